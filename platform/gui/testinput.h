@@ -1,0 +1,39 @@
+#pragma once
+// Input for tests: events made as the window system would make them for a
+// user's mouse, keyboard and input method, delivered to our windows (they
+// then travel the same way as real input: queue, hooks, dispatch).
+#include "platform/gui/messages.h"
+#include "platform/rtl/types.h"
+
+enum : Integer { tbLeft = 0, tbRight = 1, tbMiddle = 2 };
+// Modifier keys held during the event.
+enum : Cardinal { tkShift = 0x1, tkCtrl = 0x2, tkAlt = 0x4 };
+
+// Mouse at a point in Wnd's client coordinates (the point may lie in the
+// window's frame when negative or beyond the client area).
+void TestMousePress(HWND Wnd, const TPoint& Pos, Integer Button = tbLeft, Cardinal Modifiers = 0);
+void TestMouseRelease(HWND Wnd, const TPoint& Pos, Integer Button = tbLeft, Cardinal Modifiers = 0);
+// The second press of a double click (send after a press and a release).
+void TestMouseDoublePress(HWND Wnd, const TPoint& Pos, Integer Button = tbLeft, Cardinal Modifiers = 0);
+void TestMouseMove(HWND Wnd, const TPoint& Pos, Cardinal Modifiers = 0);
+void TestClick(HWND Wnd, const TPoint& Pos, Integer Button = tbLeft, Cardinal Modifiers = 0);
+// Press, release, second press, release.
+void TestDoubleClick(HWND Wnd, const TPoint& Pos, Integer Button = tbLeft, Cardinal Modifiers = 0);
+// Wheel notches (positive: away from the user) over Wnd.
+void TestWheel(HWND Wnd, const TPoint& Pos, Integer Notches, Cardinal Modifiers = 0);
+void TestMouseLeave(HWND Wnd);
+
+// Keys go to the window with the focus. Text: what the key types ("" for
+// none; control characters are made from the key when Text is empty).
+void TestKeyPress(Word VirtualKey, const String& Text = u"", Cardinal Modifiers = 0);
+void TestKeyRelease(Word VirtualKey, const String& Text = u"", Cardinal Modifiers = 0);
+void TestKey(Word VirtualKey, const String& Text = u"", Cardinal Modifiers = 0);
+// Each character as a key press and release.
+void TestTypeText(const String& Text);
+// Input method: the start of a composition (pre-edit text appears), then
+// committed text.
+void TestInputMethodPreedit(const String& Text);
+void TestInputMethodCommit(const String& Text);
+
+// Another program becomes active (false) or this one again (true).
+void TestSetApplicationActive(bool Active);
