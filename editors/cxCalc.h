@@ -15,6 +15,14 @@
 // (the constructor does too). Laying the buttons out changes no state, so
 // a resize never loses the memory.
 //
+// The calculator editor (TcxCustomCalcEdit) is a drop-down editor for
+// floating-point numbers whose popup is a calculator showing the editor's
+// text as its display. Opening the popup starts the calculator afresh (new
+// number, memory 0); while it is open the memory stays whatever the popup's
+// size does. When the popup closes on an error (division by zero, an
+// overflow, ...), the editor keeps the text and value it had before the
+// popup opened: "Error" never becomes a value.
+//
 // Keys: Backspace, Delete (CE), Esc and C (C), Ctrl+L/R/M/P (MC, MR, MS,
 // M+), the digits, the decimal separator, F9 (+/-), / * - +, @ (sqrt), %,
 // R (1/x), Enter and "=". Ctrl+C copies the display text, Ctrl+V reads a
@@ -22,6 +30,8 @@
 #include <algorithm>
 #include <array>
 
+#include "editors/cxDropDownEdit.h"
+#include "editors/cxEditRepository.h"
 #include "foundation/cxControls.h"
 #include "platform/rtl/events.h"
 
@@ -101,6 +111,8 @@ class TcxCustomCalculator : public TcxControl {
   void SetDisplayValue(long double Value);
   void CopyToClipboard();
   void PasteFromClipboard();
+  // Works out the button metrics and the size again (after a font change).
+  void CalcSize();
 
   // ---- Callbacks ----
   TcxButtonClickEvent OnButtonClick;
@@ -130,7 +142,6 @@ protected:
 
 private:
   void CreateLayout();
-  void CalcSize();
   void LayoutButtons();
   void ShowText(const String& AText);
   void SetError();
@@ -169,3 +180,172 @@ private:
   Integer FCalcHeight = cxCalcDesignHeight;
   bool FSizing = false;
 };
+
+// ---------------------------------------------------------------------------
+// The calculator editor
+
+class TcxCustomCalcEdit;
+
+// The calculator in the editor's popup: its display is the editor's text.
+// Esc, F4 and Alt+Up/Down close the popup; Enter, and "=" with QuickClose,
+// close it after acting; Shift+Insert pastes, Ctrl+Insert copies.
+class TcxPopupCalculator : public TcxCustomCalculator {
+  KORVANE_CLASS(TcxPopupCalculator, TcxCustomCalculator)
+  TcxPopupCalculator(TComponent* AOwner, TcxCustomCalcEdit* AEdit);
+  TcxCustomCalcEdit* Edit() const { return FEdit; }
+
+protected:
+  String GetDisplay() const override;
+  // Only when the editor may be edited; the editor becomes modified.
+  void SetDisplay(const String& AText) override;
+  // The editor's look and feel.
+  TcxCustomLookAndFeelPainterClass PainterClass() const override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
+
+private:
+  void RequestHide();
+
+  TcxCustomCalcEdit* FEdit;
+};
+
+// The Precision flag of the assigned values.
+class TcxCalcEditPropertiesValues : public TcxCustomEditPropertiesValues {
+  KORVANE_CLASS(TcxCalcEditPropertiesValues, TcxCustomEditPropertiesValues)
+  using TcxCustomEditPropertiesValues::TcxCustomEditPropertiesValues;
+  void Assign(TPersistent* Source) override;
+  void RestoreDefaults() override;
+  bool Precision() const { return FPrecision; }
+  void SetPrecision(bool Value);
+
+private:
+  bool FPrecision = false;
+};
+
+class TcxCustomCalcEditProperties : public TcxCustomPopupEditProperties {
+  KORVANE_CLASS(TcxCustomCalcEditProperties, TcxCustomPopupEditProperties)
+  // BeepOnError on; PopupSizeable and ImmediateDropDown off.
+  explicit TcxCustomCalcEditProperties(TPersistent* AOwner);
+  // Copies BeepOnError, Precision (only when assigned in Source), QuickClose,
+  // ScientificFormat and UseThousandSeparator after the inherited settings.
+  void Assign(TPersistent* Source) override;
+  static TcxCustomEditClass GetEditorClass();
+
+  TcxCalcEditPropertiesValues* CalcAssignedValues() const {
+    return static_cast<TcxCalcEditPropertiesValues*>(AssignedValues());
+  }
+  // The assigned value, else the bound field's precision, else 15; any
+  // value of 16 or more reads as 15.
+  Integer Precision() const;
+  // Marks Precision assigned.
+  void SetPrecision(Integer Value);
+  bool QuickClose() const { return FQuickClose; }
+  void SetQuickClose(bool Value) { SetValue(FQuickClose, Value); }
+  bool ScientificFormat() const { return FScientificFormat; }
+  void SetScientificFormat(bool Value) { SetValue(FScientificFormat, Value); }
+  bool UseThousandSeparator() const { return FUseThousandSeparator; }
+  void SetUseThousandSeparator(bool Value) { SetValue(FUseThousandSeparator, Value); }
+
+  bool IsNumeric() const override { return true; }
+  bool UsesThousandSeparators() const override { return FUseThousandSeparator && !FScientificFormat; }
+  // The number of a text (without thousand separators unless scientific);
+  // false for anything else and for a magnitude outside the double range.
+  bool ReadNumber(const String& AText, double& ANumber) const;
+  // Whether AChar may replace the selection of AText.
+  bool IsCharAcceptable(const String& AText, Integer ASelStart, Integer ASelLength, Char AChar) const;
+  // An empty text is null, a number its value; anything else is null.
+  Variant DisplayToEditValue(const String& AText) const;
+  // The text of a value (see the unit's header); null gives an empty text.
+  String EditValueToText(const Variant& AValue, bool AIsEditing) const;
+  // A text that is neither empty nor a number fails ("Could not convert to
+  // numeric value").
+  void CheckDisplayValue(Variant& ADisplayValue, TCaption& AErrorText, bool& AError, IcxCustomEdit* AEdit) override;
+  // Null, empty and numeric values, and texts that read as numbers.
+  bool AcceptsEditValue(Variant& AValue, bool AIsEditing) const override;
+
+protected:
+  TcxCustomEditPropertiesValuesClass GetAssignedValuesClass() const override {
+    return TcxCalcEditPropertiesValues::StaticClass();
+  }
+
+private:
+  Integer FPrecision = cxCalcDefaultPrecision;
+  bool FQuickClose = false;
+  bool FScientificFormat = false;
+  bool FUseThousandSeparator = false;
+};
+
+class TcxCalcEditProperties : public TcxCustomCalcEditProperties {
+  KORVANE_CLASS(TcxCalcEditProperties, TcxCustomCalcEditProperties)
+  using TcxCustomCalcEditProperties::TcxCustomCalcEditProperties;
+};
+
+// Typed characters meet the number rules; "," and "." become the decimal
+// separator; a refused character beeps (BeepOnError).
+class TcxCalcEditModel : public TcxMaskEditModel {
+public:
+  explicit TcxCalcEditModel(TcxCustomCalcEditProperties* AProperties) : TcxMaskEditModel(AProperties) {}
+  void KeyPress(Char& Key) override;
+};
+
+class TcxCustomCalcEdit : public TcxCustomPopupEdit {
+public:
+  KORVANE_CLASS(TcxCustomCalcEdit, TcxCustomPopupEdit)
+  explicit TcxCustomCalcEdit(TComponent* AOwner) : TcxCustomCalcEdit(AOwner, false) {}
+  // The calculator is made with the editor and lives in its popup window;
+  // the edit value starts as 0.0.
+  TcxCustomCalcEdit(TComponent* AOwner, bool AIsInplace);
+
+  static TcxCustomEditPropertiesClass GetPropertiesClass() { return TcxCalcEditProperties::StaticClass(); }
+  TcxCustomCalcEditProperties* ActiveCalcProperties();
+  TcxPopupCalculator* Calculator() const { return FCalculator; }
+
+  // Not while read-only or when the data cannot be changed.
+  bool CanDropDown() const override;
+  TSize PopupContentSize() override;
+  void PopupClientRectChanged(const TRect& AClientRect) override;
+  // On an error the text and value from before the popup come back.
+  void ClosePopup(bool AAccept) override;
+  void UpdateDisplayValue() override;
+  void PropertiesChanged(TObject* Sender) override;
+  // Through the calculator, when editing may start.
+  void PasteFromClipboard() override;
+  // The calculator's display changed: the editor shows it, modified.
+  void CalculatorDisplayChanged(const String& AText);
+
+protected:
+  std::unique_ptr<TcxTextEditModel> CreateModel(TcxCustomTextEditProperties* AProperties) override;
+  void InternalSetDisplayValue(const Variant& Value) override;
+  // Starts the calculator afresh with the editor's font and settings and
+  // remembers the text it may have to go back to.
+  void PreparePopup() override;
+  TWinControl* PopupFocusedControl() override { return FCalculator; }
+  // The calculator stays in the popup: nothing is lent.
+  void LayoutPopupWindow() override;
+  void PopupWindowClosed(TObject* Sender) override;
+
+private:
+  void CalculatorHide(TObject* Sender);
+  // After an error the text from before the popup comes back.
+  void DropErrorResult();
+  void ApplyCalculatorSettings();
+
+  TcxPopupCalculator* FCalculator;  // owned by the popup window
+  String FTextBeforePopup;
+  bool FModifiedBeforePopup = false;
+};
+
+class TcxCalcEdit : public TcxCustomCalcEdit {
+  KORVANE_CLASS(TcxCalcEdit, TcxCustomCalcEdit)
+  using TcxCustomCalcEdit::TcxCustomCalcEdit;
+};
+
+class TcxEditRepositoryCalcItem : public TcxEditRepositoryItem {
+  KORVANE_CLASS(TcxEditRepositoryCalcItem, TcxEditRepositoryItem)
+  explicit TcxEditRepositoryCalcItem(TComponent* AOwner) : TcxEditRepositoryItem(AOwner) {}
+  TcxCustomEditPropertiesClass GetPropertiesClass() const override { return TcxCalcEditProperties::StaticClass(); }
+};
+
+// Registers the calculator editor kind (repeated calls do nothing) / removes it.
+void cxCalcEditInitialize();
+void cxCalcEditFinalize();
