@@ -62,7 +62,13 @@ bool TcxCustomControlController::OpensEditorOnMouseDown() const {
 
 bool TcxCustomControlController::CancelOnExitApplies() const {
   return FControl->OptionsData()->CancelOnExit &&
-         (FControl->DataController()->GetEditState() & (dceInsert | dceEdit | dceModified)) == dceInsert;
+         (FControl->DataController()->GetEditState() & (dceInsert | dceChanging | dceModified)) == dceInsert;
+}
+
+bool TcxCustomControlController::MayTakeFocus() const {
+  if (!IsControlFocused() || !IsEditing()) return true;
+  TcxCustomEdit* Edit = FEditingController->Edit();
+  return !GetAlwaysShowEditor() && (!Edit || Edit->ValidateEdit(true));
 }
 
 Integer TcxCustomControlController::GetFocusedRecordIndex() const {

@@ -90,6 +90,11 @@ class TcxCustomControlController : public TObject {
   virtual void EndDrag(Integer X, Integer Y);
   virtual bool PostOnEndEdit() const { return false; }
   virtual bool CancelOnExitApplies() const;
+  // Whether the focus may move into the control: always when it does not
+  // hold the focus or has no open editor; with one open, only when
+  // AlwaysShowEditor is off and the editor's text is valid (an invalid text
+  // raises the editor's error).
+  virtual bool MayTakeFocus() const;
   virtual bool OpensEditorOnMouseDown() const;
   virtual bool GetAlwaysShowEditor() const;
   virtual bool GetGoToNextCellOnEnter() const;

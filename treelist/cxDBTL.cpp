@@ -197,6 +197,22 @@ void TcxDBItemDataBinding::Init() {
 
 TcxDBTreeListColumn::TcxDBTreeListColumn(TcxCustomTreeListControl* ATreeList) : TcxTreeListColumn(ATreeList) {
   ReplaceDataBinding(std::make_unique<TcxDBItemDataBinding>(this));
+  ReplaceSummaryFooter(std::make_unique<TcxDBTreeListColumnSummaryFooter>(this));
+}
+
+void TcxDBTreeListColumnSummaryFooter::Assign(TPersistent* ASource) {
+  TcxTreeListColumnSummaryFooter::Assign(ASource);
+  if (auto* Source = dynamic_cast<TcxDBTreeListColumnSummaryFooter*>(ASource)) SetFieldName(Source->FieldName());
+}
+
+String TcxDBTreeListColumnSummaryFooter::FieldName() const {
+  if (auto* Item = dynamic_cast<TcxDBDataSummaryItem*>(SummaryItem())) return Item->FieldName();
+  return FFieldName;
+}
+
+void TcxDBTreeListColumnSummaryFooter::SetFieldName(const String& AValue) {
+  FFieldName = AValue;
+  if (auto* Item = dynamic_cast<TcxDBDataSummaryItem*>(SummaryItem())) Item->SetFieldName(AValue);
 }
 
 // ---- Loader ----
@@ -477,12 +493,16 @@ std::vector<TField*> TcxCustomDBTreeList::ItemFields() {
 TcxDBTreeListRow TcxCustomDBTreeList::ReadActiveRow(const std::vector<TField*>& AFields,
                                                     const std::vector<TField*>& AExtra) const {
   TDataSet* D = FDBDataController->DataSet();
-  // Integer indexes; anything else is -1.
+  // A value that reads as an integer (a number, or a text such as "6");
+  // anything else is -1.
   auto Index = [&](const String& AName) -> Integer {
     TField* F = D->FindField(AName);
     if (!F) return -1;
     const Variant V = F->Value();
-    return VarIsOrdinal(V) && V.Type() != varBoolean ? V.AsInteger() : -1;
+    if (VarIsOrdinal(V) && V.Type() != varBoolean) return V.AsInteger();
+    Integer Result = -1;
+    if (VarIsStr(V) && TryStrToInt(V.AsString(), Result)) return Result;
+    return -1;
   };
   auto Values = [](const std::vector<TField*>& AList) {
     std::vector<Variant> Result(AList.size());

@@ -128,10 +128,31 @@ private:
   String FFieldName;
 };
 
+// The summary footer of a dataset-bound column: besides the inherited
+// settings it names the field its summary item totals. The name belongs to
+// the summary item when that item can hold one; it is kept here too, so
+// that it is there for an item made later and is read back either way.
+class TcxDBTreeListColumnSummaryFooter : public TcxTreeListColumnSummaryFooter {
+  KORVANE_CLASS(TcxDBTreeListColumnSummaryFooter, TcxTreeListColumnSummaryFooter)
+  using TcxTreeListColumnSummaryFooter::TcxTreeListColumnSummaryFooter;
+  // Field name and the inherited settings of another footer.
+  void Assign(TPersistent* ASource) override;
+  String FieldName() const;
+  void SetFieldName(const String& AValue);
+  // Stored only when not empty.
+  bool IsFieldNameStored() const { return !FieldName().empty(); }
+
+private:
+  String FFieldName;
+};
+
 // A column bound to a dataset field by name (through its data binding).
 class TcxDBTreeListColumn : public TcxTreeListColumn {
   KORVANE_CLASS(TcxDBTreeListColumn, TcxTreeListColumn)
   explicit TcxDBTreeListColumn(TcxCustomTreeListControl* ATreeList);
+  TcxDBTreeListColumnSummaryFooter* SummaryFooter() const {
+    return static_cast<TcxDBTreeListColumnSummaryFooter*>(TcxTreeListColumn::SummaryFooter());
+  }
   TcxDBItemDataBinding* DataBinding() const {
     return static_cast<TcxDBItemDataBinding*>(TcxTreeListColumn::DataBinding());
   }

@@ -263,6 +263,9 @@ Integer TcxTreeListNode::SelectedIndex() const { return Control()->GetNodeImageI
 Integer TcxTreeListNode::StateIndex() const { return Control()->GetNodeImageIndex(this, tlitStateIndex); }
 
 void TcxTreeListNode::Repaint(bool ARecalculate) { Control()->RepaintNode(this, ARecalculate); }
+bool TcxTreeListNode::IsGroupNode() { return Control()->IsGroupNode(this); }
+bool TcxTreeListNode::IsHotTrack() const { return Control()->IsHotTrackNode(this); }
+TRect TcxTreeListNode::NodeCellsBounds(bool ACellsOnly) { return Control()->NodeCellsBounds(this, ACellsOnly); }
 
 Variant TcxTreeListNode::Values(Integer AIndex) const {
   return Control()->DataController()->GetValue(FRecordIndex, AIndex);

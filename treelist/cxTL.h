@@ -131,6 +131,13 @@ class TcxTreeListNode : public TPersistent, public IcxDragSizing {
   Integer StoredImageIndex(TcxTreeListImageIndexType AType) const { return FImageIndexes[AType]; }
   void SetStoredImageIndex(TcxTreeListImageIndexType AType, Integer AValue) { FImageIndexes[AType] = AValue; }
   virtual void Repaint(bool ARecalculate);
+  // A group row of the categorized paint style (the control decides).
+  bool IsGroupNode();
+  // The node is the one the mouse hot-tracks.
+  bool IsHotTrack() const;
+  // The node's cells (ACellsOnly) or its whole row on screen; empty when
+  // it has no row there.
+  TRect NodeCellsBounds(bool ACellsOnly);
   Integer State() const { return FState; }
   std::intptr_t Data() const { return FData; }
   void SetData(std::intptr_t AValue) { FData = AValue; }
@@ -364,6 +371,9 @@ class TcxTreeListNodesOwner : public TcxEditingControl {
   virtual void RepaintNode(TcxTreeListNode*, bool) {}
   virtual void MakeNodeVisible(TcxTreeListNode*) {}
   virtual void MakeFocusedNodeVisible() {}
+  virtual bool IsGroupNode(TcxTreeListNode*) { return false; }
+  virtual bool IsHotTrackNode(const TcxTreeListNode*) const { return false; }
+  virtual TRect NodeCellsBounds(TcxTreeListNode*, bool /*ACellsOnly*/) { return TRect{}; }
   // The tree list controller drops a node it holds (focused, hot, dragged).
   virtual void ForgetNode(TcxTreeListNode*) {}
   virtual void FocusNode(TcxTreeListNode* ANode);
@@ -417,6 +427,12 @@ protected:
   // record-indexed list and the selection are emptied.
   void ClearNodesKeepingRecords();
   virtual void SortingCleared() {}
+  // Sets or clears a node's collapsed mark as it stands, without the
+  // expanding and collapsing events.
+  static void SetCollapsedMark(TcxTreeListNode* ANode, bool ACollapsed) {
+    if (ACollapsed) ANode->FState |= tlnsCollapsed;
+    else ANode->FState &= ~tlnsCollapsed;
+  }
   // The selection list changed: raises OnSelectionChanged.
   virtual void SelectionChanged() { RaiseEvent(OnSelectionChanged, this); }
   // The selection list itself, for a descendant that fills it in one go.

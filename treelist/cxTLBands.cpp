@@ -350,8 +350,13 @@ void TcxTreeListBand::ApplyBestFit() {
   TcxTreeListNodeViewInfo Row(TreeList->TreeListViewInfo());
   std::vector<std::unique_ptr<TcxTemporaryCellViewInfo>> Cells;
   for (TcxTreeListColumn* Column : FVisibleColumns) Cells.push_back(std::make_unique<TcxTemporaryCellViewInfo>(&Row, Column));
-  for (TcxTreeListNode* Node = Nodes->ShownTopNode() ? Nodes->ShownTopNode() : Nodes->Root()->GetFirstChild(); Node;
-       Node = Node->GetNextVisible())
+  // Only the rows the view shows: a wide cell scrolled out of sight does not
+  // widen the columns.
+  TcxTreeListViewInfo* VI = TreeList->TreeListViewInfo();
+  if (VI->IsDirty()) VI->Calculate();
+  Integer Shown = VI->RowCount();
+  for (TcxTreeListNode* Node = Nodes->ShownTopNode() ? Nodes->ShownTopNode() : Nodes->Root()->GetFirstChild();
+       Node && Shown-- > 0; Node = Node->GetNextVisible())
     for (size_t I = 0; I < FVisibleColumns.size(); ++I)
       Best[I] = std::max(Best[I], CellBestWidth(*Cells[I], FVisibleColumns[I], Node));
   // The columns first (each own width set), then the band from its rows.

@@ -383,6 +383,9 @@ void TcxCustomTreeListControl::ShowHourGlass() {
 }
 
 void TcxCustomTreeListControl::LayoutChanged() {
+  // Nodes made since the last sort (a load, an insertion) take their
+  // sorted places before the rows are laid out.
+  if (IsSortPending() && !IsLocked() && !IsDestroying() && !FDestroyingColumns) Resort();
   TcxTreeListNodesOwner::LayoutChanged();
   if (IsLocked() || IsDestroying() || FDestroyingColumns) return;
   if (std::exchange(FHourGlassShowing, false) && Screen) Screen->SetCursor(FSavedScreenCursor);
@@ -817,13 +820,11 @@ String TcxCustomTreeListControl::GetNodeLineText(TcxTreeListNode* ANode) {
 String TcxCustomTreeListControl::CopyToClipboard(bool ASelectedOnly) {
   const bool Headers = OptionsView()->Headers();
   String Result = Headers ? GetHeaderLineText() : String();
-  // A line break between lines only: without headers the first node's line
-  // opens the text.
-  bool First = !Headers;
+  // Every node's line starts with a line break, so without headers the
+  // text opens with one.
   for (TcxTreeListNode* N = GetFirstNode(); N; N = N->GetNext()) {
     if (ASelectedOnly && !N->Selected()) continue;
-    if (!std::exchange(First, false)) Result += u"\r\n";
-    Result += GetNodeLineText(N);
+    Result += u"\r\n" + GetNodeLineText(N);
   }
   if (!Result.empty()) Clipboard()->SetAsText(Result);
   return Result;

@@ -250,6 +250,12 @@ class TcxTreeListColumn : public TcxCustomInplaceEditContainer, public IcxDragSi
 
   void Changed() override;
 
+protected:
+  // A descendant's own summary footer class.
+  void ReplaceSummaryFooter(std::unique_ptr<TcxTreeListColumnSummaryFooter> AFooter) {
+    FSummaryFooter = std::move(AFooter);
+  }
+
 private:
   friend class TcxCustomTreeListControl;
   friend class TcxTreeListBand;
@@ -474,6 +480,7 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   // The node under the mouse while hot tracking (none otherwise).
   TcxTreeListNode* HotTrackNode() const { return FHotTrackNode; }
   void SetHotTrackNode(TcxTreeListNode* ANode) { FHotTrackNode = ANode; }
+  bool IsHotTrackNode(const TcxTreeListNode* ANode) const override { return ANode && ANode == FHotTrackNode; }
   // Every column to row 0 with one line.
   void FlattenColumnPositions();
 
@@ -510,7 +517,7 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   virtual Integer GetImagesWidth() const;
   Integer GetNodeImageIndex(const TcxTreeListNode* ANode, TcxTreeListImageIndexType AType) const override;
   // Only in the categorized paint style: a node with children, as OnIsGroupNode says.
-  virtual bool IsGroupNode(TcxTreeListNode* ANode);
+  bool IsGroupNode(TcxTreeListNode* ANode) override;
 
   // ---- Columns ----
   TcxTreeListColumn* CreateColumn();
@@ -715,7 +722,7 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   void MakeFocusedNodeVisible() override;
   void RepaintNode(TcxTreeListNode* ANode, bool ARecalculate) override;
   // The node's row rectangle (cells only with ACellsOnly); empty without a row on screen.
-  TRect NodeCellsBounds(TcxTreeListNode* ANode, bool ACellsOnly);
+  TRect NodeCellsBounds(TcxTreeListNode* ANode, bool ACellsOnly) override;
   void ComputeScrollBarParams() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 

@@ -276,6 +276,22 @@ void TcxCustomDataTreeList::ClearDataNodes() {
   if (!IsLocked()) Nodes()->SetShownTopIndex(TopIndex);
 }
 
+void TcxCustomDataTreeList::SortingCleared() {
+  // Whether each record's node was collapsed, by the record's place.
+  std::vector<bool> Collapsed;
+  for (Integer R = 0; R < AbsoluteNodeCount(); ++R) {
+    TcxTreeListNode* Node = GetNodeByRecord(R);
+    Collapsed.push_back(!Node || (Node->State() & tlnsCollapsed));
+  }
+  ClearDataNodes();
+  MakeFocusedNodeVisible();
+  Reload();
+  const Integer Count = std::min(Integer(Collapsed.size()), AbsoluteNodeCount());
+  for (Integer R = 0; R < Count; ++R)
+    if (TcxTreeListNode* Node = GetNodeByRecord(R)) SetCollapsedMark(Node, Collapsed[size_t(R)]);
+  Nodes()->NodesChanged();
+}
+
 void TcxCustomDataTreeList::LoadStructure(TcxTreeListNode* ANode) {
   BeginUpdate();
   try {

@@ -153,6 +153,9 @@ class TcxCustomDataTreeList : public TcxCustomTreeListControl {
 
 protected:
   TcxTreeListNode* NewNode() override;
+  // The last sorted column lost its order: the nodes are built again in
+  // record order, each record's node expanded as it was.
+  void SortingCleared() override;
   virtual std::unique_ptr<TcxDataTreeListStructureLoader> CreateLoader();
   virtual std::unique_ptr<TcxVirtualTreeListOptionsData> CreateDataOptions();
   // Builds the loader and the options from the class queries above; a

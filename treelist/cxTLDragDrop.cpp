@@ -228,7 +228,12 @@ void TcxTreeListDragAndDropObject::CalculateBandTarget(TcxTreeListHitTest* AHit)
   }
   TcxTreeListHeaderViewInfo* Header = BandHeaderOf(VI, Target);
   const TRect R = Header ? Header->DisplayRect() : BandRectOf(VI, Target);
-  const bool After = FInfo.DropPoint.X > (R.Left + R.Right) / 2;
+  // A fixed band keeps its edge of the view: a band dropped on one goes to
+  // its inner side, wherever over it the mouse is.
+  Integer X = FInfo.DropPoint.X;
+  if (Target->FixedKind() == tlbfLeft) X = R.Right;
+  else if (Target->FixedKind() == tlbfRight) X = R.Left;
+  const bool After = X > (R.Left + R.Right) / 2;
   FInfo.TargetColIndex = Target->VisibleIndex() + (After ? 1 : 0);
   const Integer Own = FBand->VisibleIndex();
   FNoChange = Target == FBand || (Own >= 0 && (FInfo.TargetColIndex == Own || FInfo.TargetColIndex == Own + 1));
@@ -318,6 +323,10 @@ TCursor TcxTreeListDragAndDropObject::GetCursor(bool Accepted) {
                                  : !TreeList()->OptionsView()->SimpleCustomizeBox();
     return Removes ? TCursor(crcxRemove) : crArrow;
   }
+  // A column the user may not customise is moved, but not as a drag that
+  // the form could take: it shows the plain arrow.
+  if (Accepted && FColumn && !FColumn->Options()->Customizing && CustomizationFormOpen() && !OverCustomizationForm())
+    return crArrow;
   return TcxDragAndDropObject::GetCursor(Accepted);
 }
 

@@ -588,6 +588,66 @@ TEST(EditingControl, EscInAnUnchangedEditorCancelsTheRecord) {
   EXPECT_EQ(Narrow(F.Cell(0, 0)), "a0");
 }
 
+// Leaving the control cancels a new record only while nothing was put into
+// it: a value being typed, or one already stored, keeps the record and the
+// value.
+TEST(EditingControl, LeavingCancelsOnlyAnUntouchedNewRecord) {
+  struct {
+    const char* Name;
+    std::vector<std::string> Steps;  // after the new record is appended
+    bool Kept;
+  } Cases[] = {
+      {"nothing done", {}, false},
+      {"editor opened, nothing typed", {"click:3,0"}, false},
+      {"a value being typed", {"click:3,0", "t:new"}, true},
+      {"a value stored", {"click:3,0", "t:new", "enter"}, true},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TListFixture F;
+    TcxControlDataController* DC = F.List->DataController();
+    DC->Append();
+    ASSERT_EQ(DC->GetRecordCount(), 4);
+    F.Run(Case.Steps);
+    F.Run({"leave"});
+    EXPECT_EQ(F.Editor() && F.Editor()->Focused(), false);
+    ASSERT_EQ(DC->GetRecordCount(), Case.Kept ? 4 : 3);
+    if (Case.Kept) EXPECT_EQ(Narrow(F.Cell(3, 0)), "new");
+    EXPECT_EQ(Narrow(F.Cell(2, 0)), "c0");
+  }
+}
+
+// The focus may come into the control unless its open editor must keep
+// it: always with AlwaysShowEditor, otherwise while its text is invalid
+// (asking raises the editor's error).
+TEST(EditingControl, MayTakeFocusAsksTheOpenEditor) {
+  enum TAnswer { Yes, No, Raises };
+  struct {
+    const char* Name;
+    std::vector<std::string> Steps;
+    bool AlwaysShowEditor;
+    TAnswer Expected;
+  } Cases[] = {
+      {"the focus is elsewhere", {"leave"}, true, Yes},
+      {"no editor open", {}, false, Yes},
+      {"a valid text", {"click:1,0", "t:x"}, false, Yes},
+      {"an invalid text", {"click:1,0", "t:x!"}, false, Raises},
+      {"AlwaysShowEditor", {"click:1,0", "t:x"}, true, No},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TListFixture F;
+    F.List->OptionsBehavior()->AlwaysShowEditor = Case.AlwaysShowEditor;
+    F.Run(Case.Steps);
+    if (Case.Expected == Raises) {
+      EXPECT_ANY_THROW(F.List->Controller()->MayTakeFocus());
+      EXPECT_NE(F.Editor(), nullptr) << "the editor stays on the invalid text";
+    } else {
+      EXPECT_EQ(F.List->Controller()->MayTakeFocus(), Case.Expected == Yes);
+    }
+  }
+}
+
 TEST(EditingControl, AColumnDestroyedWhileEditedTakesItsEditorAlong) {
   TListFixture F;
   F.Run({"click:1,1", "t:zz"});

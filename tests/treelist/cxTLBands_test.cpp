@@ -269,7 +269,12 @@ TEST(TreeListBands, AutoWidthSharesTheWidthAmongBandsAndTheirColumns) {
 
 // ---- Best fit ----
 
+// A view tall enough to show every row: a band's fit measures the rows shown.
 struct TBestFitTree : TBandedTree {
+  TBestFitTree() {
+    List.SetBounds(0, 0, 400, 300);
+    List.HandleNeeded();
+  }
   TcxTreeListBand* Band = AddBand("a");
   TcxTreeListColumn* Tree = AddColumn(Band, "tree");
   TcxTreeListColumn* Other = AddColumn(Band, "other");

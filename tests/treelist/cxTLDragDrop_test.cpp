@@ -166,6 +166,110 @@ TEST(TreeListHeaderDrag, BandHeadersMoveAmongTheBands) {
   EXPECT_EQ(First->VisibleIndex(), 0);
 }
 
+// A fixed band keeps its edge: a band dropped anywhere over one goes to its
+// inner side, and the marker shows that side before the release.
+TEST(TreeListHeaderDrag, ABandOverAFixedBandGoesToItsInnerSide) {
+  struct {
+    const char* Name;
+    const char16_t* Dragged;
+    const char16_t* Target;
+    Integer Quarter;  // of the target's header, where the mouse is
+    bool RightEdge;   // of the target's header, where the marker is
+  } Cases[] = {
+      {"left half of the left-fixed band", u"Third", u"First", 1, true},
+      {"right half of the left-fixed band", u"Third", u"First", 3, true},
+      {"right half of the right-fixed band", u"Second", u"Fourth", 3, false},
+      {"left half of the right-fixed band", u"Second", u"Fourth", 1, false},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TBandedTree F;
+    F.Form->SetBounds(50, 50, 800, 400);
+    F.Tree->SetBounds(10, 10, 700, 240);
+    for (const char16_t* Caption : {u"Third", u"Fourth"}) F.Tree->Bands()->Add()->SetCaption(Caption);
+    F.Band0()->SetFixedKind(tlbfLeft);
+    F.Tree->Bands()->Items(3)->SetFixedKind(tlbfRight);
+    Application->ProcessMessages();
+    F.Tree->LayoutChanged();
+    auto Band = [&](const char16_t* ACaption) {
+      for (Integer I = 0; I < F.Tree->Bands()->Count(); ++I)
+        if (F.Tree->Bands()->Items(I)->Caption() == ACaption) return F.Tree->Bands()->Items(I);
+      return static_cast<TcxTreeListBand*>(nullptr);
+    };
+    auto Order = [&] {
+      std::string S;
+      for (Integer I = 0; I < F.Tree->Bands()->VisibleItemCount(); ++I)
+        S += (I ? " " : "") + StringToUTF8(F.Tree->Bands()->VisibleItems(I)->Caption());
+      return S;
+    };
+    ASSERT_EQ(Order(), "First Second Third Fourth");
+    const TRect Target = F.BandHeaderRect(Band(Case.Target));
+    ASSERT_FALSE(IsRectEmpty(Target));
+    const TPoint At = TBandedTree::At(Target, Case.Quarter);
+    F.StartDrag(TBandedTree::Center(F.BandHeaderRect(Band(Case.Dragged))), At);
+    ASSERT_NE(F.Drag(), nullptr);
+    ASSERT_TRUE(F.Drag()->MarkerVisible());
+    const Integer EdgeX =
+        F.Tree->ClientToScreen(TPoint{Case.RightEdge ? Target.Right : Target.Left - 1, Target.Top}).X;
+    EXPECT_EQ(F.Drag()->MarkerLine().Left, EdgeX);
+    EXPECT_EQ(F.Drag()->MarkerLine().Right, EdgeX);
+    if (Case.Quarter == 1 && Case.RightEdge) {
+      // The tree with the marker's arrows as the screen shows them, saved
+      // for looking at: the arrows stand on the fixed band's right edge,
+      // though the mouse is over its left half.
+      auto Picture = F.Shot();
+      Integer Lime = 0;
+      for (Integer I = 0; I < 2; ++I) {
+        const TOverlayWindow* Arrow = F.Drag()->Arrow(I);
+        ASSERT_NE(Arrow, nullptr);
+        const TRect R = Arrow->BoundsRect();
+        const TPoint Origin = F.Tree->ScreenToClient(R.TopLeft());
+        EXPECT_EQ((R.Left + R.Right) / 2, EdgeX);
+        for (Integer Y = 0; Y < R.Height(); ++Y)
+          for (Integer X = 0; X < R.Width(); ++X) {
+            const Cardinal P = Arrow->PixelAt(X, Y);
+            if ((P >> 24) < 128) continue;
+            const TColor C = TColor((P >> 16 & 0xFF) | (P & 0xFF00) | (P & 0xFF) << 16);
+            Picture->Canvas()->SetPixels(Origin.X + X, Origin.Y + Y, C);
+            Lime += C == F.Tree->OptionsView()->DropArrowColor() && Origin.X + X > Target.Left + Target.Width() / 2;
+          }
+      }
+      EXPECT_GT(Lime, 20) << "the arrows' fill stands right of the band's centre";
+      Picture->SaveToFile(u"/tmp/korvane_band_over_left_fixed_band.png");
+    }
+    F.Release(At);
+    EXPECT_EQ(Order(), "First Third Second Fourth");
+  }
+}
+
+// While the customization form is open, a column the user may not
+// customise drags with the plain arrow where it may be dropped; the others
+// show the drag cursor there.
+TEST(TreeListHeaderDrag, ANonCustomizableColumnShowsTheArrowWhileTheFormIsOpen) {
+  struct {
+    bool Customizing;
+    bool FormOpen;
+    TCursor Expected;
+  } Cases[] = {
+      {false, true, crArrow},
+      {true, true, crDrag},
+      {false, false, crDrag},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(std::string(Case.Customizing ? "customizable" : "fixed") + (Case.FormOpen ? ", form open" : ""));
+    TBandedTree F;
+    F.Tree->Customizing()->SetVisible(Case.FormOpen);
+    F.Column(0)->Options()->Customizing = Case.Customizing;
+    const TPoint At = TBandedTree::At(F.HeaderRect(1), 3);
+    F.StartDrag(TBandedTree::Center(F.HeaderRect(0)), At);
+    ASSERT_NE(F.Drag(), nullptr);
+    ASSERT_TRUE(F.Drag()->DragDropInfo().DropAllowed);
+    EXPECT_EQ(Screen->Cursor(), Case.Expected);
+    F.Release(At);
+    EXPECT_EQ(F.Lines(F.Band0()), "Note Name") << "the column moves all the same";
+  }
+}
+
 TEST(TreeListHeaderDrag, DroppedAwayWhileTheFormIsOpenHides) {
   TBandedTree F;
   F.Tree->Customizing()->SetVisible(true);

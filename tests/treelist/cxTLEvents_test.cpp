@@ -216,9 +216,9 @@ TEST(TreeListExport, CopiesRowsAsTabSeparatedText) {
   };
   const TCase Cases[] = {
       {"headers", true, false, false, "名称\tNote\r\n甲\t\r\nb\t注\r\nc\t\r\nd\t\r\ne\t"},
-      {"no headers: no leading line break", false, false, false, "甲\t\r\nb\t注\r\nc\t\r\nd\t\r\ne\t"},
+      {"no headers: a leading line break", false, false, false, "\r\n甲\t\r\nb\t注\r\nc\t\r\nd\t\r\ne\t"},
       {"selected only", true, true, false, "名称\tNote\r\nb\t注\r\nd\t"},
-      {"selected only, no headers", false, true, false, "b\t注\r\nd\t"},
+      {"selected only, no headers", false, true, false, "\r\nb\t注\r\nd\t"},
       {"no nodes, no headers: nothing", false, false, true, ""},
       {"no nodes, headers", true, false, true, "名称\tNote"},
   };
