@@ -127,9 +127,8 @@ private:
 // What the user is told when an output ends.
 String OutputMessage(Tfrm_meta_edit::TXmlOutputResult Result) {
   switch (Result) {
-    case Tfrm_meta_edit::xoWritten: return u"XML文件输出完毕!";
-    case Tfrm_meta_edit::xoWrittenUnchecked:
-      return u"XML文件输出完毕!\n元数据没有通过结构检查，文件中只有已填写内容的元素。";
+    case Tfrm_meta_edit::xoWritten:
+    case Tfrm_meta_edit::xoWrittenUnchecked: return u"XML文件输出完毕!";
     case Tfrm_meta_edit::xoNothingToWrite: return u"元数据中没有已填写内容的元素，XML文件没有输出";
     case Tfrm_meta_edit::xoDeclined: break;
   }
@@ -506,9 +505,10 @@ void Tfrm_main::SaveXmlAs(bool RefreshAfter) {
   if (FileExists(target) && !Confirm(u"XML文件已存在，是否覆盖？", u"确认", MB_YESNO)) return;
   RunCommand([&] {
     TRecordReadyPause pause(window);
-    const Tfrm_meta_edit::TXmlOutputResult result = window->WriteXmlFile(target);
-    if (result == Tfrm_meta_edit::xoWrittenUnchecked || result == Tfrm_meta_edit::xoNothingToWrite)
-      Inform(OutputMessage(result));
+    // Written or declined, "save as" says nothing; only a record with
+    // nothing to write is told why no file came.
+    if (window->WriteXmlFile(target) == Tfrm_meta_edit::xoNothingToWrite)
+      Inform(OutputMessage(Tfrm_meta_edit::xoNothingToWrite));
   });
   if (RefreshAfter && frm_meta_edit == window) window->RefreshDescription();
 }

@@ -131,6 +131,8 @@ constexpr TColor ColumnHeaderTextColor = TColor(11032875);
 constexpr TColor FooterColor = TColor(14811135);
 constexpr TColor IncSearchColor = TColor(4707838);
 constexpr TColor SelectionColor = clCream;
+constexpr TColor GroupNodeColor = TColor(15253902);
+constexpr TColor FixedBandColor = TColor(15322014);
 constexpr const char16_t* StyleFontName = u"MS Sans Serif";
 constexpr Integer StyleFontHeight = -11;
 
@@ -416,7 +418,9 @@ void Tfrm_meta_edit::BuildEditors() {
       Add(TcxEditRepositoryTextItem::StaticClass(), u"cxEditRepository1TextItem1", 1));
   Text1->Properties()->SetAutoSelect(false);
   Text1->Properties()->SetReadOnly(true);
-  Add(TcxEditRepositoryTextItem::StaticClass(), u"cxEditRepository1TextItem2", 2);
+  static_cast<TcxEditRepositoryTextItem*>(Add(TcxEditRepositoryTextItem::StaticClass(), u"cxEditRepository1TextItem2", 2))
+      ->Properties()
+      ->SetOEMConvert(true);
   Add(TcxEditRepositoryMaskItem::StaticClass(), u"cxEditRepository1MaskItem1", 3);
   auto* Whole = static_cast<TcxEditRepositoryMaskItem*>(
       Add(TcxEditRepositoryMaskItem::StaticClass(), u"cxEditRepository1MaskItem2", 4));
@@ -492,11 +496,16 @@ void Tfrm_meta_edit::BuildStyles() {
   TcxStyle* Preview = Style(u"cxStyle16", FooterColor, clNavy, true, true);
   Preview->Font()->SetColor(clNavy);
   TcxStyle* Selection = Style(u"cxStyle17", SelectionColor, clBlack, false, false);
+  // In the repository for the tree's group rows and fixed bands; the sheet
+  // does not name them.
+  stlGroupNode = Style(u"stlGroupNode", GroupNodeColor, clWhite, true, true);
+  stlFixedBand = Style(u"stlFixedBand", FixedBandColor, clDefault, false, false);
 
   TreeListStyleSheetVelmora =
       static_cast<TcxTreeListStyleSheet*>(StyleRepository->NewStyleSheet(TcxTreeListStyleSheet::StaticClass()));
   TreeListStyleSheetVelmora->SetName(u"TreeListStyleSheetVelmora");
   TreeListStyleSheetVelmora->SetCaption(u"Velmora");
+  TreeListStyleSheetVelmora->SetBuiltIn(true);
   TcxTreeListStyles* Sheet = TreeListStyleSheetVelmora->Styles();
   Sheet->SetBackground(Background);
   Sheet->SetContent(Content);

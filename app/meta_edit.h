@@ -91,6 +91,8 @@ class Tfrm_meta_edit : public TForm {
   TcxTreeListStyleSheet* TreeListStyleSheetVelmora = nullptr;
   TcxStyle* cxStyle10 = nullptr;
   TcxStyle* cxStyle11 = nullptr;
+  TcxStyle* stlGroupNode = nullptr;
+  TcxStyle* stlFixedBand = nullptr;
   // Images read from the PNG files in the images folder beside the program
   // (a missing file leaves its place blank): ImageList2 the context menu's
   // (insert 0, expand 4, collapse 6, delete 8, insert items 16 and 17),
@@ -189,6 +191,9 @@ class Tfrm_meta_edit : public TForm {
   bool RollUpChoiceState(String& ErrorText, TRecordNode* Node);
   bool FindChoiceError(String& ErrorText, TRecordNode* Node, TRecordNode*& Found);
   bool FindMissingChildren(String& ErrorText, TRecordNode* Node, TRecordNode*& Found);
+  // Writes each element's State into its row's "choice_state" (rows that
+  // already hold it are left alone), in one transaction; raises on failure.
+  static void StoreChoiceStates(const TRecordNode* Root);
   // Makes the element the record query's current row (the tree follows).
   void FocusRecordNode(const TRecordNode* Node);
   // Writes the record as an XML file (GB2312, written beside and renamed);

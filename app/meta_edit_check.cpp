@@ -222,9 +222,9 @@ bool Tfrm_meta_edit::FindMissingChildren(String& ErrorText, TRecordNode* Node, T
   ErrorText = u"节点：" + Node->Cname + u"缺少子项";
   for (Integer i = 0; i < wanted->Count(); ++i) {
     String caption;
+    // A choice group has no caption of its own: its line stays empty.
     dm->TemplateCaption(error, wanted->Strings(i), caption);
-    // A choice group has no caption of its own: its id stands instead.
-    ErrorText += u"\r\n" + (caption.empty() ? wanted->Strings(i) : caption);
+    ErrorText += u"\r\n" + caption;
   }
   Found = Node;
   return true;
@@ -281,6 +281,8 @@ void StoreStates(const Tfrm_meta_edit::TRecordNode* Root) {
 }
 
 }  // namespace
+
+void Tfrm_meta_edit::StoreChoiceStates(const TRecordNode* Root) { StoreStates(Root); }
 
 bool Tfrm_meta_edit::CheckStructure(String& ErrorText) {
   ErrorText.clear();

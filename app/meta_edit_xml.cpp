@@ -158,6 +158,8 @@ Tfrm_meta_edit::TXmlOutputResult Tfrm_meta_edit::WriteXmlFile(const String& AFil
     if (codeList) element->AddChild(named->second.CodeElement)->SetAttributes(u"value", Variant(node->Content));
     else element->SetText(node->Content);
   }
+  // A core record's elements are all written: the record says so too.
+  if (IsCore()) StoreChoiceStates(root.get());
   document.SaveToFile(AFileName);
   SetFileName(AFileName);
   return passed ? xoWritten : xoWrittenUnchecked;

@@ -366,3 +366,46 @@ TEST(ElementEditors, ACodeChosenInTheDropDownIsStoredByKeyboardAndMouse) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window's design values that nothing else shows: the text item that
+// converts its text, the group-node and fixed-band styles of the repository,
+// and the tree's style sheet, which comes with the program.
+TEST(EditingWindowDesign, RepositoryItemsAndStylesHoldTheirValues) {
+  TEditFixture f;
+  auto* text2 = dynamic_cast<TcxTextEditProperties*>(f.W->ElementEditor(Variant(2))->Properties());
+  ASSERT_NE(text2, nullptr);
+  EXPECT_TRUE(text2->OEMConvert());
+  auto* text1 = dynamic_cast<TcxTextEditProperties*>(f.W->ElementEditor(Variant(1))->Properties());
+  ASSERT_NE(text1, nullptr);
+  EXPECT_FALSE(text1->OEMConvert());
+
+  struct {
+    TcxStyle* Style;
+    const char16_t* Name;
+    TColor Color, Text;
+    bool Font;  // "MS Sans Serif", height -11, bold
+  } styles[] = {
+      {f.W->stlGroupNode, u"stlGroupNode", TColor(15253902), clWhite, true},
+      {f.W->stlFixedBand, u"stlFixedBand", TColor(15322014), clDefault, false},
+  };
+  for (auto& s : styles) {
+    SCOPED_TRACE(U8(s.Name));
+    ASSERT_NE(s.Style, nullptr);
+    EXPECT_EQ(s.Style->Name(), s.Name);
+    EXPECT_EQ(s.Style->Owner(), f.W->StyleRepository);
+    EXPECT_EQ(s.Style->Color(), s.Color);
+    EXPECT_EQ(s.Style->TextColor(), s.Text);
+    EXPECT_EQ(bool(s.Style->AssignedValues() & svFont), s.Font);
+    if (s.Font) {
+      EXPECT_EQ(s.Style->Font()->Name(), u"MS Sans Serif");
+      EXPECT_EQ(s.Style->Font()->Height(), -11);
+      EXPECT_TRUE(s.Style->Font()->Style() & TFontStyles{fsBold});
+    }
+  }
+  EXPECT_TRUE(f.W->TreeListStyleSheetVelmora->BuiltIn());
+  EXPECT_EQ(f.W->TreeListStyleSheetVelmora->GetCaption(), u"Velmora");
+}
+
+}  // namespace

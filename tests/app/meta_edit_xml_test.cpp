@@ -106,7 +106,11 @@ TEST(XmlOutput, LeavesOutExactlyTheElementsThatAreNotPresent) {
 
 TEST(XmlOutput, ACoreRecordIsWrittenWhole) {
   TRecordFixture f(true);
+  f.Change({"update t_metadata set choice_state = 0 where meta_id = KEY"});
   const std::string path = WriteRecord(f, "core.xml");
+  // Every element is marked written in the stored record, not only in
+  // the copy the output walked.
+  EXPECT_EQ(f.Count("t_metadata", "meta_id = '" + f.RecordKey + "' and coalesce(choice_state, -9) <> 3"), "0");
   EXPECT_TRUE(f.Script.Boxes.empty());
   TXMLDocument document(nullptr);
   document.LoadFromFile(U16(path));
@@ -223,8 +227,8 @@ TEST(Preview, TheScratchFileGoesToTheTemporaryFolderWhenTheProgramFolderRefusesI
   EXPECT_EQ(frm_meta_edit->Caption(), u"未命名");
 }
 
-// The output command tells how it ended: written, written with only the
-// filled elements after a failed check, or nothing to write.
+// The output command tells how it ended: written (also with only the filled
+// elements after a failed check), or nothing to write.
 TEST(XmlOutput, TheCommandTellsWhatWasWritten) {
   struct {
     const char* Name;
@@ -233,8 +237,7 @@ TEST(XmlOutput, TheCommandTellsWhatWasWritten) {
     bool Written;
   } cases[] = {
       {"in order", {F::FillLeaves()}, "XML文件输出完毕!", true},
-      {"failed check, filled elements", {F::FillLeaves(), F::Clear("0102")},
-       "XML文件输出完毕!\n元数据没有通过结构检查，文件中只有已填写内容的元素。", true},
+      {"failed check, filled elements", {F::FillLeaves(), F::Clear("0102")}, "XML文件输出完毕!", true},
       {"nothing filled", {}, "元数据中没有已填写内容的元素，XML文件没有输出", false},
   };
   for (auto& c : cases) {
@@ -249,6 +252,32 @@ TEST(XmlOutput, TheCommandTellsWhatWasWritten) {
     EXPECT_EQ(U8(f.Script.Boxes.back().Text), c.Message);
     EXPECT_EQ(f.Script.Boxes.back().Flags, Cardinal(MB_OK | MB_ICONINFORMATION));
     EXPECT_EQ(fs::exists(path), c.Written);
+  }
+}
+
+// "Save as" writes and says nothing when done, also after a failed check
+// answered Yes; the written file becomes the record's.
+TEST(XmlOutput, SaveAsTellsNothingWhenDone) {
+  struct {
+    const char* Name;
+    std::vector<std::string> Change;
+    size_t Boxes;  // the question after a failed check
+  } cases[] = {
+      {"in order", {F::FillLeaves()}, 0},
+      {"failed check, answered Yes", {F::FillLeaves(), F::Clear("0102")}, 1},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRecordFixture f;
+    f.Change(c.Change);
+    const std::string path = (f.Folder / "saved.xml").string();
+    f.Script.SaveNames = {U16(path)};
+    f.Script.Answers = {IDYES};
+    f.Run([&] { f.Main->N4->Click(); });
+    EXPECT_EQ(f.Script.Boxes.size(), c.Boxes);
+    if (c.Boxes) EXPECT_EQ(f.Script.Boxes[0].Flags, Cardinal(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_EQ(frm_meta_edit->FileName(), U16(path));
   }
 }
 
