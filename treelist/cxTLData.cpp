@@ -283,6 +283,8 @@ void TcxCustomDataTreeList::SortingCleared() {
     TcxTreeListNode* Node = GetNodeByRecord(R);
     Collapsed.push_back(!Node || (Node->State() & tlnsCollapsed));
   }
+  // The records stay: the focus goes back to the same record's new node.
+  const Integer FocusedRecord = FocusedNode() ? FocusedNode()->RecordIndex() : -1;
   ClearDataNodes();
   MakeFocusedNodeVisible();
   Reload();
@@ -290,6 +292,7 @@ void TcxCustomDataTreeList::SortingCleared() {
   for (Integer R = 0; R < Count; ++R)
     if (TcxTreeListNode* Node = GetNodeByRecord(R)) SetCollapsedMark(Node, Collapsed[size_t(R)]);
   Nodes()->NodesChanged();
+  if (TcxTreeListNode* Node = GetNodeByRecord(FocusedRecord); Node && Node != FocusedNode()) SetFocusedNode(Node);
 }
 
 void TcxCustomDataTreeList::LoadStructure(TcxTreeListNode* ANode) {

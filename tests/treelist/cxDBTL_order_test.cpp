@@ -61,14 +61,17 @@ TEST(DBTreeListOrder, ClearingTheSortBringsBackTheRecordOrder) {
   Name->SetSortOrder(soDescending);
   Code->SetSortOrder(soAscending);
   ASSERT_EQ(Order(B.Tree.get()), NameDescending);
-  B.Node(2)->Collapse(false);  // "a"
+  B.Node(4)->Collapse(false);  // "a1"
+  B.Tree->SetFocusedNode(B.Node(5));  // "a2"
   // With one sorted column left the tree stays sorted by it.
   Code->SetSortOrder(soNone);
   EXPECT_EQ(Order(B.Tree.get()), NameDescending);
+  ASSERT_EQ(B.Tree->FocusedNode(), B.Node(5));
   Name->SetSortOrder(soNone);
   EXPECT_EQ(Order(B.Tree.get()), RecordOrder);
   EXPECT_EQ(B.TreeShape(), B.TableShape());
-  for (const auto& [Key, Expanded] : {std::pair{1, true}, std::pair{2, false}, std::pair{4, true}, std::pair{7, true}}) {
+  EXPECT_EQ(B.Tree->FocusedNode(), B.Node(5)) << "the focus stays on its record";
+  for (const auto& [Key, Expanded] : {std::pair{1, true}, std::pair{2, true}, std::pair{4, false}, std::pair{7, true}}) {
     SCOPED_TRACE(Key);
     ASSERT_NE(B.Node(Key), nullptr);
     EXPECT_EQ(B.Node(Key)->Expanded(), Expanded);
