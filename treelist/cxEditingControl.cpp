@@ -597,7 +597,14 @@ void TcxEditingControl::MouseDown(TMouseButton Button, TShiftState Shift, Intege
   FController->HideHint();
   FController->BeforeMouseDown(Button, Shift, X, Y);
   FDragPos = TPoint{X, Y};
-  TcxControl::MouseDown(Button, Shift, X, Y);
+  try {
+    TcxControl::MouseDown(Button, Shift, X, Y);
+  } catch (...) {
+    // The open editor refused the focus move with its invalid text: the
+    // user is told and the press is dropped, the editor keeps the text.
+    cxShowEditError();
+    return;
+  }
   // An editor that kept the focus (its value was refused) keeps the cell.
   if (FocusWhenClicked() && !Focused()) return;
   FController->HandleMouseDown(Button, Shift, X, Y);
@@ -658,6 +665,8 @@ void TcxEditingControl::SelectionLookChanged() {
   FViewInfo->SetDirty();
   Invalidate();
 }
+
+bool TcxEditingControl::MayFocus() { return !FController || FController->MayTakeFocus(); }
 
 bool TcxEditingControl::HasFocus() { return TcxControl::HasFocus() || (FController && FController->EditorHasFocus()); }
 

@@ -415,6 +415,8 @@ protected:
   // The editor is placed anew after the scroll; the controller scrolls.
   void ScrollContent(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) override;
   bool HasFocus() override;
+  // The controller decides: an open editor may have to keep the focus.
+  bool MayFocus() override;
 
 private:
   void SelectionLookChanged();

@@ -939,6 +939,11 @@ void TcxTreeListNodesOwner::BuildSortInfo() {
     if (Order != soNone) FSortInfo.push_back({DataController()->GetItemField(Item), Order});
 }
 
+void TcxTreeListNodesOwner::Loaded() {
+  TcxEditingControl::Loaded();
+  Resort();
+}
+
 void TcxTreeListNodesOwner::EndSort() {
   if (--FSortLock == 0) Resort();
 }

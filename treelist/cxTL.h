@@ -362,6 +362,8 @@ class TcxTreeListNodesOwner : public TcxEditingControl {
   bool IsSortLocked() const { return FSortLock > 0; }
   void EndSort();
   bool IsSortPending() const { return FSortPending; }
+  // Once loaded, the tree takes the order its sorted items give.
+  void Loaded() override;
   // Compares two nodes by the sorted items, then by record index.
   Integer CompareNodesByColumns(TcxTreeListNode* ANode1, TcxTreeListNode* ANode2);
 

@@ -277,6 +277,9 @@ void TcxCustomDataTreeList::ClearDataNodes() {
 }
 
 void TcxCustomDataTreeList::SortingCleared() {
+  // The nodes are rebuilt: a value being typed is stored first (an editor
+  // that refuses its text keeps it, and the tree keeps its order).
+  if (!Controller()->EditingController()->EndCellEdit(true)) return;
   // Whether each record's node was collapsed, by the record's place.
   std::vector<bool> Collapsed;
   for (Integer R = 0; R < AbsoluteNodeCount(); ++R) {

@@ -22,6 +22,7 @@
 #include "tests/platform/db/dbtestutil.h"
 #include "treelist/cxDBTL.h"
 #include "treelist/cxEditingController.h"
+#include "treelist/cxTLViewInfo.h"
 
 namespace {
 
@@ -230,6 +231,43 @@ TEST_F(DBTreeListEditors, DefaultEditorsPostToTheTable) {
   Key(VK_RETURN);
   EXPECT_EQ(Sql("SELECT name FROM item WHERE id = 2"), "second two");
   EXPECT_EQ(Sql("SELECT count(*) FROM item"), "2");
+}
+
+// A value being typed when the tree's last sort goes keeps its place: a
+// click on the header that clears the sort stores it first, and clearing
+// the sort from code leaves no editor on a node that went away.
+TEST_F(DBTreeListEditors, ClearingTheSortWhileEditingKeepsTheTypedValue) {
+  TcxDBTreeListColumn* Name = Tree->CreateDBColumn(u"name");
+  Open();
+  Show();
+  for (const bool ByClick : {true, false}) {
+    SCOPED_TRACE(ByClick ? "Ctrl+click on the header" : "from code");
+    Name->SetSortOrder(soDescending);
+    Tree->ExpandAllNodes();
+    Application->ProcessMessages();
+    const std::string Typed = ByClick ? " two" : " 2";
+    TcxCustomEdit* Edit = EditCell(2, Name);
+    ASSERT_NE(Edit, nullptr);
+    TestTypeText(UTF8ToString(Typed));
+    Application->ProcessMessages();
+    if (ByClick) {
+      const TRect Header = Tree->TreeListViewInfo()->ColumnHeader(Name)->DisplayRect();
+      TestClick(Tree->Handle(), TPoint{(Header.Left + Header.Right) / 2, (Header.Top + Header.Bottom) / 2}, tbLeft,
+                tkCtrl);
+    } else {
+      Name->SetSortOrder(soNone);
+    }
+    Application->ProcessMessages();
+    EXPECT_EQ(Name->SortOrder(), soNone);
+    if (Tree->Controller()->IsEditing()) Key(VK_RETURN);
+    TcxTreeListNode* Node = Tree->FindNodeByKeyValue(2);
+    ASSERT_NE(Node, nullptr);
+    EXPECT_EQ(StringToUTF8(VarToStr(Node->Values(Name->ItemIndex()))), "second" + Typed);
+    EXPECT_EQ(Sql("SELECT name FROM item WHERE id = 2"), "second" + Typed);
+    Fixture.Connection->Execute(u"UPDATE item SET name = 'second' WHERE id = 2");
+    Fixture.Query->Close();
+    Fixture.Query->Open();
+  }
 }
 
 }  // namespace

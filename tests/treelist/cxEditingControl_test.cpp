@@ -648,6 +648,35 @@ TEST(EditingControl, MayTakeFocusAsksTheOpenEditor) {
   }
 }
 
+// A press on the control asks first whether the focus may come in: an
+// editor holding an invalid text refuses it, so the focus never leaves the
+// editor; a valid text lets the click move on.
+TEST(EditingControl, APressOnTheControlAsksTheEditorFirst) {
+  struct {
+    const char* Typed;
+    Integer FocusChanges;  // of the editor, during the press
+    Integer Record;        // focused afterwards
+  } Cases[] = {{"x!", 0, 0}, {"x", 1, 1}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Typed);
+    TListFixture F;
+    F.Run({"click:0,0", std::string("t:") + Case.Typed});
+    TcxCustomEdit* Edit = F.Editor();
+    ASSERT_NE(Edit, nullptr);
+    Integer Changes = 0;
+    const TNotifyEvent Chained = Edit->OnFocusChanged;
+    Edit->OnFocusChanged = TNotifyEvent(nullptr, [&](TObject* S) {
+      ++Changes;
+      Chained(S);
+    });
+    F.Run({"click:1,0"});
+    EXPECT_EQ(Changes, Case.FocusChanges);
+    EXPECT_EQ(F.List->Controller()->GetFocusedRecordIndex(), Case.Record);
+    EXPECT_EQ(F.Dialogs.Texts.size(), Case.FocusChanges ? 0u : 1u);
+    if (F.Editor() == Edit) Edit->OnFocusChanged = Chained;
+  }
+}
+
 TEST(EditingControl, AColumnDestroyedWhileEditedTakesItsEditorAlong) {
   TListFixture F;
   F.Run({"click:1,1", "t:zz"});

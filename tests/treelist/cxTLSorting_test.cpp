@@ -105,6 +105,24 @@ TEST(TreeListSorting, ASingleChildCountsAsAChange) {
   EXPECT_EQ(Changes, 1);
 }
 
+// A node made since the last sort waits for the next layout; the end of
+// loading sorts the tree too, even while an update still holds the layout.
+TEST(TreeListSorting, LoadingFinishedSortsNodesMadeMeanwhile) {
+  TTree T;
+  TComponent& Component = T.List;
+  Component.SetLoading(true);
+  T.List.SetItemSortOrder(TTestTreeList::NameItem, soAscending);
+  T.List.BeginUpdate();
+  T.List.Make(nullptr, "a");
+  EXPECT_TRUE(T.List.IsSortPending());
+  EXPECT_EQ(T.Order(), "x1 x5 .q6 .q7 y0 .p4 .q2 y3 a8 ");
+  Component.SetLoading(false);
+  EXPECT_EQ(T.Order(), "a8 x1 x5 .q6 .q7 y0 .p4 .q2 y3 ");
+  EXPECT_FALSE(T.List.IsSortPending());
+  T.List.EndUpdate();
+  ExpectSound(T.List);
+}
+
 // Comparisons that are no order: a handler that sets nothing (every pair,
 // a node with itself included, answers 1), one that answers -1 for all,
 // random answers, and one whose answers change while it sorts (a scan
