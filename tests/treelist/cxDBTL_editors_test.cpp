@@ -270,4 +270,33 @@ TEST_F(DBTreeListEditors, ClearingTheSortWhileEditingKeepsTheTypedValue) {
   }
 }
 
+// A new record whose name is being typed when the last sort goes is kept
+// with its name, both in the tree and in the table.
+TEST_F(DBTreeListEditors, ClearingTheSortKeepsANewRecordBeingTyped) {
+  TcxDBTreeListColumn* Name = Tree->CreateDBColumn(u"name");
+  Tree->OptionsData()->SetInserting(true);
+  Tree->DBOptionsData()->SetAutoCalcKeyValue(true);
+  Open();
+  Name->SetSortOrder(soDescending);
+  Show();
+  Tree->SetFocusedNode(Tree->FindNodeByKeyValue(1));
+  Tree->Controller()->FocusRecordAndItem(Tree->FocusedNode()->RecordIndex(), Name);
+  Key(VK_INSERT);
+  Application->ProcessMessages();
+  if (!Tree->Controller()->IsEditing()) Key(VK_F2);
+  ASSERT_TRUE(Tree->Controller()->IsEditing());
+  TestTypeText(u"third");
+  Application->ProcessMessages();
+  const TRect Header = Tree->TreeListViewInfo()->ColumnHeader(Name)->DisplayRect();
+  TestClick(Tree->Handle(), TPoint{(Header.Left + Header.Right) / 2, (Header.Top + Header.Bottom) / 2}, tbLeft,
+            tkCtrl);
+  Application->ProcessMessages();
+  EXPECT_EQ(Name->SortOrder(), soNone);
+  if (Tree->Controller()->IsEditing()) Key(VK_RETURN);
+  Tree->DataController()->PostRecord();
+  Application->ProcessMessages();
+  EXPECT_EQ(Sql("SELECT count(*) FROM item WHERE name = 'third'"), "1");
+  EXPECT_EQ(Tree->AbsoluteNodeCount(), 3);
+}
+
 }  // namespace
