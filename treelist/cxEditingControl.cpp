@@ -597,14 +597,15 @@ void TcxEditingControl::MouseDown(TMouseButton Button, TShiftState Shift, Intege
   FController->HideHint();
   FController->BeforeMouseDown(Button, Shift, X, Y);
   FDragPos = TPoint{X, Y};
+  // An open editor with an invalid text does not let the focus go: the
+  // user is told and the press is dropped, the editor keeps the text.
   try {
-    TcxControl::MouseDown(Button, Shift, X, Y);
+    MayFocus();
   } catch (...) {
-    // The open editor refused the focus move with its invalid text: the
-    // user is told and the press is dropped, the editor keeps the text.
     cxShowEditError();
     return;
   }
+  TcxControl::MouseDown(Button, Shift, X, Y);
   // An editor that kept the focus (its value was refused) keeps the cell.
   if (FocusWhenClicked() && !Focused()) return;
   FController->HandleMouseDown(Button, Shift, X, Y);

@@ -653,12 +653,18 @@ TEST(EditingControl, MayTakeFocusAsksTheOpenEditor) {
 // editor; a valid text lets the click move on.
 TEST(EditingControl, APressOnTheControlAsksTheEditorFirst) {
   struct {
+    const char* Name;
     const char* Typed;
+    bool Double;
     Integer FocusChanges;  // of the editor, during the press
     Integer Record;        // focused afterwards
-  } Cases[] = {{"x!", 0, 0}, {"x", 1, 1}};
+  } Cases[] = {
+      {"invalid text, click", "x!", false, 0, 0},
+      {"invalid text, double click", "x!", true, 0, 0},
+      {"valid text, click", "x", false, 1, 1},
+  };
   for (const auto& Case : Cases) {
-    SCOPED_TRACE(Case.Typed);
+    SCOPED_TRACE(Case.Name);
     TListFixture F;
     F.Run({"click:0,0", std::string("t:") + Case.Typed});
     TcxCustomEdit* Edit = F.Editor();
@@ -669,10 +675,19 @@ TEST(EditingControl, APressOnTheControlAsksTheEditorFirst) {
       ++Changes;
       Chained(S);
     });
-    F.Run({"click:1,0"});
+    std::vector<std::string> Hooked;
+    Application->OnException = TExceptionEvent(nullptr, [&](TObject*, Exception* E) {
+      Hooked.push_back(Narrow(E->Message));
+    });
+    if (Case.Double) TestDoubleClick(F.List->Handle(), F.List->CellCenter(1, 0));
+    else F.Click(1, 0);
+    Application->ProcessMessages();
+    Application->OnException = nullptr;
     EXPECT_EQ(Changes, Case.FocusChanges);
     EXPECT_EQ(F.List->Controller()->GetFocusedRecordIndex(), Case.Record);
-    EXPECT_EQ(F.Dialogs.Texts.size(), Case.FocusChanges ? 0u : 1u);
+    EXPECT_EQ(Hooked, std::vector<std::string>{});
+    if (Case.FocusChanges) EXPECT_TRUE(F.Dialogs.Texts.empty());
+    else EXPECT_FALSE(F.Dialogs.Texts.empty()) << "the user is told why the press did nothing";
     if (F.Editor() == Edit) Edit->OnFocusChanged = Chained;
   }
 }
