@@ -270,7 +270,7 @@ void TcxCustomControlController::ChangeFocusedItem(TcxCustomInplaceEditContainer
 }
 
 void TcxCustomControlController::FocusedItemChanged(TcxCustomInplaceEditContainer* APrevItem) {
-  if (FControl->IsDestroying()) return;
+  if (FControl->IsLoading() || FControl->IsDestroying()) return;
   CancelIncSearch();
   MakeFocusedCellVisible();
   if (!FSameCell) {

@@ -74,7 +74,10 @@ void TcxCustomTreeListControl::DoNavigatorAction(TcxNavigatorButton AButton) {
         if (Controller()->FocusedItem()) EditingController()->ActivateCellEditor(Controller()->FocusedItem());
       }
       break;
-    case nbPost: DataController()->PostRecord(); break;
+    case nbPost:
+      DataController()->PostRecord();
+      DataController()->RefreshData();
+      break;
     case nbCancel:
       DataController()->CancelRecord();
       EditingController()->EndCellEdit(false);
