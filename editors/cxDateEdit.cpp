@@ -174,7 +174,12 @@ bool TcxCustomDateEditProperties::IsDateTextAcceptable(const String& AText) cons
 }
 
 bool TcxCustomDateEditProperties::IsEmptyText(const String& AText) const {
-  return AText == EmptyText() || (UsesMaskedTimeEntry() && AText == DateEditValueToText(Null(), true));
+  String text = AText;
+  // The picture being edited (blank characters in the empty places) stands
+  // for the mask's empty text too.
+  if (IsMasked() && MaskKind() == emkStandard)
+    text = const_cast<TcxCustomDateEditProperties*>(this)->CreateMode(nullptr)->ValueFromText(AText);
+  return text == EmptyText() || (UsesMaskedTimeEntry() && text == DateEditValueToText(Null(), true));
 }
 
 bool TcxCustomDateEditProperties::TextToDate(const String& AText, TDateTime& ADate) const {
