@@ -86,6 +86,13 @@ private:
 // be of the editor's kind; the caller assigns it).
 TcxCustomEdit* CreateInplaceEditor(TcxCustomEditClass AEditorClass, TcxCustomEditProperties* AProperties);
 
+// The size an editor of AProperties in AStyle needs to show AEditValue
+// within ALimits, measured through a view data made for the purpose (the
+// tree list sizes rows and columns with it); {0, 0} without both.
+TSize CalcEditSizeForProperties(TcxCustomEditProperties* AProperties, TcxCustomEditStyle* AStyle, bool AIsInplace,
+                                TcxCanvas* ACanvas, const Variant& AEditValue,
+                                const TcxEditSizeProperties& ALimits);
+
 using TcxEditEditingEvent = TEvent<void(TObject* Sender, bool& CanEdit)>;
 
 // ---------------------------------------------------------------------------
