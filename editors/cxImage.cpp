@@ -361,8 +361,12 @@ void TcxImageViewData::ComputeViewInfo(TcxCanvas* ACanvas, const TRect& ABounds,
 TSize TcxImageViewData::CalcContentExtent(TcxCanvas* ACanvas, const Variant& AEditValue,
                                           const TcxEditSizeProperties& ALimits) {
   auto* properties = static_cast<TcxCustomImageProperties*>(Properties());
-  if (auto* edit = dynamic_cast<TcxCustomImage*>(Edit))
-    return TSize{edit->Picture()->Width(), edit->Picture()->Height()};
+  if (auto* edit = dynamic_cast<TcxCustomImage*>(Edit)) {
+    if (!IsInplace()) return TSize{edit->Picture()->Width(), edit->Picture()->Height()};
+    const TRect border = CalcBorderExtent();
+    return TSize{std::max(0, edit->Width() - border.Left - border.Right),
+                 std::max(0, edit->Height() - border.Top - border.Bottom)};
+  }
   if (VarIsStr(AEditValue)) {
     TPicture picture;
     LoadPictureFromValue(&picture, properties->GetGraphicClass(-1, false), AEditValue);
@@ -375,6 +379,12 @@ TSize TcxImageViewData::CalcContentExtent(TcxCanvas* ACanvas, const Variant& AEd
   }
   if (!properties->Caption().empty() && ACanvas) return ACanvas->GetTextSize(properties->Caption());
   return TSize{0, cxImageDefaultCellHeight};
+}
+
+TSize TcxImageViewData::CalcTextExtent(TcxCanvas*, const Variant&) {
+  auto* edit = dynamic_cast<TcxCustomImage*>(Edit);
+  if (!edit || IsInplace()) return TSize{0, 0};
+  return TSize{edit->Picture()->Width(), edit->Picture()->Height()};
 }
 
 // ---- TcxCustomImage ------------------------------------------------------------------------
@@ -454,9 +464,11 @@ void TcxCustomImage::PictureChanged(TObject*) {
     DoChangeNotice();
     DoEditValueChangedNotice();
   }
+  if (AutoSize()) AdjustInnerEditBounds();
   RefreshViewStateAtCursor();
   Invalidate();
-  if (!FInternalSetting && FUserAction && properties->ImmediatePost() && ValidateEdit(true)) PostEditValue(false);
+  // A picture set by the program is posted too.
+  if (!FInternalSetting && properties->ImmediatePost() && ValidateEdit(true)) PostEditValue(false);
 }
 
 // ---- Commands ------------------------------------------------------------------------------
@@ -475,9 +487,9 @@ void TcxCustomImage::CopyToClipboard() {
 }
 
 void TcxCustomImage::CutToClipboard() {
-  if (IsPictureEmpty() || !CanChangeValue()) return;
+  // The copy is made in any case; the clearing only where editing may start.
   CopyToClipboard();
-  ClearEditValue();
+  if (CanChangeValue()) ClearEditValue();
 }
 
 void TcxCustomImage::PasteFromClipboard() {

@@ -124,7 +124,7 @@ bool TcxMaskEditStandardMode::Delete() {
   const Integer start = Edit()->SelStart(), end = start + std::max(Edit()->SelLength(), 1);
   String text = Edit()->Text();
   for (Integer i = start; i < end && i < static_cast<Integer>(text.size()); ++i)
-    if (!IsLiteral(i)) text[i] = FStandardMask.Blank();
+    if (!IsLiteral(i)) text[i] = BlankCharAt(i);
   Edit()->ShowUserText(text, start);
   PlaceCaret(start);
   return false;
@@ -532,13 +532,16 @@ void TcxCustomMaskEditProperties::SetCharCase(TEditCharCase Value) {
   TcxCustomTextEditProperties::SetCharCase(Value);
 }
 
-std::unique_ptr<TcxMaskEditCustomMode> TcxCustomMaskEditProperties::CreateMode(TcxMaskEditModel* AEdit) {
-  std::unique_ptr<TcxMaskEditCustomMode> mode;
+std::unique_ptr<TcxMaskEditCustomMode> TcxCustomMaskEditProperties::CreateModeOfKind(TcxMaskEditModel* AEdit) {
   switch (FMaskKind) {
-    case emkStandard: mode = std::make_unique<TcxMaskEditStandardMode>(AEdit, this); break;
-    case emkRegExpr: mode = std::make_unique<TcxMaskEditRegExprMode>(AEdit, this); break;
-    case emkRegExprEx: mode = std::make_unique<TcxMaskEditRegExprExMode>(AEdit, this); break;
+    case emkRegExpr: return std::make_unique<TcxMaskEditRegExprMode>(AEdit, this);
+    case emkRegExprEx: return std::make_unique<TcxMaskEditRegExprExMode>(AEdit, this);
+    default: return std::make_unique<TcxMaskEditStandardMode>(AEdit, this);
   }
+}
+
+std::unique_ptr<TcxMaskEditCustomMode> TcxCustomMaskEditProperties::CreateMode(TcxMaskEditModel* AEdit) {
+  std::unique_ptr<TcxMaskEditCustomMode> mode = CreateModeOfKind(AEdit);
   mode->ApplyMask(EditMask());
   return mode;
 }

@@ -102,6 +102,8 @@ public:
   bool Left(bool AShift) override;
   bool Right(bool AShift) override;
   const TcxStandardMask& StandardMask() const { return FStandardMask; }
+  // The character a deleted place at APos gets: the mask's blank.
+  virtual Char BlankCharAt(Integer) const { return FStandardMask.Blank(); }
 
 private:
   bool IsLiteral(Integer APos) const;
@@ -202,6 +204,9 @@ class TcxCustomMaskEditProperties : public TcxCustomTextEditProperties {
 
   // A new mode of the current kind with the effective mask applied.
   std::unique_ptr<TcxMaskEditCustomMode> CreateMode(TcxMaskEditModel* AEdit);
+  // The mode object for the current kind, before its mask is applied (the
+  // mode class of the kind: a kind of editor may put its own in place).
+  virtual std::unique_ptr<TcxMaskEditCustomMode> CreateModeOfKind(TcxMaskEditModel* AEdit);
   // The shown text of a value (AFocused: as while editing).
   String FormatText(const String& AText, bool AFocused);
   // With a mask the text must satisfy it ("The edit value is invalid"),

@@ -639,3 +639,61 @@ TEST(cxImageEditor, MenuEntriesShowTheirGlyphs) {
   f.Image->PrepareMenu();
   EXPECT_EQ(menu->Items()->Items(8)->ImageIndex(), -1);
 }
+
+namespace {
+
+// Cut copies in any case and clears only where the value may change.
+TEST(cxImageEditor, CutCopiesAlsoOnAReadOnlyEditor) {
+  TImageFixture f;
+  f.Image->SetEditValue(VarFromRawByteString(BitmapBytes(30, 20)));
+  f.Image->Properties()->SetReadOnly(true);
+  Clipboard()->Clear();
+  TestKey(VK_DELETE, u"", tkShift);
+  Application->ProcessMessages();
+  TBitmap onClipboard;
+  Clipboard()->AssignTo(&onClipboard);
+  EXPECT_EQ(onClipboard.Width(), 30) << "the copy reaches the clipboard";
+  EXPECT_EQ(f.Image->Picture()->Width(), 30) << "a read-only picture stays";
+}
+
+// With ImmediatePost a picture the program sets is validated and posted.
+TEST(cxImageEditor, ImmediatePostStoresAPictureSetByTheProgram) {
+  TImageFixture f;
+  f.Image->Properties()->SetImmediatePost(true);
+  TPicture picture;
+  picture.SetGraphic(MakeQuarters(12, 8).get());
+  f.Image->SetPicture(&picture);
+  EXPECT_EQ(f.Image->Binding()->Stores, 1);
+  EXPECT_FALSE(VarIsNull(f.Image->EditValue()));
+}
+
+// AutoSize fits the editor to its picture (and its borders); in place the
+// size query answers the editor's size less the borders.
+TEST(cxImageEditor, AutoSizeFitsThePictureAndInPlaceSizeIsTheEditors) {
+  TImageFixture f;
+  TPicture picture;
+  picture.SetGraphic(MakeQuarters(40, 30).get());
+  f.Image->SetPicture(&picture);
+  ASSERT_EQ(f.Image->Width(), 160);
+  f.Image->SetAutoSize(true);
+  const TRect client = f.Image->GetViewInfo()->ClientRect;
+  EXPECT_LT(f.Image->Width(), 160);
+  EXPECT_EQ(client.Width(), 40);
+  EXPECT_EQ(client.Height(), 30);
+  // A new picture resizes it again.
+  picture.SetGraphic(MakeQuarters(60, 20).get());
+  f.Image->SetPicture(&picture);
+  EXPECT_EQ(f.Image->GetViewInfo()->ClientRect.Width(), 60);
+  EXPECT_EQ(f.Image->GetViewInfo()->ClientRect.Height(), 20);
+
+  TcxCustomEdit* inplace = CreateInplaceEditor(TcxImage::StaticClass(), nullptr);
+  inplace->SetBounds(0, 0, 90, 70);
+  std::unique_ptr<TcxCustomEditViewData> data = inplace->CreateViewData();
+  ASSERT_NE(data, nullptr);
+  const TRect border = data->CalcBorderExtent();
+  EXPECT_EQ(data->CalcContentExtent(nullptr, Null(), TcxEditSizeProperties{}),
+            (TSize{90 - border.Left - border.Right, 70 - border.Top - border.Bottom}));
+  inplace->Free();
+}
+
+}  // namespace
