@@ -250,6 +250,10 @@ public:
   bool PropertiesCreated() const { return FCreated; }
   bool IsInplace() const { return FIsInplace; }
   bool IsInplaceEditor() const { return FIsInplace; }
+  // The record of the cell an in-place editor edits (-1: none), set by its
+  // host when the editor takes the cell's value.
+  Integer InplaceRecordIndex() const { return FInplaceRecordIndex; }
+  void SetInplaceRecordIndex(Integer Value) { FInplaceRecordIndex = Value; }
   bool IsDataAware();
   TcxCustomEditStyle* Style() const { return static_cast<TcxCustomEditStyle*>(TcxContainer::Style()); }
 
@@ -478,6 +482,7 @@ private:
   std::unique_ptr<TcxCustomEditViewInfo> FEditViewInfo;
 
   const bool FIsInplace;
+  Integer FInplaceRecordIndex = -1;
   bool FAutoSize;
   bool FCreated = false;
   Integer FCapturedButtonIndex = -1;

@@ -243,6 +243,8 @@ public:
   TcxEditVertAlignment VertAlignment = taTopJustify;
   TColor SelTextColor = cxEditDefaultSelectionColor;
   TColor SelBackgroundColor = cxEditDefaultSelectionColor;
+  // The record of the cell shown (-1: none or not a cell).
+  Integer RecordIndex = -1;
   // The live editor and its inner edit (nullptr for cells and measuring).
   IcxEditViewDataEditor* Edit = nullptr;
   TWinControl* InnerEdit = nullptr;

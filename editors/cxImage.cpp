@@ -352,7 +352,7 @@ void TcxImageViewData::ComputeViewInfo(TcxCanvas* ACanvas, const TRect& ABounds,
     return;
   }
   TPicture* picture = info->OwnPicture();
-  LoadPictureFromValue(picture, properties->GetGraphicClass(-1, false), Value);
+  LoadPictureFromValue(picture, properties->GetGraphicClass(RecordIndex, false), Value);
   TGraphic* graphic = picture->Graphic();
   if (graphic && !graphic->Empty() && properties->GraphicTransparency() != gtDefault)
     graphic->SetTransparent(properties->GraphicTransparency() == gtTransparent);
@@ -369,7 +369,7 @@ TSize TcxImageViewData::CalcContentExtent(TcxCanvas* ACanvas, const Variant& AEd
   }
   if (VarIsStr(AEditValue)) {
     TPicture picture;
-    LoadPictureFromValue(&picture, properties->GetGraphicClass(-1, false), AEditValue);
+    LoadPictureFromValue(&picture, properties->GetGraphicClass(RecordIndex, false), AEditValue);
     TSize size{picture.Width(), picture.Height()};
     if (properties->Stretch() && ALimits.Width > 0 && size.cx > 0) {
       size.cy = static_cast<Integer>(std::lround(static_cast<double>(size.cy) * ALimits.Width / size.cx));
@@ -407,7 +407,7 @@ bool TcxCustomImage::IsPictureEmpty() const {
 bool TcxCustomImage::CanChangeValue() { return !ActiveProperties()->ReadOnly() && DataBinding()->CanModify(); }
 
 TGraphicClass TcxCustomImage::GetGraphicClass(bool APastingFromClipboard) {
-  if (IsInplace()) return ActiveImageProperties()->GetGraphicClass(-1, APastingFromClipboard);
+  if (IsInplace()) return ActiveImageProperties()->GetGraphicClass(InplaceRecordIndex(), APastingFromClipboard);
   TGraphicClass result = ActiveImageProperties()->GraphicClass();
   if (!result && APastingFromClipboard) result = TBitmap::StaticClass();
   if (OnGetGraphicClass) OnGetGraphicClass(this, -1, APastingFromClipboard, result);

@@ -697,3 +697,37 @@ TEST(cxImageEditor, AutoSizeFitsThePictureAndInPlaceSizeIsTheEditors) {
 }
 
 }  // namespace
+
+namespace {
+
+// In place, the graphic class is asked with the cell's record: the editor's
+// record from its host, a cell view's record when no editor draws it.
+TEST(cxImageEditor, InPlaceTheGraphicClassIsAskedWithTheCellsRecord) {
+  TcxImageProperties properties(nullptr);
+  std::vector<Integer> asked;
+  properties.OnGetGraphicClass = TcxImageGraphicClassEvent(
+      &asked, [&asked](TObject*, Integer ARecordIndex, bool, TGraphicClass&) { asked.push_back(ARecordIndex); });
+  auto* inplace = static_cast<TcxCustomImage*>(CreateInplaceEditor(TcxImage::StaticClass(), nullptr));
+  inplace->ActiveProperties()->Assign(&properties);
+  EXPECT_EQ(inplace->InplaceRecordIndex(), -1);
+  inplace->SetInplaceRecordIndex(7);
+  inplace->GetGraphicClass(false);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back(), 7);
+  inplace->Free();
+
+  TcxEditStyle style(nullptr, false);
+  std::unique_ptr<TcxCustomEditViewData> data(properties.CreateViewData(&style, true));
+  auto* image = dynamic_cast<TcxImageViewData*>(data.get());
+  ASSERT_NE(image, nullptr);
+  image->RecordIndex = 5;
+  image->Value = VarFromRawByteString(BitmapBytes(10, 10));
+  TcxImageViewInfo info;
+  TcxScreenCanvas canvas;
+  asked.clear();
+  image->ComputeViewInfo(&canvas, TRect{0, 0, 40, 40}, TPoint{-1, -1}, cxmbNone, 0, &info, false);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back(), 5);
+}
+
+}  // namespace
