@@ -326,6 +326,14 @@ void TcxCustomEditPopupWindow::Resize() {
   Invalidate();
 }
 
+void TcxCustomEditPopupWindow::CreateWnd() {
+  inherited::CreateWnd();
+  // A new window has no region yet: the one kept is given again.
+  if (FWindowRegion) DeleteObject(FWindowRegion);
+  FWindowRegion = nullptr;
+  UpdateWindowRegion();
+}
+
 void TcxCustomEditPopupWindow::AlignControls(TControl* AControl, TRect& Rect) {
   if (!IsRectEmpty(FEditViewInfo->Bounds)) Rect = FEditViewInfo->ClientRect;
   inherited::AlignControls(AControl, Rect);

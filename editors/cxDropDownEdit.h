@@ -228,6 +228,8 @@ class TcxCustomEditPopupWindow : public TcxCustomPopupWindow {
 
 protected:
   void Paint() override;
+  // The window region is given as soon as the window exists.
+  void CreateWnd() override;
   // Rebuilds the window region and the view info, then realigns.
   void Resize() override;
   // Children align in the view info's client rectangle: the frame, the

@@ -411,7 +411,7 @@ void DrawEditBackgroundAndButtons(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AVi
     // the client area.
     TcxRegion* inner = ACanvas->CopyClipRegion();
     ACanvas->ClipOutRect(client);
-    DrawThemeBackground(theme, ACanvas->GetHandle(), kEditThemeTextPart, vi.NativeState, vi.Bounds);
+    DrawThemeBackground(theme, ACanvas->GetHandle(), kEditThemeTextPart, vi.NativeState, vi.Bounds, nullptr);
     ACanvas->ApplyClipRegion(inner, roCopy, true);
   } else {
     if (vi.Shadow) DrawContainerShadow(ACanvas, frame);
@@ -492,7 +492,7 @@ void DrawEditButtonFrame(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, I
     const HTHEME theme = OpenThemeClass(dropDown ? thcComboBox : thcButton);
     if (theme) {
       HDC dc = ACanvas->GetHandle();
-      DrawThemeBackground(theme, dc, button.Data.ThemePart, button.Data.ThemeState, button.Bounds);
+      DrawThemeBackground(theme, dc, button.Data.ThemePart, button.Data.ThemeState, button.Bounds, nullptr);
       TRect content = button.Bounds;
       if (SUCCEEDED(GetThemeBackgroundContentRect(theme, dc, button.Data.ThemePart, button.Data.ThemeState,
                                                   button.Bounds, content)))

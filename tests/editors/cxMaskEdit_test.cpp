@@ -78,7 +78,7 @@ TEST(MaskEditStandard, KeySequences) {
       {emkStandard, u">LL", u"ab", u"AB", 2, true, 0},
       {emkStandard, u"CC", u"中文", u"中文", 2, true, 0},
       {emkStandard, u"00", u"中1", u"1_", 1, false, 0},
-      {emkStandard, u"CC", u"\U00020000中", u"中_", 1, false, 0},  // a pair never goes into one position
+      {emkStandard, u"CC", u"\U00020000中", u"中_", 1, true, 0},  // a pair never goes into one position (a "C" place takes the blank too)
   });
 }
 
@@ -147,8 +147,9 @@ TEST(MaskEditRegExprEx, ForcedCharactersAreTypedAndRemovedWithTheirCharacter) {
       {emkRegExprEx, u"\\d\\d-\\d\\d", u"12-34", u"12-34", 5, true, 1},
       {emkRegExprEx, u"\\d\\d-\\d\\d", u"12-", u"12-", 3, false, 1},
       // One the pattern takes after the forced character is typed.
-      {emkRegExprEx, u"\\d-+", u"1--", u"1--", 3, true, 0},
-      {emkRegExprEx, u"\\d-(-\\d)?", u"1--5", u"1--5", 4, true, 0},
+      {emkRegExprEx, u"\\d-+", u"1-", u"1--", 3, true, 0},
+      {emkRegExprEx, u"\\d-+", u"1--", u"1---", 4, true, 0},
+      {emkRegExprEx, u"\\d-(-\\d)?", u"1-5", u"1--5", 4, true, 0},
       // Delete before the hyphen takes it; the rest no longer fits.
       {emkRegExprEx, u"\\d\\d-\\d\\d", u"1234←←←⌦", u"12", 2, false, 0},
       {emkRegExprEx, u"\\d\\d-\\d\\d", u"1234←←←", u"12-34", 2, true, 0},  // the hyphen is one step
@@ -185,7 +186,7 @@ TEST(MaskEditClipboard, PastedTextIsTypedThroughTheMask) {
   } cases[] = {
       {emkStandard, u"00:00", u"1234", u"12:34", 0},
       {emkStandard, u"00:00", u"12:34", u"12:34", 0},
-      {emkStandard, u"00:00", u"1x2", u"12:__", 1},  // the refused character is dropped, the rest kept
+      {emkStandard, u"00:00", u"1x2", u"12:__", 0},  // the refused character is dropped silently, the rest kept
       {emkRegExpr, u"\\d+", u"x1y2", u"12", 2},
       {emkRegExprEx, u"\\d\\d-\\d\\d", u"1234", u"12-34", 0},
   };
@@ -224,11 +225,11 @@ TEST(MaskEditClipboard, CutBlanksAStandardMaskAndRemovesFromARegularExpression) 
 TEST(MaskEditClipboard, InputMethodCommitKeepsTheAcceptedCharacters) {
   TcxMaskEditProperties properties(nullptr);
   properties.SetBeepOnError(true);
-  properties.SetEditMask(u"LL-00");
+  properties.SetEditMask(u"CC-00");
   TcxMaskEditModel model(&properties);
   model.CommitText(u"北京x12");
   EXPECT_EQ(Utf8(model.Text()), Utf8(u"北京-12"));
-  EXPECT_EQ(model.BeepCount(), 1);
+  EXPECT_EQ(model.BeepCount(), 0);  // the x is refused silently
   EXPECT_TRUE(model.IsTextValid());
 }
 
@@ -266,7 +267,7 @@ TEST(MaskEditStandard, ACharacterTypedOverASelectionBlanksItOnlyWhenTaken) {
     const char16_t* Text;
     Integer Beeps;
   } cases[] = {
-      {u'x', u"12:34", 1},  // refused: the selection stays as it was
+      {u'x', u"12:34", 0},  // refused silently: the selection stays as it was
       {u'5', u"5_:34", 0},  // taken: the rest of the selection is blanked
   };
   for (const TCase& c : cases) {

@@ -376,6 +376,9 @@ TEST(cxPopupEdit, TheWindowRegionLeavesTheShadowOffTheOwnerAndFollowsResizes) {
   // Opened above its owner: the popup moves down by the shadow, whose lower
   // band would lie over the editor's top.
   f.Edit->SetTop(360);
+  const TRect work = MonitorWorkAreaAt(f.Form->ClientToScreen(TPoint{0, 0}));
+  f.Form->SetTop(work.Bottom - f.Form->Height());
+  Application->ProcessMessages();
   f.Open();
   ASSERT_TRUE(f.Edit->HasOpenPopup());
   TcxCustomEditPopupWindow* popup = f.Edit->PopupWindow();
@@ -411,4 +414,39 @@ TEST(cxPopupEdit, TheWindowRegionLeavesTheShadowOffTheOwnerAndFollowsResizes) {
   GetRgnBox(popup->CurrentWindowRegion(), box);
   EXPECT_EQ(box.Right, w + 40);
   EXPECT_TRUE(PtInRegion(popup->CurrentWindowRegion(), w + 38, 10));
+}
+
+// A picture of the popup with a lent panel, a shadow and the system panel:
+// the panel fills the client part only; grip and close button are drawn on
+// the popup's own panel, the shadow beside and below the frame.
+TEST(cxPopupEdit, PictureOfThePopupWithALentControlShadowAndGrip) {
+  TPopupEditFixture f;
+  f.Panel->SetColor(clYellow);
+  f.Edit->ActivePopupProperties()->SetPopupSysPanelStyle(true);
+  f.Edit->Style()->SetShadow(true);
+  f.Open();
+  ASSERT_TRUE(f.Edit->HasOpenPopup());
+  TcxCustomEditPopupWindow* popup = f.Edit->PopupWindow();
+  Application->ProcessMessages();
+  TBitmap picture(popup->Width(), popup->Height(), pf24bit);
+  picture.Canvas()->Brush()->SetColor(clLime);
+  picture.Canvas()->FillRect(TRect{0, 0, popup->Width(), popup->Height()});
+  popup->PaintTo(picture.Canvas()->Handle(), 0, 0);
+  SavePicture(&picture, "popupedit_lent_panel_shadow_grip.png", 2);
+
+  const TcxCustomEditPopupWindowViewInfo* vi = popup->GetViewInfo();
+  const Cardinal yellow = ColorToRGB(clYellow) & 0xFFFFFF;
+  const TRect c = vi->ClientRect;
+  EXPECT_EQ(picture.PixelColor((c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2), yellow);
+  auto yellowIn = [&](const TRect& R) {
+    Integer n = 0;
+    for (Integer y = R.Top; y < R.Bottom; ++y)
+      for (Integer x = R.Left; x < R.Right; ++x) n += picture.PixelColor(x, y) == yellow;
+    return n;
+  };
+  EXPECT_EQ(yellowIn(vi->SizeGripRect), 0) << "the grip is not covered";
+  EXPECT_EQ(yellowIn(vi->CloseButtonRect), 0) << "the close button is not covered";
+  const Integer w = popup->Width(), h = popup->Height();
+  EXPECT_EQ(picture.PixelColor(w - 2, h / 2), ColorToRGB(clBtnShadow) & 0xFFFFFF) << "the right shadow";
+  EXPECT_EQ(picture.PixelColor(w / 2, h - 2), ColorToRGB(clBtnShadow) & 0xFFFFFF) << "the lower shadow";
 }

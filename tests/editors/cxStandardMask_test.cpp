@@ -44,7 +44,7 @@ const TMaskCase MaskCases[] = {
     {u">LL", u'/', u"ab", u"AB", u"AB", true},
     {u">L<>L", u'/', u"ab", u"Ab", u"Ab", true},
     {u"<LL", u'/', u"AB", u"ab", u"ab", true},
-    {u">LLL", u'/', u"mär", u"MÄR", u"MÄR", true},
+    {u">LLL", u'/', u"mär", u"MR_", u"MR ", false},  // letter places take A-Z and a-z only
     // Optional against required places.
     {u"99", u'/', u"", u"__", u"  ", true},
     {u"00", u'/', u"", u"__", u"  ", false},

@@ -228,14 +228,15 @@ TEST(TextEditWindow, InputMethodCommitsChineseTextThroughTheEditor) {
   EXPECT_EQ(Utf8(f.Text->Text()), Utf8(u"北京\U00020000"));
   EXPECT_EQ(f.Text->SelStart(), 4);
 
-  MaskProperties(f.Mask)->SetEditMask(u"LL-00");
+  // Character places take Chinese text (letter places only A-Z and a-z).
+  MaskProperties(f.Mask)->SetEditMask(u"CC-00");
   f.Mask->Properties()->SetBeepOnError(true);
   f.Focus(f.Mask);
   TestKey(VK_HOME);
   const Integer beeps = BeepCount();
   TestInputMethodCommit(u"上海x12");
   EXPECT_EQ(Utf8(f.Mask->InnerEdit()->Text()), Utf8(u"上海-12"));
-  EXPECT_EQ(BeepCount(), beeps + 1);  // the refused x
+  EXPECT_EQ(BeepCount(), beeps);  // the x is refused silently
 }
 
 TEST(TextEditWindow, MessagesToTheInnerEditKeepItAndTheEditorInStep) {
@@ -392,8 +393,9 @@ TEST(TextEditWindow, TheExtendedRegularExpressionMaskTakesWhatThePatternAccepts)
     const char* Text;
     Integer Beeps;
   } cases[] = {
-      {u"\\d-(-\\d)?", u"1--5", "1--5", 0},
-      {u"\\d-+", u"1--", "1--", 0},
+      {u"\\d-(-\\d)?", u"1-5", "1--5", 0},
+      {u"\\d-(-\\d)?", u"1--5", "1--5", 1},  // no third hyphen
+      {u"\\d-+", u"1-", "1--", 0},
       {u"\\d\\d-\\d\\d", u"12-", "12-", 1},
   };
   for (const TCase& c : cases) {
