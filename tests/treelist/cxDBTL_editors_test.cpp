@@ -4,6 +4,7 @@
 // column of each declared type.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,9 @@ TEST_F(DBTreeListEditors, AnImageCellAsksItsGraphicClassWithItsRecord) {
   Open();
   Show();
   const Integer Record = Tree->FindNodeByKeyValue(1)->RecordIndex();
+  Tree->Repaint();
+  Application->ProcessMessages();
+  EXPECT_NE(std::find(Asked.begin(), Asked.end(), Record), Asked.end()) << "the drawn cell";
   TcxCustomEdit* Edit = EditCell(1, Pic);
   ASSERT_NE(Edit, nullptr);
   EXPECT_EQ(Edit->InplaceRecordIndex(), Record);
