@@ -445,3 +445,35 @@ TEST(MaskEditProperties, KindsRegisterWithTheirEditorsAndButtonEditStartsWithAnE
 }
 
 }  // namespace
+
+namespace {
+
+// Shift+Delete without a selection removes the character before the caret,
+// as Backspace does; with a selection it takes the selection out.
+TEST(MaskEditRegExpr, ShiftDeleteIsBackspaceWithoutASelection) {
+  const struct {
+    const char16_t* Script;
+    Integer SelLength;  // selected leftwards from the caret before the key
+    const char* Text;
+    Integer Caret;
+  } cases[] = {
+      {u"123←", 0, "13", 1},
+      {u"123", 0, "12", 2},
+      {u"1234←", 2, "14", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(c.Script));
+    TcxMaskEditProperties properties(nullptr);
+    properties.SetMaskKind(emkRegExpr);
+    properties.SetEditMask(u"\\d+");
+    TcxMaskEditModel model(&properties);
+    RunKeyScript(model, c.Script);
+    if (c.SelLength > 0) model.SelectionMovedByUser(model.SelStart() - c.SelLength, c.SelLength);
+    Word key = VK_DELETE;
+    model.KeyDown(key, ssShift);
+    EXPECT_EQ(Utf8(model.Text()), c.Text);
+    EXPECT_EQ(model.SelStart(), c.Caret);
+  }
+}
+
+}  // namespace
