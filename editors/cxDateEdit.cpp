@@ -67,7 +67,19 @@ TcxCustomDateEditProperties::TcxCustomDateEditProperties(TPersistent* AOwner)
   UpdateEditMask();
 }
 
-TcxCustomEditClass TcxCustomDateEditProperties::GetEditorClass() { return TcxDateEdit::StaticClass(); }
+TcxCustomEditClass TcxCustomDateEditProperties::GetEditorClass() { return TcxCustomDateEdit::StaticClass(); }
+
+Char TcxCustomDateEditProperties::BlankCharAt(Integer APos) const {
+  if (UsesMaskedTimeEntry() && TimePartAt(APos).IsNumeric()) return u'0';
+  TcxStandardMask mask;
+  mask.SetMask(EditMask());
+  return mask.Blank();
+}
+
+std::unique_ptr<TcxMaskEditCustomMode> TcxCustomDateEditProperties::CreateModeOfKind(TcxMaskEditModel* AEdit) {
+  if (MaskKind() == emkStandard) return std::make_unique<TcxDateEditMaskStandardMode>(AEdit, this);
+  return TcxCustomPopupEditProperties::CreateModeOfKind(AEdit);
+}
 
 TcxCustomEditPropertiesValuesClass TcxCustomDateEditProperties::GetAssignedValuesClass() const {
   return TcxDateEditPropertiesValues::StaticClass();
@@ -174,7 +186,12 @@ bool TcxCustomDateEditProperties::IsDateTextAcceptable(const String& AText) cons
 }
 
 bool TcxCustomDateEditProperties::IsEmptyText(const String& AText) const {
-  return AText == EmptyText() || (UsesMaskedTimeEntry() && AText == DateEditValueToText(Null(), true));
+  String text = AText;
+  // The picture being edited (blank characters in the empty places) stands
+  // for the mask's empty text too.
+  if (IsMasked() && MaskKind() == emkStandard)
+    text = const_cast<TcxCustomDateEditProperties*>(this)->CreateMode(nullptr)->ValueFromText(AText);
+  return text == EmptyText() || (UsesMaskedTimeEntry() && text == DateEditValueToText(Null(), true));
 }
 
 bool TcxCustomDateEditProperties::TextToDate(const String& AText, TDateTime& ADate) const {
@@ -675,7 +692,9 @@ void TcxCustomDateEdit::SetupPopupWindow() {
   TcxPopupCalendar* c = FCalendar.get();
   c->OnDateChosen = nullptr;
   c->SetColor(Style()->Color());
-  TcxLookAndFeel* look = Style()->LookAndFeel();
+  // The calendar's buttons and its time editor take the popup controls'
+  // look and feel.
+  TcxLookAndFeel* look = PopupControlsLookAndFeel();
   c->SetFlat(look->Kind() != lfStandard);
   for (TcxButton* b : {c->TodayButton(), c->NowButton(), c->ClearButton(), c->OKButton()}) b->LookAndFeel()->Assign(look);
   c->TimeEdit()->Style()->LookAndFeel()->Assign(look);

@@ -143,6 +143,11 @@ class TcxCustomDateEditProperties : public TcxCustomPopupEditProperties {
   // The time part at APos (0-based) of such a text; Kind fikLiteral for
   // none (and in every other editor).
   TcxDateEditTimePart TimePartAt(Integer APos) const;
+  // The blank character of the standard mask at APos: 0 in a time part of
+  // masked date-time entry, else the mask's blank.
+  virtual Char BlankCharAt(Integer APos) const;
+  // The standard kind takes TcxDateEditMaskStandardMode.
+  std::unique_ptr<TcxMaskEditCustomMode> CreateModeOfKind(TcxMaskEditModel* AEdit) override;
 
 private:
   void UpdateEditMask();
@@ -159,6 +164,18 @@ private:
   bool FShowTime = true;
   bool FYearsInMonthList = true;
   bool FUpdatingMask = false;
+};
+
+// The standard-mask mode of the date editors: the blank character depends on
+// the position (the properties' BlankCharAt).
+class TcxDateEditMaskStandardMode : public TcxMaskEditStandardMode {
+public:
+  TcxDateEditMaskStandardMode(TcxMaskEditModel* AEdit, TcxCustomDateEditProperties* AProperties)
+      : TcxMaskEditStandardMode(AEdit, AProperties), FDateProperties(AProperties) {}
+  Char BlankCharAt(Integer APos) const override { return FDateProperties->BlankCharAt(APos); }
+
+private:
+  TcxCustomDateEditProperties* FDateProperties;
 };
 
 class TcxDateEditProperties : public TcxCustomDateEditProperties {

@@ -269,7 +269,9 @@ TcxCustomEditPopupWindow::TcxCustomEditPopupWindow(TWinControl* AOwnerControl, I
   SetAdjustable(false);
 }
 
-TcxCustomEditPopupWindow::~TcxCustomEditPopupWindow() = default;
+TcxCustomEditPopupWindow::~TcxCustomEditPopupWindow() {
+  if (FWindowRegion) DeleteObject(FWindowRegion);
+}
 
 bool TcxCustomEditPopupWindow::LimitToWorkArea() { return FEditOwner->PopupLimitedToWorkArea(); }
 
@@ -318,8 +320,49 @@ void TcxCustomEditPopupWindow::Paint() { FEditViewInfo->Render(cxCanvas()); }
 
 void TcxCustomEditPopupWindow::Resize() {
   inherited::Resize();
+  UpdateWindowRegion();
   RecalculateViewInfo();
+  Realign();
   Invalidate();
+}
+
+void TcxCustomEditPopupWindow::CreateWnd() {
+  inherited::CreateWnd();
+  // A new window has no region yet: the one kept is given again.
+  if (FWindowRegion) DeleteObject(FWindowRegion);
+  FWindowRegion = nullptr;
+  UpdateWindowRegion();
+}
+
+void TcxCustomEditPopupWindow::AlignControls(TControl* AControl, TRect& Rect) {
+  if (!IsRectEmpty(FEditViewInfo->Bounds)) Rect = FEditViewInfo->ClientRect;
+  inherited::AlignControls(AControl, Rect);
+}
+
+void TcxCustomEditPopupWindow::UpdateWindowRegion() {
+  if (!HandleAllocated()) return;
+  const TRect frame{0, 0, Width() - (Shadow() ? cxEditPopupShadowWidth : 0),
+                    Height() - (Shadow() ? cxEditPopupShadowWidth : 0)};
+  HRGN region = CreateRectRgnIndirect(frame);
+  if (Shadow()) {
+    HRGN shadow = CreateRectRgnIndirect(ShiftRect(frame, cxEditPopupShadowWidth, cxEditPopupShadowWidth));
+    const TRect owner = OwnerScreenRect();
+    const TPoint origin = ClientToScreen(TPoint{0, 0});
+    HRGN cover = CreateRectRgnIndirect(ShiftRect(owner, -origin.X, -origin.Y));
+    CombineRgn(shadow, shadow, cover, RGN_DIFF);
+    CombineRgn(region, region, shadow, RGN_OR);
+    DeleteObject(cover);
+    DeleteObject(shadow);
+  }
+  if (FWindowRegion && EqualRgn(region, FWindowRegion)) {
+    DeleteObject(region);
+    return;
+  }
+  if (FWindowRegion) DeleteObject(FWindowRegion);
+  FWindowRegion = region;
+  HRGN given = CreateRectRgn(0, 0, 0, 0);
+  CombineRgn(given, region, nullptr, RGN_COPY);
+  SetWindowRgn(Handle(), given, true);
 }
 
 TRect TcxCustomEditPopupWindow::OwnerScreenRect() const {
@@ -750,6 +793,7 @@ void TcxCustomDropDownEdit::LayoutPopupWindow() {
   FPopupWindow->AdjustToWorkArea(bounds);
   FPopupWindow->SetBoundsRect(bounds);
   FPopupWindow->RecalculateViewInfo();
+  FPopupWindow->UpdateWindowRegion();
 }
 
 void TcxCustomDropDownEdit::DropDown() {

@@ -215,6 +215,11 @@ class TcxCustomEditPopupWindow : public TcxCustomPopupWindow {
   // Recalculates the view info from the current size and tells the owner
   // the client rectangle.
   void RecalculateViewInfo();
+  // The window region: the frame and, with a shadow, the shadow band, less
+  // the part of the shadow that would lie over the owner (when a handle
+  // exists). The region last given is kept (nullptr: none).
+  void UpdateWindowRegion();
+  HRGN CurrentWindowRegion() const { return FWindowRegion; }
 
   bool LimitToWorkArea() override;
   // The base placement, then the grip corner away from the owner; a popup
@@ -223,7 +228,13 @@ class TcxCustomEditPopupWindow : public TcxCustomPopupWindow {
 
 protected:
   void Paint() override;
+  // The window region is given as soon as the window exists.
+  void CreateWnd() override;
+  // Rebuilds the window region and the view info, then realigns.
   void Resize() override;
+  // Children align in the view info's client rectangle: the frame, the
+  // shadow and the system panel stay uncovered.
+  void AlignControls(TControl* AControl, TRect& Rect) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
@@ -253,6 +264,7 @@ private:
   TcxEditPopupSizingDirection FSizingDirection{};
   TRect FSizingStartBounds{};
   TPoint FSizingStartPos{};
+  HRGN FWindowRegion = nullptr;
 };
 
 // The popup window of the popup editor and of the editors built on it: the

@@ -129,6 +129,16 @@ TcxCustomEdit* CreateInplaceEditor(TcxCustomEditClass AEditorClass, TcxCustomEdi
   return edit;
 }
 
+TSize CalcEditSizeForProperties(TcxCustomEditProperties* AProperties, TcxCustomEditStyle* AStyle, bool AIsInplace,
+                                TcxCanvas* ACanvas, const Variant& AEditValue,
+                                const TcxEditSizeProperties& ALimits) {
+  TSize size{0, 0};
+  if (!AProperties || !AStyle) return size;
+  std::unique_ptr<TcxCustomEditViewData> viewData(AProperties->CreateViewData(AStyle, AIsInplace));
+  if (viewData) viewData->CalcEditorSize(ACanvas, AEditValue, ALimits, nullptr, size);
+  return size;
+}
+
 // ---- TcxEditChangeEventsCatcher ----------------------------------------------------------
 
 void TcxEditChangeEventsCatcher::Lock(bool ALock, bool AFire) {
@@ -348,6 +358,7 @@ void TcxCustomEdit::PrepareViewData(TcxCustomEditViewData* AViewData) {
   AViewData->Edit = this;
   AViewData->WindowHandle = HandleAllocated() ? Handle() : 0;
   AViewData->InnerEdit = InnerControl();
+  AViewData->AutoSize = FAutoSize;
 }
 
 void TcxCustomEdit::AdjustInnerEditBounds() {

@@ -86,6 +86,13 @@ private:
 // be of the editor's kind; the caller assigns it).
 TcxCustomEdit* CreateInplaceEditor(TcxCustomEditClass AEditorClass, TcxCustomEditProperties* AProperties);
 
+// The size an editor of AProperties in AStyle needs to show AEditValue
+// within ALimits, measured through a view data made for the purpose (the
+// tree list sizes rows and columns with it); {0, 0} without both.
+TSize CalcEditSizeForProperties(TcxCustomEditProperties* AProperties, TcxCustomEditStyle* AStyle, bool AIsInplace,
+                                TcxCanvas* ACanvas, const Variant& AEditValue,
+                                const TcxEditSizeProperties& ALimits);
+
 using TcxEditEditingEvent = TEvent<void(TObject* Sender, bool& CanEdit)>;
 
 // ---------------------------------------------------------------------------
@@ -243,6 +250,10 @@ public:
   bool PropertiesCreated() const { return FCreated; }
   bool IsInplace() const { return FIsInplace; }
   bool IsInplaceEditor() const { return FIsInplace; }
+  // The record of the cell an in-place editor edits (-1: none), set by its
+  // host when the editor takes the cell's value.
+  Integer InplaceRecordIndex() const { return FInplaceRecordIndex; }
+  void SetInplaceRecordIndex(Integer Value) { FInplaceRecordIndex = Value; }
   bool IsDataAware();
   TcxCustomEditStyle* Style() const { return static_cast<TcxCustomEditStyle*>(TcxContainer::Style()); }
 
@@ -471,6 +482,7 @@ private:
   std::unique_ptr<TcxCustomEditViewInfo> FEditViewInfo;
 
   const bool FIsInplace;
+  Integer FInplaceRecordIndex = -1;
   bool FAutoSize;
   bool FCreated = false;
   Integer FCapturedButtonIndex = -1;

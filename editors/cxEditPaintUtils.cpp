@@ -7,6 +7,8 @@
 #include "foundation/cxContainer.h"
 #include "foundation/cxUltraFlatPainters.h"
 #include "foundation/qzOffice11.h"
+#include "foundation/qzThemeManager.h"
+#include "foundation/qzUxTheme.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/sysmetrics.h"
 #include "platform/gui/windowing.h"
@@ -274,8 +276,10 @@ void DrawArrowGroup(TcxCanvas* ACanvas, const TRect& R, TcxArrowDirection ADirec
   const bool horizontal = ADirection == adLeft || ADirection == adRight;
   const Integer totalW = horizontal ? ASize.cx * ACount : ASize.cx;
   const Integer totalH = horizontal ? ASize.cy : ASize.cy * ACount;
-  Integer x = R.Left + CenteredOffset(WidthOfRect(R) - totalW, APressed);
-  Integer y = R.Top + CenteredOffset(HeightOfRect(R) - totalH, APressed);
+  // A pressed group moves one pixel right and down whatever its free space.
+  const Integer shift = APressed ? 1 : 0;
+  Integer x = R.Left + CenteredOffset(WidthOfRect(R) - totalW, false) + shift;
+  Integer y = R.Top + CenteredOffset(HeightOfRect(R) - totalH, false) + shift;
   for (Integer n = 0; n < ACount; ++n) {
     const Integer across = horizontal ? ASize.cy : ASize.cx;
     const Integer depth = horizontal ? ASize.cx : ASize.cy;
@@ -376,6 +380,11 @@ TPoint GetEditContentMargins(TcxCustomEditViewData* AViewData) {
   return AViewData->NativeStyle ? TPoint{3, 3} : TPoint{3, 2};
 }
 
+namespace {
+// The edit text part of the "Edit" theme class.
+constexpr Integer kEditThemeTextPart = 1;
+}  // namespace
+
 Integer CenteredOffset(Integer AFree, bool APressed) {
   if (AFree <= 0) return AFree / 2;
   return AFree / 2 + ((APressed && (AFree % 2) != 0) ? 1 : 0);
@@ -394,12 +403,22 @@ void DrawEditBackgroundAndButtons(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AVi
   frame.Top -= vi.BorderWidth;
   frame.Right += vi.BorderWidth;
   frame.Bottom += vi.BorderWidth;
-  if (vi.Shadow) DrawContainerShadow(ACanvas, frame);
-  vi.PaintContainerBorder(ACanvas, frame);
-  FillFrameArea(ACanvas, vi.Bounds, frame, vi.BackgroundColor);
   TRect client = vi.ClientRect;
   if (!IntersectRect(client, client, vi.BorderRect)) client = TRect{};
-  FillFrameArea(ACanvas, vi.BorderRect, client, vi.BackgroundColor);
+  const HTHEME theme = vi.NativeStyle ? OpenThemeClass(thcEdit) : 0;
+  if (theme) {
+    // The theme's edit background (part 1) in the view info's state, around
+    // the client area.
+    TcxRegion* inner = ACanvas->CopyClipRegion();
+    ACanvas->ClipOutRect(client);
+    DrawThemeBackground(theme, ACanvas->GetHandle(), kEditThemeTextPart, vi.NativeState, vi.Bounds, nullptr);
+    ACanvas->ApplyClipRegion(inner, roCopy, true);
+  } else {
+    if (vi.Shadow) DrawContainerShadow(ACanvas, frame);
+    vi.PaintContainerBorder(ACanvas, frame);
+    FillFrameArea(ACanvas, vi.Bounds, frame, vi.BackgroundColor);
+    FillFrameArea(ACanvas, vi.BorderRect, client, vi.BackgroundColor);
+  }
   if (!vi.PaintsOwnContent) FillColor(ACanvas, client, vi.BackgroundColor);
   ACanvas->ApplyClipRegion(saved, roCopy, true);
   for (Integer i = 0; i < vi.ButtonCount(); ++i) {
@@ -466,6 +485,21 @@ void DrawEditButtonFrame(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, I
   const bool hot = state == ebsSelected;
   const TColor face = FaceColor(*AViewInfo, button);
   ARect = button.Bounds;
+  if (button.Data.ThemePart != 0) {
+    // A single down button is the theme's drop-down part, any other the
+    // push button part; the content goes inside the part's content rect.
+    const bool dropDown = AViewInfo->ButtonCount() == 1 && button.Data.Kind == bkDown;
+    const HTHEME theme = OpenThemeClass(dropDown ? thcComboBox : thcButton);
+    if (theme) {
+      HDC dc = ACanvas->GetHandle();
+      DrawThemeBackground(theme, dc, button.Data.ThemePart, button.Data.ThemeState, button.Bounds, nullptr);
+      TRect content = button.Bounds;
+      if (SUCCEEDED(GetThemeBackgroundContentRect(theme, dc, button.Data.ThemePart, button.Data.ThemeState,
+                                                  button.Bounds, content)))
+        ARect = content;
+      return;
+    }
+  }
   switch (AStyle) {
     case bts3D:
     case btsDefault:
@@ -525,7 +559,15 @@ void DrawEllipsisDots(TcxCanvas* ACanvas, const TRect& AArea, Integer ADotSize, 
   }
 }
 
-Integer EllipsisDotSize(Integer AButtonWidth) { return AButtonWidth > 11 ? 2 : 1; }
+Integer EllipsisDotSize(Integer AContentWidth) { return AContentWidth > 11 ? 2 : 1; }
+
+TSize DropDownArrowSize(const TRect& AContentRect) {
+  // As the painter draws it: half the width made odd (rounded up), and half
+  // that plus one.
+  Integer width = WidthOfRect(AContentRect) / 2;
+  if (width % 2 == 0) ++width;
+  return TSize{width, width / 2 + 1};
+}
 
 void DrawEditButtonContent(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, Integer AIndex,
                            const TRect& AContentRect) {
@@ -537,7 +579,7 @@ void DrawEditButtonContent(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo,
   ACanvas->ClipToRect(AContentRect);
   switch (data.Kind) {
     case bkEllipsis:
-      DrawEllipsisDots(ACanvas, AContentRect, EllipsisDotSize(WidthOfRect(button.Bounds)), enabled, pressed,
+      DrawEllipsisDots(ACanvas, AContentRect, EllipsisDotSize(WidthOfRect(AContentRect)), enabled, pressed,
                        data.TextColor);
       break;
     case bkDown: {
@@ -550,7 +592,11 @@ void DrawEditButtonContent(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo,
         else
           --r.Left;
       }
-      if (pressed) OffsetRect(r, 1, 1);
+      if (pressed) {
+        // The arrow moves only along an axis where its free space is odd.
+        const TSize arrow = DropDownArrowSize(r);
+        OffsetRect(r, (WidthOfRect(r) - arrow.cx) % 2 != 0 ? 1 : 0, (HeightOfRect(r) - arrow.cy) % 2 != 0 ? 1 : 0);
+      }
       const TcxCustomLookAndFeelPainter* painter = PainterOf(cxCustomLookAndFeelPainter());
       if (enabled) {
         painter->PaintDownArrowGlyph(ACanvas, r, data.TextColor);

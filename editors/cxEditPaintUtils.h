@@ -178,8 +178,10 @@ void DrawEditButtonContent(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo,
 // shadow in place).
 void DrawEllipsisDots(TcxCanvas* ACanvas, const TRect& AArea, Integer ADotSize, bool AEnabled, bool APressed,
                       TColor AColor);
-// 2 for a button wider than 11 pixels, else 1.
-Integer EllipsisDotSize(Integer AButtonWidth);
+// 2 for a button content wider than 11 pixels, else 1.
+Integer EllipsisDotSize(Integer AContentWidth);
+// The size of the painter's drop-down arrow centred in AContentRect.
+TSize DropDownArrowSize(const TRect& AContentRect);
 // The free space split in halves; a pressed shift puts the odd pixel on
 // the right (or below).
 Integer CenteredOffset(Integer AFree, bool APressed);

@@ -610,7 +610,7 @@ void TcxCustomEditViewData::ComputeViewInfo(TcxCanvas* ACanvas, const TRect& ABo
 }
 
 TSize TcxCustomEditViewData::CalcNonTextExtent(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo) {
-  if (!FIsInplace || !AViewInfo) return TSize{0, 0};
+  if (!(FIsInplace || AutoSize) || !AViewInfo) return TSize{0, 0};
   Integer tallest = 0;
   for (Integer i = 0; i < AViewInfo->ButtonCount(); ++i) {
     const TcxEditButtonViewInfoData& data = AViewInfo->Button(i)->Data;
@@ -625,24 +625,30 @@ TSize TcxCustomEditViewData::CalcNonTextExtent(TcxCanvas* ACanvas, TcxCustomEdit
     tallest = std::max(tallest, h);
   }
   if (tallest == 0) return TSize{0, 0};
-  const TRect border = CalcThemedBorderExtent(ACanvas);
-  tallest += border.Top + border.Bottom;
+  // The border surrounds the button and the text alike: only the button's
+  // excess over the text and its margins is added.
+  if (FStyle && ACanvas) ACanvas->SetFont(FStyle->GetVisibleFont());
   const Integer text = ACanvas ? ACanvas->GetTextHeight(u"Zg") + GetEditContentMargins(this).Y : 0;
   return TSize{0, std::max(0, tallest - text)};
+}
+
+std::unique_ptr<TcxCustomEditViewInfo> TcxCustomEditViewData::CreateMeasuringViewInfo(TcxCanvas* ACanvas) {
+  std::unique_ptr<TcxCustomEditViewInfo> info;
+  // Of the kind's own class: its view data may take it for one.
+  if (FProperties && FProperties->GetViewInfoClass())
+    info.reset(dynamic_cast<TcxCustomEditViewInfo*>(FProperties->GetViewInfoClass()->Create()));
+  if (!info) info = std::make_unique<TcxCustomEditViewInfo>();
+  const TRect savedBounds = Bounds;
+  ComputeViewInfo(ACanvas, TRect{0, 0, cxMaxRectSize, cxMaxRectSize}, TPoint{-1, -1}, cxmbNone, 0, info.get(), false);
+  Bounds = savedBounds;
+  return info;
 }
 
 TSize TcxCustomEditViewData::CalcFrameExtent(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo) {
   std::unique_ptr<TcxCustomEditViewInfo> temp;
   if (!AViewInfo) {
-    // Of the kind's own class: its view data may take it for one.
-    if (FProperties && FProperties->GetViewInfoClass())
-      temp.reset(dynamic_cast<TcxCustomEditViewInfo*>(FProperties->GetViewInfoClass()->Create()));
-    if (!temp) temp = std::make_unique<TcxCustomEditViewInfo>();
+    temp = CreateMeasuringViewInfo(ACanvas);
     AViewInfo = temp.get();
-    const TRect savedBounds = Bounds;
-    ComputeViewInfo(ACanvas, TRect{0, 0, cxMaxRectSize, cxMaxRectSize}, TPoint{-1, -1}, cxmbNone, 0, AViewInfo,
-                    false);
-    Bounds = savedBounds;
   }
   const TRect m = CalcClientMargins(ACanvas, AViewInfo);
   return TSize{m.Left + m.Right, m.Top + m.Bottom};
@@ -661,6 +667,11 @@ TSize TcxCustomEditViewData::CalcContentExtent(TcxCanvas* ACanvas, const Variant
 void TcxCustomEditViewData::CalcEditorSize(TcxCanvas* ACanvas, const Variant& AEditValue,
                                            const TcxEditSizeProperties& ALimits, TcxCustomEditViewInfo* AViewInfo,
                                            TSize& ASize) {
+  std::unique_ptr<TcxCustomEditViewInfo> temp;
+  if (!AViewInfo && (FIsInplace || AutoSize)) {
+    temp = CreateMeasuringViewInfo(ACanvas);
+    AViewInfo = temp.get();
+  }
   const TSize frame = CalcFrameExtent(ACanvas, AViewInfo);
   TcxEditSizeProperties limits = ALimits;
   TSize content{0, 0};
@@ -670,6 +681,7 @@ void TcxCustomEditViewData::CalcEditorSize(TcxCanvas* ACanvas, const Variant& AE
     if (ALimits.Height > 0) limits.Height = ALimits.Height - frame.cy;
     if (ALimits.Width > 0) limits.Width = std::max(0, ALimits.Width - frame.cx);
     content = CalcContentExtent(ACanvas, AEditValue, limits);
+    content.cy += CalcNonTextExtent(ACanvas, AViewInfo).cy;
     if (limits.Height > 0) content.cy = std::min(content.cy, limits.Height);
   }
   ASize = MaxSize(ASize, TSize{frame.cx + content.cx, frame.cy + content.cy});

@@ -235,12 +235,16 @@ public:
   TcxBorders Edges = cxAllBorders;
   bool NativeStyle = false;
   bool ButtonsOnlyStyle = false;
+  // The editor sizes itself to its content (its buttons count then too).
+  bool AutoSize = false;
   Integer VisibleButtonCount = 0;
   bool IsValueSource = false;
   TAlignment HorzAlignment = taLeftJustify;
   TcxEditVertAlignment VertAlignment = taTopJustify;
   TColor SelTextColor = cxEditDefaultSelectionColor;
   TColor SelBackgroundColor = cxEditDefaultSelectionColor;
+  // The record of the cell shown (-1: none or not a cell).
+  Integer RecordIndex = -1;
   // The live editor and its inner edit (nullptr for cells and measuring).
   IcxEditViewDataEditor* Edit = nullptr;
   TWinControl* InnerEdit = nullptr;
@@ -296,7 +300,8 @@ public:
 
   // ---- Other operations ----
   // The size an editor needs for AEditValue; ASize receives it, each
-  // dimension at least what ASize held.
+  // dimension at least what ASize held. In place or auto-size, a glyph or
+  // text button taller than the text raises the height.
   void CalcEditorSize(TcxCanvas* ACanvas, const Variant& AEditValue, const TcxEditSizeProperties& ALimits,
                       TcxCustomEditViewInfo* AViewInfo, TSize& ASize);
   Integer GetCapturedButtonIndex() const { return Edit ? Edit->CapturedButtonIndex() : -1; }
@@ -307,6 +312,9 @@ public:
   TcxEditPopupBorderStyle ComputePopupBorderStyle(TcxEditBorderStyle ABorderStyle) const;
   TcxLookAndFeelKind LookAndFeelKind() const;
   bool IsBounded() const { return Bounds.Right != cxMaxRectSize; }
+  // A view info of the kind's own class computed for an unbounded rectangle
+  // (for measuring).
+  std::unique_ptr<TcxCustomEditViewInfo> CreateMeasuringViewInfo(TcxCanvas* ACanvas);
 
 private:
   void CalculateEditViewInfoRects(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo);

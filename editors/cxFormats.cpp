@@ -405,6 +405,9 @@ String cxCurrencyFormatText(const TFormatSettings& S) {
       u"(" + N + C + u")",     u"-" + N + C,        N + u"-" + C,          N + C + u"-",
       u"-" + N + u" " + C,     u"-" + C + u" " + N, N + u" " + C + u"-",   C + u" " + N + u"-",
       C + u" " + u"-" + N,     N + u"-" + u" " + C, u"(" + C + u" " + N + u")", u"(" + N + u" " + C + u")"};
+  // Without a currency string the positive section is left empty (positive
+  // values then take the general number format).
+  if (S.CurrencyString.empty()) Positive.clear();
   return Positive + u";" + Negatives[S.NegCurrFormat < 16 ? S.NegCurrFormat : 1];
 }
 

@@ -352,7 +352,7 @@ void TcxImageViewData::ComputeViewInfo(TcxCanvas* ACanvas, const TRect& ABounds,
     return;
   }
   TPicture* picture = info->OwnPicture();
-  LoadPictureFromValue(picture, properties->GetGraphicClass(-1, false), Value);
+  LoadPictureFromValue(picture, properties->GetGraphicClass(RecordIndex, false), Value);
   TGraphic* graphic = picture->Graphic();
   if (graphic && !graphic->Empty() && properties->GraphicTransparency() != gtDefault)
     graphic->SetTransparent(properties->GraphicTransparency() == gtTransparent);
@@ -361,11 +361,15 @@ void TcxImageViewData::ComputeViewInfo(TcxCanvas* ACanvas, const TRect& ABounds,
 TSize TcxImageViewData::CalcContentExtent(TcxCanvas* ACanvas, const Variant& AEditValue,
                                           const TcxEditSizeProperties& ALimits) {
   auto* properties = static_cast<TcxCustomImageProperties*>(Properties());
-  if (auto* edit = dynamic_cast<TcxCustomImage*>(Edit))
-    return TSize{edit->Picture()->Width(), edit->Picture()->Height()};
+  if (auto* edit = dynamic_cast<TcxCustomImage*>(Edit)) {
+    if (!IsInplace()) return TSize{edit->Picture()->Width(), edit->Picture()->Height()};
+    const TRect border = CalcBorderExtent();
+    return TSize{std::max(0, edit->Width() - border.Left - border.Right),
+                 std::max(0, edit->Height() - border.Top - border.Bottom)};
+  }
   if (VarIsStr(AEditValue)) {
     TPicture picture;
-    LoadPictureFromValue(&picture, properties->GetGraphicClass(-1, false), AEditValue);
+    LoadPictureFromValue(&picture, properties->GetGraphicClass(RecordIndex, false), AEditValue);
     TSize size{picture.Width(), picture.Height()};
     if (properties->Stretch() && ALimits.Width > 0 && size.cx > 0) {
       size.cy = static_cast<Integer>(std::lround(static_cast<double>(size.cy) * ALimits.Width / size.cx));
@@ -375,6 +379,12 @@ TSize TcxImageViewData::CalcContentExtent(TcxCanvas* ACanvas, const Variant& AEd
   }
   if (!properties->Caption().empty() && ACanvas) return ACanvas->GetTextSize(properties->Caption());
   return TSize{0, cxImageDefaultCellHeight};
+}
+
+TSize TcxImageViewData::CalcTextExtent(TcxCanvas*, const Variant&) {
+  auto* edit = dynamic_cast<TcxCustomImage*>(Edit);
+  if (!edit || IsInplace()) return TSize{0, 0};
+  return TSize{edit->Picture()->Width(), edit->Picture()->Height()};
 }
 
 // ---- TcxCustomImage ------------------------------------------------------------------------
@@ -397,7 +407,7 @@ bool TcxCustomImage::IsPictureEmpty() const {
 bool TcxCustomImage::CanChangeValue() { return !ActiveProperties()->ReadOnly() && DataBinding()->CanModify(); }
 
 TGraphicClass TcxCustomImage::GetGraphicClass(bool APastingFromClipboard) {
-  if (IsInplace()) return ActiveImageProperties()->GetGraphicClass(-1, APastingFromClipboard);
+  if (IsInplace()) return ActiveImageProperties()->GetGraphicClass(InplaceRecordIndex(), APastingFromClipboard);
   TGraphicClass result = ActiveImageProperties()->GraphicClass();
   if (!result && APastingFromClipboard) result = TBitmap::StaticClass();
   if (OnGetGraphicClass) OnGetGraphicClass(this, -1, APastingFromClipboard, result);
@@ -454,9 +464,11 @@ void TcxCustomImage::PictureChanged(TObject*) {
     DoChangeNotice();
     DoEditValueChangedNotice();
   }
+  if (AutoSize()) AdjustInnerEditBounds();
   RefreshViewStateAtCursor();
   Invalidate();
-  if (!FInternalSetting && FUserAction && properties->ImmediatePost() && ValidateEdit(true)) PostEditValue(false);
+  // A picture set by the program is posted too.
+  if (!FInternalSetting && properties->ImmediatePost() && ValidateEdit(true)) PostEditValue(false);
 }
 
 // ---- Commands ------------------------------------------------------------------------------
@@ -475,9 +487,9 @@ void TcxCustomImage::CopyToClipboard() {
 }
 
 void TcxCustomImage::CutToClipboard() {
-  if (IsPictureEmpty() || !CanChangeValue()) return;
+  // The copy is made in any case; the clearing only where editing may start.
   CopyToClipboard();
-  ClearEditValue();
+  if (CanChangeValue()) ClearEditValue();
 }
 
 void TcxCustomImage::PasteFromClipboard() {

@@ -214,11 +214,16 @@ class TcxImageViewData : public TcxCustomEditViewData {
 
   void ComputeViewInfo(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P, TcxMouseButton AButton,
                        TShiftState AShift, TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
-  // Without a live editor: width 0 and the default cell height, or the
-  // picture's size (scaled to ALimits.Width with Stretch), or the caption's
-  // text extent for a value that is no picture.
+  // In place with a live editor: the editor's size less its borders;
+  // stand-alone: the editor's picture size. Without a live editor: width 0
+  // and the default cell height, or the picture's size (scaled to
+  // ALimits.Width with Stretch), or the caption's text extent for a value
+  // that is no picture.
   TSize CalcContentExtent(TcxCanvas* ACanvas, const Variant& AEditValue,
                           const TcxEditSizeProperties& ALimits) override;
+  // A live stand-alone editor's content is its picture (so that AutoSize
+  // fits the editor to it).
+  TSize CalcTextExtent(TcxCanvas* ACanvas, const Variant& AEditValue) override;
 };
 
 // ---------------------------------------------------------------------------
@@ -239,6 +244,8 @@ class TcxCustomImage : public TcxCustomEdit {
   TPicture* Picture() const { return FPicture.get(); }
   // Copies Value's graphic into the picture (as the program, not the user).
   void SetPicture(TPicture* Value);
+  // With AutoSize the editor fits its picture in width too.
+  bool HasAutoWidth() override { return AutoSize() && !IsInplace(); }
   // Stand-alone editors: the own graphic-class event.
   TcxImageGraphicClassEvent OnGetGraphicClass;
 

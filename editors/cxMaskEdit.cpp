@@ -102,11 +102,10 @@ bool TcxMaskEditStandardMode::TypeChar(Char& AChar) {
   }
   pos = NextEditable(pos);
   Char converted = AChar;
+  // A refused character is swallowed without a beep.
   if (pos >= FStandardMask.Count() || pos >= Edit()->Length() || !FStandardMask.Items(pos)->Accepts(converted) ||
-      !Edit()->CanInsertChar(converted, pos)) {
-    Refuse();
+      !Edit()->CanInsertChar(converted, pos))
     return false;
-  }
   if (overSelection) Delete();
   String text = Edit()->Text();
   text[pos] = converted;
@@ -116,15 +115,8 @@ bool TcxMaskEditStandardMode::TypeChar(Char& AChar) {
 }
 
 bool TcxMaskEditStandardMode::Backspace() {
-  if (Edit()->SelLength() <= 1) {
-    const Integer from = Edit()->SelStart();
-    Left(false);
-    // Nothing editable before the caret: the character at the caret stays.
-    if (Edit()->SelStart() == from) {
-      Refuse();
-      return false;
-    }
-  }
+  // At the first editable place the caret stays and that place is blanked.
+  if (Edit()->SelLength() <= 1) Left(false);
   return Delete();
 }
 
@@ -132,7 +124,7 @@ bool TcxMaskEditStandardMode::Delete() {
   const Integer start = Edit()->SelStart(), end = start + std::max(Edit()->SelLength(), 1);
   String text = Edit()->Text();
   for (Integer i = start; i < end && i < static_cast<Integer>(text.size()); ++i)
-    if (!IsLiteral(i)) text[i] = FStandardMask.Blank();
+    if (!IsLiteral(i)) text[i] = BlankCharAt(i);
   Edit()->ShowUserText(text, start);
   PlaceCaret(start);
   return false;
@@ -373,8 +365,9 @@ bool TcxMaskEditRegExprExMode::TypeInto(String& AHead, String& ATail, Char& ACha
   while (prefix < forced.size() && forced[prefix]) ++prefix;
   if (AHead.size() < prefix) AHead = text.substr(0, prefix);
   if (text.size() - ATail.size() < prefix) ATail = text.substr(prefix);
-  // Typing the forced character the editor has just typed is taken as done.
-  if (!AHead.empty() && forced[AHead.size() - 1] && AHead.back() == AChar) return true;
+  // A character is taken whenever the pattern accepts it after the head,
+  // also when it equals the forced character just typed ("\d-+" takes a
+  // second hyphen); one it refuses is refused.
   if (!Feed(AHead) || !FRegExpr.Advance(AChar)) return false;
   const String added = TakeForced();
   AHead += AChar;
@@ -404,10 +397,13 @@ bool TcxMaskEditRegExprExMode::Delete() {
   const std::vector<bool> forced = ForcedChars(Edit()->Text());
   Integer to = Edit()->SelStart();
   if (to >= Edit()->Length()) return false;
-  if (forced[to]) {
-    Refuse();  // a forced character is not deleted by itself
+  // The forced prefix cannot be deleted.
+  if (to == 0 && forced[0]) {
+    Refuse();
     return false;
   }
+  // The character after the caret goes with the forced characters after it;
+  // a rest that no longer fits is cut off.
   ++to;
   while (to < Edit()->Length() && forced[to]) ++to;
   ShowSplit(Edit()->Text().substr(0, Edit()->SelStart()), Edit()->Text().substr(to));
@@ -504,8 +500,23 @@ void TcxCustomMaskEditProperties::SetEditMask(const String& Value) {
     throw;
   }
   FCachedMode.reset();
-  if (IsMasked() && MaxLength() != 0) SetMaxLength(0);
   NotifyChanged();
+}
+
+void TcxCustomMaskEditProperties::NotifyChanged() {
+  if (!FResettingMaxLength && !IsChangeLocked() && IsMasked() && MaxLength() != 0) {
+    // SetMaxLength announces the change itself, once.
+    FResettingMaxLength = true;
+    try {
+      SetMaxLength(0);
+    } catch (...) {
+      FResettingMaxLength = false;
+      throw;
+    }
+    FResettingMaxLength = false;
+    return;
+  }
+  TcxCustomTextEditProperties::NotifyChanged();
 }
 
 bool TcxCustomMaskEditProperties::IsMasked() const { return !IsBlankMask(EditMask()); }
@@ -521,13 +532,16 @@ void TcxCustomMaskEditProperties::SetCharCase(TEditCharCase Value) {
   TcxCustomTextEditProperties::SetCharCase(Value);
 }
 
-std::unique_ptr<TcxMaskEditCustomMode> TcxCustomMaskEditProperties::CreateMode(TcxMaskEditModel* AEdit) {
-  std::unique_ptr<TcxMaskEditCustomMode> mode;
+std::unique_ptr<TcxMaskEditCustomMode> TcxCustomMaskEditProperties::CreateModeOfKind(TcxMaskEditModel* AEdit) {
   switch (FMaskKind) {
-    case emkStandard: mode = std::make_unique<TcxMaskEditStandardMode>(AEdit, this); break;
-    case emkRegExpr: mode = std::make_unique<TcxMaskEditRegExprMode>(AEdit, this); break;
-    case emkRegExprEx: mode = std::make_unique<TcxMaskEditRegExprExMode>(AEdit, this); break;
+    case emkRegExpr: return std::make_unique<TcxMaskEditRegExprMode>(AEdit, this);
+    case emkRegExprEx: return std::make_unique<TcxMaskEditRegExprExMode>(AEdit, this);
+    default: return std::make_unique<TcxMaskEditStandardMode>(AEdit, this);
   }
+}
+
+std::unique_ptr<TcxMaskEditCustomMode> TcxCustomMaskEditProperties::CreateMode(TcxMaskEditModel* AEdit) {
+  std::unique_ptr<TcxMaskEditCustomMode> mode = CreateModeOfKind(AEdit);
   mode->ApplyMask(EditMask());
   return mode;
 }
@@ -567,20 +581,35 @@ TcxCustomMaskEditProperties* TcxMaskEditModel::MaskProperties() const {
 }
 
 void TcxMaskEditModel::PropertiesChanged() {
+  TcxCustomMaskEditProperties* p = MaskProperties();
+  // Settings that leave kind, mask and case alone (the echo mode among
+  // them) keep the mode, the text, the caret and the selection.
+  if (FMode && p->IsMasked() && FMode->Kind() == p->MaskKind() && FMode->Mask() == p->EditMask() &&
+      FModeCharCase == p->CharCase() && FModeCaseInsensitive == p->CaseInsensitive())
+    return;
   const String value = FMode ? Value() : Text();
   FMode.reset();
-  if (MaskProperties()->IsMasked()) FMode = MaskProperties()->CreateMode(this);
+  if (p->IsMasked()) FMode = p->CreateMode(this);
+  FModeCharCase = p->CharCase();
+  FModeCaseInsensitive = p->CaseInsensitive();
+  p->SetModeText(FMode ? FMode->EmptyText() : String());
   SetText(value);
 }
 
 void TcxMaskEditModel::SetText(const String& AText) {
   if (!FMode) return TcxTextEditModel::SetText(AText);
-  TcxTextEditModel::SetText(AText.empty() ? FMode->EmptyText() : FMode->FormatText(AText));
+  // The standard mode shows its picture for an empty text too.
+  const bool empty = AText.empty() && FMode->Kind() != emkStandard;
+  TcxTextEditModel::SetText(empty ? FMode->EmptyText() : FMode->FormatText(AText));
   if (FMode->Kind() == emkStandard) FMode->Home(false);
 }
 
 void TcxMaskEditModel::SelectionMovedByUser(Integer AStart, Integer ALength) {
   TcxTextEditModel::SelectionMovedByUser(AStart, ALength);
+  if (FMode) FMode->CaretMoved();
+}
+
+void TcxMaskEditModel::SelectionSetByProgram() {
   if (FMode) FMode->CaretMoved();
 }
 
@@ -630,7 +659,9 @@ void TcxMaskEditModel::KeyPress(Char& Key) {
 
 void TcxMaskEditModel::TypePair(const String& APair) {
   if (!FMode) return TcxTextEditModel::TypePair(APair);
-  Beep();  // a mask position holds one UTF-16 unit: the pair is refused whole
+  // A mask position holds one UTF-16 unit: the pair is refused whole,
+  // silently as every refused character of the standard mode.
+  if (FMode->Kind() != emkStandard) Beep();
 }
 
 String TcxMaskEditModel::CutText() {

@@ -86,7 +86,9 @@ public:
   using TcxMaskEditCustomMode::TcxMaskEditCustomMode;
   TcxEditMaskKind Kind() const override { return emkStandard; }
   void ApplyMask(const String& AMask) override;
-  String EmptyText() override { return FStandardMask.EmptyPicture(); }
+  // The mask's empty value: blanks in the editable places, the literals kept
+  // as the mask keeps them.
+  String EmptyText() override { return FStandardMask.EmptyValue(); }
   String FormatText(const String& AText) override;
   String ValueFromText(const String& AText) override;
   bool IsValidText(const String& AText) override;
@@ -100,6 +102,8 @@ public:
   bool Left(bool AShift) override;
   bool Right(bool AShift) override;
   const TcxStandardMask& StandardMask() const { return FStandardMask; }
+  // The character a deleted place at APos gets: the mask's blank.
+  virtual Char BlankCharAt(Integer) const { return FStandardMask.Blank(); }
 
 private:
   bool IsLiteral(Integer APos) const;
@@ -200,11 +204,20 @@ class TcxCustomMaskEditProperties : public TcxCustomTextEditProperties {
 
   // A new mode of the current kind with the effective mask applied.
   std::unique_ptr<TcxMaskEditCustomMode> CreateMode(TcxMaskEditModel* AEdit);
+  // The mode object for the current kind, before its mask is applied (the
+  // mode class of the kind: a kind of editor may put its own in place).
+  virtual std::unique_ptr<TcxMaskEditCustomMode> CreateModeOfKind(TcxMaskEditModel* AEdit);
   // The shown text of a value (AFocused: as while editing).
   String FormatText(const String& AText, bool AFocused);
   // With a mask the text must satisfy it ("The edit value is invalid"),
   // then the text editor's checks run.
   void CheckDisplayValue(Variant& ADisplayValue, TCaption& AErrorText, bool& AError, IcxCustomEdit* AEdit) override;
+  // The empty text of the mode the last editor made from these properties
+  // (kept when an editor is made or its kind or mask changes).
+  String GetModeText() const { return FModeText; }
+  void SetModeText(const String& Value) { FModeText = Value; }
+  // A masked object has no maximum length: every change resets it to 0.
+  void NotifyChanged() override;
 
 private:
   TcxMaskEditCustomMode* CachedMode();
@@ -215,6 +228,8 @@ private:
   bool FIgnoreMaskBlank = false;
   bool FAlwaysShowBlanksAndLiterals = false;
   std::unique_ptr<TcxMaskEditCustomMode> FCachedMode;
+  String FModeText;
+  bool FResettingMaxLength = false;
 };
 
 class TcxMaskEditProperties : public TcxCustomMaskEditProperties {
@@ -239,6 +254,8 @@ public:
   void SetText(const String& AText) override;
   // The mode is told (the standard mode selects the character at the caret).
   void SelectionMovedByUser(Integer AStart, Integer ALength) override;
+  // The program's selection goes through the mode as a caret move.
+  void SelectionSetByProgram() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(Char& Key) override;
   String CutText() override;
@@ -264,6 +281,9 @@ protected:
 
 private:
   std::unique_ptr<TcxMaskEditCustomMode> FMode;
+  // What the mode was made for: a change of any of these makes it again.
+  TEditCharCase FModeCharCase = ecNormal;
+  bool FModeCaseInsensitive = true;
 };
 
 // ---------------------------------------------------------------------------

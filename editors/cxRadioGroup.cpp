@@ -552,17 +552,22 @@ void TcxRadioButton::Dispatch(TMessage& Message) {
       }
       if (!guard.Alive()) return;
       FMousePressing = false;
-      SetDrawState(DrawStateAt(LParamToPoint(Message.LParam), 0, true));
+      SetDrawState(DrawStateAt(LParamToPoint(Message.LParam), KeysToShiftState(Message.WParam), true));
       return;
     }
     default: break;
   }
   TRadioButton::Dispatch(Message);
   switch (Message.Msg) {
+    // The mouse messages carry the keys and buttons held (a held key or
+    // button keeps the normal look).
     case WM_MOUSEMOVE:
-      SetDrawState(DrawStateAt(LParamToPoint(Message.LParam), 0, FDrawState == rbdsPressed || MouseCapture()));
+      SetDrawState(DrawStateAt(LParamToPoint(Message.LParam), KeysToShiftState(Message.WParam),
+                               FDrawState == rbdsPressed || MouseCapture()));
       break;
-    case WM_LBUTTONUP: SetDrawState(DrawStateAt(LParamToPoint(Message.LParam), 0, false)); break;
+    case WM_LBUTTONUP:
+      SetDrawState(DrawStateAt(LParamToPoint(Message.LParam), KeysToShiftState(Message.WParam), false));
+      break;
     case CM_MOUSEENTER: SetDrawState(DrawStateAt(Point(ClientRect().Left, ClientRect().Top), 0, false)); break;
     case CM_MOUSELEAVE:
     case CM_ENABLEDCHANGED: SetDrawState(Enabled() ? rbdsNormal : rbdsDisabled); break;

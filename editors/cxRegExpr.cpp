@@ -725,9 +725,8 @@ private:
 
   void AddSubrange(TcxRegExprUserEnumeration& AEnumeration, const TcxLexem* P, const TcxLexem* R) {
     if (!R) return;
-    // A class such as "\d" has no place in a range: it is not one character.
-    for (const TcxLexem* Bound : {P, R})
-      if (Bound->IsEscapeClass()) return Error(Bound, scxRegExprIllegal, u"\\" + Bound->Text);
+    // The bounds are the lexems' first characters whatever their kind: "\d"
+    // as a bound stands for the letter d.
     if (P->Text[0] < R->Text[0])
       AEnumeration.Members.push_back(std::make_unique<TcxRegExprSubrange>(P->Text[0], R->Text[0]));
     else

@@ -77,13 +77,14 @@ bool TcxStandardMaskNumericSymbolItem::IsValidChar(Char AChar) const {
   return IsAsciiDigit(AChar) || AChar == u'+' || AChar == u'-';
 }
 
-bool TcxStandardMaskAlphaItem::IsValidChar(Char AChar) const { return cxIsLetterChar(AChar); }
+bool TcxStandardMaskAlphaItem::IsValidChar(Char AChar) const { return IsAsciiLetter(AChar); }
 
 bool TcxStandardMaskAlphaNumericItem::IsValidChar(Char AChar) const {
-  return IsAsciiDigit(AChar) || cxIsLetterChar(AChar);
+  return IsAsciiDigit(AChar) || IsAsciiLetter(AChar);
 }
 
-bool TcxStandardMaskASCIIItem::IsValidChar(Char AChar) const { return cxIsPrintableChar(AChar); }
+// Any character at all, control characters included.
+bool TcxStandardMaskASCIIItem::IsValidChar(Char) const { return true; }
 
 // ---- Parsing ------------------------------------------------------------------------------
 

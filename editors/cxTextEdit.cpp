@@ -845,6 +845,7 @@ Integer TcxCustomTextEdit::SelLength() {
 
 void TcxCustomTextEdit::SetSelection(Integer AStart, Integer ALength) {
   Model()->SetSelection(AStart, ALength);
+  Model()->SelectionSetByProgram();
   SyncInnerEdit();
 }
 

@@ -478,6 +478,8 @@ public:
   virtual void PasteText(const String& AText);
   // The user placed the caret or selection with the mouse.
   virtual void SelectionMovedByUser(Integer AStart, Integer ALength) { SetSelection(AStart, ALength); }
+  // Called after the program set the selection through the editor.
+  virtual void SelectionSetByProgram() {}
 
   // A focused numeric editor regroups thousands while the user types.
   bool Focused() const { return FFocused; }

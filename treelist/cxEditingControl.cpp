@@ -179,6 +179,7 @@ void TcxEditCellViewInfo::CalculateAt(const TPoint& P) {
   FViewData->ContentOffset = TRect{};
   FViewData->SelTextColor = cxEditDefaultSelectionColor;
   FViewData->SelBackgroundColor = cxEditDefaultSelectionColor;
+  FViewData->RecordIndex = GetRecordIndex();
   CalculateIncSearch();
   // Every cell's view data shares the control's edit style (silent, direct
   // access): the buttons this cell shows are set on it before each calculation.

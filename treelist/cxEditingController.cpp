@@ -279,6 +279,7 @@ void TcxEditingController::UpdateEditorIfNeeded() {
 
 void TcxEditingController::LoadEditorValue() {
   if (!FEdit || !FEditingItem || FHiding || FEdit->IsPosting()) return;
+  FEdit->SetInplaceRecordIndex(FController->GetFocusedRecordIndex());
   FEdit->SetEditValue(FEditingItem->ReadEditValue());
   FEdit->SelectAllText();
 }

@@ -889,9 +889,33 @@ void TCanvas::Polygon(const std::vector<TPoint>& Points) {
   if (!surf.Valid()) return;
   QPolygon poly;
   for (const TPoint& pt : Points) poly << QPoint(pt.X, pt.Y);
-  QPainter p(&surf.Image);
-  SetupShapePainter(p, FState.get(), *FPen, *FBrush, true);
-  p.drawPolygon(poly);
+  const bool pen = FPen->Style() != psClear && FPen->Mode() != pmNop;
+  if (pen && FPen->Width() > 1) {
+    QPainter p(&surf.Image);
+    SetupShapePainter(p, FState.get(), *FPen, *FBrush, true);
+    p.drawPolygon(poly);
+    return;
+  }
+  // A one-pixel outline goes through the line drawer edge by edge, each edge
+  // from its own vertex, so every corner pixel is painted (the painter's
+  // outline may leave a corner out).
+  {
+    QPainter p(&surf.Image);
+    SetupShapePainter(p, FState.get(), *FPen, *FBrush, true);
+    p.setPen(Qt::NoPen);
+    p.drawPolygon(poly);
+  }
+  if (!pen) return;
+  TLineDrawer lines(surf, FState.get(), *FPen);
+  for (size_t i = 0; i < Points.size(); ++i) {
+    const TPoint& a = Points[i];
+    const TPoint& b = Points[(i + 1) % Points.size()];
+    if (a.X == b.X && a.Y == b.Y) {
+      lines.Plot(a.X, a.Y);
+      continue;
+    }
+    lines.Line(a.X, a.Y, b.X, b.Y);
+  }
 }
 
 void TCanvas::Polyline(const std::vector<TPoint>& Points) {

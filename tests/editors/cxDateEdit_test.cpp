@@ -548,7 +548,11 @@ TEST(DateEditKind, RegistersWithItsEditor) {
   ASSERT_NE(cls, nullptr);
   EXPECT_EQ(Utf8(registry->Descriptions(registry->IndexOfClass(cls))),
             "DateEdit|Represents an edit control with a dropdown calendar");
-  EXPECT_EQ(cls->GetEditorClass(), TcxDateEdit::StaticClass());
+  EXPECT_EQ(cls->GetEditorClass(), TcxCustomDateEdit::StaticClass());
+  // The class named can make an in-place editor of the kind.
+  TcxCustomEdit* inplace = CreateInplaceEditor(cls->GetEditorClass(), nullptr);
+  EXPECT_TRUE(inplace->InheritsFrom(TcxCustomDateEdit::StaticClass()));
+  inplace->Free();
   cxDateEditFinalize();
   EXPECT_EQ(registry->FindByClassName(u"TcxDateEditProperties"), nullptr);
 }
@@ -665,4 +669,56 @@ TEST_F(TDateEditFixture, ModifiedDateIsKeptWithinNewBounds) {
     EXPECT_EQ(Shown(Edit->Date() == NullDate ? Null() : VarFromDateTime(Edit->Date())), c.Expected);
     EXPECT_TRUE(Edit->IsModified());
   }
+}
+
+namespace {
+
+// The standard mode of the date editors blanks a time part with 0 and any
+// other place with the mask's blank; a blank value shows the mask's empty
+// text.
+TEST(DateEditMaskedTime, TheDateStandardModeBlanksTimePartsWithZero) {
+  TDateLocaleScope locale;
+  TcxDateEditProperties p(nullptr);
+  p.SetKind(ckDateTime);
+  TcxDateEditModel model(&p);
+  auto* mode = dynamic_cast<TcxDateEditMaskStandardMode*>(model.Mode());
+  ASSERT_NE(mode, nullptr);
+  const Char blank = mode->StandardMask().Blank();
+  model.SetText(u"2005-03-01 12:34:56");
+  const String text = model.Text();
+  for (Integer i = 0; i < Integer(text.size()); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(p.BlankCharAt(i), p.TimePartAt(i).IsNumeric() ? u'0' : blank);
+    EXPECT_EQ(mode->BlankCharAt(i), p.BlankCharAt(i));
+  }
+  // The mask's empty text is its empty value; only the time of a masked
+  // date-time editor being edited shows as zero.
+  EXPECT_EQ(p.EmptyText(), p.GetModeText());
+  EXPECT_EQ(Utf8(p.DateEditValueToText(Null(), false)), "");
+  const String editing = p.DateEditValueToText(Null(), true);
+  EXPECT_EQ(editing.substr(0, 10), p.EmptyText().substr(0, 10));
+  // Other kinds keep the mask editor's modes.
+  TcxDateEditProperties r(nullptr);
+  r.SetInputKind(ikRegExpr);
+  TcxDateEditModel regExpr(&r);
+  EXPECT_EQ(dynamic_cast<TcxDateEditMaskStandardMode*>(regExpr.Mode()), nullptr);
+}
+
+}  // namespace
+
+// The calendar's buttons and time editor take the popup controls' look and
+// feel.
+TEST_F(TDatePopupFixture, TheCalendarButtonsTakeThePopupControlsLookAndFeel) {
+  Props()->SetKind(ckDateTime);
+  Edit->Style()->LookAndFeel()->SetKind(lfUltraFlat);
+  Open();
+  TcxLookAndFeel* popup = Edit->PopupControlsLookAndFeel();
+  ASSERT_EQ(popup->Kind(), lfUltraFlat);
+  TcxPopupCalendar* c = Edit->Calendar();
+  for (TcxButton* b : {c->TodayButton(), c->NowButton(), c->ClearButton(), c->OKButton()}) {
+    EXPECT_EQ(b->LookAndFeel()->Kind(), popup->Kind());
+    EXPECT_EQ(b->LookAndFeel()->NativeStyle(), popup->NativeStyle());
+  }
+  EXPECT_EQ(c->TimeEdit()->Style()->LookAndFeel()->Kind(), popup->Kind());
+  Key(VK_ESCAPE);
 }

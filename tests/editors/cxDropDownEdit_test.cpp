@@ -554,3 +554,45 @@ TEST(cxCustomEditPopupWindow, PictureOfASizedPopupWithItsGripInTwoLooks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Coming back from beyond the minimum, the popup grows toward its grip only
+// once the pointer is back at the grip, never while it is still short of it.
+TEST(cxCustomEditPopupWindow, GrowthWaitsUntilThePointerIsBackAtTheGrip) {
+  TPopupFixture f;
+  const TRect owner = f.OwnerScreen();
+  const TRect start = Bounds(owner.Left, owner.Bottom, 200, 150);
+  f.Open(start);
+  HWND wnd = f.Popup->Handle();
+  const TPoint grip = f.GripCentre();
+  const TPoint gripScreen = f.Popup->ClientToScreen(grip);
+  const Integer g0Right = f.Popup->GetViewInfo()->SizeGripRect.Right;
+  TestMousePress(wnd, grip);
+  auto moveTo = [&](const TPoint& AScreen) {
+    TestMouseMove(wnd, f.Popup->ScreenToClient(AScreen));
+    Application->ProcessMessages();
+  };
+  moveTo(TPoint{gripScreen.X - 300, gripScreen.Y});
+  ASSERT_EQ(f.Popup->Width(), 46) << "the minimum width";
+  // Back right, still well short of the grip: no growth.
+  moveTo(TPoint{gripScreen.X - 200, gripScreen.Y});
+  EXPECT_EQ(f.Popup->Width(), 46);
+  const TRect gripNow = f.Popup->GetViewInfo()->SizeGripRect;
+  EXPECT_LT(f.Popup->ScreenToClient(TPoint{gripScreen.X - 200, 0}).X, gripNow.Left);
+  // Inside the shrunken popup's grip, short of where it was grabbed: still no
+  // growth; at the grab point the popup is back to its minimum.
+  const TPoint gripNowScreen = f.Popup->ClientToScreen(TPoint{gripNow.Left, gripNow.Top});
+  const TPoint grabInGrip = f.Popup->ClientToScreen(TPoint{gripNow.Right - (g0Right - grip.X), 0});
+  for (Integer x = gripNowScreen.X; x <= grabInGrip.X; ++x) {
+    moveTo(TPoint{x, gripScreen.Y});
+    EXPECT_EQ(f.Popup->Width(), 46) << "pointer at " << x - gripNowScreen.X << " into the grip";
+  }
+  // Past where it was grabbed: the size follows the pointer again.
+  moveTo(TPoint{gripScreen.X + 10, gripScreen.Y});
+  EXPECT_EQ(f.Popup->Width(), 210);
+  TestMouseRelease(wnd, f.Popup->ScreenToClient(TPoint{gripScreen.X + 10, gripScreen.Y}));
+  Application->ProcessMessages();
+}
+
+}  // namespace

@@ -175,6 +175,30 @@ TEST_F(EditPaintUtilsTest, ArrowGroupIsAStackOfShrinkingLines) {
   EXPECT_EQ(pressed.Row(8, 7, 13, clBlack), "..#...");
 }
 
+// Pressed, an arrow group moves one pixel right and down whatever the parity
+// of its free space.
+TEST_F(EditPaintUtilsTest, APressedArrowGroupShiftsOnePixelWhateverItsFreeSpace) {
+  struct TCase {
+    const char* Name;
+    TRect R;
+    TcxArrowDirection Direction;
+    Integer Count;
+    TSize Size;
+  } cases[] = {
+      {"even free space both ways", TRect{0, 0, 21, 12}, adDown, 2, TSize{5, 3}},
+      {"odd free space both ways", TRect{0, 0, 20, 12}, adRight, 1, TSize{3, 5}},
+      {"even along, odd across", TRect{0, 0, 14, 14}, adLeft, 2, TSize{3, 5}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TImage normal(30, 20), pressed(30, 20);
+    DrawArrowGroup(&normal.Canvas, c.R, c.Direction, c.Count, c.Size, false, clBlack);
+    DrawArrowGroup(&pressed.Canvas, c.R, c.Direction, c.Count, c.Size, true, clBlack);
+    for (Integer y = 0; y < 19; ++y)
+      EXPECT_EQ(pressed.Row(y + 1, 1, 29, clBlack), normal.Row(y, 0, 28, clBlack)) << "row " << y;
+  }
+}
+
 TEST_F(EditPaintUtilsTest, OrthogonalPolylineIncludesBothEnds) {
   TImage image(10, 10);
   DrawOrthogonalPolyline(&image.Canvas, {TPoint{1, 1}, TPoint{6, 1}, TPoint{6, 4}}, clRed, false);

@@ -6,6 +6,8 @@
 #include "../platform/gui/guitestutil.h"
 #include "editors/cxCheckBox.h"
 #include "editors/cxDropDownEdit.h"
+#include "editors/cxMaskEdit.h"
+#include "platform/gui/bitmap.h"
 #include "editors/cxTextEdit.h"
 #include "platform/gui/forms.h"
 
@@ -49,6 +51,39 @@ TEST(cxEditSizeRequest, EditorsAskOneLineTheirWidthAndACheckBoxItsCaption) {
     EXPECT_EQ(request.SingleLine, c.Expected.SingleLine);
     EXPECT_EQ(request.Width, c.Expected.Width);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A glyph button taller than the text raises an auto-size editor and an
+// in-place one to the button's height; the glyph is not cut.
+TEST(cxEditSizeRequest, ATallGlyphButtonRaisesAutoSizeAndInPlaceEditors) {
+  TTestForm f(400, 200);
+  auto* edit = f.Place<TcxButtonEdit>(10, 10, 150, 21);
+  auto* plain = f.Place<TcxButtonEdit>(10, 100, 150, 21);
+  TBitmap glyph(16, 40, pf24bit);
+  TcxEditButton* button = edit->ActiveProperties()->Buttons()->GetButton(0);
+  button->SetKind(bkGlyph);
+  button->Glyph()->Assign(&glyph);
+  edit->SetAutoSize(true);
+  plain->SetAutoSize(true);
+  f.ShowForm();
+  const Integer buttonHeight = 40 + EditButtonFrameExtent(edit->GetViewInfo()->Button(0)->ButtonStyle);
+  EXPECT_GE(edit->Height(), buttonHeight);
+  EXPECT_GE(edit->GetViewInfo()->Button(0)->Bounds.Height(), buttonHeight);
+  EXPECT_LT(plain->Height(), buttonHeight) << "an ellipsis button keeps the text's height";
+
+  // Measured without an editor: in place the tall button counts too.
+  TcxCanvas* canvas = edit->cxCanvas();
+  const TSize inplace = CalcEditSizeForProperties(edit->ActiveProperties(), edit->Style(), true, canvas, Variant(),
+                                                  TcxEditSizeProperties{});
+  const TSize inplacePlain = CalcEditSizeForProperties(plain->ActiveProperties(), plain->Style(), true, canvas,
+                                                       Variant(), TcxEditSizeProperties{});
+  EXPECT_GE(inplace.cy, buttonHeight);
+  EXPECT_LT(inplacePlain.cy, buttonHeight);
+  EXPECT_EQ(CalcEditSizeForProperties(nullptr, edit->Style(), true, canvas, Variant(), {}), (TSize{0, 0}));
 }
 
 }  // namespace

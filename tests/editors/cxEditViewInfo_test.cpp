@@ -684,6 +684,62 @@ TEST_F(EditViewInfoTest, PressedAndHotButtonsChangeTheirFace) {
   }
 }
 
+// The ellipsis dots are 2 pixels only when the button's content (inside its
+// frame) is wider than 11 pixels.
+TEST_F(EditViewInfoTest, EllipsisDotsFollowTheContentWidth) {
+  Style.SetButtonStyle(bts3D);
+  struct TCase {
+    Integer Width;
+    Integer DotPixels;  // three dots of 1 x 1 or 2 x 2
+  } cases[] = {{14, 3}, {15, 3}, {16, 12}, {20, 12}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Width);
+    Properties.Buttons()->Clear();
+    AddButton(bkEllipsis, c.Width);
+    TcxCustomEditViewData data(&Properties, &Style, false);
+    TImage image(100, 24, clLime);
+    auto vi = Compute(data, TRect{0, 0, 100, 24});
+    vi->Render(&image.Canvas);
+    const TcxEditButtonViewInfo* b = vi->Button(0);
+    ASSERT_EQ(b->Bounds.Width(), c.Width);
+    Integer dots = 0;
+    for (Integer y = b->Bounds.Top; y < b->Bounds.Bottom; ++y)
+      for (Integer x = b->Bounds.Left; x < b->Bounds.Right; ++x) dots += image.At(x, y) == RGBOf(clBtnText);
+    EXPECT_EQ(dots, c.DotPixels);
+  }
+}
+
+// A pressed drop-down arrow moves one pixel only along an axis whose free
+// space around the arrow is odd.
+TEST_F(EditViewInfoTest, APressedDropDownArrowMovesAlongOddAxesOnly) {
+  const TRect contents[] = {{0, 0, 13, 13}, {0, 0, 14, 13}, {0, 0, 13, 14}, {0, 0, 14, 14}};
+  for (const TRect& content : contents) {
+    SCOPED_TRACE(testing::Message() << content.Width() << "x" << content.Height());
+    const TSize arrow = DropDownArrowSize(content);
+    const TPoint shift{(content.Width() - arrow.cx) % 2 != 0 ? 1 : 0, (content.Height() - arrow.cy) % 2 != 0 ? 1 : 0};
+    auto firstPixel = [&](bool APressed) {
+      Properties.Buttons()->Clear();
+      AddButton(bkDown, content.Width() + 4);
+      Style.SetButtonStyle(bts3D);
+      TcxCustomEditViewData data(&Properties, &Style, false);
+      const Integer height = content.Height() + 4 + 2;  // the 3-D frame and the editor's border
+      TImage image(100, height, clLime);
+      auto vi = Compute(data, TRect{0, 0, 100, height});
+      vi->Button(0)->Data.State = APressed ? ebsPressed : ebsNormal;
+      vi->Render(&image.Canvas);
+      const TRect r = vi->Button(0)->Bounds;
+      for (Integer y = r.Top; y < r.Bottom; ++y)
+        for (Integer x = r.Left; x < r.Right; ++x)
+          if (image.At(x, y) == RGBOf(clBtnText)) return TPoint{x, y};
+      return TPoint{-1, -1};
+    };
+    const TPoint normal = firstPixel(false), pressed = firstPixel(true);
+    ASSERT_NE(normal.X, -1);
+    EXPECT_EQ(pressed.X - normal.X, shift.X);
+    EXPECT_EQ(pressed.Y - normal.Y, shift.Y);
+  }
+}
+
 TEST_F(EditViewInfoTest, Gallery) {
   struct Row {
     TcxEditBorderStyle Border;

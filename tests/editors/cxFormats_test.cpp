@@ -382,7 +382,7 @@ TEST_F(cxFormatsTest, CurrencyFormatText) {
       {u"kr", 2, 12, 1, u"kr ,0.0;kr -,0.0", u"kr -1,234.5"},
       {u"R$", 1, 13, 2, u",0.00R$;,0.00- R$", u"1,234.50- R$"},
       {u"a'b", 0, 9, 2, u"a\"'\"b,0.00;-a\"'\"b ,0.00", u"-a'b 1,234.50"},
-      {u"", 0, 1, 2, u",0.00;-,0.00", u"-1,234.50"},  // the positive section stays formatted
+      {u"", 0, 1, 2, u";-,0.00", u"-1,234.50"},  // no currency: an empty positive section
   };
   for (const auto& Case : Cases) {
     TFormatSettings S = TFormatSettings::Invariant();
@@ -395,6 +395,10 @@ TEST_F(cxFormatsTest, CurrencyFormatText) {
     EXPECT_EQ(Utf8(FormatFloat(C->CurrencyFormatText, -1234.5, S)), Utf8(Case.Negative)) << Utf8(Case.Text);
   }
   EXPECT_EQ(Utf8(UseLocale(GetLocaleFormatSettings(u"de_DE"))->CurrencyFormatText), ",0.00 €;-,0.00 €");
+  // The empty positive section leaves positive values in the general format.
+  TFormatSettings S = TFormatSettings::Invariant();
+  S.CurrencyString.clear();
+  EXPECT_EQ(Utf8(FormatFloat(UseLocale(S)->CurrencyFormatText, 1234.5, S)), "1234.5");
 }
 
 TEST_F(cxFormatsTest, FirstDayOfWeek) {

@@ -639,3 +639,95 @@ TEST(cxImageEditor, MenuEntriesShowTheirGlyphs) {
   f.Image->PrepareMenu();
   EXPECT_EQ(menu->Items()->Items(8)->ImageIndex(), -1);
 }
+
+namespace {
+
+// Cut copies in any case and clears only where the value may change.
+TEST(cxImageEditor, CutCopiesAlsoOnAReadOnlyEditor) {
+  TImageFixture f;
+  f.Image->SetEditValue(VarFromRawByteString(BitmapBytes(30, 20)));
+  f.Image->Properties()->SetReadOnly(true);
+  Clipboard()->Clear();
+  TestKey(VK_DELETE, u"", tkShift);
+  Application->ProcessMessages();
+  TBitmap onClipboard;
+  Clipboard()->AssignTo(&onClipboard);
+  EXPECT_EQ(onClipboard.Width(), 30) << "the copy reaches the clipboard";
+  EXPECT_EQ(f.Image->Picture()->Width(), 30) << "a read-only picture stays";
+}
+
+// With ImmediatePost a picture the program sets is validated and posted.
+TEST(cxImageEditor, ImmediatePostStoresAPictureSetByTheProgram) {
+  TImageFixture f;
+  f.Image->Properties()->SetImmediatePost(true);
+  TPicture picture;
+  picture.SetGraphic(MakeQuarters(12, 8).get());
+  f.Image->SetPicture(&picture);
+  EXPECT_EQ(f.Image->Binding()->Stores, 1);
+  EXPECT_FALSE(VarIsNull(f.Image->EditValue()));
+}
+
+// AutoSize fits the editor to its picture (and its borders); in place the
+// size query answers the editor's size less the borders.
+TEST(cxImageEditor, AutoSizeFitsThePictureAndInPlaceSizeIsTheEditors) {
+  TImageFixture f;
+  TPicture picture;
+  picture.SetGraphic(MakeQuarters(40, 30).get());
+  f.Image->SetPicture(&picture);
+  ASSERT_EQ(f.Image->Width(), 160);
+  f.Image->SetAutoSize(true);
+  const TRect client = f.Image->GetViewInfo()->ClientRect;
+  EXPECT_LT(f.Image->Width(), 160);
+  EXPECT_EQ(client.Width(), 40);
+  EXPECT_EQ(client.Height(), 30);
+  // A new picture resizes it again.
+  picture.SetGraphic(MakeQuarters(60, 20).get());
+  f.Image->SetPicture(&picture);
+  EXPECT_EQ(f.Image->GetViewInfo()->ClientRect.Width(), 60);
+  EXPECT_EQ(f.Image->GetViewInfo()->ClientRect.Height(), 20);
+
+  TcxCustomEdit* inplace = CreateInplaceEditor(TcxImage::StaticClass(), nullptr);
+  inplace->SetBounds(0, 0, 90, 70);
+  std::unique_ptr<TcxCustomEditViewData> data = inplace->CreateViewData();
+  ASSERT_NE(data, nullptr);
+  const TRect border = data->CalcBorderExtent();
+  EXPECT_EQ(data->CalcContentExtent(nullptr, Null(), TcxEditSizeProperties{}),
+            (TSize{90 - border.Left - border.Right, 70 - border.Top - border.Bottom}));
+  inplace->Free();
+}
+
+}  // namespace
+
+namespace {
+
+// In place, the graphic class is asked with the cell's record: the editor's
+// record from its host, a cell view's record when no editor draws it.
+TEST(cxImageEditor, InPlaceTheGraphicClassIsAskedWithTheCellsRecord) {
+  TcxImageProperties properties(nullptr);
+  std::vector<Integer> asked;
+  properties.OnGetGraphicClass = TcxImageGraphicClassEvent(
+      &asked, [&asked](TObject*, Integer ARecordIndex, bool, TGraphicClass&) { asked.push_back(ARecordIndex); });
+  auto* inplace = static_cast<TcxCustomImage*>(CreateInplaceEditor(TcxImage::StaticClass(), nullptr));
+  inplace->ActiveProperties()->Assign(&properties);
+  EXPECT_EQ(inplace->InplaceRecordIndex(), -1);
+  inplace->SetInplaceRecordIndex(7);
+  inplace->GetGraphicClass(false);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back(), 7);
+  inplace->Free();
+
+  TcxEditStyle style(nullptr, false);
+  std::unique_ptr<TcxCustomEditViewData> data(properties.CreateViewData(&style, true));
+  auto* image = dynamic_cast<TcxImageViewData*>(data.get());
+  ASSERT_NE(image, nullptr);
+  image->RecordIndex = 5;
+  image->Value = VarFromRawByteString(BitmapBytes(10, 10));
+  TcxImageViewInfo info;
+  TcxScreenCanvas canvas;
+  asked.clear();
+  image->ComputeViewInfo(&canvas, TRect{0, 0, 40, 40}, TPoint{-1, -1}, cxmbNone, 0, &info, false);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back(), 5);
+}
+
+}  // namespace

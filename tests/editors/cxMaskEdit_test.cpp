@@ -54,7 +54,7 @@ TEST(MaskEditStandard, KeySequences) {
       // telephone
       {emkStandard, u"(000)000-0000;1;_", u"", u"(___)___-____", 1, false, 0},
       {emkStandard, u"(000)000-0000;1;_", u"1234567890", u"(123)456-7890", 13, true, 0},
-      {emkStandard, u"(000)000-0000;1;_", u"a1b2", u"(12_)___-____", 3, false, 2},
+      {emkStandard, u"(000)000-0000;1;_", u"a1b2", u"(12_)___-____", 3, false, 0},  // refused silently
       {emkStandard, u"(000)000-0000;1;_", u"(123)456", u"(123)456-____", 9, false, 0},
       // time: the caret skips the literal, Backspace blanks the digit before it
       {emkStandard, u"00:00", u"1234", u"12:34", 5, true, 0},
@@ -64,16 +64,21 @@ TEST(MaskEditStandard, KeySequences) {
       {emkStandard, u"00:00", u"1234⇤⌦", u"_2:34", 0, false, 0},
       {emkStandard, u"00:00", u"12⇤→→", u"12:__", 3, false, 0},
       {emkStandard, u"00:00", u"12←←", u"12:__", 0, false, 0},
-      {emkStandard, u"00:00", u"⌫", u"__:__", 0, false, 1},  // nothing before the caret
-      {emkStandard, u"00:00", u"12345", u"12:34", 5, true, 1},
+      // At the first editable place Backspace blanks the character at the caret.
+      {emkStandard, u"00:00", u"⌫", u"__:__", 0, false, 0},
+      {emkStandard, u"00:00", u"12⇤⌫", u"_2:__", 0, false, 0},
+      {emkStandard, u"(000)", u"12⇤⌫", u"(_2_)", 1, false, 0},
+      {emkStandard, u"00:00", u"12345", u"12:34", 5, true, 0},
       // date
       {emkStandard, u"00/00/0000", u"01022024", u"01/02/2024", 10, true, 0},
       {emkStandard, u"00/00/0000", u"0102⌫⌫⌫", u"0_/__/____", 1, false, 0},
-      // letters of any script; case conversion
-      {emkStandard, u"LL", u"中文", u"中文", 2, true, 0},
+      // letters A-Z and a-z only; case conversion; any character in "C"
+      {emkStandard, u"LL", u"中文", u"__", 0, false, 0},
+      {emkStandard, u"LL", u"éab", u"ab", 2, true, 0},
       {emkStandard, u">LL", u"ab", u"AB", 2, true, 0},
-      {emkStandard, u"00", u"中1", u"1_", 1, false, 1},
-      {emkStandard, u"LL", u"\U00020000中", u"中_", 1, false, 1},  // a pair never goes into one position
+      {emkStandard, u"CC", u"中文", u"中文", 2, true, 0},
+      {emkStandard, u"00", u"中1", u"1_", 1, false, 0},
+      {emkStandard, u"CC", u"\U00020000中", u"中_", 1, true, 0},  // a pair never goes into one position (a "C" place takes the blank too)
   });
 }
 
@@ -138,7 +143,15 @@ TEST(MaskEditRegExprEx, ForcedCharactersAreTypedAndRemovedWithTheirCharacter) {
       {emkRegExprEx, u"\\d\\d-\\d\\d", u"12", u"12-", 3, false, 0},
       {emkRegExprEx, u"\\d\\d-\\d\\d", u"12⌫", u"1", 1, false, 0},
       {emkRegExprEx, u"\\d\\d-\\d\\d", u"1234", u"12-34", 5, true, 0},
-      {emkRegExprEx, u"\\d\\d-\\d\\d", u"12-34", u"12-34", 5, true, 0},  // the typed hyphen is the forced one
+      // A character the pattern refuses beeps, the forced hyphen's twin too.
+      {emkRegExprEx, u"\\d\\d-\\d\\d", u"12-34", u"12-34", 5, true, 1},
+      {emkRegExprEx, u"\\d\\d-\\d\\d", u"12-", u"12-", 3, false, 1},
+      // One the pattern takes after the forced character is typed.
+      {emkRegExprEx, u"\\d-+", u"1-", u"1--", 3, true, 0},
+      {emkRegExprEx, u"\\d-+", u"1--", u"1---", 4, true, 0},
+      {emkRegExprEx, u"\\d-(-\\d)?", u"1-5", u"1--5", 4, true, 0},
+      // Delete before the hyphen takes it; the rest no longer fits.
+      {emkRegExprEx, u"\\d\\d-\\d\\d", u"1234←←←⌦", u"12", 2, false, 0},
       {emkRegExprEx, u"\\d\\d-\\d\\d", u"1234←←←", u"12-34", 2, true, 0},  // the hyphen is one step
       {emkRegExprEx, u"'AB'\\d", u"", u"AB", 2, true, 0},                  // the forced prefix
       {emkRegExprEx, u"'AB'\\d", u"1⌫", u"AB", 2, true, 0},
@@ -173,7 +186,7 @@ TEST(MaskEditClipboard, PastedTextIsTypedThroughTheMask) {
   } cases[] = {
       {emkStandard, u"00:00", u"1234", u"12:34", 0},
       {emkStandard, u"00:00", u"12:34", u"12:34", 0},
-      {emkStandard, u"00:00", u"1x2", u"12:__", 1},  // the refused character is dropped, the rest kept
+      {emkStandard, u"00:00", u"1x2", u"12:__", 0},  // the refused character is dropped silently, the rest kept
       {emkRegExpr, u"\\d+", u"x1y2", u"12", 2},
       {emkRegExprEx, u"\\d\\d-\\d\\d", u"1234", u"12-34", 0},
   };
@@ -212,11 +225,11 @@ TEST(MaskEditClipboard, CutBlanksAStandardMaskAndRemovesFromARegularExpression) 
 TEST(MaskEditClipboard, InputMethodCommitKeepsTheAcceptedCharacters) {
   TcxMaskEditProperties properties(nullptr);
   properties.SetBeepOnError(true);
-  properties.SetEditMask(u"LL-00");
+  properties.SetEditMask(u"CC-00");
   TcxMaskEditModel model(&properties);
   model.CommitText(u"北京x12");
   EXPECT_EQ(Utf8(model.Text()), Utf8(u"北京-12"));
-  EXPECT_EQ(model.BeepCount(), 1);
+  EXPECT_EQ(model.BeepCount(), 0);  // the x is refused silently
   EXPECT_TRUE(model.IsTextValid());
 }
 
@@ -254,7 +267,7 @@ TEST(MaskEditStandard, ACharacterTypedOverASelectionBlanksItOnlyWhenTaken) {
     const char16_t* Text;
     Integer Beeps;
   } cases[] = {
-      {u'x', u"12:34", 1},  // refused: the selection stays as it was
+      {u'x', u"12:34", 0},  // refused silently: the selection stays as it was
       {u'5', u"5_:34", 0},  // taken: the rest of the selection is blanked
   };
   for (const TCase& c : cases) {
@@ -304,6 +317,68 @@ TEST(MaskEditProperties, CaseInsensitiveIsForcedByCharCaseAndMasksHaveNoMaxLengt
   properties.SetMaskKind(emkRegExpr);
   properties.SetEditMask(u"  ");
   EXPECT_FALSE(properties.IsMasked());
+}
+
+// Every change of a masked object's settings leaves it without a maximum
+// length, announced once; an unmasked one keeps its own.
+TEST(MaskEditProperties, AMaskedObjectKeepsNoMaxLengthOnEveryChange) {
+  struct TCase {
+    const char16_t* Mask;
+    Integer Expected;
+  } cases[] = {{u"00:00", 0}, {u"", 5}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(Utf8(c.Mask));
+    TcxMaskEditProperties properties(nullptr);
+    properties.SetEditMask(c.Mask);
+    struct TCounter {
+      Integer Count = 0;
+      void Changed(TObject*) { ++Count; }
+    } counter;
+    properties.OnPropertiesChanged = TNotifyEvent(&counter, &TCounter::Changed);
+    properties.SetMaxLength(5);
+    EXPECT_EQ(properties.MaxLength(), c.Expected);
+    EXPECT_EQ(counter.Count, 1);
+    properties.SetIgnoreMaskBlank(true);
+    EXPECT_EQ(properties.MaxLength(), c.Expected);
+    properties.BeginUpdate();
+    properties.SetMaxLength(7);
+    properties.EndUpdate();
+    EXPECT_EQ(properties.MaxLength(), c.Expected == 0 ? 0 : 7);
+  }
+}
+
+// The standard mode's empty text is the mask's empty value; the properties
+// keep the empty text of the mode the editor made.
+TEST(MaskEditProperties, TheStandardEmptyTextIsTheEmptyValueAndTheModeTextIsKept) {
+  TSeparatorsScope separators;
+  struct TCase {
+    TcxEditMaskKind Kind;
+    const char16_t* Mask;
+    const char* ModeText;
+    const char* Shown;  // what an empty editor shows
+  } cases[] = {
+      {emkStandard, u"00:00", "  :  ", "__:__"},
+      {emkStandard, u"00:00;0;_", "    ", "__:__"},
+      {emkRegExprEx, u"'AB'\\d", "AB", "AB"},
+      {emkRegExpr, u"\\d+", "", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(Utf8(c.Mask));
+    TcxMaskEditProperties properties(nullptr);
+    properties.SetMaskKind(c.Kind);
+    properties.SetEditMask(c.Mask);
+    TcxMaskEditModel model(&properties);
+    EXPECT_EQ(Utf8(model.Mode()->EmptyText()), c.ModeText);
+    EXPECT_EQ(Utf8(properties.GetModeText()), c.ModeText);
+    EXPECT_EQ(Utf8(model.Text()), c.Shown);
+  }
+  // A new mask refreshes it.
+  TcxMaskEditProperties properties(nullptr);
+  properties.SetEditMask(u"00:00");
+  TcxMaskEditModel model(&properties);
+  properties.SetEditMask(u"000");
+  model.PropertiesChanged();
+  EXPECT_EQ(Utf8(properties.GetModeText()), "   ");
 }
 
 // A data field's answers: its edit mask.
@@ -367,6 +442,38 @@ TEST(MaskEditProperties, KindsRegisterWithTheirEditorsAndButtonEditStartsWithAnE
   TcxButtonEditProperties properties(nullptr);
   ASSERT_EQ(properties.Buttons()->Count(), 1);
   EXPECT_EQ(properties.Buttons()->GetButton(0)->Kind(), bkEllipsis);
+}
+
+}  // namespace
+
+namespace {
+
+// Shift+Delete without a selection removes the character before the caret,
+// as Backspace does; with a selection it takes the selection out.
+TEST(MaskEditRegExpr, ShiftDeleteIsBackspaceWithoutASelection) {
+  const struct {
+    const char16_t* Script;
+    Integer SelLength;  // selected leftwards from the caret before the key
+    const char* Text;
+    Integer Caret;
+  } cases[] = {
+      {u"123←", 0, "13", 1},
+      {u"123", 0, "12", 2},
+      {u"1234←", 2, "14", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(c.Script));
+    TcxMaskEditProperties properties(nullptr);
+    properties.SetMaskKind(emkRegExpr);
+    properties.SetEditMask(u"\\d+");
+    TcxMaskEditModel model(&properties);
+    RunKeyScript(model, c.Script);
+    if (c.SelLength > 0) model.SelectionMovedByUser(model.SelStart() - c.SelLength, c.SelLength);
+    Word key = VK_DELETE;
+    model.KeyDown(key, ssShift);
+    EXPECT_EQ(Utf8(model.Text()), c.Text);
+    EXPECT_EQ(model.SelStart(), c.Caret);
+  }
 }
 
 }  // namespace

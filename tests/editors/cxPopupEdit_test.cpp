@@ -327,3 +327,126 @@ TEST(cxPopupEdit, GoingIntoThePopupAndBackIsNoExitAndTheValueIsKept) {
 }
 
 }  // namespace
+
+// The lent control fills the popup's client part only: the shadow, the frame
+// and the system panel with its size grip and close button stay uncovered
+// and answer the mouse.
+TEST(cxPopupEdit, TheLentControlLeavesTheFramePanelGripAndCloseButtonFree) {
+  TPopupEditFixture f;
+  f.Edit->ActivePopupProperties()->SetPopupSysPanelStyle(true);
+  f.Edit->Style()->SetShadow(true);
+  f.Open();
+  ASSERT_TRUE(f.Edit->HasOpenPopup());
+  TcxCustomEditPopupWindow* popup = f.Edit->PopupWindow();
+  TcxCustomEditPopupWindowViewInfo* vi = popup->GetViewInfo();
+  ASSERT_FALSE(IsRectEmpty(vi->SizeGripRect));
+  ASSERT_FALSE(IsRectEmpty(vi->CloseButtonRect));
+  EXPECT_EQ(f.Panel->BoundsRect(), vi->ClientRect);
+  TRect overlap;
+  EXPECT_FALSE(IntersectRect(overlap, f.Panel->BoundsRect(), vi->SizeGripRect));
+  EXPECT_FALSE(IntersectRect(overlap, f.Panel->BoundsRect(), vi->CloseButtonRect));
+
+  // The grip takes a drag; the panel follows the new client part.
+  const TRect start = popup->BoundsRect();
+  const TRect g = vi->SizeGripRect;
+  const TPoint grip{(g.Left + g.Right) / 2, (g.Top + g.Bottom) / 2};
+  TestMousePress(popup->Handle(), grip);
+  TestMouseMove(popup->Handle(), TPoint{grip.X + 30, grip.Y + 20});
+  TestMouseRelease(popup->Handle(), TPoint{grip.X + 30, grip.Y + 20});
+  Application->ProcessMessages();
+  EXPECT_EQ(popup->Width(), start.Width() + 30);
+  EXPECT_EQ(popup->Height(), start.Height() + 20);
+  EXPECT_EQ(f.Panel->BoundsRect(), popup->GetViewInfo()->ClientRect);
+
+  // The close button closes the popup and the panel goes back.
+  const TRect c = popup->GetViewInfo()->CloseButtonRect;
+  const TPoint close{(c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2};
+  TestMouseMove(popup->Handle(), close);
+  TestClick(popup->Handle(), close);
+  Application->ProcessMessages();
+  EXPECT_FALSE(f.Edit->HasOpenPopup());
+  f.ExpectPanelBack(alNone, true);
+}
+
+// The window region holds the frame and the shadow band, but not the part of
+// the shadow that would lie over the editor, and follows a resize.
+TEST(cxPopupEdit, TheWindowRegionLeavesTheShadowOffTheOwnerAndFollowsResizes) {
+  TPopupEditFixture f;
+  f.Edit->Style()->SetShadow(true);
+  // Opened above its owner: the popup moves down by the shadow, whose lower
+  // band would lie over the editor's top.
+  f.Edit->SetTop(360);
+  const TRect work = MonitorWorkAreaAt(f.Form->ClientToScreen(TPoint{0, 0}));
+  f.Form->SetTop(work.Bottom - f.Form->Height());
+  Application->ProcessMessages();
+  f.Open();
+  ASSERT_TRUE(f.Edit->HasOpenPopup());
+  TcxCustomEditPopupWindow* popup = f.Edit->PopupWindow();
+  HRGN region = popup->CurrentWindowRegion();
+  ASSERT_NE(region, nullptr);
+  const TPoint origin = popup->ClientToScreen(TPoint{0, 0});
+  const TPoint editor = f.Edit->ClientToScreen(TPoint{0, 0});
+  const Integer w = popup->Width(), h = popup->Height();
+  ASSERT_LT(origin.Y, editor.Y) << "the popup opens above the editor";
+  const Integer ownerTop = editor.Y - origin.Y;  // in popup coordinates
+  ASSERT_LT(ownerTop, h);
+  struct TCase {
+    const char* Name;
+    TPoint P;
+    bool Inside;
+  };
+  const TCase cases[] = {
+      {"frame top-left", {0, 0}, true},
+      {"frame bottom-right", {w - 4, h - 4}, true},
+      {"right shadow band", {w - 1, 10}, true},
+      {"corner left of the shadow", {1, h - 1}, false},
+      {"lower shadow over the editor", {20, h - 1}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(PtInRegion(region, c.P.X, c.P.Y), c.Inside);
+  }
+  EXPECT_GE(h - 1, ownerTop);
+
+  // A resize rebuilds it for the new size.
+  popup->SetBounds(popup->Left(), popup->Top(), w + 40, h);
+  TRect box;
+  GetRgnBox(popup->CurrentWindowRegion(), box);
+  EXPECT_EQ(box.Right, w + 40);
+  EXPECT_TRUE(PtInRegion(popup->CurrentWindowRegion(), w + 38, 10));
+}
+
+// A picture of the popup with a lent panel, a shadow and the system panel:
+// the panel fills the client part only; grip and close button are drawn on
+// the popup's own panel, the shadow beside and below the frame.
+TEST(cxPopupEdit, PictureOfThePopupWithALentControlShadowAndGrip) {
+  TPopupEditFixture f;
+  f.Panel->SetColor(clYellow);
+  f.Edit->ActivePopupProperties()->SetPopupSysPanelStyle(true);
+  f.Edit->Style()->SetShadow(true);
+  f.Open();
+  ASSERT_TRUE(f.Edit->HasOpenPopup());
+  TcxCustomEditPopupWindow* popup = f.Edit->PopupWindow();
+  Application->ProcessMessages();
+  TBitmap picture(popup->Width(), popup->Height(), pf24bit);
+  picture.Canvas()->Brush()->SetColor(clLime);
+  picture.Canvas()->FillRect(TRect{0, 0, popup->Width(), popup->Height()});
+  popup->PaintTo(picture.Canvas()->Handle(), 0, 0);
+  SavePicture(&picture, "popupedit_lent_panel_shadow_grip.png", 2);
+
+  const TcxCustomEditPopupWindowViewInfo* vi = popup->GetViewInfo();
+  const Cardinal yellow = ColorToRGB(clYellow) & 0xFFFFFF;
+  const TRect c = vi->ClientRect;
+  EXPECT_EQ(picture.PixelColor((c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2), yellow);
+  auto yellowIn = [&](const TRect& R) {
+    Integer n = 0;
+    for (Integer y = R.Top; y < R.Bottom; ++y)
+      for (Integer x = R.Left; x < R.Right; ++x) n += picture.PixelColor(x, y) == yellow;
+    return n;
+  };
+  EXPECT_EQ(yellowIn(vi->SizeGripRect), 0) << "the grip is not covered";
+  EXPECT_EQ(yellowIn(vi->CloseButtonRect), 0) << "the close button is not covered";
+  const Integer w = popup->Width(), h = popup->Height();
+  EXPECT_EQ(picture.PixelColor(w - 2, h / 2), ColorToRGB(clBtnShadow) & 0xFFFFFF) << "the right shadow";
+  EXPECT_EQ(picture.PixelColor(w / 2, h - 2), ColorToRGB(clBtnShadow) & 0xFFFFFF) << "the lower shadow";
+}

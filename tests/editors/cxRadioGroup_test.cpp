@@ -733,3 +733,29 @@ TEST_F(cxRadioGroup, ButtonsUseTheGroupsPopupMenu) {
   EXPECT_NE(group->Buttons(0)->Perform(CN_KEYDOWN, 'M', 0), 0);
   EXPECT_EQ(menu->KeysOffered, (std::vector<WPARAM>{'M'}));
 }
+
+// A stand-alone radio button under the mouse is hot, but stays normal while
+// Shift or Ctrl is held during the move: the keys of the mouse message reach
+// its state.
+TEST_F(cxRadioGroup, AHeldKeyKeepsAStandAloneRadioButtonNormalUnderTheMouse) {
+  TTestForm window(300, 120);
+  auto* button = window.Place<TcxRadioButton>(10, 10, 150, 24);
+  button->SetCaption(u"Option");
+  window.ShowForm();
+  struct TCase {
+    const char* Name;
+    Cardinal Modifiers;
+    TcxRadioButtonDrawState Expected;
+  } cases[] = {
+      {"no key", 0, rbdsHot},
+      {"Shift", tkShift, rbdsNormal},
+      {"Ctrl", tkCtrl, rbdsNormal},
+      {"no key again", 0, rbdsHot},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TestMouseMove(button->Handle(), TPoint{20, 12}, c.Modifiers);
+    Application->ProcessMessages();
+    EXPECT_EQ(button->DrawState(), c.Expected);
+  }
+}

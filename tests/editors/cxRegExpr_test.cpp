@@ -69,8 +69,8 @@ TEST(cxRegExprCompile, FirstErrorWithMessageAndPosition) {
       {u"[z-a]", u"The starting character of the subrange must be less than the finishing one", 1, 4},
       {u"[a-a]", u"The starting character of the subrange must be less than the finishing one", 1, 4},
       {u"[a-c-e]", u"Illegal '-'", 1, 5},
-      {u"[\\d-z]", u"Illegal '\\d'", 1, 2},
-      {u"[a-\\W]", u"Illegal '\\W'", 1, 4},
+      // A bound is its lexem's first character: "\\W" is the letter W, below a.
+      {u"[a-\\W]", u"The starting character of the subrange must be less than the finishing one", 1, 4},
       {u"[a", u"Missing ']'", 1, 3},
       {u"[a-", u"Missing ']'", 1, 4},
       {u"\\2(a)", u"Too big reference number", 1, 1},
@@ -239,6 +239,8 @@ TEST(cxRegExprMatch, KeysAcceptedAndCompleteness) {
       {u"\\d+([.])?(\\d)?(\\d)?(\\d)?(\\d)?", u"1..", u"++-", true},
       // Classes and escapes.
       {u"[a-c]+", u"abcd", u"+++-", true},
+      {u"[\\d-z]+", u"dqz5c", u"+++--", true},  // the range from the letter d to z
+      {u"[A-\\d]+", u"Mb5", u"++-", true},
       {u"[^a-c]", u"d", u"+", true},
       {u"[a-]+", u"-a", u"++", true},
       {u"[-a]", u"-", u"+", true},

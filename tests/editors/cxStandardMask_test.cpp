@@ -44,7 +44,7 @@ const TMaskCase MaskCases[] = {
     {u">LL", u'/', u"ab", u"AB", u"AB", true},
     {u">L<>L", u'/', u"ab", u"Ab", u"Ab", true},
     {u"<LL", u'/', u"AB", u"ab", u"ab", true},
-    {u">LLL", u'/', u"mär", u"MÄR", u"MÄR", true},
+    {u">LLL", u'/', u"mär", u"MR_", u"MR ", false},  // letter places take A-Z and a-z only
     // Optional against required places.
     {u"99", u'/', u"", u"__", u"  ", true},
     {u"00", u'/', u"", u"__", u"  ", false},
@@ -59,10 +59,12 @@ const TMaskCase MaskCases[] = {
     {u"0;x0", u'/', u"12", u"1;x2", u"1;x2", true},
     {u"0\\", u'/', u"5", u"5", u"5", true},
     {u"\\0\\90", u'/', u"7", u"097", u"097", true},
-    // Any script: letters and printable characters of Chinese text.
-    {u"LL", u'/', u"中文", u"中文", u"中文", true},
+    // Letter places take A-Z and a-z only; character places take anything.
+    {u"LL", u'/', u"中文", u"__", u"  ", false},
+    {u"LL", u'/', u"éab", u"ab", u"ab", true},
     {u"CCc", u'/', u"地质", u"地质_", u"地质 ", true},
-    {u"AAA", u'/', u"a1中", u"a1中", u"a1中", true},
+    {u"CC", u'/', u"\t\x01", u"\t\x01", u"\t\x01", true},
+    {u"AAA", u'/', u"a1中", u"a1_", u"a1 ", false},
     {u"LLL", u'/', u"a1,。b", u"ab_", u"ab ", false},
 };
 
@@ -142,8 +144,10 @@ TEST(cxStandardMaskTable, CompletenessConvertsInPlace) {
       {u"(000)", u"x123)", false, u"x123)"},
       {u"(999)", u"_123)", false, u"_123)"},  // a literal place is never blank
       {u"#", u" ", true, u" "},               // "#" is always optional
-      {u"C", u"\t", false, u"\t"},            // control characters are not printable
-      {u"c", u"\t", false, u"\t"},
+      {u"C", u"\t", true, u"\t"},             // a character place takes control characters
+      {u"c", u"\x01", true, u"\x01"},
+      {u"L", u"\u00e9", false, u"\u00e9"},  // letter places take A-Z and a-z only
+      {u"A", u"\u0416", false, u"\u0416"},
   };
   for (const TCompleteCase& Case : Cases) {
     SCOPED_TRACE(Utf8(Case.Mask) + " / " + Utf8(Case.Text));

@@ -228,14 +228,15 @@ TEST(TextEditWindow, InputMethodCommitsChineseTextThroughTheEditor) {
   EXPECT_EQ(Utf8(f.Text->Text()), Utf8(u"北京\U00020000"));
   EXPECT_EQ(f.Text->SelStart(), 4);
 
-  MaskProperties(f.Mask)->SetEditMask(u"LL-00");
+  // Character places take Chinese text (letter places only A-Z and a-z).
+  MaskProperties(f.Mask)->SetEditMask(u"CC-00");
   f.Mask->Properties()->SetBeepOnError(true);
   f.Focus(f.Mask);
   TestKey(VK_HOME);
   const Integer beeps = BeepCount();
   TestInputMethodCommit(u"上海x12");
   EXPECT_EQ(Utf8(f.Mask->InnerEdit()->Text()), Utf8(u"上海-12"));
-  EXPECT_EQ(BeepCount(), beeps + 1);  // the refused x
+  EXPECT_EQ(BeepCount(), beeps);  // the x is refused silently
 }
 
 TEST(TextEditWindow, MessagesToTheInnerEditKeepItAndTheEditorInStep) {
@@ -334,3 +335,86 @@ TEST(TextEditWindow, DemoFormPicture) {
 }
 
 }  // namespace
+
+// A standard mask through the window: a refused character is swallowed
+// silently; the program's selection and a change of the echo mode keep the
+// one-character caret of the mask.
+TEST(TextEditWindow, AStandardMaskKeepsItsCaretThroughTheProgramAndTheEchoMode) {
+  TSeparatorsScope separators;
+  TWindowFixture f;
+  MaskProperties(f.Mask)->SetBeepOnError(true);
+  MaskProperties(f.Mask)->SetEditMask(u"00:00");
+  f.Focus(f.Mask);
+  f.Type(u"1x2");
+  EXPECT_EQ(Utf8(f.Mask->Text()), "12:__");
+  EXPECT_EQ(f.Mask->Model()->BeepCount(), 0) << "a refused character does not beep";
+
+  struct TCase {
+    Integer Start, Length;
+    Integer SelStart, SelLength;
+  } cases[] = {
+      {3, 0, 3, 1},  // the character at the caret
+      {1, 0, 1, 1},
+      {0, 5, 0, 5},  // a longer selection stays
+      {5, 0, 5, 0},  // at the end nothing to select
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Start << "," << c.Length);
+    f.Mask->SetSelection(c.Start, c.Length);
+    EXPECT_EQ(f.Mask->SelStart(), c.SelStart);
+    EXPECT_EQ(f.Mask->SelLength(), c.SelLength);
+    EXPECT_EQ(f.Mask->InnerEdit()->SelLength(), c.SelLength);
+  }
+
+  f.Mask->SetSelection(3, 0);
+  MaskProperties(f.Mask)->SetEchoMode(eemPassword);
+  Application->ProcessMessages();
+  EXPECT_EQ(f.Mask->SelStart(), 3);
+  EXPECT_EQ(f.Mask->SelLength(), 1);
+  MaskProperties(f.Mask)->SetEchoMode(eemNormal);
+  Application->ProcessMessages();
+  EXPECT_EQ(f.Mask->SelStart(), 3);
+  EXPECT_EQ(f.Mask->SelLength(), 1);
+  f.Type(u"7");
+  EXPECT_EQ(Utf8(f.Mask->Text()), "12:7_");
+}
+
+// The extended regular-expression mask through the window: a character the
+// pattern takes after a forced one is typed; one it refuses beeps; Delete
+// before the forced hyphen takes it and cuts what no longer fits.
+TEST(TextEditWindow, TheExtendedRegularExpressionMaskTakesWhatThePatternAccepts) {
+  TWindowFixture f;
+  TcxMaskEditProperties* p = MaskProperties(f.Mask);
+  p->SetBeepOnError(true);
+  p->SetMaskKind(emkRegExprEx);
+  struct TCase {
+    const char16_t* Mask;
+    const char16_t* Typed;
+    const char* Text;
+    Integer Beeps;
+  } cases[] = {
+      {u"\\d-(-\\d)?", u"1-5", "1--5", 0},
+      {u"\\d-(-\\d)?", u"1--5", "1--5", 1},  // no third hyphen
+      {u"\\d-+", u"1-", "1--", 0},
+      {u"\\d\\d-\\d\\d", u"12-", "12-", 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(Utf8(c.Mask));
+    p->SetEditMask(c.Mask);
+    f.Focus(f.Mask);
+    f.Mask->SetSelection(0, static_cast<Integer>(f.Mask->Text().size()));
+    f.Key(VK_DELETE);
+    const Integer beeps = f.Mask->Model()->BeepCount();
+    f.Type(c.Typed);
+    EXPECT_EQ(Utf8(f.Mask->Text()), c.Text);
+    EXPECT_EQ(f.Mask->Model()->BeepCount() - beeps, c.Beeps);
+  }
+  p->SetEditMask(u"\\d\\d-\\d\\d");
+  f.Mask->SetSelection(0, static_cast<Integer>(f.Mask->Text().size()));
+  f.Key(VK_DELETE);
+  f.Type(u"1234");
+  ASSERT_EQ(Utf8(f.Mask->Text()), "12-34");
+  f.Mask->SetSelection(2, 0);
+  f.Key(VK_DELETE);
+  EXPECT_EQ(Utf8(f.Mask->Text()), "12");
+}

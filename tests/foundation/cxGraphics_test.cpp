@@ -849,6 +849,34 @@ TEST(cxGraphicsDrawing, DrawArrowsPointAtEachOtherAcrossTheChosenEdge) {
   EXPECT_EQ(CountColor(image.Bitmap, clRed), 0);
 }
 
+// Every corner of both arrows is in the outline colour, whatever the kind.
+TEST(cxGraphicsDrawing, DrawArrowsPaintsEveryCornerOfItsOutlines) {
+  const TRect r = Rect(20, 20, 40, 40);
+  const std::vector<TPoint> vertical1{{0, -1}, {-5, -6}, {-2, -6}, {-2, -9}, {2, -9}, {2, -6}, {5, -6}};
+  const std::vector<TPoint> vertical2{{0, 0}, {5, 5}, {2, 5}, {2, 8}, {-2, 8}, {-2, 5}, {-5, 5}};
+  const std::vector<TPoint> horizontal1{{-1, 0}, {-6, -5}, {-6, -2}, {-9, -2}, {-9, 2}, {-6, 2}, {-6, 5}};
+  const std::vector<TPoint> horizontal2{{0, 0}, {5, 5}, {5, 2}, {8, 2}, {8, -2}, {5, -2}, {5, -5}};
+  const struct {
+    Integer Kind;
+    TPoint Anchor1, Anchor2;
+  } cases[] = {
+      {0, {20, 20}, {20, 40}},
+      {1, {20, 20}, {40, 20}},
+      {2, {40, 20}, {40, 40}},
+      {3, {20, 40}, {40, 40}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.Kind);
+    const bool vertical = c.Kind % 2 == 0;
+    TImage image(60, 60);
+    DrawArrows(&image.Canvas, r, c.Kind, clRed, clBlue);
+    for (const TPoint& o : vertical ? vertical1 : horizontal1)
+      EXPECT_EQ(image.At(c.Anchor1.X + o.X, c.Anchor1.Y + o.Y), RGBOf(clRed)) << "arrow 1 " << o.X << "," << o.Y;
+    for (const TPoint& o : vertical ? vertical2 : horizontal2)
+      EXPECT_EQ(image.At(c.Anchor2.X + o.X, c.Anchor2.Y + o.Y), RGBOf(clRed)) << "arrow 2 " << o.X << "," << o.Y;
+  }
+}
+
 TEST(cxGraphicsDrawing, FillHalftoneRectIsACheckerboardAndKeepsTheContextColours) {
   TImage image(10, 10);
   HDC dc = image.Canvas.GetHandle();

@@ -4,6 +4,7 @@
 // column of each declared type.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "editors/cxEditRepositoryItems.h"
 #include "editors/cxEditorsStartup.h"
 #include "editors/cxFormats.h"
+#include "editors/cxImage.h"
 #include "editors/cxTextEdit.h"
 #include "platform/gui/application.h"
 #include "platform/gui/forms.h"
@@ -143,6 +145,30 @@ TEST_F(DBTreeListEditors, EachFieldTypeGivesItsDefaultEditor) {
   Tree->Controller()->FocusRecordAndItem(Tree->FindNodeByKeyValue(1)->RecordIndex(), Name);
   EXPECT_EQ(Name->GetCellEditingProperties(0, Name->ResolvedProperties())->DefaultValuesProvider()->ProvideMaxLength(),
             40);
+}
+
+// An image cell asks its graphic class with its own record: drawn, and in
+// the in-place editor that edits it.
+TEST_F(DBTreeListEditors, AnImageCellAsksItsGraphicClassWithItsRecord) {
+  TcxDBTreeListColumn* Pic = Tree->CreateDBColumn(u"pic");
+  Pic->SetPropertiesClass(TcxImageProperties::StaticClass());
+  std::vector<Integer> Asked;
+  static_cast<TcxImageProperties*>(Pic->Properties())->OnGetGraphicClass = TcxImageGraphicClassEvent(
+      &Asked, [&Asked](TObject*, Integer ARecordIndex, bool, TGraphicClass&) { Asked.push_back(ARecordIndex); });
+  Open();
+  Show();
+  const Integer Record = Tree->FindNodeByKeyValue(1)->RecordIndex();
+  Tree->Repaint();
+  Application->ProcessMessages();
+  EXPECT_NE(std::find(Asked.begin(), Asked.end(), Record), Asked.end()) << "the drawn cell";
+  TcxCustomEdit* Edit = EditCell(1, Pic);
+  ASSERT_NE(Edit, nullptr);
+  EXPECT_EQ(Edit->InplaceRecordIndex(), Record);
+  Asked.clear();
+  static_cast<TcxCustomImage*>(Edit)->GetGraphicClass(false);
+  ASSERT_FALSE(Asked.empty());
+  EXPECT_EQ(Asked.back(), Record);
+  Key(VK_ESCAPE);
 }
 
 // Own properties and a repository item win over the field's editor, before

@@ -212,6 +212,35 @@ TEST_F(GraphicsTest, EllipsesPolygonsAndRoundRectsStayInTheirBox) {
   EXPECT_EQ(bmp->Pixels32(), before);
 }
 
+// A one-pixel outline covers every corner of the shape it closes, and the
+// other outline routines reach the last row and column inside their box.
+TEST_F(GraphicsTest, OutlinesIncludeTheirCornerPixels) {
+  const std::vector<TPoint> shapes[] = {
+      {{5, 5}, {10, 10}, {5, 15}},                                    // pointing right
+      {{30, 5}, {25, 10}, {25, 7}, {22, 7}, {22, 3}, {25, 3}, {25, 0}},  // arrow pointing left
+      {{5, 30}, {15, 20}, {25, 30}, {15, 38}},                          // diamond
+  };
+  for (const auto& points : shapes) {
+    auto bmp = White(40, 40);
+    TCanvas* c = bmp->Canvas();
+    c->Pen()->SetColor(clNavy);
+    c->Brush()->SetColor(clLime);
+    c->Polygon(points);
+    for (const TPoint& p : points)
+      EXPECT_EQ(bmp->PixelColor(p.X, p.Y), clNavy) << "corner " << p.X << "," << p.Y;
+  }
+  auto bmp = White(40, 40);
+  TCanvas* c = bmp->Canvas();
+  c->Pen()->SetColor(clNavy);
+  c->Brush()->SetColor(clLime);
+  c->Ellipse(0, 0, 21, 21);
+  EXPECT_EQ(bmp->PixelColor(10, 20), clNavy) << "ellipse bottom row";
+  EXPECT_EQ(bmp->PixelColor(20, 10), clNavy) << "ellipse right column";
+  c->RoundRect(22, 0, 38, 16, 6, 6);
+  EXPECT_EQ(bmp->PixelColor(30, 15), clNavy) << "rounded rectangle bottom row";
+  EXPECT_EQ(bmp->PixelColor(37, 8), clNavy) << "rounded rectangle right column";
+}
+
 TEST_F(GraphicsTest, PatternBrushIsAnchoredAtTheDeviceOrigin) {
   TBitmap pattern(8, 8, pf1bit);
   for (Integer y = 0; y < 8; ++y)
