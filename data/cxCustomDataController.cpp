@@ -1280,6 +1280,11 @@ std::optional<std::u16string_view> TcxCustomDataController::GetFilterItemTextVie
   return TcxStoredWideText::AtValuePointer(Value);
 }
 
+String TcxCustomDataController::GetFilterItemText(Integer ARecordIndex, TcxCustomDataField* AField) {
+  const std::optional<std::u16string_view> Text = AField ? GetFilterItemTextView(ARecordIndex, AField) : std::nullopt;
+  return Text ? String(*Text) : String();
+}
+
 String TcxCustomDataController::GetFilterDisplayText(Integer ARecordIndex, Integer AItemIndex) {
   return GetRecordDisplayText(ARecordIndex, GetItemField(AItemIndex));
 }

@@ -53,11 +53,18 @@ class TcxCustomDataBinding : public TPersistent {
   virtual void ControlToValue(Integer AParam1, Integer AParam2);
   virtual bool ExecuteAction(TObject* AAction);  // false
   virtual bool UpdateAction(TObject* AAction);   // false
+  // Hooks for bound descendants: two answers (0) and two notices (nothing).
+  virtual Integer FirstStateHook() { return 0; }
+  virtual Integer SecondStateHook() { return 0; }
+  virtual void FirstNoticeHook() {}
+  virtual void SecondNoticeHook() {}
   virtual bool CanModify();                      // true
   // The value to show: for editing when AEditing, else for display. Null: an
   // unbound binding has no value.
   virtual Variant GetDisplayValue(bool AEditing);
   virtual bool CanGiveValue();  // true
+  // A query for bound descendants (0).
+  virtual Integer ValueStateQuery() { return 0; }
   // Asked on Escape.
   virtual void Reset();
   // Asked before a key may change the control's value.
@@ -69,4 +76,12 @@ class TcxCustomDataBinding : public TPersistent {
 private:
   TComponent* FOwner;
   TObject* FData;
+};
+
+// The binding of a simple control bound to no data (the list box's): every
+// answer is the base's, so it gives a Null value, and Escape and leaving the
+// control change nothing.
+class TcxDataBinding : public TcxCustomDataBinding {
+  KORVANE_CLASS(TcxDataBinding, TcxCustomDataBinding)
+  using TcxCustomDataBinding::TcxCustomDataBinding;
 };

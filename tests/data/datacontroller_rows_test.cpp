@@ -154,6 +154,28 @@ TEST_F(RowsTest, FilterKeepsTheRecordBeingEditedVisible) {
   EXPECT_EQ(C.GetFocusedRowIndex(), 0);
 }
 
+TEST_F(RowsTest, RowSelectionQueriesCheckTheRowAndRowsAreKeyedByIndex) {
+  Load({{1, u"x", 0}, {2, u"y", 0}});
+  C.SetMultiSelect(true);
+  C.ChangeRowSelection(1, true);
+  EXPECT_TRUE(C.IsRowSelected(1));
+  EXPECT_FALSE(C.IsRowSelected(0));
+  for (Integer Row : {-1, 2}) {
+    try {
+      C.IsRowSelected(Row);
+      ADD_FAILURE() << "no error for row " << Row;
+    } catch (const EcxInvalidDataControllerOperation& E) {
+      EXPECT_EQ(E.Message, u"RowIndex out of range");
+    }
+  }
+  EXPECT_EQ(C.GetRowKey(1).AsInteger(), 1);
+  EXPECT_EQ(C.FindItemByFieldID(101), 1);  // the item of that identity
+  EXPECT_EQ(C.FindItemByFieldID(7), -1);
+  // The filter's display text of a record: the stored text of a text item.
+  EXPECT_EQ(C.GetFilterItemText(1, C.GetItemField(1)), u"y");
+  EXPECT_EQ(C.GetFilterItemText(1, C.GetItemField(0)), u"");
+}
+
 TEST_F(RowsTest, FilterChangePostsThePendingEdit) {
   Load({{1, u"x", 0}, {2, u"y", 0}});
   C.FocusRecord(1);
@@ -351,6 +373,20 @@ TEST_F(GroupingTest, FocusingARecordExpandsItsGroupAndGroupOrderFollowsSorting) 
   C.SetItemGroupIndex(1, -1);
   EXPECT_EQ(C.GetRowCount(), 5);
   EXPECT_EQ(C.GetFocusedRecordIndex(), 4);
+}
+
+// With no row focused the new record goes before record 0, which gives it
+// its group values.
+TEST_F(GroupingTest, AnInsertWithNoFocusedRowTakesTheGroupValuesOfRecordZero) {
+  C.FocusRow(-1);
+  ASSERT_EQ(C.GetFocusedRowIndex(), -1);
+  C.Insert();
+  const Integer New = C.Provider()->EditingRecordIndex();
+  EXPECT_EQ(New, 0);
+  EXPECT_EQ(VarToStr(C.GetValue(New, 1)), u"a");
+  EXPECT_EQ(C.GetValue(1, 0).AsInteger(), 1);  // the old record 0 moved up
+  C.CancelRecord();
+  EXPECT_EQ(C.GetRecordCount(), 5);
 }
 
 TEST_F(GroupingTest, NewRecordTakesTheGroupValuesOfTheFocusedRecord) {
