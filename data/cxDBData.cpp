@@ -1761,11 +1761,13 @@ void TcxDBDataController::ReleaseFocusNotices() {
 }
 
 Integer TcxDBDataController::GetFocusedRecordIndex() const {
+  // A controller with no focused row answers -1 (a lookup list with nothing
+  // chosen); the link's cursor is the focus only while one is focused.
+  const Integer Focused = inherited::GetFocusedRecordIndex();
   TcxDBDataProvider* P = GetDBProvider();
-  if (!IsGridMode() || P->FLoading || P->FSyncingFocus || !P->DataLink()->Active())
-    return inherited::GetFocusedRecordIndex();
+  if (Focused < 0 || !IsGridMode() || P->FLoading || P->FSyncingFocus || !P->DataLink()->Active()) return Focused;
   const Integer Active = P->DataLink()->ActiveRecord();
-  return Active >= 0 && Active < GetRecordCount() ? Active : inherited::GetFocusedRecordIndex();
+  return Active >= 0 && Active < GetRecordCount() ? Active : Focused;
 }
 
 String TcxDBDataController::GetSelectedBookmark(Integer AIndex) const {
@@ -1796,9 +1798,11 @@ Integer TcxDBDataController::GetSelectedCount() const {
 }
 
 Integer TcxDBDataController::GetSelectedRowIndex(Integer AIndex) const {
-  if (!IsGridMode()) return inherited::GetSelectedRowIndex(AIndex);
+  // With focused-row-only selection the selected row is the focused one, as
+  // the selected count and IsRowSelected say.
+  if (!IsBookmarkSelection()) return inherited::GetSelectedRowIndex(AIndex);
   TDataSet* DS = GetDataSet();
-  if (IsFocusedRowOnlySelection() || !DS || AIndex < 0 || AIndex >= FDBSelection->Count()) return -1;
+  if (!DS || AIndex < 0 || AIndex >= FDBSelection->Count()) return -1;
   return WindowRowOf(DS, WindowBookmarks(this, FDBSelection.get()), FDBSelection->Bookmarks(AIndex));
 }
 

@@ -516,8 +516,8 @@ class TcxDBDataController : public TcxCustomDataController {
   // DBSelection (rows outside the window stay selected); otherwise the
   // generic row selection.
   Integer GetSelectedCount() const override;
-  // Grid mode: the window row of the selected bookmark (-1 outside the
-  // window or with focused-row-only selection).
+  // Grid mode with multi-select: the window row of the selected bookmark
+  // (-1 outside the window).
   Integer GetSelectedRowIndex(Integer AIndex) const override;
   bool IsRowSelected(Integer ARowIndex) const override;
   void ChangeRowSelection(Integer ARowIndex, bool ASelect) override;
