@@ -25,8 +25,10 @@ class TcxListBox;
 class TcxListBoxDataBinding;
 
 // ---------------------------------------------------------------------------
-// The binding between the list box and a data source. The base is unbound:
-// it gives no value, always allows editing and stores nothing; data-aware
+// The binding between the list box and a data source. The base answers as
+// the simple data binding of the data layer (TcxDataBinding, which this
+// layer cannot see) does: it can give a value, which is Null, always allows
+// editing, and storing, resetting and writing on leave do nothing; data-aware
 // descendants override what they bind.
 
 using TcxListBoxDataBindingMetaClass = TConstructorMetaClass<TcxListBoxDataBinding, TComponent*>;
@@ -53,18 +55,20 @@ public:
   virtual void DataChanged();
   virtual void ControlToValue();
 
-  // Whether a value can be given (false: unbound).
-  virtual bool CanGiveValue() { return false; }
+  // Whether a value can be given.
+  virtual bool CanGiveValue() { return true; }
   // The value for display, or for editing when AEditing.
   virtual Variant GetDisplayValue(bool /*AEditing*/) { return Null(); }
   // Asked before a key or a click may change the value.
   virtual bool CanEdit() { return true; }
-  // Esc: the value shown again from the source.
-  virtual void Reset() { ValueToControl(); }
+  // Esc. A bound descendant shows the source's value again (ValueToControl);
+  // an unbound list keeps its selection.
+  virtual void Reset() {}
   // Receives the control's value.
   virtual void StoreValue(const Variant&) {}
-  // The control is left: its value is taken (ControlToValue).
-  virtual void UpdateData() { ControlToValue(); }
+  // The control is left. A bound descendant takes the control's value
+  // (ControlToValue).
+  virtual void UpdateData() {}
   virtual bool ExecuteAction(TObject*) { return false; }
   virtual bool UpdateAction(TObject*) { return false; }
 

@@ -36,14 +36,14 @@ class TTestBinding : public TcxListBoxDataBinding {
   bool CanEdit() override { return Editable; }
   void Reset() override {
     ++Resets;
-    TcxListBoxDataBinding::Reset();
+    ValueToControl();
   }
   void StoreValue(const Variant& AValue) override { Stored.push_back(VarToStr(AValue)); }
   Integer Updates = 0;
   void UpdateData() override {
     ++Updates;
     if (FailUpdate) throw Exception(u"cannot store");
-    TcxListBoxDataBinding::UpdateData();
+    ControlToValue();
   }
 };
 
@@ -367,6 +367,24 @@ TEST(cxListBox, WhileTheBindingRefusesEditingKeysAndClicksLeaveTheSelection) {
   f.List->Binding()->Editable = true;
   TestKey(VK_UP);
   EXPECT_EQ(f.List->ItemIndex(), 3);
+}
+
+TEST(cxListBox, APlainListBoxKeepsItsSelectionOnEscAndOnLeaving) {
+  TListFixture f;
+  for (Integer i = 0; i < 3; ++i) f.Other->Items()->Add(u"Other " + IntToStr(i));
+  TcxListBoxDataBinding* binding = f.Other->DataBinding();
+  EXPECT_TRUE(binding->CanGiveValue());
+  EXPECT_TRUE(VarIsNull(binding->GetDisplayValue(false)));
+  EXPECT_TRUE(binding->CanEdit());
+  f.Other->SetItemIndex(1);
+  f.Other->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_TRUE(f.Other->InnerListBox()->Focused());
+  TestKey(VK_ESCAPE);
+  EXPECT_EQ(f.Other->ItemIndex(), 1);
+  f.List->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_EQ(f.Other->ItemIndex(), 1);
 }
 
 TEST(cxListBox, IntegralHeightKeepsWholeRows) {
