@@ -360,9 +360,9 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   virtual Integer GetItemCount() const;
   virtual Integer GetItemID(TObject* AItem) const;
   virtual Integer FindItemByID(Integer AID) const;
-  // The item an identity read back with a field names (filter items); base:
-  // the item of that identity.
-  virtual Integer FindItemByFieldID(Integer AID) const { return FindItemByID(AID); }
+  // The item whose data field has that identity, its place in the field
+  // list (-1: no item's field stands there).
+  virtual Integer FindItemByFieldID(Integer AID) const;
   void CheckItemRange(Integer AItemIndex) const;
   // A data field for the item object; "Item already exists" when it has one.
   TcxCustomDataField* AddItemField(TObject* AItem);
@@ -561,8 +561,8 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   Integer FilterByStoredTexts(std::vector<Integer>& ARecords, Integer AKeep);
   virtual String GetFilterDisplayText(Integer ARecordIndex, Integer AItemIndex);
   virtual String GetFilterItemCaption(Integer) { return String(); }
-  // The display text the filter compares for the field of a record: the
-  // stored text when the field keeps one, else empty.
+  // The display text of a filter condition's field for a record: none here;
+  // a descendant that shows other texts in its filter answers them.
   virtual String GetFilterItemText(Integer ARecordIndex, TcxCustomDataField* AField);
   virtual String GetSearchDisplayText(Integer ARecordIndex, Integer AItemIndex);
   bool CheckFocusingAfterFilter() const { return FCheckFocusingAfterFilter; }

@@ -607,6 +607,29 @@ TEST_F(DBDataTest, GridModeNeitherSortsNorKeepsANearestRecord) {
   EXPECT_EQ(C->NearestRecordIndex(), -1);
 }
 
+// Without multi-select the focused row is the selected one in grid mode as
+// elsewhere, so its index names it to the views; with no focused row no
+// record is focused, wherever the dataset's cursor stands.
+TEST_F(DBDataTest, GridModeWithoutMultiSelectTheFocusedRowIsTheSelectedOne) {
+  auto& B = Bind(ItemSql, {u"id", u"name"});
+  TcxDBDataController* C = B.Controller.get();
+  C->DataModeController()->SetGridModeBufferCount(3);
+  C->DataModeController()->SetGridMode(true);
+  B.Query->Open();
+  ASSERT_TRUE(C->IsFocusedRowOnlySelection());
+  C->FocusRow(1);
+  ASSERT_EQ(C->GetSelectedCount(), 1);
+  EXPECT_TRUE(C->IsRowSelected(1));
+  EXPECT_EQ(C->GetSelectedRowIndex(0), 1);
+  std::vector<Integer> Rows;
+  C->ForEachRow(true, [&](Integer ARow, const TcxRowInfo&) { Rows.push_back(ARow); });
+  EXPECT_EQ(Rows, (std::vector<Integer>{1}));
+  C->FocusRow(-1);
+  EXPECT_EQ(C->GetFocusedRowIndex(), -1);
+  EXPECT_EQ(C->GetFocusedRecordIndex(), -1);
+  EXPECT_EQ(C->GetSelectedCount(), 0);
+}
+
 TEST_F(DBDataTest, BookmarkOperationsOutsideGridModeRaise) {
   auto& B = Bind(ItemSql, {u"id"});
   B.Query->Open();
@@ -893,6 +916,16 @@ TEST_F(DBDataTest, DetailRowsOfAMasterRecordAreFoundInTheDetailDataSet) {
   EXPECT_EQ(HasRows, (std::vector<bool>{true, true, true, false}));
   EXPECT_EQ(Detail.Current(u"name"), "epsilon");
   EXPECT_FALSE(P->SourceQuery(0, 1));  // no such relation
+
+  // A detail being edited is not moved to look: the question neither posts
+  // nor drops its pending edit.
+  Detail.Query->Edit();
+  Detail.Query->FieldByName(u"name")->SetAsString(u"changed");
+  P->SourceQuery(0, 0);
+  EXPECT_EQ(Detail.Query->State(), dsEdit);
+  EXPECT_EQ(Detail.Current(u"name"), "changed");
+  EXPECT_EQ(Db.Value("SELECT name FROM item WHERE id = 5"), "epsilon");
+  Detail.Query->Cancel();
 
   std::vector<Integer> Asked;
   Detail.Controller->OnDetailHasRows = TcxDBDataDetailHasRowsEvent(

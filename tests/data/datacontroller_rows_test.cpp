@@ -169,13 +169,22 @@ TEST_F(RowsTest, RowSelectionQueriesCheckTheRowAndRowsAreKeyedByIndex) {
     }
   }
   EXPECT_EQ(C.GetRowKey(1).AsInteger(), 1);
-  EXPECT_EQ(C.FindItemByFieldID(101), 1);  // the item of that identity
-  EXPECT_EQ(C.FindItemByFieldID(7), -1);
-  // The filter's display text of a record: the stored text of a text item.
-  EXPECT_EQ(C.GetFilterItemText(1, C.GetItemField(1)), u"y");
+  // A field's identity is its place in the field list, not the item's
+  // identity (100 + index in this controller).
+  struct TFieldCase {
+    Integer FieldID, Item;
+  };
+  for (const TFieldCase& F : {TFieldCase{0, 0}, TFieldCase{2, 2}, TFieldCase{101, -1}, TFieldCase{3, -1},
+                              TFieldCase{-1, -1}})
+    EXPECT_EQ(C.FindItemByFieldID(F.FieldID), F.Item) << "field " << F.FieldID;
+  EXPECT_EQ(C.FindItemByID(101), 1);
+  // The filter's display text of a record's field: none in the base.
+  EXPECT_EQ(C.GetFilterItemText(1, C.GetItemField(1)), u"");
   EXPECT_EQ(C.GetFilterItemText(1, C.GetItemField(0)), u"");
 }
 
+// The criteria post the pending edit before the controller refreshes its
+// rows; the controller's own step keeps an edit without posting it.
 TEST_F(RowsTest, FilterChangePostsThePendingEdit) {
   Load({{1, u"x", 0}, {2, u"y", 0}});
   C.FocusRecord(1);
@@ -185,6 +194,13 @@ TEST_F(RowsTest, FilterChangePostsThePendingEdit) {
   EXPECT_EQ(C.GetEditState(), 0);
   EXPECT_EQ(VarToStr(C.GetValue(1, 1)), u"x");
   EXPECT_EQ(C.RowRecords(), (Records{0, 1}));
+  // A refresh by the controller alone neither posts nor drops an edit.
+  ASSERT_TRUE(C.SetItemEditValue(1, Variant(String(u"z"))));
+  C.FilterChanged();
+  EXPECT_EQ(C.GetEditState() & dceEdit, dceEdit);
+  EXPECT_EQ(C.RowRecords(), (Records{0, 1}));
+  C.PostRecord();
+  EXPECT_EQ(C.RowRecords(), (Records{0}));
 }
 
 // The filter reads stored texts in place for LIKE; on random texts (Nulls,
