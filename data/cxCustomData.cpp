@@ -330,7 +330,13 @@ void TcxCustomDataRelationList::Remove(TcxCustomDataRelation* ARelation) {
   if (Index < 0) return;
   if (FController && !FDestroying) FController->ClearRelationDetails(ARelation);
   FItems.erase(FItems.begin() + Index);
-  ARelation->FRelationList = nullptr;
+  // The change is told while the relation still names this list, so that
+  // the controller resets the details of its own records (the links of the
+  // relations after it moved down a slot).
+  struct TLeave {
+    TcxCustomDataRelation* Relation;
+    ~TLeave() { Relation->FRelationList = nullptr; }
+  } Leave{ARelation};
   Changed(ARelation);
 }
 

@@ -377,6 +377,12 @@ Integer TcxCustomDataController::FindItemByID(Integer AID) const {
   return -1;
 }
 
+Integer TcxCustomDataController::FindItemByFieldID(Integer AID) const {
+  for (Integer I = 0; I < GetItemCount(); ++I)
+    if (GetItemField(I)->Index() == AID) return I;
+  return -1;
+}
+
 void TcxCustomDataController::CheckItemRange(Integer AItemIndex) const {
   if (AItemIndex < 0 || AItemIndex >= GetItemCount()) cxDataControllerError(cxSDataItemIndexError);
 }
@@ -1197,8 +1203,8 @@ bool TcxCustomDataController::IsFiltering() const { return FFilter->IsFiltering(
 
 void TcxCustomDataController::FilterChanged() {
   FCheckFocusingAfterFilter = true;
-  // A pending edit is kept: it is posted, never dropped.
-  PostRecord();
+  // A pending edit is never dropped here: the criteria posted it, or an
+  // active outside source keeps it for its own steps.
   RefreshRows();
   UpdateSelectionBookkeeping();
 }
@@ -1279,6 +1285,8 @@ std::optional<std::u16string_view> TcxCustomDataController::GetFilterItemTextVie
   if (IsNull || !Value) return std::nullopt;
   return TcxStoredWideText::AtValuePointer(Value);
 }
+
+String TcxCustomDataController::GetFilterItemText(Integer, TcxCustomDataField*) { return String(); }
 
 String TcxCustomDataController::GetFilterDisplayText(Integer ARecordIndex, Integer AItemIndex) {
   return GetRecordDisplayText(ARecordIndex, GetItemField(AItemIndex));

@@ -360,6 +360,9 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   virtual Integer GetItemCount() const;
   virtual Integer GetItemID(TObject* AItem) const;
   virtual Integer FindItemByID(Integer AID) const;
+  // The item whose data field has that identity, its place in the field
+  // list (-1: no item's field stands there).
+  virtual Integer FindItemByFieldID(Integer AID) const;
   void CheckItemRange(Integer AItemIndex) const;
   // A data field for the item object; "Item already exists" when it has one.
   TcxCustomDataField* AddItemField(TObject* AItem);
@@ -458,25 +461,28 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
 
   // ---- Selection ----
   bool IsFocusedRowOnlySelection() const { return !FMultiSelect; }
-  Integer GetSelectedCount() const;
-  Integer GetSelectedRowIndex(Integer AIndex) const;
-  bool IsRowSelected(Integer ARowIndex) const;
+  virtual Integer GetSelectedCount() const;
+  virtual Integer GetSelectedRowIndex(Integer AIndex) const;
+  // Raises "RowIndex out of range" for a row outside the list (with multi-select).
+  virtual bool IsRowSelected(Integer ARowIndex) const;
   bool FocusedSelected() const { return FFocusedSelected; }
   void SetFocusedSelected(bool AValue);
-  void ChangeRowSelection(Integer ARowIndex, bool ASelect);
-  void ClearSelection();
+  virtual void ChangeRowSelection(Integer ARowIndex, bool ASelect);
+  virtual void ClearSelection();
   void SelectRows(Integer AFrom, Integer ATo);
-  void SelectAll();
-  void SetSelectionAnchor(Integer ARowIndex);
-  void ClearSelectionAnchor();
-  Integer GetSelectionAnchorRowIndex() const;
-  bool IsSelectionAnchorSet() const { return GetSelectionAnchorRowIndex() != -1; }
-  void SelectFromAnchor(Integer ARowIndex, bool AKeepSelection);
+  virtual void SelectAll();
+  virtual void SetSelectionAnchor(Integer ARowIndex);
+  virtual void ClearSelectionAnchor();
+  virtual Integer GetSelectionAnchorRowIndex() const;
+  virtual bool IsSelectionAnchorSet() const { return GetSelectionAnchorRowIndex() != -1; }
+  virtual void SelectFromAnchor(Integer ARowIndex, bool AKeepSelection);
   void SyncSelected();
   void SelectFocusedOnly();
   virtual bool CanSelectRow(Integer) { return true; }
-  void ForEachRow(bool ASelectedOnly, const TcxDataControllerEachRowProc& AProc);
-  bool FocusSelectedRow(Integer ASelectedIndex);
+  virtual void ForEachRow(bool ASelectedOnly, const TcxDataControllerEachRowProc& AProc);
+  virtual bool FocusSelectedRow(Integer ASelectedIndex);
+  // What identifies a row to a view that keeps rows by key: the row index.
+  virtual Variant GetRowKey(Integer ARowIndex) const { return Variant(ARowIndex); }
 
   // ---- Editing ----
   virtual Integer GetEditState();
@@ -555,6 +561,9 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   Integer FilterByStoredTexts(std::vector<Integer>& ARecords, Integer AKeep);
   virtual String GetFilterDisplayText(Integer ARecordIndex, Integer AItemIndex);
   virtual String GetFilterItemCaption(Integer) { return String(); }
+  // The display text of a filter condition's field for a record: none here;
+  // a descendant that shows other texts in its filter answers them.
+  virtual String GetFilterItemText(Integer ARecordIndex, TcxCustomDataField* AField);
   virtual String GetSearchDisplayText(Integer ARecordIndex, Integer AItemIndex);
   bool CheckFocusingAfterFilter() const { return FCheckFocusingAfterFilter; }
   bool FilterChangedFlag() const { return FFilterChanged; }

@@ -275,8 +275,9 @@ void TcxCustomDataProvider::InsertRecordAt(bool AAppend) {
     } else {
       const Integer At = Row >= 0 ? Info->GetRowInfo(Row).RecordIndex : 0;
       NewRecord = FOwner->InsertRecord(std::max(At, 0));
-      // The records from At on moved up by one.
-      Reference = Row >= 0 ? NewRecord + 1 : -1;
+      // The records from At on moved up by one; the record now after the new
+      // one (record 0 when no row was focused) is the reference.
+      Reference = NewRecord + 1;
       FEditingPrevRecordIndex = cxNoRecordIndex;
       FEditingNextRecordIndex = NewRecord + 1 < FOwner->GetRecordCount() ? NewRecord + 1 : cxNoRecordIndex;
       if (FEditingNextRecordIndex == cxNoRecordIndex) FEditingPrevRecordIndex = NewRecord;
@@ -322,7 +323,7 @@ void TcxCustomDataProvider::Post() {
       FOwner->CopyRecordValues(Record, Added);
       Record = Added;
     }
-    FInsertedRecordIndex = Inserting ? Record : cxNoRecordIndex;
+    FInsertedRecordIndex = Inserting ? Record : -1;
     EndEditing();
     Posted = true;
   } else {
@@ -346,7 +347,9 @@ void TcxCustomDataProvider::Cancel() {
         FEditingRecordIndex = cxNoRecordIndex;
         if (Focused >= FOwner->GetRecordCount() && FOwner->GetRecordCount() > 0)
           FOwner->FocusRecord(FOwner->GetRecordCount() - 1);
-      } else if (FModified) {
+      } else {
+        // The values saved when editing began come back, whether the change
+        // went through the editors or straight into the record.
         RestoreSavedRecord(Record);
         FOwner->DataChanged(dcRecord, -1, Record);
       }
@@ -476,6 +479,8 @@ void TcxCustomDataProvider::DeleteSelection() {
 }
 
 void TcxCustomDataProvider::FindNearestRecord() {
+  // A grid-mode window is reloaded after a delete; it keeps no nearest record.
+  if (IsGridMode()) return;
   TcxCustomDataControllerInfo* Info = FOwner->DataControllerInfo();
   const Integer Row = Info->GetFocusedRowIndex();
   if (Row < 0) return;

@@ -188,7 +188,7 @@ public:
   // Tells the attached source that it is linked to this provider and that
   // its data changed.
   void NotifySourceChanged();
-  bool SourceQuery(Integer A, Integer B);
+  virtual bool SourceQuery(Integer A, Integer B);
   void SourceNotify(Integer A);
   Variant SourceRecordId(Integer ARecordIndex);
   Integer SourceCompare(Integer ARecordIndex1, Integer ARecordIndex2, TcxCustomDataField* AField);
@@ -211,9 +211,9 @@ public:
   Integer EditingRecordIndex() const { return FEditingRecordIndex; }
   // Called by the controller when the record it deletes is the edited one.
   void ForgetEditingRecord();
-  // cxNoRecordIndex when none.
+  // The record an insert posted; -1 when none.
   Integer InsertedRecordIndex() const { return FInsertedRecordIndex; }
-  void ClearInsertedRecordIndex() { FInsertedRecordIndex = cxNoRecordIndex; }
+  void ClearInsertedRecordIndex() { FInsertedRecordIndex = -1; }
   // The neighbour records taken when editing began (cxNoRecordIndex: none).
   Integer EditingPrevRecordIndex() const { return FEditingPrevRecordIndex; }
   Integer EditingNextRecordIndex() const { return FEditingNextRecordIndex; }
@@ -240,7 +240,7 @@ protected:
   Integer FEditingRecordIndex = cxNoRecordIndex;
   Integer FEditingPrevRecordIndex = cxNoRecordIndex;
   Integer FEditingNextRecordIndex = cxNoRecordIndex;
-  Integer FInsertedRecordIndex = cxNoRecordIndex;
+  Integer FInsertedRecordIndex = -1;
   Integer FSavedRecordIndex = 0;
   bool FChanging = false;
   bool FModified = false;

@@ -391,7 +391,7 @@ void TcxDBDataProvider::FocusMoved(Integer ADistance) {
   if (!IsSyncMode() || TcxCustomDataProvider::IsInserting()) return;
   const Integer Record = IsKeysInUse() ? C->GetRecordIndexByDataSetCurrent() : CurrentRecordIndex();
   if (Record < 0 || Record >= C->GetRecordCount()) return;
-  if (C->GetFocusedRecordIndex() == Record) return;
+  if (C->TcxCustomDataController::GetFocusedRecordIndex() == Record) return;
   TcxFlagGuard Guard(FSyncingFocus, true);
   C->FocusRecord(Record);
 }
@@ -430,6 +430,7 @@ void TcxDBDataProvider::DoDataSetChanged() {
     return;
   }
   if (TcxCustomDataProvider::IsEditing()) EndEditing();
+  if (IsGridMode() && !C->IsFocusedRowOnlySelection()) C->DBSelection()->ClearStale();
   if (!(IsSmartRefresh() && RefreshUpdatingRecord())) ReloadData();
   FUpdatingRecordIndex = cxNoRecordIndex;
 }
@@ -804,7 +805,15 @@ void TcxDBDataProvider::DeleteSelection() {
   if (IsGridMode()) {
     TDataSet* DS = DataSet();
     TcxDBDataSelection* Sel = C->DBSelection();
-    {
+    if (!DS) return;
+    // A row the dataset refuses to delete stops the walk and reaches the
+    // caller; the rows deleted so far leave the selection and the window.
+    auto Refresh = [&] {
+      Sel->ClearStale();
+      FPendingChange = false;
+      ReloadData();
+    };
+    try {
       TCountGuard Guard(FOwnChange);
       TControlsGuard Controls(DS);
       for (Integer I = Sel->Count() - 1; I >= 0; --I)
@@ -812,10 +821,12 @@ void TcxDBDataProvider::DeleteSelection() {
           DS->GotoBookmark(Sel->Bookmarks(I));
           DS->Delete();
         }
+    } catch (...) {
+      Refresh();
+      throw;
     }
     Sel->Clear();
-    FPendingChange = false;
-    ReloadData();
+    Refresh();
     return;
   }
   std::vector<Integer> Records;
@@ -855,6 +866,35 @@ bool TcxDBDataProvider::WriteFieldValue(Integer ARecordIndex, TcxCustomDataField
   TcxCustomDataProvider::WriteFieldValue(ARecordIndex, AField, false, F->DataSetValue());
   FPendingChange = false;
   return true;
+}
+
+bool TcxDBDataProvider::SourceQuery(Integer A, Integer B) {
+  TcxCustomDataRelationList* Relations = FOwner->GetRelationsIfAny();
+  auto* Relation = Relations && B >= 0 && B < Relations->Count()
+                       ? dynamic_cast<TcxDBDataRelation*>(Relations->Items(B)) : nullptr;
+  auto* Detail = Relation ? dynamic_cast<TcxDBDataController*>(Relation->DetailDataController()) : nullptr;
+  if (!Detail) return TcxCustomDataProvider::SourceQuery(A, B);
+  if (Detail->OnDetailHasRows) {
+    bool HasRows = false;
+    Detail->OnDetailHasRows(Detail, A, B, HasRows);
+    return HasRows;
+  }
+  TcxDBDataProvider* P = Detail->GetDBProvider();
+  TDataSet* DS = Detail->GetDataSet();
+  if (!DS || !DS->Active() || P->IsGridMode() || Detail->DataModeController()->DetailInSQLMode()) return false;
+  const Variant Key = Relation->GetMasterKeyValue(A);
+  if (VarIsNullOrEmpty(Key)) return false;
+  if (P->IsDataSetEditing()) return true;
+  bool Found = false;
+  P->SavePosition();
+  {
+    TCountGuard Guard(P->FOwnChange);
+    TControlsGuard Controls(DS);
+    Found = DS->Locate(Detail->DetailKeyFieldNames(), Key, {});
+    P->RestorePosition();
+  }
+  P->FPendingChange = false;
+  return Found;
 }
 
 void TcxDBDataProvider::LockNotify() {
@@ -898,6 +938,8 @@ void TcxDBDataField::RemoveNotification(TComponent* AComponent) {
 }
 
 bool TcxDBDataField::HasValues() { return inherited::HasValues(); }
+
+bool TcxDBDataField::IsSpecial() { return ValueDef() && FFieldName.empty() && !GetField() && !IsInternal(); }
 
 TField* TcxDBDataField::GetField() const {
   if (FField) return FField;
@@ -1719,12 +1761,156 @@ void TcxDBDataController::ReleaseFocusNotices() {
 }
 
 Integer TcxDBDataController::GetFocusedRecordIndex() const {
-  return inherited::GetFocusedRecordIndex();
+  // A controller with no focused row answers -1 (a lookup list with nothing
+  // chosen); the link's cursor is the focus only while one is focused.
+  const Integer Focused = inherited::GetFocusedRecordIndex();
+  TcxDBDataProvider* P = GetDBProvider();
+  if (Focused < 0 || !IsGridMode() || P->FLoading || P->FSyncingFocus || !P->DataLink()->Active()) return Focused;
+  const Integer Active = P->DataLink()->ActiveRecord();
+  return Active >= 0 && Active < GetRecordCount() ? Active : Focused;
 }
 
 String TcxDBDataController::GetSelectedBookmark(Integer AIndex) const {
   if (!IsGridMode()) cxDataControllerError(cxSDBNotInGridMode);
+  if (AIndex < 0 || AIndex >= FDBSelection->Count()) cxDataControllerError(cxSDataRowIndexError);
   return FDBSelection->Bookmarks(AIndex);
+}
+
+// ---- Grid-mode selection of the controller ----
+
+namespace {
+// The bookmarks of the window's rows, row by row.
+std::vector<String> WindowBookmarks(const TcxDBDataController* AController, TcxDBDataSelection* ASelection) {
+  std::vector<String> Result;
+  for (Integer R = 0; R < AController->GetRecordCount(); ++R) Result.push_back(ASelection->GetRowBookmark(R));
+  return Result;
+}
+
+Integer WindowRowOf(TDataSet* ADataSet, const std::vector<String>& AWindow, const String& ABookmark) {
+  for (size_t R = 0; R < AWindow.size(); ++R)
+    if (!AWindow[R].empty() && ADataSet->CompareBookmarks(AWindow[R], ABookmark) == 0) return Integer(R);
+  return -1;
+}
+}  // namespace
+
+Integer TcxDBDataController::GetSelectedCount() const {
+  return IsBookmarkSelection() ? FDBSelection->Count() : inherited::GetSelectedCount();
+}
+
+Integer TcxDBDataController::GetSelectedRowIndex(Integer AIndex) const {
+  // With focused-row-only selection the selected row is the focused one, as
+  // the selected count and IsRowSelected say.
+  if (!IsBookmarkSelection()) return inherited::GetSelectedRowIndex(AIndex);
+  TDataSet* DS = GetDataSet();
+  if (!DS || AIndex < 0 || AIndex >= FDBSelection->Count()) return -1;
+  return WindowRowOf(DS, WindowBookmarks(this, FDBSelection.get()), FDBSelection->Bookmarks(AIndex));
+}
+
+bool TcxDBDataController::IsRowSelected(Integer ARowIndex) const {
+  if (!IsBookmarkSelection()) return inherited::IsRowSelected(ARowIndex);
+  GetRowInfo(ARowIndex);  // "RowIndex out of range" for a row outside the window
+  return FDBSelection->IsSelected(RowBookmark(ARowIndex));
+}
+
+void TcxDBDataController::ChangeRowSelection(Integer ARowIndex, bool ASelect) {
+  if (!IsBookmarkSelection()) return inherited::ChangeRowSelection(ARowIndex, ASelect);
+  GetRowInfo(ARowIndex);
+  if (ASelect && !CanSelectRow(ARowIndex)) return;
+  const Integer Before = FDBSelection->Count();
+  FDBSelection->Select(RowBookmark(ARowIndex), ASelect);
+  if (FDBSelection->Count() != Before) Change(dccSelection);
+}
+
+void TcxDBDataController::ClearSelection() {
+  if (IsGridMode() && FDBSelection->Count() > 0) {
+    FDBSelection->Clear();
+    Change(dccSelection);
+  }
+  inherited::ClearSelection();
+}
+
+void TcxDBDataController::SelectAll() {
+  if (!IsBookmarkSelection()) return inherited::SelectAll();
+  FDBSelection->SelectAll();
+  Change(dccSelection);
+}
+
+void TcxDBDataController::SetSelectionAnchor(Integer ARowIndex) {
+  if (!IsGridMode()) return inherited::SetSelectionAnchor(ARowIndex);
+  GetRowInfo(ARowIndex);
+  FDBSelection->SetAnchor(RowBookmark(ARowIndex));
+}
+
+void TcxDBDataController::ClearSelectionAnchor() {
+  FDBSelection->SetAnchor(String());
+  inherited::ClearSelectionAnchor();
+}
+
+Integer TcxDBDataController::GetSelectionAnchorRowIndex() const {
+  return IsGridMode() ? -1 : inherited::GetSelectionAnchorRowIndex();
+}
+
+bool TcxDBDataController::IsSelectionAnchorSet() const {
+  return IsGridMode() ? FDBSelection->AnchorSet() : inherited::IsSelectionAnchorSet();
+}
+
+void TcxDBDataController::SelectFromAnchor(Integer ARowIndex, bool AKeepSelection) {
+  if (!IsBookmarkSelection()) return inherited::SelectFromAnchor(ARowIndex, AKeepSelection);
+  GetRowInfo(ARowIndex);
+  FDBSelection->SelectFromAnchor(RowBookmark(ARowIndex), AKeepSelection);
+  Change(dccSelection);
+}
+
+void TcxDBDataController::ForEachRow(bool ASelectedOnly, const TcxDataControllerEachRowProc& AProc) {
+  TDataSet* DS = GetDataSet();
+  if (!IsGridMode() || (ASelectedOnly && IsFocusedRowOnlySelection()) || !DS || !DS->Active())
+    return inherited::ForEachRow(ASelectedOnly, AProc);
+  const std::vector<String> Window = WindowBookmarks(this, FDBSelection.get());
+  std::vector<String> Selected;
+  for (Integer I = 0; I < FDBSelection->Count(); ++I) Selected.push_back(FDBSelection->Bookmarks(I));
+  TcxDBDataProvider* P = GetDBProvider();
+  auto Visit = [&] {
+    const Integer Row = WindowRowOf(DS, Window, DS->Bookmark());
+    AProc(Row, Row >= 0 ? GetRowInfo(Row) : TcxRowInfo{});
+  };
+  P->SavePosition();
+  try {
+    TCountGuard Guard(P->FOwnChange);
+    TControlsGuard Controls(DS);
+    if (ASelectedOnly) {
+      for (const String& B : Selected)
+        if (DS->BookmarkValid(B)) {
+          DS->GotoBookmark(B);
+          Visit();
+        }
+    } else {
+      for (DS->First(); !DS->Eof(); DS->Next()) Visit();
+    }
+  } catch (...) {
+    P->RestorePosition();
+    P->FPendingChange = false;
+    throw;
+  }
+  {
+    TCountGuard Guard(P->FOwnChange);
+    P->RestorePosition();
+  }
+  P->FPendingChange = false;
+}
+
+bool TcxDBDataController::FocusSelectedRow(Integer ASelectedIndex) {
+  if (!IsGridMode()) return inherited::FocusSelectedRow(ASelectedIndex);
+  TDataSet* DS = GetDataSet();
+  if (!DS) return false;
+  const String B = IsFocusedRowOnlySelection() ? RowBookmark(GetFocusedRowIndex()) : GetSelectedBookmark(ASelectedIndex);
+  if (B.empty() || !DS->BookmarkValid(B)) return false;
+  DS->GotoBookmark(B);
+  return true;
+}
+
+Variant TcxDBDataController::GetRowKey(Integer ARowIndex) const {
+  if (!IsGridMode()) return inherited::GetRowKey(ARowIndex);
+  return Variant(RowBookmark(ARowIndex));
 }
 
 String TcxDBDataController::GetAnchorBookmark() const {

@@ -39,6 +39,10 @@ using TcxDBDataDetailIsCurrentQueryEvent =
     TEvent<void(TcxDBDataController* ADataController, TDataSet* ADataSet, const String& AMasterDetailKeyFieldNames,
                 const Variant& AMasterDetailKeyValues, bool& AIsCurrent)>;
 
+// Whether a master record has rows in the detail (AHasRows comes in False).
+using TcxDBDataDetailHasRowsEvent = TEvent<void(TcxDBDataController* ADataController, Integer AMasterRecordIndex,
+                                                Integer ARelationIndex, bool& AHasRows)>;
+
 class TcxDBDataModeController : public TPersistent {
   KORVANE_CLASS(TcxDBDataModeController, TPersistent)
   explicit TcxDBDataModeController(TcxDBDataController* ADataController) : FDataController(ADataController) {}
@@ -142,6 +146,12 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
                        const Variant& AValue) override;
   void LockNotify() override;
   void UnlockNotify() override;
+  // Whether master record A has rows in the dataset detail of relation B:
+  // the detail's OnDetailHasRows when assigned, else (outside grid mode and
+  // SQL mode) the master key is located in the detail's dataset, its
+  // position kept. A detail dataset being edited is not moved: it answers
+  // True.
+  bool SourceQuery(Integer A, Integer B) override;
   void InitInsertedRecord(Integer ARecordIndex, const std::vector<Variant>& AGroupValues) override;
   void StoreValue(Integer ARecordIndex, TcxCustomDataField* AField, const Variant& AValue) override;
 
@@ -228,6 +238,9 @@ class TcxDBDataField : public TcxCustomDataField {
 
   void RemoveNotification(TComponent* AComponent) override;
   bool HasValues() override;
+  // Unbound data: a value definition without a field name, a dataset field
+  // or the internal flag; the controller keeps its values itself.
+  bool IsSpecial() override;
 
   const String& FieldName() const { return FFieldName; }
   // The TField, following the reference field.
@@ -490,12 +503,41 @@ class TcxDBDataController : public TcxCustomDataController {
   virtual void DataSourceChanged() {}
 
   // ---- Grid mode ----
+  // Grid mode: the link's active record (its row of the window).
   Integer GetFocusedRecordIndex() const override;
   TcxDBDataSelection* DBSelection() const { return FDBSelection.get(); }
+  // Raises "DataController not in GridMode" outside grid mode and "RowIndex
+  // out of range" for an index outside the selection.
   String GetSelectedBookmark(Integer AIndex) const;
   String GetAnchorBookmark() const;
   // Scrolls the window by ADistance rows.
   void GridModeScroll(Integer ADistance);
+  // With multi-select in grid mode the selection is the bookmark list of
+  // DBSelection (rows outside the window stay selected); otherwise the
+  // generic row selection.
+  Integer GetSelectedCount() const override;
+  // Grid mode with multi-select: the window row of the selected bookmark
+  // (-1 outside the window).
+  Integer GetSelectedRowIndex(Integer AIndex) const override;
+  bool IsRowSelected(Integer ARowIndex) const override;
+  void ChangeRowSelection(Integer ARowIndex, bool ASelect) override;
+  void ClearSelection() override;
+  void SelectAll() override;
+  void SetSelectionAnchor(Integer ARowIndex) override;
+  void ClearSelectionAnchor() override;
+  // Grid mode: -1; the anchor is a bookmark (IsSelectionAnchorSet).
+  Integer GetSelectionAnchorRowIndex() const override;
+  bool IsSelectionAnchorSet() const override;
+  void SelectFromAnchor(Integer ARowIndex, bool AKeepSelection) override;
+  // Grid mode: the dataset stands on each row in turn (the selected
+  // bookmarks, or the whole dataset from its first row); the row index
+  // given is the row of the window, -1 for a row outside it.
+  void ForEachRow(bool ASelectedOnly, const TcxDataControllerEachRowProc& AProc) override;
+  // Grid mode: the dataset goes to the selected bookmark (the focused row
+  // with focused-row-only selection); false without a dataset.
+  bool FocusSelectedRow(Integer ASelectedIndex) override;
+  // Grid mode: the row's bookmark string.
+  Variant GetRowKey(Integer ARowIndex) const override;
 
   // ---- Master-detail ----
   // The detail follows the master controller's record ARecordIndex: the
@@ -510,7 +552,7 @@ class TcxDBDataController : public TcxCustomDataController {
   TcxDBProviderDetailFilterAdapter* GetDetailFilterAdapter();
   // Whether the dataset holds the master's key.
   bool IsDetailCurrentQuery();
-  TNotifyEvent OnDetailHasRows;
+  TcxDBDataDetailHasRowsEvent OnDetailHasRows;
 
   // ---- Overrides ----
   bool LeaveRecord(Integer ARecordIndex) override;
@@ -547,6 +589,10 @@ protected:
   void UpdateInternalField(const String& AFieldNames, TcxDBDataField*& AField);
 
 private:
+  // Grid mode with multi-select: rows are selected by bookmark.
+  bool IsBookmarkSelection() const { return IsGridMode() && !IsFocusedRowOnlySelection(); }
+  // The dataset's bookmark of a window row ("" outside the window).
+  String RowBookmark(Integer ARowIndex) const { return FDBSelection->GetRowBookmark(ARowIndex); }
   // Owned parts, declared in reverse order of destruction; the destructor
   // frees them one by one before the generic parts go, the field notifier
   // last, so that the data fields freed afterwards find it cleared.

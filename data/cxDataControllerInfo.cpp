@@ -466,7 +466,8 @@ void TcxCustomDataControllerInfo::Sort() {
   for (Integer I = 0; I < FSortingFields->Count(); ++I)
     if (GroupIndexOf(FSortingFields->Items(I).Field) < 0)
       FTotalSortingFields->Add(FSortingFields->Items(I).Field, FSortingFields->Items(I).SortOrder);
-  if (FRecordList.empty()) return;
+  // A grid-mode window shows the dataset's own order.
+  if (FRecordList.empty() || FDataController->IsGridMode()) return;
   if (FTotalSortingFields->Count() == 0) {
     std::sort(FRecordList.begin(), FRecordList.end());
     return;
@@ -654,7 +655,9 @@ void TcxCustomDataControllerInfo::RemapSelection() {
   }
   FSelection->SortByRow();
   if (Dropped) SelectionChanged();
-  if (FSelection->AnchorRowIndex() != -1 && !IsRowSelected(FSelection->AnchorRowIndex())) FSelection->ClearAnchor();
+  Integer AnchorPos = 0;
+  if (FSelection->AnchorRowIndex() != -1 && !FSelection->FindRow(FSelection->AnchorRowIndex(), AnchorPos))
+    FSelection->ClearAnchor();
 }
 
 // ---- Rows -----------------------------------------------------------------------------------
@@ -994,6 +997,7 @@ void TcxCustomDataControllerInfo::ClearSelection() {
 }
 
 bool TcxCustomDataControllerInfo::IsRowSelected(Integer ARowIndex) const {
+  CheckRowIndex(ARowIndex);
   Integer Index = 0;
   return FSelection->FindRow(ARowIndex, Index);
 }

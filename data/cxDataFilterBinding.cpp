@@ -88,8 +88,13 @@ TObject* TcxDataFilterCriteria::ItemLinkOfId(Integer AId) {
 bool TcxDataFilterCriteria::IsFiltering() { return FActive && !IsEmpty() && !FDataController->IsGridMode(); }
 
 void TcxDataFilterCriteria::NotifyChanged() {
-  if (!FExtra && !FDestroying && !FDataController->IsDestroying() && !FDataController->IsOwnerLoading())
+  if (!FExtra && !FDestroying && !FDataController->IsDestroying() && !FDataController->IsOwnerLoading()) {
+    // The pending edit is posted first, so that the new filter neither hides
+    // nor drops it; an active outside source posts through its own steps.
+    TcxCustomDataProvider* Provider = FDataController->Provider();
+    if (Provider && !Provider->IsSourceActive() && Provider->IsEditing()) FDataController->PostRecord();
     FDataController->FilterChanged();
+  }
   inherited::NotifyChanged();
 }
 

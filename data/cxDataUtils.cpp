@@ -48,30 +48,3 @@ bool SameTextOrPrefix(const String& AText, const String& APattern, bool APartial
   if (!APartial) return Text == Pattern;
   return Text.size() >= Pattern.size() && Text.compare(0, Pattern.size(), Pattern) == 0;
 }
-
-// ---- TcxCustomDataBinding ---------------------------------------------------------
-
-TcxCustomDataBinding::TcxCustomDataBinding(TComponent* AOwner, TObject* AData)
-    : FOwner(AOwner), FData(AData) {}
-
-void TcxCustomDataBinding::ValueToControl(Integer AParam1, Integer AParam2) {
-  if (OnValueToControl) OnValueToControl(AParam1, AParam2);
-}
-
-void TcxCustomDataBinding::DataChanged(Integer AParam1, Integer AParam2) {
-  if (OnDataChanged) OnDataChanged(AParam1, AParam2);
-}
-
-void TcxCustomDataBinding::ControlToValue(Integer AParam1, Integer AParam2) {
-  if (OnControlToValue) OnControlToValue(AParam1, AParam2);
-}
-
-bool TcxCustomDataBinding::ExecuteAction(TObject*) { return false; }
-bool TcxCustomDataBinding::UpdateAction(TObject*) { return false; }
-bool TcxCustomDataBinding::CanModify() { return true; }
-Variant TcxCustomDataBinding::GetDisplayValue(bool) { return Null(); }
-bool TcxCustomDataBinding::CanGiveValue() { return true; }
-void TcxCustomDataBinding::Reset() {}
-bool TcxCustomDataBinding::CanEdit() { return true; }
-void TcxCustomDataBinding::StoreValue(const Variant&) {}
-void TcxCustomDataBinding::UpdateData() {}

@@ -414,9 +414,11 @@ String TcxFilterNotBetweenOperator::ExpandedText(const Variant& AValue) { return
 
 // In list ----------------------------------------------------------------------------------------
 
+// The platform's equality: values that cannot be compared raise its variant
+// error, which the evaluation turns into False only under fcoSoftCompare.
 bool TcxFilterInListOperator::Compare(const Variant& R, const Variant& C) {
   for (const Variant& Element : Elements(C))
-    if (VariantsEqual(Element, R)) return true;
+    if (Element == R) return true;
   return false;
 }
 String TcxFilterInListOperator::Caption() { return FilterWord(cxSFilterOperatorInList); }
@@ -469,7 +471,8 @@ String TcxFilterNotInListOperator::ExpandedText(const Variant& AValue) { return 
 
 bool TcxFilterDateOperator::Compare(const Variant& R, const Variant&) {
   if (VarIsNull(R)) return false;
-  return CompareVariantValues(VarFromDateTime(FDate1), R) <= 0 && CompareVariantValues(R, VarFromDateTime(FDate2)) < 0;
+  // The platform's ordering: a value that is no date raises (see InList).
+  return VarFromDateTime(FDate1) <= R && R < VarFromDateTime(FDate2);
 }
 String TcxFilterDateOperator::Caption() { return DateCaption(); }
 String TcxFilterDateOperator::Symbol() { return DateCaption(); }
@@ -1016,8 +1019,8 @@ String TcxFilterCriteria::GroupText(TcxFilterCriteriaItemList* AList, bool ADisp
     const String Text = Child->IsItemList() ? GroupText(static_cast<TcxFilterCriteriaItemList*>(Child), ADisplay)
                                             : ItemText(static_cast<TcxFilterCriteriaItem*>(Child), ADisplay);
     // A group without conditions holds for every record: the filter text
-    // keeps it as "()", which reads as true; the caption leaves it out.
-    if (Text.empty() && (ADisplay || !Child->IsItemList())) continue;
+    // and the caption keep it as "()", which reads as true.
+    if (Text.empty() && !Child->IsItemList()) continue;
     if (!Result.empty()) Result += u" " + Word + u" ";
     Result += u"(" + Text + u")";
   }

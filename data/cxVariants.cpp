@@ -223,6 +223,8 @@ Word ReadStreamWord(TStream* AStream) { return ReadRaw<Word>(AStream); }
 void WriteStreamWord(TStream* AStream, Word AValue) { WriteRaw(AStream, AValue); }
 Integer ReadStreamInt32(TStream* AStream) { return ReadRaw<Integer>(AStream); }
 void WriteStreamInt32(TStream* AStream, Integer AValue) { WriteRaw(AStream, AValue); }
+Integer ReadStreamInteger(TReader* AReader) { return ReadStreamInt32(AReader->Stream()); }
+void WriteStreamInteger(TWriter* AWriter, Integer AValue) { WriteStreamInt32(AWriter->Stream(), AValue); }
 LongWord ReadStreamLongWord(TStream* AStream) { return ReadRaw<LongWord>(AStream); }
 void WriteStreamLongWord(TStream* AStream, LongWord AValue) { WriteRaw(AStream, AValue); }
 Int64 ReadStreamInt64(TStream* AStream) { return ReadRaw<Int64>(AStream); }

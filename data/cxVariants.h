@@ -13,6 +13,8 @@
 #include "platform/rtl/variant.h"
 
 class TStream;
+class TReader;
+class TWriter;
 
 inline constexpr TResourceString cxSStreamReadError{65240, u"Stream read error"};
 inline constexpr TResourceString cxSStreamWriteError{65241, u"Stream write error"};
@@ -127,6 +129,9 @@ void WriteStreamUTF8String(TStream* AStream, const String& AValue);
 // 4-byte count n of UTF-16 units, then 2n bytes.
 String ReadStreamWideString(TStream* AStream);
 void WriteStreamWideString(TStream* AStream, const String& AValue);
+// 4 bytes, signed, through the stream of a reader or writer.
+Integer ReadStreamInteger(TReader* AReader);
+void WriteStreamInteger(TWriter* AWriter, Integer AValue);
 
 // Conversions between the 80-bit extended format and double.
 void DoubleToExtended(double AValue, Byte AExtended[10]);

@@ -717,6 +717,7 @@ void TcxCustomInnerListBox::SetSorted(bool Value) {
 void TcxCustomInnerListBox::ItemsChanged(TObject*) {
   SyncSelectionSize();
   LayoutChanged();
+  if (!FItemsNoticeDeferred) ItemsChangedNotice();
 }
 
 void TcxCustomInnerListBox::SyncSelectionSize() {
@@ -1319,18 +1320,26 @@ LRESULT TcxCustomInnerListBox::HandleListMessage(TMessage& Message, bool& AHandl
     case LB_ADDSTRING:
     case LB_INSERTSTRING: {
       Integer at;
-      if (Message.Msg == LB_ADDSTRING || FSorted) {
-        at = FItems->Add(text());
-      } else {
-        at = index < 0 || index > FItems->Count() ? FItems->Count() : index;
-        FItems->Insert(at, text());
+      FItemsNoticeDeferred = true;
+      try {
+        if (Message.Msg == LB_ADDSTRING || FSorted) {
+          at = FItems->Add(text());
+        } else {
+          at = index < 0 || index > FItems->Count() ? FItems->Count() : index;
+          FItems->Insert(at, text());
+        }
+      } catch (...) {
+        FItemsNoticeDeferred = false;
+        throw;
       }
+      FItemsNoticeDeferred = false;
       // The list appended a free selection flag; move it to the new item.
       if (!FSelection.empty()) FSelection.pop_back();
       FSelection.insert(FSelection.begin() + at, false);
       if (FItemIndex >= at) ++FItemIndex;
       if (FAnchor >= at) ++FAnchor;
       Invalidate();
+      ItemsChangedNotice();
       return at;
     }
     case LB_DELETESTRING: {
@@ -1341,7 +1350,7 @@ LRESULT TcxCustomInnerListBox::HandleListMessage(TMessage& Message, bool& AHandl
       else if (FItemIndex > index) --FItemIndex;
       if (FAnchor >= index) FAnchor = FAnchor == index ? -1 : FAnchor - 1;
       FItems->Delete(index);
-      return FItems->Count();
+      return FItems->Count();  // the selection moved first: the notice sees it
     }
     case LB_RESETCONTENT:
       FSelection.clear();

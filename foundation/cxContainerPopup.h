@@ -315,6 +315,8 @@ protected:
   // Asked before a press may change the selection (the list box of the
   // container refuses while its binding refuses editing).
   virtual bool CanChangeSelectionByMouse() { return true; }
+  // After the items, their count or their order changed.
+  virtual void ItemsChangedNotice() {}
   // A selection change made by the user: tells the parent (WM_COMMAND with
   // LBN_SELCHANGE) and the container.
   virtual void SelectionChangedByUser();
@@ -343,6 +345,9 @@ private:
   std::unique_ptr<TStringList> FItems;
   std::vector<bool> FSelection;
   Integer FVirtualCount = 0;
+  // While a list message changes the items: the notice waits until the
+  // selection has been moved with them.
+  bool FItemsNoticeDeferred = false;
   TListBoxStyle FListStyle = lbStandard;
   Integer FItemHeight = 16;
   Integer FColumns = 0;

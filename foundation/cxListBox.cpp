@@ -6,20 +6,6 @@
 #include "platform/gui/sysmetrics.h"
 #include "platform/gui/windowing.h"
 
-// ---- TcxListBoxDataBinding -----------------------------------------------------------------
-
-void TcxListBoxDataBinding::ValueToControl() {
-  if (OnValueToControl) OnValueToControl();
-}
-
-void TcxListBoxDataBinding::DataChanged() {
-  if (OnDataChanged) OnDataChanged();
-}
-
-void TcxListBoxDataBinding::ControlToValue() {
-  if (OnControlToValue) OnControlToValue();
-}
-
 // ---- TcxInnerListBox -----------------------------------------------------------------------
 
 TcxListBox* TcxInnerListBox::ListBox() const { return dynamic_cast<TcxListBox*>(Container()); }
@@ -47,6 +33,11 @@ bool TcxInnerListBox::CanChangeSelectionByMouse() {
   return !listBox || listBox->CanEditValue();
 }
 
+void TcxInnerListBox::ItemsChangedNotice() {
+  TcxListBox* listBox = ListBox();
+  if (listBox) listBox->ItemsChanged();
+}
+
 // ---- TcxListBox ----------------------------------------------------------------------------
 
 TcxListBox::TcxListBox(TComponent* AOwner) : TcxContainer(AOwner) {
@@ -62,17 +53,17 @@ TcxListBox::TcxListBox(TComponent* AOwner) : TcxContainer(AOwner) {
 
 TcxListBox::~TcxListBox() {
   if (FDataBinding) {
-    FDataBinding->OnValueToControl = TcxDataBindingNotifyEvent();
-    FDataBinding->OnDataChanged = TcxDataBindingNotifyEvent();
-    FDataBinding->OnControlToValue = TcxDataBindingNotifyEvent();
+    FDataBinding->OnValueToControl = TcxCustomDataBinding::TcxDataBindingNotifyEvent();
+    FDataBinding->OnDataChanged = TcxCustomDataBinding::TcxDataBindingNotifyEvent();
+    FDataBinding->OnControlToValue = TcxCustomDataBinding::TcxDataBindingNotifyEvent();
   }
 }
 
 void TcxListBox::RecreateDataBinding() {
-  FDataBinding.reset(DataBindingClass()->Create(this));
-  FDataBinding->OnValueToControl = TcxDataBindingNotifyEvent(this, &TcxListBox::ValueToControlHandler);
-  FDataBinding->OnDataChanged = TcxDataBindingNotifyEvent(this, &TcxListBox::DataChangedHandler);
-  FDataBinding->OnControlToValue = TcxDataBindingNotifyEvent(this, &TcxListBox::ControlToValueHandler);
+  FDataBinding.reset(DataBindingClass()->Create(this, nullptr));
+  FDataBinding->OnValueToControl = TcxCustomDataBinding::TcxDataBindingNotifyEvent(this, &TcxListBox::ValueToControlHandler);
+  FDataBinding->OnDataChanged = TcxCustomDataBinding::TcxDataBindingNotifyEvent(this, &TcxListBox::DataChangedHandler);
+  FDataBinding->OnControlToValue = TcxCustomDataBinding::TcxDataBindingNotifyEvent(this, &TcxListBox::ControlToValueHandler);
 }
 
 void TcxListBox::SetItemHeight(Integer Value) {
@@ -179,6 +170,14 @@ void TcxListBox::ControlToData() {
 }
 
 bool TcxListBox::CanEditValue() { return FDataBinding->CanEdit(); }
+
+void TcxListBox::ItemsChanged() {
+  if (!FDataBinding || !FDataBinding->CanGiveValue()) return;
+  // Without a value there is nothing to show, and clearing the selection
+  // would undo what the change kept (an insert before the selected item).
+  if (VarIsNullOrEmpty(FDataBinding->GetDisplayValue(Focused()))) return;
+  FDataBinding->ValueToControl(0, 0);
+}
 
 bool TcxListBox::DrawItemByEvent(TcxCanvas* ACanvas, Integer AIndex, const TRect& ARect, TOwnerDrawState AState) {
   if (!OnDrawItem) return false;

@@ -8,7 +8,10 @@
 // item has it), and the selected text (or "" without a selection) is
 // written when the control is left. While the binding refuses editing,
 // navigation keys, typed characters and clicks do not change the selection;
-// Esc asks the binding to reset its value.
+// Esc asks the binding to reset its value. After its items change the list
+// box asks a binding that has a value to show it again, so the item with
+// that text is selected; a binding without one (the unbound binding's Null)
+// leaves the selection where the change left it.
 //
 // IntegralHeight keeps the height to whole rows (unless aligned left, right
 // or client): rows are counted while they fit in the requested height with
@@ -19,58 +22,10 @@
 
 #include "foundation/cxContainer.h"
 #include "foundation/cxContainerPopup.h"
+#include "foundation/cxDataBinding.h"
 #include "platform/rtl/variant.h"
 
 class TcxListBox;
-class TcxListBoxDataBinding;
-
-// ---------------------------------------------------------------------------
-// The binding between the list box and a data source. The base is unbound:
-// it gives no value, always allows editing and stores nothing; data-aware
-// descendants override what they bind.
-
-using TcxListBoxDataBindingMetaClass = TConstructorMetaClass<TcxListBoxDataBinding, TComponent*>;
-using TcxListBoxDataBindingClass = const TcxListBoxDataBindingMetaClass*;
-using TcxDataBindingNotifyEvent = TEvent<void()>;
-
-class TcxListBoxDataBinding : public TPersistent {
-public:
-  using MetaClass = TcxListBoxDataBindingMetaClass;
-  KORVANE_CLASS(TcxListBoxDataBinding, TPersistent)
-  explicit TcxListBoxDataBinding(TComponent* AOwner) : FOwner(AOwner) {}
-
-  TPersistent* GetOwner() const override { return FOwner; }
-  TComponent* Owner() const { return FOwner; }
-
-  // The control's three handlers: show the value, a data change notice,
-  // take the control's value.
-  TcxDataBindingNotifyEvent OnValueToControl;
-  TcxDataBindingNotifyEvent OnDataChanged;
-  TcxDataBindingNotifyEvent OnControlToValue;
-
-  // Call the handlers (when assigned).
-  virtual void ValueToControl();
-  virtual void DataChanged();
-  virtual void ControlToValue();
-
-  // Whether a value can be given (false: unbound).
-  virtual bool CanGiveValue() { return false; }
-  // The value for display, or for editing when AEditing.
-  virtual Variant GetDisplayValue(bool /*AEditing*/) { return Null(); }
-  // Asked before a key or a click may change the value.
-  virtual bool CanEdit() { return true; }
-  // Esc: the value shown again from the source.
-  virtual void Reset() { ValueToControl(); }
-  // Receives the control's value.
-  virtual void StoreValue(const Variant&) {}
-  // The control is left: its value is taken (ControlToValue).
-  virtual void UpdateData() { ControlToValue(); }
-  virtual bool ExecuteAction(TObject*) { return false; }
-  virtual bool UpdateAction(TObject*) { return false; }
-
-private:
-  TComponent* FOwner;
-};
 
 // ---------------------------------------------------------------------------
 // The list box's inner list
@@ -86,6 +41,8 @@ class TcxInnerListBox : public TcxCustomInnerListBox {
 
 protected:
   bool CanChangeSelectionByMouse() override;
+  // Asks the list box's binding to show its value again.
+  void ItemsChangedNotice() override;
 };
 
 // ---------------------------------------------------------------------------
@@ -103,7 +60,7 @@ class TcxListBox : public TcxContainer {
 
   // ---- Inner objects ----
   TcxInnerListBox* InnerListBox() const { return FInnerListBox; }
-  TcxListBoxDataBinding* DataBinding() const { return FDataBinding.get(); }
+  TcxCustomDataBinding* DataBinding() const { return FDataBinding.get(); }
 
   // ---- Forwarded to the inner list box ----
   bool AutoComplete() const { return FInnerListBox->AutoComplete(); }
@@ -154,6 +111,8 @@ class TcxListBox : public TcxContainer {
   void ControlToData();
   // Whether the binding lets the value change now.
   bool CanEditValue();
+  // After the items changed: a binding with a value shows it again.
+  void ItemsChanged();
 
   // ---- Events ----
   TcxListBoxDrawItemEvent OnDrawItem;
@@ -169,7 +128,7 @@ class TcxListBox : public TcxContainer {
   // ---- Virtual operations ----
   // Calls OnDrawItem when assigned and answers whether it did.
   virtual bool DrawItemByEvent(TcxCanvas* ACanvas, Integer AIndex, const TRect& ARect, TOwnerDrawState AState);
-  virtual TcxListBoxDataBindingClass DataBindingClass() const { return TcxListBoxDataBinding::StaticClass(); }
+  virtual TcxCustomDataBindingClass DataBindingClass() const { return TcxDataBinding::StaticClass(); }
   virtual const TComponentMetaClass* InnerListBoxClass() const { return TcxInnerListBox::StaticClass(); }
 
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
@@ -188,12 +147,12 @@ protected:
 
 private:
   void MeasureInnerItem(TWinControl* AControl, Integer AIndex, Integer& AHeight);
-  void ValueToControlHandler() { DataToControl(); }
-  void DataChangedHandler() {}
-  void ControlToValueHandler() { ControlToData(); }
+  void ValueToControlHandler(Integer, Integer) { DataToControl(); }
+  void DataChangedHandler(Integer, Integer) {}
+  void ControlToValueHandler(Integer, Integer) { ControlToData(); }
   void ApplyIntegralHeight();
 
-  std::unique_ptr<TcxListBoxDataBinding> FDataBinding;
+  std::unique_ptr<TcxCustomDataBinding> FDataBinding;
   TcxInnerListBox* FInnerListBox = nullptr;
   TcxListBoxMeasureItemEvent FOnMeasureItem;
   bool FIntegralHeight = false;

@@ -380,8 +380,9 @@ void TcxOffice11LookAndFeelPainter::PaintExpandGlyph(TcxCanvas* ACanvas, const T
   const TColor topLeft = CanvasPixel(ACanvas, x, y, Office11ExpandButtonCornerColor1);
   const TColor bottomRight = CanvasPixel(ACanvas, x + last, y + last, Office11ExpandButtonCornerColor2);
   TCanvas* canvas = glyph.Canvas();
-  canvas->SetPixels(0, 0, Office11MixColors(Office11ExpandButtonCornerColor1, topLeft, 25));
-  const TColor other = Office11MixColors(Office11ExpandButtonCornerColor2, bottomRight, 25);
+  // A quarter of the background, three quarters of the corner colour.
+  canvas->SetPixels(0, 0, Office11MixColors(topLeft, Office11ExpandButtonCornerColor1, 25));
+  const TColor other = Office11MixColors(bottomRight, Office11ExpandButtonCornerColor2, 25);
   canvas->SetPixels(last, 0, other);
   canvas->SetPixels(0, last, other);
   canvas->SetPixels(last, last, other);

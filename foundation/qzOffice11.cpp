@@ -285,8 +285,9 @@ void Office11SchemeRefresh() {
 
 TqzOffice11Scheme Office11Scheme() { return Computed().Scheme; }
 
-// A scheme is detected only while visual styles are available.
-bool Office11SchemeThemed() { return Office11Scheme() != o11sNone; }
+// Visual styles that went off since the last detection end the themed
+// answers at once, not at the next colour refresh.
+bool Office11SchemeThemed() { return ThemeClassesAvailable(0) && Office11Scheme() != o11sNone; }
 
 TColor Office11Color(Integer AEntry) {
   if (AEntry < 1 || AEntry > Office11ColorCount) return clNone;

@@ -43,6 +43,17 @@ public:
     std::filesystem::remove_all(Folder, Ec);
   }
   String FileName() const { return UTF8ToString(Path.string()); }
+  // Runs statements on the file (before or beside the dataset's connection).
+  void Exec(const std::string& ASql) const {
+    sqlite3* Db = nullptr;
+    sqlite3_open_v2(Path.c_str(), &Db, SQLITE_OPEN_READWRITE, nullptr);
+    char* Error = nullptr;
+    const int Rc = sqlite3_exec(Db, ASql.c_str(), nullptr, nullptr, &Error);
+    std::string Message = Error ? Error : "";
+    sqlite3_free(Error);
+    sqlite3_close(Db);
+    if (Rc != SQLITE_OK) throw std::runtime_error(Message);
+  }
   // The first column of the first row of a select ("NULL" for null, "<none>" for no row).
   std::string Value(const std::string& ASql) const {
     sqlite3* Db = nullptr;
@@ -482,6 +493,143 @@ TEST_F(DBDataTest, GridModeSelectionKeepsBookmarksSorted) {
   EXPECT_EQ(S->Count(), 3);
 }
 
+// With multi-select in grid mode rows are selected by bookmark, so a
+// selection outlives the window it was made in.
+TEST_F(DBDataTest, GridModeSelectsRowsByBookmarkBeyondTheWindow) {
+  auto& B = Bind(ItemSql, {u"id", u"name"});
+  TcxDBDataController* C = B.Controller.get();
+  C->SetMultiSelect(true);
+  C->DataModeController()->SetGridModeBufferCount(3);
+  C->DataModeController()->SetGridMode(true);
+  B.Query->Open();
+  ASSERT_TRUE(C->IsGridMode());
+  ASSERT_EQ(B.Text(0, 1), "alpha");
+  C->ChangeRowSelection(2, true);  // gamma
+  C->ChangeRowSelection(0, true);  // alpha
+  ASSERT_EQ(C->GetSelectedCount(), 2);
+  EXPECT_EQ(C->DBSelection()->Count(), 2);
+  EXPECT_EQ(C->GetSelectedBookmark(0), VarToStr(C->GetRowKey(0)));
+  EXPECT_EQ(C->GetSelectedBookmark(1), VarToStr(C->GetRowKey(2)));
+  EXPECT_EQ(C->GetSelectedRowIndex(0), 0);
+  EXPECT_EQ(C->GetSelectedRowIndex(1), 2);
+  EXPECT_TRUE(C->IsRowSelected(2));
+  EXPECT_FALSE(C->IsRowSelected(1));
+  // A selection index or a row outside the list is the library's error.
+  for (Integer Index : {-1, 2}) EXPECT_THROW(C->GetSelectedBookmark(Index), EcxInvalidDataControllerOperation);
+  EXPECT_THROW(C->IsRowSelected(3), EcxInvalidDataControllerOperation);
+
+  // The window moves on; the rows stay selected.
+  B.Query->Last();
+  ASSERT_EQ(B.Text(0, 1), "gamma");
+  EXPECT_EQ(C->GetSelectedCount(), 2);
+  EXPECT_EQ(C->GetSelectedRowIndex(0), -1);  // alpha is outside the window
+  EXPECT_EQ(C->GetSelectedRowIndex(1), 0);
+  EXPECT_TRUE(C->IsRowSelected(0));
+  EXPECT_EQ(C->GetFocusedRecordIndex(), C->GetDBProvider()->DataLink()->ActiveRecord());
+  EXPECT_EQ(B.FocusedText(1), "epsilon");
+
+  // Walking the selected rows and all rows sets the dataset on each in turn
+  // and puts it back.
+  std::vector<std::string> Selected, All;
+  std::vector<Integer> Rows;
+  C->ForEachRow(true, [&](Integer ARow, const TcxRowInfo&) {
+    Selected.push_back(B.Current(u"name"));
+    Rows.push_back(ARow);
+  });
+  C->ForEachRow(false, [&](Integer, const TcxRowInfo&) { All.push_back(B.Current(u"name")); });
+  EXPECT_EQ(Selected, (std::vector<std::string>{"alpha", "gamma"}));
+  EXPECT_EQ(Rows, (std::vector<Integer>{-1, 0}));
+  EXPECT_EQ(All, (std::vector<std::string>{"alpha", "beta", "gamma", "delta", "epsilon"}));
+  EXPECT_EQ(B.Current(u"name"), "epsilon");
+
+  // Focusing a selected row takes the dataset there.
+  EXPECT_TRUE(C->FocusSelectedRow(0));
+  EXPECT_EQ(B.Current(u"name"), "alpha");
+  EXPECT_EQ(B.FocusedText(1), "alpha");
+  EXPECT_EQ(C->GetFocusedRecordIndex(), C->GetDBProvider()->DataLink()->ActiveRecord());
+
+  // The anchor is a bookmark too.
+  C->ClearSelection();
+  EXPECT_EQ(C->GetSelectedCount(), 0);
+  C->SetSelectionAnchor(0);
+  EXPECT_TRUE(C->IsSelectionAnchorSet());
+  EXPECT_EQ(C->GetSelectionAnchorRowIndex(), -1);
+  C->SelectFromAnchor(2, false);
+  EXPECT_EQ(C->GetSelectedCount(), 3);
+  C->ClearSelectionAnchor();
+  EXPECT_FALSE(C->IsSelectionAnchorSet());
+  C->SelectAll();
+  EXPECT_EQ(C->GetSelectedCount(), 5);
+}
+
+TEST_F(DBDataTest, GridModeDeletesTheSelectedRowsAndReportsARefusedOne) {
+  Db.Exec("CREATE TRIGGER keep_beta BEFORE DELETE ON item WHEN old.name = 'beta'"
+          " BEGIN SELECT RAISE(ABORT, 'beta is kept'); END;");
+  auto& B = Bind(ItemSql, {u"id", u"name"});
+  TcxDBDataController* C = B.Controller.get();
+  C->SetMultiSelect(true);
+  C->DataModeController()->SetGridModeBufferCount(3);
+  C->DataModeController()->SetGridMode(true);
+  B.Query->Open();
+  C->ChangeRowSelection(0, true);  // alpha
+  C->ChangeRowSelection(2, true);  // gamma
+  C->DeleteSelection();
+  EXPECT_EQ(Db.Value("SELECT group_concat(name) FROM (SELECT name FROM item ORDER BY id)"), "beta,delta,epsilon");
+  EXPECT_EQ(C->GetSelectedCount(), 0);
+  EXPECT_EQ(B.Text(0, 1), "beta");
+
+  // The dataset refuses beta: the failure reaches the caller, delta (after
+  // it) is gone, and beta stays selected and shown.
+  C->ChangeRowSelection(0, true);  // beta
+  C->ChangeRowSelection(1, true);  // delta
+  EXPECT_ANY_THROW(C->DeleteSelection());
+  EXPECT_EQ(Db.Value("SELECT group_concat(name) FROM (SELECT name FROM item ORDER BY id)"), "beta,epsilon");
+  EXPECT_EQ(C->GetRecordCount(), 2);
+  ASSERT_EQ(C->GetSelectedCount(), 1);
+  EXPECT_EQ(B.Text(C->GetSelectedRowIndex(0), 1), "beta");
+}
+
+// Grid mode shows the dataset's order and keeps no nearest record.
+TEST_F(DBDataTest, GridModeNeitherSortsNorKeepsANearestRecord) {
+  auto& B = Bind(ItemSql, {u"id", u"name"});
+  TcxDBDataController* C = B.Controller.get();
+  C->DataModeController()->SetGridModeBufferCount(3);
+  C->DataModeController()->SetGridMode(true);
+  B.Query->Open();
+  C->SetItemSortOrder(1, soDescending);
+  ASSERT_TRUE(C->IsGridMode());
+  std::vector<std::string> Names;
+  for (Integer R = 0; R < C->GetRowCount(); ++R) Names.push_back(B.Text(C->GetRowInfo(R).RecordIndex, 1));
+  EXPECT_EQ(Names, (std::vector<std::string>{"alpha", "beta", "gamma"}));
+  C->FocusRow(1);
+  C->SetNearestRecordIndex(-1);
+  C->GetDBProvider()->FindNearestRecord();
+  EXPECT_EQ(C->NearestRecordIndex(), -1);
+}
+
+// Without multi-select the focused row is the selected one in grid mode as
+// elsewhere, so its index names it to the views; with no focused row no
+// record is focused, wherever the dataset's cursor stands.
+TEST_F(DBDataTest, GridModeWithoutMultiSelectTheFocusedRowIsTheSelectedOne) {
+  auto& B = Bind(ItemSql, {u"id", u"name"});
+  TcxDBDataController* C = B.Controller.get();
+  C->DataModeController()->SetGridModeBufferCount(3);
+  C->DataModeController()->SetGridMode(true);
+  B.Query->Open();
+  ASSERT_TRUE(C->IsFocusedRowOnlySelection());
+  C->FocusRow(1);
+  ASSERT_EQ(C->GetSelectedCount(), 1);
+  EXPECT_TRUE(C->IsRowSelected(1));
+  EXPECT_EQ(C->GetSelectedRowIndex(0), 1);
+  std::vector<Integer> Rows;
+  C->ForEachRow(true, [&](Integer ARow, const TcxRowInfo&) { Rows.push_back(ARow); });
+  EXPECT_EQ(Rows, (std::vector<Integer>{1}));
+  C->FocusRow(-1);
+  EXPECT_EQ(C->GetFocusedRowIndex(), -1);
+  EXPECT_EQ(C->GetFocusedRecordIndex(), -1);
+  EXPECT_EQ(C->GetSelectedCount(), 0);
+}
+
 TEST_F(DBDataTest, BookmarkOperationsOutsideGridModeRaise) {
   auto& B = Bind(ItemSql, {u"id"});
   B.Query->Open();
@@ -744,6 +892,76 @@ TEST_F(DBDataTest, DetailBoundThroughARelationTakesTheMasterRecordKey) {
   EXPECT_EQ(Detail.Text(0, 1), "gamma");
   Detail.Controller->SetMasterRelation(nullptr, -1);
   delete Relation;
+}
+
+// Whether a master record has detail rows: the detail's handler decides when
+// there is one, else the master key is looked up in the detail's dataset,
+// which stays where it was.
+TEST_F(DBDataTest, DetailRowsOfAMasterRecordAreFoundInTheDetailDataSet) {
+  Db.Exec("INSERT INTO grp VALUES (4, 'empty');");
+  auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"title"});
+  Master.Query->Open();
+  TBound Detail(Db, u"SELECT id, name, grp FROM item ORDER BY id", {u"id", u"name"}, Owner);
+  Detail.Controller->SetMasterFieldNames(u"gid");
+  Detail.Controller->SetDetailKeyFieldNames(u"grp");
+  Detail.Query->Open();
+  Detail.Query->Last();
+  TItem RelationItem;
+  auto* Relation = new TcxDBDataRelation(Master.Controller->Relations(), &RelationItem);
+  Master.Controller->Relations()->Add(Relation);
+  Detail.Controller->SetMasterRelation(Relation, -1);
+  TcxDBDataProvider* P = Master.Controller->GetDBProvider();
+  std::vector<bool> HasRows;
+  for (Integer R = 0; R < 4; ++R) HasRows.push_back(P->SourceQuery(R, 0));
+  EXPECT_EQ(HasRows, (std::vector<bool>{true, true, true, false}));
+  EXPECT_EQ(Detail.Current(u"name"), "epsilon");
+  EXPECT_FALSE(P->SourceQuery(0, 1));  // no such relation
+
+  // A detail being edited is not moved to look: the question neither posts
+  // nor drops its pending edit.
+  Detail.Query->Edit();
+  Detail.Query->FieldByName(u"name")->SetAsString(u"changed");
+  P->SourceQuery(0, 0);
+  EXPECT_EQ(Detail.Query->State(), dsEdit);
+  EXPECT_EQ(Detail.Current(u"name"), "changed");
+  EXPECT_EQ(Db.Value("SELECT name FROM item WHERE id = 5"), "epsilon");
+  Detail.Query->Cancel();
+
+  std::vector<Integer> Asked;
+  Detail.Controller->OnDetailHasRows = TcxDBDataDetailHasRowsEvent(
+      &Asked, [&](TcxDBDataController* ADetail, Integer ARecord, Integer ARelation, bool& AHasRows) {
+        EXPECT_EQ(ADetail, Detail.Controller.get());
+        Asked.push_back(ARecord * 10 + ARelation);
+        AHasRows = ARecord == 3;
+      });
+  EXPECT_TRUE(P->SourceQuery(3, 0));
+  EXPECT_FALSE(P->SourceQuery(0, 0));
+  EXPECT_EQ(Asked, (std::vector<Integer>{30, 0}));
+  Detail.Controller->SetMasterRelation(nullptr, -1);
+  delete Relation;
+}
+
+TEST_F(DBDataTest, UnboundDataFieldsAreSpecial) {
+  auto& B = Bind(ItemSql, {u"id", u"nosuchfield", u""});
+  B.Controller->SetItemValueTypeClass(2, TcxIntegerValueType::StaticClass());
+  B.Controller->SetKeyFieldNames(u"id");
+  B.Query->Open();
+  struct TCase {
+    const char* Name;
+    TcxCustomDataField* Field;
+    bool Special;
+  };
+  const TCase Cases[] = {
+      {"bound to a dataset field", B.Controller->GetItemDBField(0), false},
+      {"named but not found", B.Controller->GetItemDBField(1), false},
+      {"unbound data", B.Controller->GetItemDBField(2), true},
+      {"the hidden key field", B.Controller->KeyField(), false},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    ASSERT_NE(Case.Field, nullptr);
+    EXPECT_EQ(Case.Field->IsSpecial(), Case.Special);
+  }
 }
 
 TEST_F(DBDataTest, SelectionSurvivesAReloadByKey) {

@@ -74,6 +74,34 @@ TEST(DataUtils, SameTextOrPrefix) {
     EXPECT_EQ(SameTextOrPrefix(C.Text, C.Pattern, C.Partial), C.Expected) << "case " << (&C - Cases);
 }
 
+TEST(DataUtils, TheSimpleDataBindingGivesANullValueAndChangesNothing) {
+  TComponent Owner(nullptr);
+  TcxDataBinding Binding(&Owner, nullptr);
+  TcxCustomDataBinding* Base = &Binding;
+  EXPECT_EQ(Base->Owner(), &Owner);
+  EXPECT_EQ(Base->GetOwner(), &Owner);
+  Integer ControlCalls = 0;
+  Binding.OnValueToControl =
+      TcxCustomDataBinding::TcxDataBindingNotifyEvent(&ControlCalls, [&](Integer, Integer) { ++ControlCalls; });
+  Binding.OnControlToValue =
+      TcxCustomDataBinding::TcxDataBindingNotifyEvent(&ControlCalls, [&](Integer, Integer) { ++ControlCalls; });
+  EXPECT_TRUE(Base->CanGiveValue());
+  EXPECT_TRUE(VarIsNull(Base->GetDisplayValue(false)));
+  EXPECT_TRUE(VarIsNull(Base->GetDisplayValue(true)));
+  EXPECT_TRUE(Base->CanEdit());
+  EXPECT_FALSE(Base->UpdateAction(nullptr));
+  EXPECT_EQ(Base->FirstStateHook(), 0);
+  EXPECT_EQ(Base->SecondStateHook(), 0);
+  EXPECT_EQ(Base->ValueStateQuery(), 0);
+  Base->FirstNoticeHook();
+  Base->SecondNoticeHook();
+  // Escape and leaving the control neither show nor take a value.
+  Base->Reset();
+  Base->UpdateData();
+  Base->StoreValue(Variant(5));
+  EXPECT_EQ(ControlCalls, 0);
+}
+
 TEST(DataUtils, DataBindingDefaultsAndHandlers) {
   TcxCustomDataBinding Binding(nullptr, nullptr);
   Integer Calls = 0, Last1 = 0, Last2 = 0;

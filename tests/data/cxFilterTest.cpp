@@ -374,7 +374,8 @@ TEST_F(FilterTest, GroupTexts) {
   // Empty groups hold for every record: the negated one makes the whole
   // filter false, in memory and in the text.
   EXPECT_EQ(Criteria.FilterText(), u"(Age > 17) AND ((Name = 'a') OR (Name = 'b')) AND () AND (NOT (()))");
-  EXPECT_EQ(Criteria.FilterCaption(), u"(Age > 17) and ((Full name = a) or (Full name = b))");
+  EXPECT_EQ(Criteria.FilterCaption(),
+            u"(Age > 17) and ((Full name = a) or (Full name = b)) and () and (not (()))");
   EXPECT_EQ(Criteria.Passing(), u"");
 }
 
@@ -451,6 +452,42 @@ TEST_F(FilterTest, SoftCompare) {
   Criteria.SetOptions({fcoSoftCompare});
   EXPECT_FALSE(Criteria.Evaluate(0));
   EXPECT_FALSE(Criteria.Evaluate(1));
+}
+
+TEST_F(FilterTest, InListAndDatesRaiseOnValuesThatCannotBeComparedUnlessSoft) {
+  struct TCase {
+    const char* Name;
+    Column* TheColumn;
+    TcxFilterOperatorKind Kind;
+    Variant RecordValue, Value;
+  };
+  const TCase Cases[] = {
+      {"a word in a list of numbers", Age, foInList, Variant(u"many"), VarArrayOf({Variant(1), Variant(2)})},
+      {"a word not in a list of numbers", Age, foNotInList, Variant(u"many"), VarArrayOf({Variant(1), Variant(2)})},
+      {"a word as a date of today", Born, foToday, Variant(u"someday"), Null()},
+      {"a word as a date of next month", Born, foNextMonth, Variant(u"someday"), Null()},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Criteria.Clear();
+    Criteria.SetOptions({});
+    Variant& Cell = Criteria.Rows[0][size_t(C.TheColumn->Index)];
+    const Variant Saved = Cell;
+    Cell = C.RecordValue;
+    Add(C.TheColumn, C.Kind, C.Value);
+    EXPECT_THROW(Criteria.Evaluate(0), EVariantError);
+    Criteria.SetOptions({fcoSoftCompare});
+    EXPECT_FALSE(Criteria.Evaluate(0));
+    Cell = Saved;
+  }
+  // Comparable values still match through the platform's equality and order.
+  Criteria.Clear();
+  Criteria.SetOptions({});
+  Add(Age, foInList, VarArrayOf({Variant(u"17"), Variant(45.0)}));
+  EXPECT_EQ(Criteria.Passing(), u"1,2");
+  Criteria.Clear();
+  Add(Born, foToday, Null());
+  EXPECT_EQ(Criteria.Passing(), u"0");
 }
 
 TEST_F(FilterTest, StreamRoundTrip) {

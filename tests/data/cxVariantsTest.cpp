@@ -297,6 +297,20 @@ TEST(BinaryPrimitives, RoundTripAndChecks) {
   EXPECT_THROW(ReadStreamByte(&Stream), EReadError);
 }
 
+TEST(BinaryPrimitives, IntegersThroughAReaderAndAWriter) {
+  TMemoryStream Stream;
+  WriteStreamByte(&Stream, 9);  // the filer works at the stream's position
+  TWriter Writer(&Stream);
+  WriteStreamInteger(&Writer, -70000);
+  WriteStreamInteger(&Writer, 2147483647);
+  EXPECT_EQ(Stream.Size(), 1 + 4 + 4);
+  Stream.SetPosition(1);
+  EXPECT_EQ(ReadStreamInt32(&Stream), -70000);  // the bare stream's four bytes
+  TReader Reader(&Stream);
+  EXPECT_EQ(ReadStreamInteger(&Reader), 2147483647);
+  EXPECT_THROW(ReadStreamInteger(&Reader), EReadError);
+}
+
 }  // namespace
 
 // Numbers and numeric texts are not transitive (10 = '10', '10' < '9',

@@ -10,6 +10,14 @@ namespace {
 
 using Ints = std::vector<Integer>;
 
+// The link objects alive.
+Integer GLiveLinks = 0;
+class TCountedLink : public TDetailLink {
+  KORVANE_CLASS(TCountedLink, TDetailLink)
+  explicit TCountedLink(TTestControlDataController* ADetail) : TDetailLink(ADetail) { ++GLiveLinks; }
+  ~TCountedLink() override { --GLiveLinks; }
+};
+
 // Makes a clone per master record and relation; item 0 is the key.
 class TMasterController : public TTestControlDataController {
 public:
@@ -17,7 +25,7 @@ public:
   TObject* CreateDetailLinkObject(TcxCustomDataRelation* ARelation, Integer ARecordIndex) override {
     auto* Clone = new TTestControlDataController({IntType()});
     Clone->SetMasterRelation(ARelation, ARecordIndex);
-    return new TDetailLink(Clone);
+    return new TCountedLink(Clone);
   }
   TcxCustomDataController* GetDetailDataController(TObject* ALink) override { return TDetailLink::DetailOf(ALink); }
   void GetKeyFields(std::vector<TcxCustomDataField*>& AList) override { AList.push_back(GetItemField(0)); }
@@ -99,6 +107,28 @@ TEST_F(DetailTest, ClonesFollowTheirMasterRecords) {
   EXPECT_EQ(Clone->GetMasterRecordIndex(), 1);
   Master.InsertRecord(0);
   EXPECT_EQ(Clone->GetMasterRecordIndex(), 2);
+}
+
+TEST_F(DetailTest, RemovingARelationResetsTheDetailsOfEveryRecord) {
+  TObject SecondItem;
+  auto* Second = new TcxCustomDataRelation(Master.Relations(), &SecondItem);
+  Master.Relations()->Add(Second);
+  TTestControlDataController SecondPattern({IntType()});
+  SecondPattern.SetMasterRelation(Second, -1);
+  const Integer LiveBefore = GLiveLinks;
+  ASSERT_NE(Master.GetDetailLinkObject(1, 0), nullptr);
+  ASSERT_NE(Master.GetDetailLinkObject(2, 1), nullptr);
+  EXPECT_EQ(GLiveLinks, LiveBefore + 2);
+  delete Relation;  // the second relation moves down to slot 0
+  Relation = nullptr;
+  ASSERT_EQ(Master.Relations()->Count(), 1);
+  // No record keeps a link in the old slots: the details start again.
+  EXPECT_EQ(GLiveLinks, LiveBefore);
+  TObject* Link = Master.GetDetailLinkObject(2, 0);
+  ASSERT_NE(Link, nullptr);
+  EXPECT_EQ(TDetailLink::DetailOf(Link)->GetMasterRelation(), Second);
+  EXPECT_EQ(Master.GetDetailLinkObject(2, 0), Link);
+  EXPECT_EQ(GLiveLinks, LiveBefore + 1);  // one clone for the one relation
 }
 
 TEST_F(DetailTest, DetailKeysExpandTheSameRecordsAgain) {

@@ -33,6 +33,7 @@ TEST_F(EditingTest, ANewProviderIsIdle) {
   EXPECT_FALSE(Empty.Provider()->IsInserting());
   EXPECT_EQ(Empty.GetEditState(), 0);
   EXPECT_EQ(Empty.Provider()->EditingRecordIndex(), cxNoRecordIndex);
+  EXPECT_EQ(Empty.Provider()->InsertedRecordIndex(), -1);
   EXPECT_EQ(Empty.GetEditOperations() & dceopDelete, 0);
   EXPECT_THROW(Empty.Provider()->ReadFieldValue(cxNoRecordIndex, Empty.GetItemField(0)),
                EcxInvalidDataControllerOperation);
@@ -54,6 +55,21 @@ TEST_F(EditingTest, EditPostAndCancel) {
   EXPECT_EQ(Key(1), 5);
   EXPECT_EQ(C.RowRecords(), (Records{1, 0, 2}));  // re-sorted after the post
   EXPECT_EQ(C.GetFocusedRecordIndex(), 1);
+}
+
+// The values saved when editing began come back on cancel, also for a
+// change that went straight into the record and not through the editors.
+TEST_F(EditingTest, CancelRestoresTheSavedValuesOfAChangeMadeInTheRecord) {
+  C.FocusRecord(1);
+  C.Edit();
+  ASSERT_EQ(C.GetEditState() & dceEdit, dceEdit);
+  C.SetValue(1, 1, Variant(String(u"changed")));
+  C.SetValue(1, 0, Variant(Integer(77)));
+  EXPECT_EQ(C.GetEditState() & dceModified, 0);
+  C.CancelRecord();
+  EXPECT_EQ(C.GetEditState(), 0);
+  EXPECT_EQ(VarToStr(C.GetValue(1, 1)), u"t20");
+  EXPECT_EQ(Key(1), 20);
 }
 
 TEST_F(EditingTest, EmptyTextStoresNullAndEditorValuesArePosted) {
@@ -81,6 +97,7 @@ TEST_F(EditingTest, InsertAppendAndPost) {
   C.PostRecord();
   EXPECT_EQ(C.GetEditState(), 0);
   EXPECT_EQ(C.GetFocusedRowIndex(), 3);  // sorted by its value now
+  EXPECT_EQ(C.Provider()->InsertedRecordIndex(), -1);  // forgotten once the post is done
 
   C.Append();
   const Integer Appended = C.Provider()->EditingRecordIndex();

@@ -154,6 +154,37 @@ TEST_F(RowsTest, FilterKeepsTheRecordBeingEditedVisible) {
   EXPECT_EQ(C.GetFocusedRowIndex(), 0);
 }
 
+TEST_F(RowsTest, RowSelectionQueriesCheckTheRowAndRowsAreKeyedByIndex) {
+  Load({{1, u"x", 0}, {2, u"y", 0}});
+  C.SetMultiSelect(true);
+  C.ChangeRowSelection(1, true);
+  EXPECT_TRUE(C.IsRowSelected(1));
+  EXPECT_FALSE(C.IsRowSelected(0));
+  for (Integer Row : {-1, 2}) {
+    try {
+      C.IsRowSelected(Row);
+      ADD_FAILURE() << "no error for row " << Row;
+    } catch (const EcxInvalidDataControllerOperation& E) {
+      EXPECT_EQ(E.Message, u"RowIndex out of range");
+    }
+  }
+  EXPECT_EQ(C.GetRowKey(1).AsInteger(), 1);
+  // A field's identity is its place in the field list, not the item's
+  // identity (100 + index in this controller).
+  struct TFieldCase {
+    Integer FieldID, Item;
+  };
+  for (const TFieldCase& F : {TFieldCase{0, 0}, TFieldCase{2, 2}, TFieldCase{101, -1}, TFieldCase{3, -1},
+                              TFieldCase{-1, -1}})
+    EXPECT_EQ(C.FindItemByFieldID(F.FieldID), F.Item) << "field " << F.FieldID;
+  EXPECT_EQ(C.FindItemByID(101), 1);
+  // The filter's display text of a record's field: none in the base.
+  EXPECT_EQ(C.GetFilterItemText(1, C.GetItemField(1)), u"");
+  EXPECT_EQ(C.GetFilterItemText(1, C.GetItemField(0)), u"");
+}
+
+// The criteria post the pending edit before the controller refreshes its
+// rows; the controller's own step keeps an edit without posting it.
 TEST_F(RowsTest, FilterChangePostsThePendingEdit) {
   Load({{1, u"x", 0}, {2, u"y", 0}});
   C.FocusRecord(1);
@@ -163,6 +194,13 @@ TEST_F(RowsTest, FilterChangePostsThePendingEdit) {
   EXPECT_EQ(C.GetEditState(), 0);
   EXPECT_EQ(VarToStr(C.GetValue(1, 1)), u"x");
   EXPECT_EQ(C.RowRecords(), (Records{0, 1}));
+  // A refresh by the controller alone neither posts nor drops an edit.
+  ASSERT_TRUE(C.SetItemEditValue(1, Variant(String(u"z"))));
+  C.FilterChanged();
+  EXPECT_EQ(C.GetEditState() & dceEdit, dceEdit);
+  EXPECT_EQ(C.RowRecords(), (Records{0, 1}));
+  C.PostRecord();
+  EXPECT_EQ(C.RowRecords(), (Records{0}));
 }
 
 // The filter reads stored texts in place for LIKE; on random texts (Nulls,
@@ -351,6 +389,20 @@ TEST_F(GroupingTest, FocusingARecordExpandsItsGroupAndGroupOrderFollowsSorting) 
   C.SetItemGroupIndex(1, -1);
   EXPECT_EQ(C.GetRowCount(), 5);
   EXPECT_EQ(C.GetFocusedRecordIndex(), 4);
+}
+
+// With no row focused the new record goes before record 0, which gives it
+// its group values.
+TEST_F(GroupingTest, AnInsertWithNoFocusedRowTakesTheGroupValuesOfRecordZero) {
+  C.FocusRow(-1);
+  ASSERT_EQ(C.GetFocusedRowIndex(), -1);
+  C.Insert();
+  const Integer New = C.Provider()->EditingRecordIndex();
+  EXPECT_EQ(New, 0);
+  EXPECT_EQ(VarToStr(C.GetValue(New, 1)), u"a");
+  EXPECT_EQ(C.GetValue(1, 0).AsInteger(), 1);  // the old record 0 moved up
+  C.CancelRecord();
+  EXPECT_EQ(C.GetRecordCount(), 5);
 }
 
 TEST_F(GroupingTest, NewRecordTakesTheGroupValuesOfTheFocusedRecord) {

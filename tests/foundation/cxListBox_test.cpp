@@ -23,9 +23,9 @@ namespace {
 
 // A binding with a value of its own; it may refuse editing and notes what
 // it is given.
-class TTestBinding : public TcxListBoxDataBinding {
-  KORVANE_CLASS(TTestBinding, TcxListBoxDataBinding)
-  using TcxListBoxDataBinding::TcxListBoxDataBinding;
+class TTestBinding : public TcxDataBinding {
+  KORVANE_CLASS(TTestBinding, TcxDataBinding)
+  using TcxDataBinding::TcxDataBinding;
   Variant Value = Null();
   bool Editable = true;
   bool FailUpdate = false;
@@ -36,21 +36,21 @@ class TTestBinding : public TcxListBoxDataBinding {
   bool CanEdit() override { return Editable; }
   void Reset() override {
     ++Resets;
-    TcxListBoxDataBinding::Reset();
+    ValueToControl(0, 0);
   }
   void StoreValue(const Variant& AValue) override { Stored.push_back(VarToStr(AValue)); }
   Integer Updates = 0;
   void UpdateData() override {
     ++Updates;
     if (FailUpdate) throw Exception(u"cannot store");
-    TcxListBoxDataBinding::UpdateData();
+    ControlToValue(0, 0);
   }
 };
 
 class TBoundListBox : public TcxListBox {
 public:
   explicit TBoundListBox(TComponent* AOwner) : TcxListBox(AOwner) { RecreateDataBinding(); }
-  TcxListBoxDataBindingClass DataBindingClass() const override { return TTestBinding::StaticClass(); }
+  TcxCustomDataBindingClass DataBindingClass() const override { return TTestBinding::StaticClass(); }
   TTestBinding* Binding() const { return static_cast<TTestBinding*>(DataBinding()); }
 };
 
@@ -301,7 +301,7 @@ TEST(cxListBox, TheBindingsValueSelectsTheItemWithThatText) {
     TListFixture f;
     f.List->SetItemIndex(1);
     f.List->Binding()->Value = c.Value;
-    f.List->DataBinding()->ValueToControl();
+    f.List->DataBinding()->ValueToControl(0, 0);
     EXPECT_EQ(f.List->ItemIndex(), c.Expected);
     f.List->ControlToData();
     ASSERT_EQ(f.List->Binding()->Stored.size(), 1u);
@@ -367,6 +367,61 @@ TEST(cxListBox, WhileTheBindingRefusesEditingKeysAndClicksLeaveTheSelection) {
   f.List->Binding()->Editable = true;
   TestKey(VK_UP);
   EXPECT_EQ(f.List->ItemIndex(), 3);
+}
+
+TEST(cxListBox, APlainListBoxKeepsItsSelectionOnEscAndOnLeaving) {
+  TListFixture f;
+  for (Integer i = 0; i < 3; ++i) f.Other->Items()->Add(u"Other " + IntToStr(i));
+  TcxCustomDataBinding* binding = f.Other->DataBinding();
+  EXPECT_EQ(binding->ClassType(), TcxDataBinding::StaticClass());
+  EXPECT_TRUE(binding->CanGiveValue());
+  EXPECT_TRUE(VarIsNull(binding->GetDisplayValue(false)));
+  EXPECT_TRUE(binding->CanEdit());
+  f.Other->SetItemIndex(1);
+  f.Other->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_TRUE(f.Other->InnerListBox()->Focused());
+  TestKey(VK_ESCAPE);
+  EXPECT_EQ(f.Other->ItemIndex(), 1);
+  f.List->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_EQ(f.Other->ItemIndex(), 1);
+}
+
+TEST(cxListBox, AfterItsItemsChangeTheListBoxShowsTheBindingsValueAgain) {
+  struct TCase {
+    const char* Name;
+    const char16_t* Value;
+    void (*Change)(TcxListBox* AList);
+    Integer Expected;
+  };
+  const TCase cases[] = {
+      {"the value's item added", u"Item 9", [](TcxListBox* L) { L->Items()->Add(u"Item 9"); }, 5},
+      {"an item inserted before it", u"Item 3", [](TcxListBox* L) { L->Items()->Insert(0, u"First"); }, 4},
+      {"an item inserted before it by message", u"Item 3",
+       [](TcxListBox* L) { SendMessage(L->Handle(), LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(u"First")); }, 4},
+      {"an item added by message", u"Item 9",
+       [](TcxListBox* L) { SendMessage(L->Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Item 9")); }, 5},
+      {"the value's item deleted", u"Item 3", [](TcxListBox* L) { L->Items()->Delete(3); }, -1},
+      {"sorted", u"Item 3", [](TcxListBox* L) { L->SetSorted(true); }, 3},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TListFixture f;
+    f.List->Binding()->Value = Variant(String(c.Value));
+    f.List->SetItemIndex(1);
+    c.Change(f.List);
+    EXPECT_EQ(f.List->ItemIndex(), c.Expected);
+  }
+  // A binding without a value (a plain list box's) leaves the selection to
+  // the list: an insert before the selected item keeps that item selected.
+  TListFixture f;
+  f.Other->Items()->Add(u"Other 0");
+  f.Other->SetItemIndex(0);
+  SendMessage(f.Other->Handle(), LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(u"Other 1"));
+  EXPECT_EQ(f.Other->ItemIndex(), 1);
+  f.Other->Items()->Add(u"Other 2");
+  EXPECT_EQ(f.Other->ItemIndex(), 1);
 }
 
 TEST(cxListBox, IntegralHeightKeepsWholeRows) {

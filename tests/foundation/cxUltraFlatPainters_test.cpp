@@ -285,8 +285,13 @@ TEST_F(cxUltraFlatPainters, Office11ExpandGlyphBlendsItsCornersWithTheBackground
   for (const TPoint& corner : {Point(1, 1), Point(11, 1), Point(1, 11), Point(11, 11)}) {
     EXPECT_NE(onWhite.At(corner.X, corner.Y), onBlack.At(corner.X, corner.Y)) << corner.X << "," << corner.Y;
   }
-  EXPECT_EQ(onWhite.At(1, 1), Office11MixColors(Office11ExpandButtonCornerColor1, clWhite, 25));
-  EXPECT_EQ(onWhite.At(11, 11), Office11MixColors(Office11ExpandButtonCornerColor2, clWhite, 25));
+  // A quarter of the background and three quarters of the corner colour
+  // (each term rounded: 64 + 119, 64 + 131, 64 + 143).
+  EXPECT_EQ(onWhite.At(1, 1), RGB(183, 195, 207));
+  EXPECT_EQ(onWhite.At(11, 11), Office11MixColors(clWhite, Office11ExpandButtonCornerColor2, 25));
+  EXPECT_EQ(onWhite.At(11, 1), onWhite.At(11, 11));
+  EXPECT_EQ(onWhite.At(1, 11), onWhite.At(11, 11));
+  EXPECT_EQ(onBlack.At(1, 1), Office11MixColors(clBlack, Office11ExpandButtonCornerColor1, 25));
   EXPECT_TRUE(onWhite.Is(0, 0, clWhite));  // nothing outside the glyph
   // The expand box is the glyph; the shared bitmap keeps its own corners.
   TImage box(13, 13, clWhite), minus(13, 13, clWhite);

@@ -159,6 +159,21 @@ TEST_F(qzOffice11Test, TheStandardThemeSelectsItsColourVariant) {
   }
 }
 
+TEST_F(qzOffice11Test, TheThemedFlagEndsWithTheVisualStylesBeforeTheNextRefresh) {
+  UseThemedLibrary();  // blue
+  ASSERT_TRUE(Office11SchemeThemed());
+  // Visual styles go off; the colours are not refreshed yet.
+  GTheme.Active = false;
+  qzThemeManagerFinalize();
+  qzThemeManagerInitialize();
+  EXPECT_EQ(Office11Scheme(), o11sBlue);
+  EXPECT_FALSE(Office11SchemeThemed());
+  GTheme.Active = true;  // and come back
+  qzThemeManagerFinalize();
+  qzThemeManagerInitialize();
+  EXPECT_TRUE(Office11SchemeThemed());
+}
+
 TEST_F(qzOffice11Test, ThemedDerivedColours) {
   UseThemedLibrary();  // blue
   EXPECT_EQ(Rgb(Office11DerivedColor(o11dFirstGroup1)), "127,173,242");  // Mix(entry 6, entry 1, 90)
