@@ -14,16 +14,7 @@
 
 namespace {
 
-class TUpdateGuard {
-public:
-  explicit TUpdateGuard(TcxCustomTreeListControl* AControl) : FControl(AControl) { FControl->BeginUpdate(); }
-  ~TUpdateGuard() { FControl->EndUpdate(); }
-  TUpdateGuard(const TUpdateGuard&) = delete;
-  TUpdateGuard& operator=(const TUpdateGuard&) = delete;
-
-private:
-  TcxCustomTreeListControl* FControl;
-};
+using TUpdateGuard = TcxTreeListUpdateGuard;
 
 }  // namespace
 
@@ -157,6 +148,14 @@ void TcxTreeListColumn::SetVisible(bool AValue) {
 
 void TcxTreeListColumn::SetWidth(Integer AValue) {
   AValue = std::max(AValue, FMinWidth);
+  // In a band that fits its rows the width is taken from the columns after
+  // this one, and the columns before it keep theirs.
+  TcxCustomTreeListControl* C = TreeList();
+  if (FBand && Visible() && FBand->Visible() && C && !C->IsLocked() && !C->IsLoading() && FBand->FitsRows()) {
+    AValue = FBand->FitColumnWidth(this, AValue);
+    FWidth = AValue;
+    return Changed();
+  }
   if (FWidth == AValue) return;
   FWidth = AValue;
   FDisplayWidth = AValue;
@@ -235,6 +234,42 @@ void TcxTreeListColumn::RestoreDefaults() {
   } else {
     Restore();
   }
+}
+
+bool TcxTreeListColumn::CanFocus() const {
+  const TcxCustomTreeListControl* C = TreeList();
+  return TcxCustomInplaceEditContainer::CanFocus() && (!C || C->OptionsSelection()->CellSelect());
+}
+
+bool TcxTreeListColumn::CanEdit() const {
+  const TcxCustomTreeListControl* C = TreeList();
+  return TcxCustomInplaceEditContainer::CanEdit() && !(C && C->DragMode() == dmAutomatic && C->Dragging());
+}
+
+void TcxTreeListColumn::Assign(TPersistent* ASource) {
+  auto* Source = dynamic_cast<TcxTreeListColumn*>(ASource);
+  if (!Source) return TcxCustomInplaceEditContainer::Assign(ASource);
+  TcxCustomTreeListControl* C = TreeList();
+  const auto Copy = [&] {
+    TcxCustomInplaceEditContainer::Assign(Source);
+    FMinWidth = Source->FMinWidth;
+    FWidth = Source->FWidth;
+    FDisplayWidth = Source->FDisplayWidth;
+    FPosition.LineCount = Source->FPosition.LineCount;
+    if (C)
+      C->SetColumnPosition(this, Source->FPosition.BandIndex, Source->FPosition.ColIndex, false,
+                           Source->FPosition.RowIndex);
+    FCaptionSettings->Assign(Source->FCaptionSettings.get());
+    SetSortOrder(Source->SortOrder());
+    SetVisible(Source->FVisible);
+  };
+  if (!C) return Copy();
+  TUpdateGuard Update(C);
+  Copy();
+}
+
+String TcxTreeListColumn::GetStoredName() const {
+  return Name().empty() ? ClassName() + IntToStr(ItemIndex()) : Name();
 }
 
 const std::vector<String>& TcxTreeListColumn::GetStoredPropertyNames() {
@@ -560,7 +595,11 @@ void TcxCustomTreeListControl::ForgetNode(TcxTreeListNode* ANode) {
   if (Controller()) TreeListController()->ForgetNode(ANode);
   const auto It = std::find(FDeletingNodes.begin(), FDeletingNodes.end(), ANode);
   if (It != FDeletingNodes.end()) FDeletingNodes.erase(It);
-  if (!IsDestroying() && ANode->Focused()) FFocusedNodeRemoved = true;
+  if (IsDestroying() || !ANode->Focused()) return;
+  FFocusedNodeRemoved = true;
+  // The text typed for a node that goes away goes with it: it is stored in
+  // no other node, and no editor stays open without its cell.
+  if (Controller() && Controller()->IsEditing()) Controller()->EditingController()->EndCellEdit(false);
 }
 
 void TcxCustomTreeListControl::SaveFocusedPosition() {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gui/imagelist.h"
 #include "platform/gui/timers.h"
 #include "treelist/cxTL.h"
 #include "treelist/cxTLAutoWidth.h"
@@ -239,10 +240,21 @@ class TcxTreeListColumn : public TcxCustomInplaceEditContainer, public IcxDragSi
   String GetDisplayText(TcxTreeListNode* ANode);
   TcxTreeListOnGetDisplayTextEvent OnGetDisplayText;
 
+  // Focused only where cells are selected one by one (OptionsSelection
+  // CellSelect); not edited while a node is dragged automatically.
+  bool CanFocus() const override;
+  bool CanEdit() const override;
+
   // Width 100, minimum 20, no sorting, sizing allowed.
   void RestoreDefaults();
+  // From another column: the container's part, the widths, the place in
+  // its band (by band index), the caption, the sort order and visibility.
+  void Assign(TPersistent* ASource) override;
 
   // ---- Stored layout ----
+  // The name the layout is stored under: Name, or the class name and the
+  // item index for a column without one.
+  String GetStoredName() const;
   static const std::vector<String>& GetStoredPropertyNames();
   // Null for an unknown name and for "SortIndex" (listed, never kept).
   Variant GetStoredPropertyValue(const String& AName) const;
@@ -259,6 +271,9 @@ private:
   Integer FWidth = DefaultWidth;
   Integer FMinWidth = DefaultMinWidth;
   Integer FDisplayWidth = DefaultWidth;
+  // Kept at its width when its band row is fitted (set by the last width
+  // written in the row).
+  bool FFitFixed = false;
   bool FVisible = true;
   TcxTreeListColumnPosition FPosition;
   TcxTreeListBand* FBand = nullptr;
@@ -805,6 +820,10 @@ private:
   bool FSelectionChangedPending = false;
   TImageList* FImages = nullptr;
   TImageList* FStateImages = nullptr;
+  // A change of either list lays the tree out (the indent follows the images' width).
+  std::unique_ptr<TChangeLink> FImagesLink = std::make_unique<TChangeLink>();
+  std::unique_ptr<TChangeLink> FStateImagesLink = std::make_unique<TChangeLink>();
+  void LinkImages(TImageList* AList, TChangeLink* ALink);
   bool FDefaultLayout = true;
   // 0: the rows take the view's height.
   Integer FDefaultRowHeight = 0;

@@ -637,11 +637,13 @@ TEST(TreeListFocus, ALayoutMovesTheFocusOffWhatDoesNotShow) {
   EXPECT_EQ(F.Focused(), "a");
   F.A->Expand(false);
 
-  // Without cell selection the column is not the user's concern: it stays.
+  // Without cell selection no column takes the focus, and the column is
+  // not the user's concern: it stays.
   F.Tree->OptionsSelection()->SetCellSelect(false);
   Controller->FocusRecordAndItem(F.B->RecordIndex(), F.Column(1));
+  EXPECT_EQ(FocusedColumn(), F.Column(0));
   F.Column(1)->SetVisible(false);
-  EXPECT_EQ(FocusedColumn(), F.Column(1));
+  EXPECT_EQ(FocusedColumn(), F.Column(0));
   EXPECT_EQ(F.Focused(), "b");
   F.Column(1)->SetVisible(true);
   F.Tree->OptionsSelection()->SetCellSelect(true);
