@@ -61,6 +61,23 @@ TEST(TreeListEditorData, AFocusMovedByTheProgramKeepsTheTypedText) {
   }
 }
 
+// With the editor always shown, a focus moved by the program stores the
+// typed text in its node and opens the editor on the newly focused one.
+TEST(TreeListEditorData, AlwaysShownTheEditorFollowsAFocusMovedByTheProgram) {
+  TEditFixture F;
+  F.Tree->OptionsBehavior()->AlwaysShowEditor = true;
+  F.Type(F.B, u"typed");
+  F.Tree->SetFocusedNode(F.C);
+  Application->ProcessMessages();
+  EXPECT_EQ(F.Name(F.B), "typed");
+  EXPECT_EQ(F.Name(F.C), "c");
+  ASSERT_TRUE(F.Tree->Controller()->IsEditing());
+  auto* Edit = dynamic_cast<TcxCustomTextEdit*>(F.Edit());
+  ASSERT_TRUE(Edit);
+  EXPECT_EQ(Edit->Text(), u"c");
+  EXPECT_EQ(Edit->BoundsRect(), F.Row(F.C)->CellOfColumn(F.Column(0))->EditRect());
+}
+
 // The node being edited is deleted by the program: the text typed for it
 // goes with it, the node that takes the focus keeps its own text, and the
 // editor is closed.
