@@ -498,7 +498,12 @@ void TcxEditingControl::StoreCellEditorValue() {
 }
 
 bool TcxEditingControl::CanLeaveFocusedRecord() {
-  return !FController || FDestroying || EditingController()->EndCellEdit(true);
+  if (!FController || FDestroying) return true;
+  TcxEditingController* Editing = EditingController();
+  // An editor kept open across records only gives up its text; it then
+  // shows the next record's value.
+  if (Editing->IsEditing() && !Editing->MustCloseEditorOnRecordChange()) return Editing->StoreBeforeRecordChange();
+  return Editing->EndCellEdit(true);
 }
 
 // ---- Layout -------------------------------------------------------------------------------

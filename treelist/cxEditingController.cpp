@@ -290,6 +290,13 @@ bool TcxEditingController::StoreEditorValue() {
   return FEdit->PostEditValue(false);
 }
 
+bool TcxEditingController::StoreBeforeRecordChange() {
+  if (!FEdit || !FEditingItem || FHiding || !FEdit->ModifiedAfterEnter()) return true;
+  if (!FEdit->ValidateEdit(true) || !StoreEditorValue()) return false;
+  FEdit->SetModifiedAfterEnter(false);
+  return true;
+}
+
 void TcxEditingController::EditorPostValue(TObject*) {
   // The editor posts: the value goes into the record. A record that takes
   // no value is an error the user sees; the editor keeps the text.

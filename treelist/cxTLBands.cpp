@@ -659,6 +659,10 @@ void TcxTreeListColumn::SetBand(TcxTreeListBand* AValue) {
 
 void TcxTreeListColumn::SetBandIndex(Integer AValue) {
   TcxCustomTreeListControl* C = TreeList();
+  if (C && C->ColumnPositionsFrozen()) {
+    FPosition.FFrozenBandIndex = AValue;
+    return;
+  }
   SetBand(C && AValue >= 0 && AValue < C->Bands()->Count() ? C->Bands()->Items(AValue) : nullptr);
 }
 
@@ -724,6 +728,34 @@ TcxTreeListColumn* TcxCustomTreeListControl::CreateColumn(TcxTreeListBand* ABand
   if (!ABand) ABand = FBands->Count() > 0 ? FBands->Items(0) : FBands->Add();
   Column->SetBand(ABand);
   return Column;
+}
+
+void TcxCustomTreeListControl::BeginColumnPositions() { ++FColumnPositionsLock; }
+
+void TcxCustomTreeListControl::EndColumnPositions() {
+  if (FColumnPositionsLock > 0) --FColumnPositionsLock;
+  if (ColumnPositionsFrozen()) return;
+  TTreeListUpdate Update(this);
+  for (Integer I = 0; I < ColumnCount(); ++I) {
+    TcxTreeListColumn* Column = GetColumn(I);
+    const std::optional<Integer> Kept = std::exchange(Column->FPosition.FFrozenBandIndex, std::nullopt);
+    // The row and place read meanwhile stay; the band rows sort the columns
+    // by them when they are rebuilt.
+    if (Kept) Column->SetBand(*Kept >= 0 && *Kept < FBands->Count() ? FBands->Items(*Kept) : nullptr);
+  }
+}
+
+bool TcxCustomTreeListControl::ColumnPositionsFrozen() const {
+  return FColumnPositionsLock > 0 || (ComponentState() & csLoading) != 0;
+}
+
+void TcxCustomTreeListControl::Loaded() {
+  ++FColumnPositionsLock;  // released here, outside the component's loading state
+  TcxTreeListNodesOwner::Loaded();
+  EndColumnPositions();
+  // What was read may be out of order; the focused node shows.
+  if (HasSortedItems()) Resort();
+  if (TcxTreeListNode* Node = FocusedNode()) MakeNodeVisible(Node);
 }
 
 void TcxCustomTreeListControl::SetColumnPosition(TcxTreeListColumn* AColumn, Integer ABandIndex, Integer AColIndex,

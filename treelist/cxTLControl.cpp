@@ -115,7 +115,22 @@ TcxTreeListColumn::TcxTreeListColumn(TcxCustomTreeListControl* ATreeList)
       FCaptionSettings(std::make_unique<TcxTreeListCaption>([this] { Changed(); })) {
   ReplaceStyles(std::make_unique<TcxTreeListColumnStyles>(this));
   ReplaceOptions(std::make_unique<TcxTreeListColumnOptions>(this));
+  FPosition.FColumn = this;
   if (ATreeList) SetEditingControl(ATreeList);
+}
+
+void TcxTreeListColumnPosition::Assign(const TcxTreeListColumnPosition& ASource) {
+  if (!FColumn || &ASource == this) return;
+  // Placing the column may shift ASource's own values when it belongs to a
+  // neighbour in the same row: they are read first.
+  const TcxTreeListColumnPosition Source = ASource;
+  LineCount = Source.LineCount;
+  if (TcxCustomTreeListControl* C = FColumn->TreeList())
+    C->SetColumnPosition(FColumn, Source.BandIndex, Source.ColIndex, false, Source.RowIndex);
+  else {
+    ColIndex = std::max(Source.ColIndex, 0);
+    RowIndex = std::max(Source.RowIndex, 0);
+  }
 }
 
 TcxTreeListColumn::~TcxTreeListColumn() {
@@ -255,10 +270,7 @@ void TcxTreeListColumn::Assign(TPersistent* ASource) {
     FMinWidth = Source->FMinWidth;
     FWidth = Source->FWidth;
     FDisplayWidth = Source->FDisplayWidth;
-    FPosition.LineCount = Source->FPosition.LineCount;
-    if (C)
-      C->SetColumnPosition(this, Source->FPosition.BandIndex, Source->FPosition.ColIndex, false,
-                           Source->FPosition.RowIndex);
+    FPosition.Assign(Source->FPosition);
     FCaptionSettings->Assign(Source->FCaptionSettings.get());
     SetSortOrder(Source->SortOrder());
     SetVisible(Source->FVisible);
@@ -418,12 +430,36 @@ void TcxCustomTreeListControl::ShowHourGlass() {
 }
 
 void TcxCustomTreeListControl::LayoutChanged() {
+  const bool Recalculates = !IsLocked() && !IsDestroying() && !FDestroyingColumns;
+  // The rows the hot node stood on are rebuilt: it is forgotten, and the
+  // node under the mouse is found again once the new layout stands.
+  TcxTreeListNode* WasHot = Recalculates && !FRestoringHotNode ? std::exchange(FHotTrackNode, nullptr) : nullptr;
   TcxTreeListNodesOwner::LayoutChanged();
-  if (IsLocked() || IsDestroying() || FDestroyingColumns) return;
+  if (!Recalculates) return;
   if (std::exchange(FHourGlassShowing, false) && Screen) Screen->SetCursor(FSavedScreenCursor);
   CheckFocus();
   DoLayoutChanged();
   NotifyListeners();
+  TcxTreeListController* Controller = TreeListController();
+  if (FRestoringHotNode || IsDestroying() || !(WasHot || (Controller->MouseOver() && OptionsBehavior()->HotTrack())))
+    return;
+  KeepingHotNode([&] { Controller->RestoreHotNode(WasHot); });
+}
+
+void TcxCustomTreeListControl::HotNodeLayoutChanged() {
+  if (FRestoringHotNode) return LayoutChanged();
+  KeepingHotNode([&] { LayoutChanged(); });
+}
+
+void TcxCustomTreeListControl::KeepingHotNode(const std::function<void()>& AAction) {
+  FRestoringHotNode = true;
+  try {
+    AAction();
+  } catch (...) {
+    FRestoringHotNode = false;
+    throw;
+  }
+  FRestoringHotNode = false;
 }
 
 void TcxCustomTreeListControl::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
@@ -575,7 +611,13 @@ void TcxCustomTreeListControl::SetFocusedNode(TcxTreeListNode* ANode) {
     DataController()->FocusRow(-1);
     return;
   }
-  if (ANode->IsVisible()) FocusNode(ANode);
+  if (!ANode->IsVisible()) return;
+  // With the editor always shown the controller moves the focus: the open
+  // edit ends with its text stored and the editor opens on the new node.
+  if (OptionsBehavior()->AlwaysShowEditor && ANode->RecordIndex() >= 0)
+    Controller()->FocusRecordAndItem(ANode->RecordIndex(), Controller()->FocusedItem());
+  else
+    FocusNode(ANode);
 }
 
 void TcxCustomTreeListControl::SetNodeFocused(TcxTreeListNode* ANode, bool AValue) {

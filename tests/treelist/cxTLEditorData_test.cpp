@@ -78,6 +78,34 @@ TEST(TreeListEditorData, AlwaysShownTheEditorFollowsAFocusMovedByTheProgram) {
   EXPECT_EQ(Edit->BoundsRect(), F.Row(F.C)->CellOfColumn(F.Column(0))->EditRect());
 }
 
+// With the editor always shown, a record change from the data side keeps
+// the editor open: the typed text goes into its node, the editor shows the
+// next node's value, and that value is not written back on the next move.
+TEST(TreeListEditorData, AlwaysShownTheEditorStaysOpenAcrossARecordChange) {
+  TEditFixture F;
+  F.Tree->OptionsBehavior()->AlwaysShowEditor = true;
+  F.Type(F.B, u"typed");
+  TcxCustomEdit* Open = F.Edit();
+  Integer Edited = 0;
+  F.Tree->OnEdited = TcxEditingControlItemEvent(F.Form, [&](TcxEditingControl*, TcxCustomInplaceEditContainer*) {
+    ++Edited;
+  });
+  F.Tree->DataController()->FocusRecord(F.C->RecordIndex());
+  Application->ProcessMessages();
+  EXPECT_EQ(F.Name(F.B), "typed");
+  EXPECT_EQ(F.Focused(), "c");
+  ASSERT_EQ(F.Edit(), Open);
+  EXPECT_EQ(Edited, 0);
+  auto* Edit = dynamic_cast<TcxCustomTextEdit*>(Open);
+  ASSERT_TRUE(Edit);
+  EXPECT_EQ(Edit->Text(), u"c");
+  F.Tree->DataController()->FocusRecord(F.B->RecordIndex());
+  Application->ProcessMessages();
+  EXPECT_EQ(F.Name(F.C), "c");
+  EXPECT_EQ(Edit->Text(), u"typed");
+  EXPECT_EQ(F.Edit(), Open);
+}
+
 // The node being edited is deleted by the program: the text typed for it
 // goes with it, the node that takes the focus keeps its own text, and the
 // editor is closed.
