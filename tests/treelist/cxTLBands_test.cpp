@@ -543,6 +543,10 @@ TEST(TreeListBands, AssigningAPositionPlacesTheColumnThere) {
   TcxTreeListColumn* A3 = A->Columns(2);
   TcxTreeListColumn* B1 = B->Columns(0);
   B1->SetLineCount(2);
+  T.List.BeginUpdate();
+  A2->SetColIndex(1);
+  A3->SetColIndex(2);
+  T.List.EndUpdate();
   ASSERT_EQ(T.Places(), "a1:0.0.0 a2:0.0.1 a3:0.0.2 b1:1.0.0");
   B1->SetPosition(A2->Position());
   EXPECT_EQ(B1->Band(), A);

@@ -101,11 +101,12 @@ TEST(TreeListStyles, ResolutionThroughTheSlotsEventsAndSheet) {
        Cell(&TStyleFixture::A), Red, clHighlightText},
       {"hot-track slot fills what the event did not assign",
        [](auto& F) {
-         F.List.SetHotTrackNode(F.A);
+         // A style change lays the tree out, which forgets the hot node: it is set last.
          F.S->SetHotTrack(F.Style(Teal, Blue));
          TcxStyle* Asked = F.Style(Navy);
          F.S->OnGetHotTrackStyle = TcxtlOnGetContentStyleEvent(
              &F, [Asked](TcxCustomTreeListControl*, TObject*, TcxTreeListNode*, TcxStyle*& AStyle) { AStyle = Asked; });
+         F.List.SetHotTrackNode(F.A);
        },
        Cell(&TStyleFixture::A), Navy, Blue},
       {"another row is not hot",
