@@ -99,20 +99,26 @@ void TcxEditCellViewInfo::SetBounds(const TRect& ARect, const TRect& AClip) {
   if (FBorders & BorderBit(bTop)) ++FContentRect.Top;
   if (FBorders & BorderBit(bRight)) --FContentRect.Right;
   if (FBorders & BorderBit(bBottom)) --FContentRect.Bottom;
-  // The text and the editor take the whole cell, also where the cell is
-  // cut off by the control's edge: painting clips to ClipRect. (Laid out in
-  // the clipped part, a partly shown row's text would stand in the wrong
-  // place, shifted up against the row above.)
-  if (!FVisible) {
-    FEditRect = TRect{};
-    return;
-  }
-  FEditRect = FContentRect;
+  // The text takes the whole cell, also where the cell is cut off by the
+  // control's edge: painting clips to ClipRect. (Laid out in the clipped
+  // part, a partly shown row's text would stand in the wrong place, shifted
+  // up against the row above.) The editor, a window of its own, takes only
+  // the shown part, so that it never covers the indicator, the footer or a
+  // neighbour band.
   const TRect Offset = GetContentOffset();
-  FEditRect.Left += Offset.Left;
-  FEditRect.Top += Offset.Top;
-  FEditRect.Right -= Offset.Right;
-  FEditRect.Bottom -= Offset.Bottom;
+  const auto Narrow = [&Offset](TRect R) {
+    R.Left += Offset.Left;
+    R.Top += Offset.Top;
+    R.Right -= Offset.Right;
+    R.Bottom -= Offset.Bottom;
+    return R;
+  };
+  FTextRect = FVisible ? Narrow(FContentRect) : TRect{};
+  FEditRect = TRect{};
+  if (!FVisible) return;
+  TRect Shown = ClipRect();
+  if (FBorders && !IntersectRect(Shown, ClipRect(), FContentRect)) return;
+  FEditRect = Narrow(Shown);
 }
 
 bool TcxEditCellViewInfo::IsFocusedCell() const {
@@ -492,6 +498,15 @@ void TcxEditingControl::StoreCellEditorValue() {
   if (FController && !EditingController()->StoreEditorValue()) throw EAbort(u"");
 }
 
+bool TcxEditingControl::CanLeaveFocusedRecord() {
+  if (!FController || FDestroying) return true;
+  TcxEditingController* Editing = EditingController();
+  // An editor kept open across records only gives up its text; it then
+  // shows the next record's value.
+  if (Editing->IsEditing() && !Editing->MustCloseEditorOnRecordChange()) return Editing->StoreBeforeRecordChange();
+  return Editing->EndCellEdit(true);
+}
+
 // ---- Layout -------------------------------------------------------------------------------
 
 void TcxEditingControl::BeginUpdate() {
@@ -501,8 +516,14 @@ void TcxEditingControl::BeginUpdate() {
 }
 
 void TcxEditingControl::EndUpdate() {
-  // Its notices come while the control still counts as updating.
-  if (FDataController) FDataController->EndUpdate();
+  // Its notices come while the control still counts as updating; the
+  // update ends even when one of them raises.
+  try {
+    if (FDataController) FDataController->EndUpdate();
+  } catch (...) {
+    --FLockCount;
+    throw;
+  }
   if (--FLockCount > 0) return;
   ContentChanged();
   LayoutChanged();
@@ -550,6 +571,17 @@ void TcxEditingControl::ApplyLookAndFeelChange(TcxLookAndFeel* Sender, TcxLookAn
 
 void TcxEditingControl::LayoutChangedWithStyles() {
   if (FViewInfo) FViewInfo->StylesChanged();
+  LayoutChanged();
+}
+
+void TcxEditingControl::CMFontChanged(TMessage& Message) {
+  TcxControl::CMFontChanged(Message);
+  LayoutChangedWithStyles();
+}
+
+void TcxEditingControl::Loaded() {
+  TcxControl::Loaded();
+  if (FDataController) FDataController->Loaded();
   LayoutChanged();
 }
 
@@ -790,7 +822,7 @@ void TcxCustomControlPainter::RestoreViewParams(TcxEditCellViewInfo*) {
 void TcxCustomControlPainter::PaintCellText(TcxEditCellViewInfo* ACell) {
   const String Text = ACell->GetDisplayText();
   if (Text.empty()) return;
-  TRect R = ACell->EditRect();
+  TRect R = ACell->TextRect();
   TcxRegion* Saved = FCanvas->CopyClipRegion();
   FCanvas->ClipToRect(ACell->ClipRect());
   SaveAndApplyViewParams(ACell);

@@ -102,6 +102,9 @@ class TcxEditCellViewInfo : public TcxCustomViewInfoItem, public IcxHintHotTrack
   TRect ContentRect() const { return FContentRect; }
   // Where the in-place editor goes: the visible content, less the offsets.
   TRect EditRect() const { return FEditRect; }
+  // Where the text stands: the whole content less its offsets, also where
+  // the cell is cut off (painting clips to ClipRect).
+  TRect TextRect() const { return FTextRect; }
   TcxBorders Borders() const { return FBorders; }
   void SetBorders(TcxBorders AValue) { FBorders = AValue; }
   TcxCustomEditViewInfo* EditViewInfo() const { return FEditViewInfo.get(); }
@@ -176,6 +179,7 @@ private:
   Variant FValue = Null();
   TRect FContentRect{};
   TRect FEditRect{};
+  TRect FTextRect{};
   TcxBorders FBorders = 0;
   TcxViewParams FViewParams;
   Integer FIncSearchLength = 0;
@@ -359,11 +363,14 @@ class TcxEditingControl : public TcxControl, public IcxEditingControl, public Ic
   void BehaviorChanged() override;
   void SetWantsTabKey(bool AValue) override;
   TcxCustomControlController* GetController() const override { return FController.get(); }
+  TScrollStyle GetScrollBars() const override { return ScrollBars(); }
+  void SetScrollBars(TScrollStyle AValue) override { TcxControl::SetScrollBars(AValue); }
 
   // ---- IcxControlDataControllerOwner ----
   TObject* GetControlItem(Integer AIndex) const override { return FItems.at(size_t(AIndex)); }
   void ApplyDataChange(TcxUpdateControlInfo* AInfo) override;
   void StoreCellEditorValue() override;
+  bool CanLeaveFocusedRecord() override;
 
   void WndProc(TMessage& Message) override;
 
@@ -412,6 +419,9 @@ protected:
   void HandleFocusChange() override;
   void HandleMouseLeave(TControl* AControl) override;
   void SizeOrBorderChanged() override;
+  // A new font lays the control out at once: rows take its height.
+  void CMFontChanged(TMessage& Message) override;
+  void Loaded() override;
   // The editor is placed anew after the scroll; the controller scrolls.
   void ScrollContent(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) override;
   bool HasFocus() override;

@@ -258,6 +258,8 @@ void TcxEditingController::ApplyCellStyle(TcxEditCellViewInfo* ACell) {
     Style->SetFont(Font);
     Style->SetColor(Params.Color);
     Style->SetTextColor(Params.TextColor);
+    // The editor looks like the control it stands in.
+    Style->SetLookAndFeel(EditingControl()->LookAndFeel());
   } catch (...) {
     Style->EndUpdate();
     throw;
@@ -287,6 +289,13 @@ void TcxEditingController::LoadEditorValue() {
 bool TcxEditingController::StoreEditorValue() {
   if (!FEdit || !FEditingItem || !FEdit->ModifiedAfterEnter()) return true;
   return FEdit->PostEditValue(false);
+}
+
+bool TcxEditingController::StoreBeforeRecordChange() {
+  if (!FEdit || !FEditingItem || FHiding || !FEdit->ModifiedAfterEnter()) return true;
+  if (!FEdit->ValidateEdit(true) || !StoreEditorValue()) return false;
+  FEdit->SetModifiedAfterEnter(false);
+  return true;
 }
 
 void TcxEditingController::EditorPostValue(TObject*) {
@@ -509,6 +518,10 @@ void TcxHotTrackController::HotTrack(TObject* AElement, const TPoint& P) {
     FPrevPoint = TPoint{-1, -1};
   }
   if (AElement != FPrevElement) {
+    // The element left counts as hinted: a hint hidden by its time does not
+    // come back while the mouse stays on its element, and comes back once
+    // the mouse has been elsewhere.
+    FHintElement = FPrevElement;
     if (auto* Old = dynamic_cast<IcxHintHotTrackItem*>(FPrevElement)) Old->UpdateHotTrackState(TPoint{-1, -1});
     if (auto* New = dynamic_cast<IcxHintHotTrackItem*>(AElement)) New->UpdateHotTrackState(P);
   } else if (P.X != FPrevPoint.X || P.Y != FPrevPoint.Y) {
@@ -570,7 +583,6 @@ void TcxHotTrackController::HideHint() {
   BeforeHideHint();
   if (FHintWindow) FHintWindow->ReleaseHandle();
   FHintVisible = false;
-  FHintElement = nullptr;
   FTimer->SetEnabled(false);
   FTimer->SetInterval(cxHintShowPause);
   FTimer->SetOnTimer(TNotifyEvent(this, [this](TObject* S) { TimerShow(S); }));
@@ -587,5 +599,6 @@ void TcxHotTrackController::ElementRemoved(TObject* AElement) {
 void TcxHotTrackController::Reset() {
   HideHint();
   FPrevElement = nullptr;
+  FHintElement = nullptr;
   FPrevPoint = TPoint{-1, -1};
 }

@@ -76,6 +76,10 @@ class TcxEditingController : public TObject {
   // Writes a changed editor value into the record; false when the store
   // failed (the editor keeps the user's text, the error was shown).
   bool StoreEditorValue();
+  // The focused record is about to change while the editor stays open: a
+  // valid changed text goes into the record it was typed for and the editor
+  // then counts as unchanged. False keeps the focus where it is.
+  bool StoreBeforeRecordChange();
   // The edit data kept for AItem (nullptr before its first activation).
   TcxCustomEditData* ItemEditData(const TcxCustomInplaceEditContainer* AItem) const;
   // Frees AItem's edit data (an item leaving the control, a change of its

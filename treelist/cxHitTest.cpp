@@ -288,6 +288,9 @@ void TcxCustomControlDragAndDropObject::BuildDragImage() {
     throw;
   }
   SetWindowOrgEx(Picture.Canvas()->Handle(), Previous.X, Previous.Y, nullptr);
+  // The window takes the picture at its own size: it gets the picture's
+  // size first (a later resize would blank it).
+  FDragImage->SetBounds(FPictureRect);
   FDragImage->SetImage(&Picture);
   FDragImage->SetAlpha(cxDragImageAlpha);
   MoveDragImage(Start);
@@ -358,6 +361,9 @@ void TcxDragImageHelper::InitImage() {
     throw;
   }
   SetWindowOrgEx(Canvas->Handle(), Previous.X, Previous.Y, nullptr);
+  // The window takes the picture at its own size: it gets the picture's
+  // size first (a later resize would blank it).
+  FWindow->SetBounds(TRect{0, 0, FBounds.Width(), FBounds.Height()});
   FWindow->SetImage(&Picture);
   FWindow->SetAlpha(cxDragImageAlpha);
 }

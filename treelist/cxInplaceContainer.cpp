@@ -13,6 +13,13 @@ void TcxControlDataController::NotifyControl(TcxUpdateControlInfo* AInfo) {
   inherited::NotifyControl(AInfo);
 }
 
+bool TcxControlDataController::LeaveRecord(Integer ARecordIndex) {
+  // Whoever moves the focus (a key, the program, a data source that moved),
+  // what the user typed goes into the record it was typed for.
+  if (ARecordIndex != GetFocusedRecordIndex() && !FControl->CanLeaveFocusedRecord()) return false;
+  return inherited::LeaveRecord(ARecordIndex);
+}
+
 // ---- Value type names ---------------------------------------------------------------------------
 
 void TcxValueTypeClassRepository::Register(TcxValueTypeClass AClass, const String& AName) {
@@ -140,6 +147,12 @@ void TcxCustomEditContainerItemOptions::SetShowEditButtons(TcxEditItemShowEditBu
 }
 
 // ---- Control options ----------------------------------------------------------------------------
+
+void TcxControlOptionsView::SetScrollBars(TScrollStyle AValue) {
+  if (ScrollBars() == AValue) return;
+  FControl->SetScrollBars(AValue);
+  Changed();
+}
 
 void TcxControlOptionsView::Assign(TPersistent* ASource) {
   auto* Source = dynamic_cast<TcxControlOptionsView*>(ASource);

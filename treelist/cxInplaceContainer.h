@@ -56,6 +56,10 @@ public:
   virtual void ApplyDataChange(TcxUpdateControlInfo*) {}
   // An edit is pending: the open in-place editor's value goes into the record.
   virtual void StoreCellEditorValue() {}
+  // The focus is about to leave the focused record: an open in-place editor
+  // ends, its text going into that record. False (a value the editor or the
+  // record refuses) keeps the focus where it is.
+  virtual bool CanLeaveFocusedRecord() { return true; }
 };
 
 // The data controller an editing control owns: items are the control's
@@ -70,6 +74,7 @@ class TcxControlDataController : public TcxDataController {
   TObject* GetItem(Integer AIndex) const override { return FControl->GetControlItem(AIndex); }
   void NotifyControl(TcxUpdateControlInfo* AInfo) override;
   void UpdateControlData() override { FControl->StoreCellEditorValue(); }
+  bool LeaveRecord(Integer ARecordIndex) override;
 
 private:
   IcxControlDataControllerOwner* FControl;
@@ -107,6 +112,9 @@ public:
   virtual void SetWantsTabKey(bool) {}
   // The controller of a window control (nullptr for one without).
   virtual TcxCustomControlController* GetController() const { return nullptr; }
+  // The scroll bars the control shows: a setting of the control itself.
+  virtual TScrollStyle GetScrollBars() const = 0;
+  virtual void SetScrollBars(TScrollStyle AValue) = 0;
 };
 
 // ---- Control options ----------------------------------------------------------------------
@@ -127,8 +135,9 @@ class TcxControlOptionsView : public TcxOwnedPersistent {
   void SetCellEndEllipsis(bool AValue) { Set(FCellEndEllipsis, AValue); }
   Integer CellTextMaxLineCount() const { return FCellTextMaxLineCount; }
   void SetCellTextMaxLineCount(Integer AValue) { Set(FCellTextMaxLineCount, AValue); }
-  TScrollStyle ScrollBars() const { return FScrollBars; }
-  void SetScrollBars(TScrollStyle AValue) { Set(FScrollBars, AValue); }
+  // The control's own setting, read and written through it.
+  TScrollStyle ScrollBars() const { return FControl->GetScrollBars(); }
+  void SetScrollBars(TScrollStyle AValue);
   TcxEditingControlEditShowButtons ShowEditButtons() const { return FShowEditButtons; }
   void SetShowEditButtons(TcxEditingControlEditShowButtons AValue) { Set(FShowEditButtons, AValue); }
 
@@ -143,7 +152,6 @@ private:
   bool FCellAutoHeight = false;
   bool FCellEndEllipsis = false;
   Integer FCellTextMaxLineCount = 0;
-  TScrollStyle FScrollBars = ssBoth;
   TcxEditingControlEditShowButtons FShowEditButtons = ecsbNever;
 };
 

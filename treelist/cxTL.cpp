@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "platform/rtl/format.h"
+#include "treelist/cxControlController.h"
+#include "treelist/cxEditingController.h"
 #include "treelist/cxTLSorting.h"
 
 namespace {
@@ -21,21 +23,23 @@ struct TNodeImage {
   Integer Images[3];
 };
 
-// Begin-update / end-update of the owner around a scope.
-class TUpdateGuard {
-public:
-  explicit TUpdateGuard(TcxTreeListNodesOwner* AOwner) : FOwner(AOwner) { FOwner->BeginUpdate(); }
-  ~TUpdateGuard() { FOwner->EndUpdate(); }
-  TUpdateGuard(const TUpdateGuard&) = delete;
-  TUpdateGuard& operator=(const TUpdateGuard&) = delete;
-
-private:
-  TcxTreeListNodesOwner* FOwner;
-};
+using TUpdateGuard = TcxTreeListUpdateGuard;
 
 [[noreturn]] void StreamError(const TResourceString& AText) { throw EcxTreeList(LoadResString(AText)); }
 
 }  // namespace
+
+TcxTreeListUpdateGuard::~TcxTreeListUpdateGuard() noexcept(false) {
+  if (std::uncaught_exceptions() <= FPendingErrors) {
+    FOwner->EndUpdate();
+    return;
+  }
+  try {
+    FOwner->EndUpdate();
+  } catch (...) {
+    // The scope's own error is already going to the user.
+  }
+}
 
 // ---- TcxTreeListNode ----------------------------------------------------------------------------
 
@@ -99,7 +103,11 @@ void TcxTreeListNode::MoveTo(TcxTreeListNode* ADestNode, TcxTreeListNodeAttachMo
 }
 
 void TcxTreeListNode::Delete() {
-  if (FParent && !IsDeleting()) delete this;
+  if (!FParent || IsDeleting()) return;
+  // The update ends here, where its layout may raise, and not in the
+  // node's destructor.
+  TUpdateGuard Guard(Control());
+  delete this;
 }
 
 void TcxTreeListNode::DeleteChildren() {
@@ -693,7 +701,12 @@ void TcxTreeListNodesOwner::BeginUpdate() { TcxEditingControl::BeginUpdate(); }
 void TcxTreeListNodesOwner::EndUpdate() {
   // Still locked: the compaction's own bracket and the data controller's
   // notices (the base ends its update) do not end the update.
-  if (LockCount() == 1 && DataController() && !FDestroying) CompactRecords();
+  try {
+    if (LockCount() == 1 && DataController() && !FDestroying) CompactRecords();
+  } catch (...) {
+    TcxEditingControl::EndUpdate();
+    throw;
+  }
   TcxEditingControl::EndUpdate();
 }
 
@@ -787,6 +800,12 @@ TcxTreeListNode* TcxTreeListNodesOwner::CopyNode(TcxTreeListNode* ASource, TcxTr
 void TcxTreeListNodesOwner::ChangeExpanded(TcxTreeListNode* ANode, bool AExpand) {
   if (IsStructureOutdated() || ANode->Expanded() == AExpand || !ANode->HasChildren()) return;
   if (AExpand ? !ANode->CanExpand() : !ANode->CanCollapse()) return;
+  // A node that would hide the edited one first ends the edit: a value the
+  // editor refuses keeps the node open and the editor in sight.
+  if (!AExpand && Controller() && Controller()->IsEditing()) {
+    TcxTreeListNode* Edited = GetNodeByRecord(DataController()->GetFocusedRecordIndex());
+    if (Edited && Edited->HasAsParent(ANode) && !Controller()->EditingController()->EndCellEdit(true)) return;
+  }
   Integer State = ANode->FState;
   if (AExpand)
     State &= ~(tlnsCollapsed | tlnsHasChildren);

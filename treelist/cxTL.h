@@ -8,6 +8,7 @@
 // the owner keeps a list from record index to node and a list of records
 // freed by deleted nodes, which it compacts outside updates.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -462,4 +463,26 @@ private:
   bool FChangeHappened = false;
   // Freed before the inherited data controller that holds the nodes' records.
   std::unique_ptr<TcxTreeListNodes> FNodes;
+};
+
+// Begin-update / end-update of a tree list around a scope. Ending the
+// outermost update lays the tree out, and the layout may raise (an open
+// editor refuses its text when the focused node went out of sight, a
+// record cannot be stored): that error goes on to the caller of the
+// operation like any other of its errors. While an error of the scope is
+// already on its way, the update still ends and an error of its end is
+// dropped, so that the first one reaches the user.
+class TcxTreeListUpdateGuard {
+public:
+  explicit TcxTreeListUpdateGuard(TcxTreeListNodesOwner* AOwner)
+      : FOwner(AOwner), FPendingErrors(std::uncaught_exceptions()) {
+    FOwner->BeginUpdate();
+  }
+  ~TcxTreeListUpdateGuard() noexcept(false);
+  TcxTreeListUpdateGuard(const TcxTreeListUpdateGuard&) = delete;
+  TcxTreeListUpdateGuard& operator=(const TcxTreeListUpdateGuard&) = delete;
+
+private:
+  TcxTreeListNodesOwner* FOwner;
+  int FPendingErrors;
 };

@@ -311,12 +311,52 @@ void TcxTreeListBand::SpreadRows() {
     TcxTreeListAutoWidthController Fit;
     Fit.Prepare(FDisplayWidth - Indent, Row->Count());
     for (TcxTreeListColumn* Column : Row->FItems)
-      Fit.AddItem(Column->Width(), Column->MinWidth(), !Column->Options()->Sizing());
+      Fit.AddItem(Column->Width(), Column->MinWidth(), !Column->Options()->Sizing() || Column->FFitFixed);
     Fit.Calculate();
     for (Integer I = 0; I < Row->Count(); ++I) Row->FItems[size_t(I)]->FDisplayWidth = Fit.AutoWidth(I);
     // The column that carries the tree shows the indent in front of its cells.
     if (!Row->FItems.empty()) Row->FItems.front()->FDisplayWidth += Indent;
   }
+}
+
+bool TcxTreeListBand::FitsRows() const {
+  const TcxCustomTreeListControl* TreeList = this->TreeList();
+  return FWidth != 0 || (TreeList && TreeList->BandSettings().ColumnAutoWidth);
+}
+
+Integer TcxTreeListBand::FitColumnWidth(TcxTreeListColumn* AColumn, Integer AWidth) {
+  const auto RowOf = std::find_if(FRows->FItems.begin(), FRows->FItems.end(), [AColumn](const auto& Row) {
+    return std::find(Row->FItems.begin(), Row->FItems.end(), AColumn) != Row->FItems.end();
+  });
+  if (RowOf == FRows->FItems.end()) return AWidth;
+  const std::vector<TcxTreeListColumn*>& Row = (*RowOf)->FItems;
+  // A column alone in its row fills the band: nothing to fix.
+  if (Row.size() == 1) {
+    AColumn->FFitFixed = false;
+    return AWidth;
+  }
+  const bool Last = Row.back() == AColumn;
+  // The columns before it keep their widths, the ones after it give way
+  // down to their minimums (a column that cannot be sized keeps its width).
+  // A band of its own width shows its columns at their stored widths; one
+  // fitted to the tree's width keeps them as they are shown.
+  Integer Others = 0;
+  bool After = false;
+  for (TcxTreeListColumn* Column : Row) {
+    if (Column == AColumn) {
+      After = true;
+      continue;
+    }
+    const bool GivesWay = Last || After;
+    if (!GivesWay && FWidth == 0)
+      Column->FWidth = std::max(Column->FDisplayWidth - (Column == Row.front() ? LeftMostIndent() : 0),
+                                Column->MinWidth());
+    Others += GivesWay && Column->Options()->Sizing() ? Column->MinWidth() : Column->Width();
+    Column->FFitFixed = !GivesWay;
+  }
+  AColumn->FFitFixed = true;
+  const Integer Room = FDisplayWidth - LeftMostIndent();
+  return std::max(std::min(AWidth, Room - Others), AColumn->MinWidth());
 }
 
 bool TcxTreeListBand::CanMove() const {
@@ -624,6 +664,10 @@ void TcxTreeListColumn::SetBand(TcxTreeListBand* AValue) {
 
 void TcxTreeListColumn::SetBandIndex(Integer AValue) {
   TcxCustomTreeListControl* C = TreeList();
+  if (C && C->ColumnPositionsFrozen()) {
+    FPosition.FFrozenBandIndex = AValue;
+    return;
+  }
   SetBand(C && AValue >= 0 && AValue < C->Bands()->Count() ? C->Bands()->Items(AValue) : nullptr);
 }
 
@@ -651,7 +695,10 @@ Integer TcxTreeListColumn::GetMinHeaderFooterWidth() const {
   if (!C) return Result;
   const TcxCustomLookAndFeelPainter* Painter = PainterOf(C->LookAndFeel()->GetPainterClass());
   if (C->BandSettings().Headers) {
-    Integer Header = TextWidthInFont(C->Font(), Caption()) + FCaptionSettings->GlyphWidthBesideText() +
+    // The caption is measured in the font its header draws it in.
+    TFont* HeaderFont = C->Styles()->GetColumnHeaderParams(const_cast<TcxTreeListColumn*>(this)).Font;
+    Integer Header = TextWidthInFont(HeaderFont ? HeaderFont : C->Font(), Caption()) +
+                     FCaptionSettings->GlyphWidthBesideText() +
                      TcxTreeListBand::CaptionMargin;
     if (SortOrder() != soNone) Header += Painter->SortMarkAreaSize().X;
     Result = std::max(Result, Header);
@@ -686,6 +733,34 @@ TcxTreeListColumn* TcxCustomTreeListControl::CreateColumn(TcxTreeListBand* ABand
   if (!ABand) ABand = FBands->Count() > 0 ? FBands->Items(0) : FBands->Add();
   Column->SetBand(ABand);
   return Column;
+}
+
+void TcxCustomTreeListControl::BeginColumnPositions() { ++FColumnPositionsLock; }
+
+void TcxCustomTreeListControl::EndColumnPositions() {
+  if (FColumnPositionsLock > 0) --FColumnPositionsLock;
+  if (ColumnPositionsFrozen()) return;
+  TTreeListUpdate Update(this);
+  for (Integer I = 0; I < ColumnCount(); ++I) {
+    TcxTreeListColumn* Column = GetColumn(I);
+    const std::optional<Integer> Kept = std::exchange(Column->FPosition.FFrozenBandIndex, std::nullopt);
+    // The row and place read meanwhile stay; the band rows sort the columns
+    // by them when they are rebuilt.
+    if (Kept) Column->SetBand(*Kept >= 0 && *Kept < FBands->Count() ? FBands->Items(*Kept) : nullptr);
+  }
+}
+
+bool TcxCustomTreeListControl::ColumnPositionsFrozen() const {
+  return FColumnPositionsLock > 0 || (ComponentState() & csLoading) != 0;
+}
+
+void TcxCustomTreeListControl::Loaded() {
+  ++FColumnPositionsLock;  // released here, outside the component's loading state
+  TcxTreeListNodesOwner::Loaded();
+  EndColumnPositions();
+  // What was read may be out of order; the focused node shows.
+  if (HasSortedItems()) Resort();
+  if (TcxTreeListNode* Node = FocusedNode()) MakeNodeVisible(Node);
 }
 
 void TcxCustomTreeListControl::SetColumnPosition(TcxTreeListColumn* AColumn, Integer ABandIndex, Integer AColIndex,

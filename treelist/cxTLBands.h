@@ -229,6 +229,14 @@ private:
   // Rows, visible columns and widths from the columns.
   void BuildRows();
   void SpreadRows();
+  // A band whose rows are spread over a width of their own (a band width
+  // or ColumnAutoWidth) and not just their columns' widths side by side.
+  bool FitsRows() const;
+  // A width written for a shown column of a band that fits its rows: the
+  // width the row leaves the column (not below its minimum), and the row's
+  // marks for the next fits: the columns after it free, the others fixed
+  // (the last column: the ones before it free, it alone fixed).
+  Integer FitColumnWidth(TcxTreeListColumn* AColumn, Integer AWidth);
   bool IsUpdatable() const;
   // AAction inside the tree list's update bracket (when there is a tree list).
   template <class F>

@@ -14,16 +14,7 @@
 
 namespace {
 
-class TUpdateGuard {
-public:
-  explicit TUpdateGuard(TcxCustomTreeListControl* AControl) : FControl(AControl) { FControl->BeginUpdate(); }
-  ~TUpdateGuard() { FControl->EndUpdate(); }
-  TUpdateGuard(const TUpdateGuard&) = delete;
-  TUpdateGuard& operator=(const TUpdateGuard&) = delete;
-
-private:
-  TcxCustomTreeListControl* FControl;
-};
+using TUpdateGuard = TcxTreeListUpdateGuard;
 
 }  // namespace
 
@@ -124,7 +115,22 @@ TcxTreeListColumn::TcxTreeListColumn(TcxCustomTreeListControl* ATreeList)
       FCaptionSettings(std::make_unique<TcxTreeListCaption>([this] { Changed(); })) {
   ReplaceStyles(std::make_unique<TcxTreeListColumnStyles>(this));
   ReplaceOptions(std::make_unique<TcxTreeListColumnOptions>(this));
+  FPosition.FColumn = this;
   if (ATreeList) SetEditingControl(ATreeList);
+}
+
+void TcxTreeListColumnPosition::Assign(const TcxTreeListColumnPosition& ASource) {
+  if (!FColumn || &ASource == this) return;
+  // Placing the column may shift ASource's own values when it belongs to a
+  // neighbour in the same row: they are read first.
+  const TcxTreeListColumnPosition Source = ASource;
+  LineCount = Source.LineCount;
+  if (TcxCustomTreeListControl* C = FColumn->TreeList())
+    C->SetColumnPosition(FColumn, Source.BandIndex, Source.ColIndex, false, Source.RowIndex);
+  else {
+    ColIndex = std::max(Source.ColIndex, 0);
+    RowIndex = std::max(Source.RowIndex, 0);
+  }
 }
 
 TcxTreeListColumn::~TcxTreeListColumn() {
@@ -157,6 +163,14 @@ void TcxTreeListColumn::SetVisible(bool AValue) {
 
 void TcxTreeListColumn::SetWidth(Integer AValue) {
   AValue = std::max(AValue, FMinWidth);
+  // In a band that fits its rows the width is taken from the columns after
+  // this one, and the columns before it keep theirs.
+  TcxCustomTreeListControl* C = TreeList();
+  if (FBand && Visible() && FBand->Visible() && C && !C->IsLocked() && !C->IsLoading() && FBand->FitsRows()) {
+    AValue = FBand->FitColumnWidth(this, AValue);
+    FWidth = AValue;
+    return Changed();
+  }
   if (FWidth == AValue) return;
   FWidth = AValue;
   FDisplayWidth = AValue;
@@ -235,6 +249,39 @@ void TcxTreeListColumn::RestoreDefaults() {
   } else {
     Restore();
   }
+}
+
+bool TcxTreeListColumn::CanFocus() const {
+  const TcxCustomTreeListControl* C = TreeList();
+  return TcxCustomInplaceEditContainer::CanFocus() && (!C || C->OptionsSelection()->CellSelect());
+}
+
+bool TcxTreeListColumn::CanEdit() const {
+  const TcxCustomTreeListControl* C = TreeList();
+  return TcxCustomInplaceEditContainer::CanEdit() && !(C && C->DragMode() == dmAutomatic && C->Dragging());
+}
+
+void TcxTreeListColumn::Assign(TPersistent* ASource) {
+  auto* Source = dynamic_cast<TcxTreeListColumn*>(ASource);
+  if (!Source) return TcxCustomInplaceEditContainer::Assign(ASource);
+  TcxCustomTreeListControl* C = TreeList();
+  const auto Copy = [&] {
+    TcxCustomInplaceEditContainer::Assign(Source);
+    FMinWidth = Source->FMinWidth;
+    FWidth = Source->FWidth;
+    FDisplayWidth = Source->FDisplayWidth;
+    FPosition.Assign(Source->FPosition);
+    FCaptionSettings->Assign(Source->FCaptionSettings.get());
+    SetSortOrder(Source->SortOrder());
+    SetVisible(Source->FVisible);
+  };
+  if (!C) return Copy();
+  TUpdateGuard Update(C);
+  Copy();
+}
+
+String TcxTreeListColumn::GetStoredName() const {
+  return Name().empty() ? ClassName() + IntToStr(ItemIndex()) : Name();
 }
 
 const std::vector<String>& TcxTreeListColumn::GetStoredPropertyNames() {
@@ -383,15 +430,39 @@ void TcxCustomTreeListControl::ShowHourGlass() {
 }
 
 void TcxCustomTreeListControl::LayoutChanged() {
+  const bool Recalculates = !IsLocked() && !IsDestroying() && !FDestroyingColumns;
   // Nodes made since the last sort (a load, an insertion) take their
   // sorted places before the rows are laid out.
-  if (IsSortPending() && !IsLocked() && !IsDestroying() && !FDestroyingColumns) Resort();
+  if (Recalculates && IsSortPending()) Resort();
+  // The rows the hot node stood on are rebuilt: it is forgotten, and the
+  // node under the mouse is found again once the new layout stands.
+  TcxTreeListNode* WasHot = Recalculates && !FRestoringHotNode ? std::exchange(FHotTrackNode, nullptr) : nullptr;
   TcxTreeListNodesOwner::LayoutChanged();
-  if (IsLocked() || IsDestroying() || FDestroyingColumns) return;
+  if (!Recalculates) return;
   if (std::exchange(FHourGlassShowing, false) && Screen) Screen->SetCursor(FSavedScreenCursor);
   CheckFocus();
   DoLayoutChanged();
   NotifyListeners();
+  TcxTreeListController* Controller = TreeListController();
+  if (FRestoringHotNode || IsDestroying() || !(WasHot || (Controller->MouseOver() && OptionsBehavior()->HotTrack())))
+    return;
+  KeepingHotNode([&] { Controller->RestoreHotNode(WasHot); });
+}
+
+void TcxCustomTreeListControl::HotNodeLayoutChanged() {
+  if (FRestoringHotNode) return LayoutChanged();
+  KeepingHotNode([&] { LayoutChanged(); });
+}
+
+void TcxCustomTreeListControl::KeepingHotNode(const std::function<void()>& AAction) {
+  FRestoringHotNode = true;
+  try {
+    AAction();
+  } catch (...) {
+    FRestoringHotNode = false;
+    throw;
+  }
+  FRestoringHotNode = false;
 }
 
 void TcxCustomTreeListControl::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
@@ -543,7 +614,13 @@ void TcxCustomTreeListControl::SetFocusedNode(TcxTreeListNode* ANode) {
     DataController()->FocusRow(-1);
     return;
   }
-  if (ANode->IsVisible()) FocusNode(ANode);
+  if (!ANode->IsVisible()) return;
+  // With the editor always shown the controller moves the focus: the open
+  // edit ends with its text stored and the editor opens on the new node.
+  if (OptionsBehavior()->AlwaysShowEditor && ANode->RecordIndex() >= 0)
+    Controller()->FocusRecordAndItem(ANode->RecordIndex(), Controller()->FocusedItem());
+  else
+    FocusNode(ANode);
 }
 
 void TcxCustomTreeListControl::SetNodeFocused(TcxTreeListNode* ANode, bool AValue) {
@@ -563,7 +640,11 @@ void TcxCustomTreeListControl::ForgetNode(TcxTreeListNode* ANode) {
   if (Controller()) TreeListController()->ForgetNode(ANode);
   const auto It = std::find(FDeletingNodes.begin(), FDeletingNodes.end(), ANode);
   if (It != FDeletingNodes.end()) FDeletingNodes.erase(It);
-  if (!IsDestroying() && ANode->Focused()) FFocusedNodeRemoved = true;
+  if (IsDestroying() || !ANode->Focused()) return;
+  FFocusedNodeRemoved = true;
+  // The text typed for a node that goes away goes with it: it is stored in
+  // no other node, and no editor stays open without its cell.
+  if (Controller() && Controller()->IsEditing()) Controller()->EditingController()->EndCellEdit(false);
 }
 
 void TcxCustomTreeListControl::SaveFocusedPosition() {

@@ -8,8 +8,10 @@
 // The rows view and painter are not here.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "platform/gui/imagelist.h"
 #include "platform/gui/timers.h"
 #include "treelist/cxTL.h"
 #include "treelist/cxTLAutoWidth.h"
@@ -80,6 +82,8 @@ struct TcxTreeListViewSettings {
 
 inline constexpr TResourceString cxSTreeListMultiSelectRequired{65406, u"Multi select required"};
 
+class TcxTreeListColumn;
+
 // A column's place in its band: the row, the place in the row and the rows it spans.
 class TcxTreeListColumnPosition {
 public:
@@ -88,6 +92,18 @@ public:
   Integer LineCount = 1;
   // The band's collection index; -1 without a band.
   Integer BandIndex = -1;
+
+  // Takes ASource's line count and places the column owning this position
+  // in ASource's band, row and place (no new row is opened).
+  void Assign(const TcxTreeListColumnPosition& ASource);
+
+private:
+  friend class TcxTreeListColumn;
+  friend class TcxCustomTreeListControl;
+  TcxTreeListColumn* FColumn = nullptr;
+  // While the tree list's column positions are frozen, a band index written
+  // is only kept here; their release places the column.
+  std::optional<Integer> FFrozenBandIndex;
 };
 
 // The caption of a column or band header: its text, a glyph, where each
@@ -174,6 +190,8 @@ class TcxTreeListColumn : public TcxCustomInplaceEditContainer, public IcxDragSi
   // The column's summary in the footer.
   TcxTreeListColumnSummaryFooter* SummaryFooter() const { return FSummaryFooter.get(); }
   const TcxTreeListColumnPosition& Position() const { return FPosition; }
+  // The position's Assign: line count, band, row and place of AValue.
+  void SetPosition(const TcxTreeListColumnPosition& AValue) { FPosition.Assign(AValue); }
   // Not below 0 (rows, places) or 1 (line count).
   void SetColIndex(Integer AValue);
   void SetRowIndex(Integer AValue);
@@ -239,10 +257,21 @@ class TcxTreeListColumn : public TcxCustomInplaceEditContainer, public IcxDragSi
   String GetDisplayText(TcxTreeListNode* ANode);
   TcxTreeListOnGetDisplayTextEvent OnGetDisplayText;
 
+  // Focused only where cells are selected one by one (OptionsSelection
+  // CellSelect); not edited while a node is dragged automatically.
+  bool CanFocus() const override;
+  bool CanEdit() const override;
+
   // Width 100, minimum 20, no sorting, sizing allowed.
   void RestoreDefaults();
+  // From another column: the container's part, the widths, the place in
+  // its band (by band index), the caption, the sort order and visibility.
+  void Assign(TPersistent* ASource) override;
 
   // ---- Stored layout ----
+  // The name the layout is stored under: Name, or the class name and the
+  // item index for a column without one.
+  String GetStoredName() const;
   static const std::vector<String>& GetStoredPropertyNames();
   // Null for an unknown name and for "SortIndex" (listed, never kept).
   Variant GetStoredPropertyValue(const String& AName) const;
@@ -265,6 +294,9 @@ private:
   Integer FWidth = DefaultWidth;
   Integer FMinWidth = DefaultMinWidth;
   Integer FDisplayWidth = DefaultWidth;
+  // Kept at its width when its band row is fitted (set by the last width
+  // written in the row).
+  bool FFitFixed = false;
   bool FVisible = true;
   TcxTreeListColumnPosition FPosition;
   TcxTreeListBand* FBand = nullptr;
@@ -289,6 +321,12 @@ class TcxTreeListController : public TcxCustomControlController {
   // With hot tracking the node under the mouse takes the hot look.
   void HandleMouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseLeave() override;
+  // Whether the mouse is over the control (moved in and not left since).
+  bool MouseOver() const { return FMouseOver; }
+  // A layout forgot AWasHot: the node now under the mouse becomes hot. The
+  // same node only takes its looks again (no event, the cursor stays);
+  // another node, or none, goes through the ordinary change.
+  void RestoreHotNode(TcxTreeListNode* AWasHot);
   void FocusedRecordChanged() override;
   void ScrollContent(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) override;
   bool IsNavigationKey(Word Key, TShiftState Shift) const override;
@@ -379,6 +417,10 @@ private:
   // The control's cursor while no node is hot.
   TCursor FSavedCursor = crDefault;
   void SetHotNode(TcxTreeListNode* ANode, TShiftState AShift);
+  // Where the mouse last moved over the control, and with which keys held.
+  TPoint FMousePoint{-1, -1};
+  TShiftState FMouseShift = 0;
+  bool FMouseOver = false;
   TShiftState FLastShift = 0;
   Integer FHandlerLock = 0;
   bool FSearching = false;
@@ -479,6 +521,8 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   TcxTreeListCustomizing* Customizing() const;
   // The node under the mouse while hot tracking (none otherwise).
   TcxTreeListNode* HotTrackNode() const { return FHotTrackNode; }
+  // A layout for the hot node's looks: unlike any other, it keeps the hot node.
+  void HotNodeLayoutChanged();
   void SetHotTrackNode(TcxTreeListNode* ANode) { FHotTrackNode = ANode; }
   bool IsHotTrackNode(const TcxTreeListNode* ANode) const override { return ANode && ANode == FHotTrackNode; }
   // Every column to row 0 with one line.
@@ -631,6 +675,15 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   // date and a changed record count answers true.
   bool IsStructureOutdated() override;
   void LayoutChanged() override;
+  // The end of loading: the column positions are released (below), then
+  // the inherited handling, a re-sort and the focused node made visible.
+  void Loaded() override;
+  // While column positions are frozen (between these calls, and while the
+  // component loads) a column's band index is only kept: the band it names
+  // may not exist yet. The last release moves each column to that band.
+  void BeginColumnPositions();
+  void EndColumnPositions();
+  bool ColumnPositionsFrozen() const;
   void ApplyDataChange(TcxUpdateControlInfo* AInfo) override;
 
   // ---- Events ----
@@ -812,6 +865,10 @@ private:
   bool FSelectionChangedPending = false;
   TImageList* FImages = nullptr;
   TImageList* FStateImages = nullptr;
+  // A change of either list lays the tree out (the indent follows the images' width).
+  std::unique_ptr<TChangeLink> FImagesLink = std::make_unique<TChangeLink>();
+  std::unique_ptr<TChangeLink> FStateImagesLink = std::make_unique<TChangeLink>();
+  void LinkImages(TImageList* AList, TChangeLink* ALink);
   bool FDefaultLayout = true;
   // 0: the rows take the view's height.
   Integer FDefaultRowHeight = 0;
@@ -822,6 +879,11 @@ private:
   // The last press that may start a drag was on a sizing edge.
   bool FSizingPress = false;
   bool FHourGlassShowing = false;
+  // Set while the hot node is found again after a layout: the layouts this
+  // causes keep it.
+  bool FRestoringHotNode = false;
+  Integer FColumnPositionsLock = 0;
+  void KeepingHotNode(const std::function<void()>& AAction);
   TCursor FSavedScreenCursor = crDefault;
   // The focus check runs; a layout it causes checks nothing more.
   bool FCheckingFocus = false;

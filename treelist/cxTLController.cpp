@@ -522,6 +522,9 @@ void TcxTreeListController::HandleMouseUp(TMouseButton Button, TShiftState Shift
 
 void TcxTreeListController::HandleMouseMove(TShiftState Shift, Integer X, Integer Y) {
   TCounterGuard Lock(FHandlerLock);
+  FMousePoint = TPoint{X, Y};
+  FMouseShift = Shift;
+  FMouseOver = true;
   TcxCustomControlController::HandleMouseMove(Shift, X, Y);
   TcxCustomTreeListControl* C = TreeList();
   if (!C->OptionsBehavior()->HotTrack() || C->IsLoading()) return;
@@ -531,7 +534,22 @@ void TcxTreeListController::HandleMouseMove(TShiftState Shift, Integer X, Intege
 
 void TcxTreeListController::MouseLeave() {
   TcxCustomControlController::MouseLeave();
+  FMouseOver = false;
   SetHotNode(nullptr, 0);
+}
+
+void TcxTreeListController::RestoreHotNode(TcxTreeListNode* AWasHot) {
+  TcxCustomTreeListControl* C = TreeList();
+  TcxTreeListNode* Node = nullptr;
+  if (FMouseOver && C->OptionsBehavior()->HotTrack() && !C->IsLoading()) {
+    TcxTreeListHitTest* Hit = C->HitTest();
+    Hit->HitTestAtPoint(FMousePoint.X, FMousePoint.Y, FMouseShift);
+    if (Hit->HitAtCode(tlhcNode)) Node = Hit->NodeAtPoint();
+  }
+  // The change is measured from the node that was hot before the layout.
+  C->SetHotTrackNode(AWasHot);
+  if (Node != AWasHot) SetHotNode(Node, FMouseShift);
+  else if (Node) C->HotNodeLayoutChanged();
 }
 
 void TcxTreeListController::SetHotNode(TcxTreeListNode* ANode, TShiftState AShift) {
@@ -544,7 +562,7 @@ void TcxTreeListController::SetHotNode(TcxTreeListNode* ANode, TShiftState AShif
   if (ANode) C->DoHotTrackNode(ANode, AShift, Cursor);
   C->SetCursor(Cursor);
   // The two rows take their looks anew.
-  C->LayoutChanged();
+  C->HotNodeLayoutChanged();
 }
 
 void TcxTreeListController::DblClick() {

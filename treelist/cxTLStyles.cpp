@@ -2,6 +2,7 @@
 
 #include "foundation/cxLookAndFeelPainters.h"
 #include "platform/rtl/colors.h"
+#include "treelist/cxTLBands.h"
 #include "treelist/cxTLControl.h"
 
 namespace {
@@ -134,7 +135,12 @@ TcxViewParams TcxTreeListStyles::GetContentParams(TcxTreeListNode* ANode, TcxTre
   TcxCustomTreeListControl* C = TreeList();
   TcxViewParams Result = RowParams(ANode);
   const bool IsPreview = C && AColumn && C->Preview()->Column() == AColumn;
+  // A column's cells start from its band's content, the column's own
+  // style over it, then what the band's handler gives for the node.
+  TcxTreeListBand* Band = AColumn && !IsPreview ? AColumn->Band() : nullptr;
+  if (Band) cxMergeStyle(Result, Band->Styles()->Content());
   if (AColumn && !IsPreview) cxMergeStyle(Result, AColumn->Styles()->Content());
+  if (Band) cxMergeStyle(Result, AskContentStyle(OnGetBandContentStyle, Band, ANode));
   cxMergeStyle(Result, AskContentStyle(OnGetContentStyle, AColumn, ANode));
   if (C && ANode && ANode == C->HotTrackNode()) {
     const TcxStyleValues Asked = cxMergeStyle(Result, AskContentStyle(OnGetHotTrackStyle, AColumn, ANode));
@@ -182,10 +188,22 @@ TcxViewParams TcxTreeListStyles::GetColumnHeaderParams(TcxTreeListColumn* AColum
 TcxViewParams TcxTreeListStyles::GetColumnFooterParams(TcxTreeListColumn* AColumn) {
   TcxStyle* Asked = nullptr;
   if (TcxCustomTreeListControl* C = TreeList()) OnGetColumnFooterStyle(C, AColumn, Asked);
-  // Last link first: Footer, ColumnFooter, the column's footer, the event's style.
-  TcxViewParams Result = Resolve(FooterIndex);
-  cxMergeStyle(Result, static_cast<TcxStyle*>(ResolveStyle(ColumnFooterIndex)));
-  cxMergeStyle(Result, AColumn->Styles()->Footer());
+  TcxViewParams Result;
+  if (TcxTreeListBand* Band = AColumn->Band()) {
+    // The band's footer (its handler, its style, Footer) with the column's
+    // footer over it; what none of them gives comes from ColumnFooter.
+    TcxStyle* BandAsked = nullptr;
+    if (TcxCustomTreeListControl* C = TreeList()) OnGetBandFooterStyle(C, Band, BandAsked);
+    Result = Resolve(ColumnFooterIndex);
+    for (TcxStyle* Style : {static_cast<TcxStyle*>(ResolveStyle(FooterIndex)), Band->Styles()->Footer(), BandAsked,
+                            AColumn->Styles()->Footer()})
+      cxMergeStyle(Result, Style);
+  } else {
+    // Last link first: Footer, ColumnFooter, the column's footer.
+    Result = Resolve(FooterIndex);
+    cxMergeStyle(Result, static_cast<TcxStyle*>(ResolveStyle(ColumnFooterIndex)));
+    cxMergeStyle(Result, AColumn->Styles()->Footer());
+  }
   cxMergeStyle(Result, Asked);
   return Result;
 }

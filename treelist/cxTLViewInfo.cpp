@@ -1181,11 +1181,18 @@ TcxTreeListViewSettings TcxCustomTreeListControl::ViewSettings() const {
   return Result;
 }
 
+void TcxCustomTreeListControl::LinkImages(TImageList* AList, TChangeLink* ALink) {
+  if (TImageList* Old = ALink->Sender()) Old->UnRegisterChanges(ALink);
+  ALink->OnChange = TNotifyEvent(this, [this](TObject*) { LayoutChanged(); });
+  if (AList) AList->RegisterChanges(ALink);
+}
+
 void TcxCustomTreeListControl::SetImages(TImageList* AValue) {
   if (FImages == AValue) return;
   if (FImages && FImages != FStateImages) FImages->RemoveFreeNotification(this);
   FImages = AValue;
   if (AValue) AValue->FreeNotification(this);
+  LinkImages(AValue, FImagesLink.get());
   LayoutChanged();
 }
 
@@ -1194,6 +1201,7 @@ void TcxCustomTreeListControl::SetStateImages(TImageList* AValue) {
   if (FStateImages && FStateImages != FImages) FStateImages->RemoveFreeNotification(this);
   FStateImages = AValue;
   if (AValue) AValue->FreeNotification(this);
+  LinkImages(AValue, FStateImagesLink.get());
   LayoutChanged();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/gui/imagelist.h"
 
+#include <algorithm>
+
 #include "platform/rtl/exceptions.h"
 
 struct TImageList::TEntry {
@@ -46,22 +48,51 @@ std::unique_ptr<TImageList> TImageList::CreateSize(Integer AWidth, Integer AHeig
   return list;
 }
 
-TImageList::~TImageList() = default;
+TImageList::~TImageList() {
+  for (TChangeLink* Link : FLinks) Link->FSender = nullptr;
+}
 
-void TImageList::Changed() { OnChange(this); }
+void TImageList::Changed() {
+  OnChange(this);
+  // A link's owner may let go of links while it is told.
+  const std::vector<TChangeLink*> Links = FLinks;
+  for (TChangeLink* Link : Links)
+    if (std::find(FLinks.begin(), FLinks.end(), Link) != FLinks.end()) Link->OnChange(this);
+}
+
+void TImageList::RegisterChanges(TChangeLink* Link) {
+  if (!Link || Link->FSender == this) return;
+  if (Link->FSender) Link->FSender->UnRegisterChanges(Link);
+  Link->FSender = this;
+  FLinks.push_back(Link);
+}
+
+void TImageList::UnRegisterChanges(TChangeLink* Link) {
+  if (!Link || Link->FSender != this) return;
+  std::erase(FLinks, Link);
+  Link->FSender = nullptr;
+}
+
+TChangeLink::~TChangeLink() {
+  if (FSender) FSender->UnRegisterChanges(this);
+}
 
 void TImageList::SetWidth(Integer Value) {
   Value = std::max<Integer>(Value, 1);
   if (Value == FWidth) return;
   FWidth = Value;
-  Clear();
+  // A new size is a change even for an empty list (its users' layout follows it).
+  FImages.clear();
+  Changed();
 }
 
 void TImageList::SetHeight(Integer Value) {
   Value = std::max<Integer>(Value, 1);
   if (Value == FHeight) return;
   FHeight = Value;
-  Clear();
+  // A new size is a change even for an empty list (its users' layout follows it).
+  FImages.clear();
+  Changed();
 }
 
 void TImageList::SetBkColor(TColor Value) {

@@ -8,6 +8,26 @@
 #include "platform/gui/bitmap.h"
 #include "platform/rtl/component.h"
 
+class TImageList;
+
+// Tells its owner of every change of the image list it is registered with;
+// any number of links may register with one list. A link goes from its list
+// when either of them goes.
+class TChangeLink {
+public:
+  TChangeLink() = default;
+  ~TChangeLink();
+  TChangeLink(const TChangeLink&) = delete;
+  TChangeLink& operator=(const TChangeLink&) = delete;
+  // The list it is registered with (nullptr: none).
+  TImageList* Sender() const { return FSender; }
+  TNotifyEvent OnChange;
+
+private:
+  friend class TImageList;
+  TImageList* FSender = nullptr;
+};
+
 class TImageList : public TComponent {
   KORVANE_CLASS(TImageList, TComponent)
   explicit TImageList(TComponent* AOwner);
@@ -42,9 +62,14 @@ class TImageList : public TComponent {
   void Draw(TCanvas* Canvas, Integer X, Integer Y, Integer Index, bool Enabled = true);
 
   TNotifyEvent OnChange;
+  // A link is told of every change from now on (registered with one list at
+  // a time: registering moves it).
+  void RegisterChanges(TChangeLink* Link);
+  void UnRegisterChanges(TChangeLink* Link);
 
 private:
   struct TEntry;
+  std::vector<TChangeLink*> FLinks;
   void Changed();
   Integer AddEntries(TBitmap* Image, const std::vector<bool>& Transparent);
 

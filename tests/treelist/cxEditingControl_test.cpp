@@ -731,6 +731,10 @@ TEST(EditingControl, CellHintsShowOverCellsButNotOverTheEditor) {
     Application->ProcessMessages();
     EXPECT_FALSE(Hints->HintVisible()) << "the hint hides after its pause";
   }
+  // The mouse moves on within the same cell: the hidden hint stays hidden.
+  TestMouseMove(F.List->Handle(), TPoint{F.List->CellCenter(1, 1).X + 2, F.List->CellCenter(1, 1).Y});
+  Application->ProcessMessages();
+  EXPECT_FALSE(Hints->HintVisible()) << "the hint came back on the same cell";
   TestMouseMove(F.List->Handle(), F.List->CellCenter(2, 1));
   Application->ProcessMessages();
   EXPECT_TRUE(Hints->HintVisible());
@@ -1071,6 +1075,9 @@ TEST(EditingControl, ControlDragObjectMovesItsPictureAndScrolls) {
   EXPECT_TRUE(Drag.DragImage()->Visible());
   EXPECT_EQ(Drag.DragImage()->BoundsRect().Left, F.List->ClientToScreen(TPoint{30, 60}).X);
   EXPECT_EQ(Drag.DragImage()->BoundsRect().Width(), 40);
+  // What shows is the painted element, semi-transparent (not a blank box).
+  for (TPoint P : {TPoint{0, 0}, TPoint{20, 10}, TPoint{39, 19}})
+    EXPECT_EQ(Drag.DragImage()->PixelAt(P.X, P.Y), (Cardinal(cxDragImageAlpha) << 24) | 0xFF0000u);
   EXPECT_TRUE(Down->Active());
   Clock.Advance(cxAutoScrollInterval);
   EXPECT_EQ(Bar->Position(), 6);
@@ -1106,6 +1113,9 @@ TEST(EditingControl, DragPictureIsASemiTransparentOverlay) {
   EXPECT_EQ(Window->BoundsRect().Left, Screen.X - 10);
   EXPECT_EQ(Window->BoundsRect().Top, Screen.Y - 5);
   EXPECT_EQ(Window->BoundsRect().Width(), 40);
+  // It shows what the control drew, semi-transparent (not a blank box).
+  for (TPoint P : {TPoint{0, 0}, TPoint{20, 8}, TPoint{39, 15}})
+    EXPECT_EQ(Window->PixelAt(P.X, P.Y), (Cardinal(cxDragImageAlpha) << 24) | 0xFF0000u);
   // The drag mouse hook moves it with the mouse and ends it at the release.
   EXPECT_EQ(DragMouseHookControl(), F.List);
   TestMouseMove(F.List->Handle(), TPoint{60, 45});

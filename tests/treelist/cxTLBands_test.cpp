@@ -4,6 +4,7 @@
 // the leftmost indent in front of the tree column, and a column's Index.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -536,6 +537,69 @@ TEST(TreeListBands, AssignAndStoredValuesCopyTheBand) {
   EXPECT_EQ(VarToStr(B->GetStoredPropertyValue(u"CAPTION")), String(u"地理"));
   EXPECT_EQ(B->GetStoredPropertyValue(u"Index").AsInteger(), 0);
   EXPECT_TRUE(VarIsNull(B->GetStoredPropertyValue(u"NoSuchName")));
+}
+
+TEST(TreeListBands, AssigningAPositionPlacesTheColumnThere) {
+  TBandedTree T;
+  TcxTreeListBand* A = T.AddBand("a", 3);
+  TcxTreeListBand* B = T.AddBand("b", 1);
+  TcxTreeListColumn* A1 = A->Columns(0);
+  TcxTreeListColumn* A2 = A->Columns(1);
+  TcxTreeListColumn* A3 = A->Columns(2);
+  TcxTreeListColumn* B1 = B->Columns(0);
+  B1->SetLineCount(2);
+  T.List.BeginUpdate();
+  A2->SetColIndex(1);
+  A3->SetColIndex(2);
+  T.List.EndUpdate();
+  ASSERT_EQ(T.Places(), "a1:0.0.0 a2:0.0.1 a3:0.0.2 b1:1.0.0");
+  B1->SetPosition(A2->Position());
+  EXPECT_EQ(B1->Band(), A);
+  EXPECT_EQ(B1->Position().LineCount, 1);
+  EXPECT_EQ(TBandedTree::Rows(A), "a1,b1,a2,a3");
+  // A neighbour's position in the same row: the place is read before the
+  // neighbours move aside for it.
+  A3->SetPosition(A1->Position());
+  EXPECT_EQ(TBandedTree::Rows(A), "a3,a1,b1,a2");
+  A2->SetRowIndex(1);
+  ASSERT_EQ(T.Places(), "a3:0.0.0 a1:0.0.1 b1:0.0.2 a2:0.1.0");
+  A1->SetPosition(A2->Position());
+  EXPECT_EQ(TBandedTree::Rows(A), "a3,b1/a1,a2");
+}
+
+TEST(TreeListBands, ABandIndexReadWhilePositionsAreFrozenWaitsForItsBand) {
+  struct TWay {
+    const char* Name;
+    std::function<void(TcxCustomTreeListControl&)> Freeze, Release;
+  };
+  const TWay Ways[] = {
+      {"frozen positions", [](TcxCustomTreeListControl& L) { L.BeginColumnPositions(); },
+       [](TcxCustomTreeListControl& L) { L.EndColumnPositions(); }},
+      {"component loading", [](TcxCustomTreeListControl& L) { static_cast<TComponent&>(L).SetLoading(true); },
+       [](TcxCustomTreeListControl& L) { static_cast<TComponent&>(L).SetLoading(false); }},
+  };
+  for (const TWay& Way : Ways) {
+    SCOPED_TRACE(Way.Name);
+    TBandedTree T;
+    TcxTreeListBand* A = T.AddBand("a", 3);
+    TcxTreeListColumn* A2 = A->Columns(1);
+    TcxTreeListColumn* A3 = A->Columns(2);
+    Way.Freeze(T.List);
+    A2->SetStoredPropertyValue(u"BandIndex", Variant(Integer(1)));  // band 1 comes later
+    A3->SetStoredPropertyValue(u"BandIndex", Variant(Integer(7)));  // never comes
+    TcxTreeListBand* B = T.AddBand("b");
+    EXPECT_EQ(B->ColumnCount(), 0);
+    Way.Release(T.List);
+    EXPECT_EQ(TBandedTree::Rows(A), "a1");
+    EXPECT_EQ(TBandedTree::Rows(B), "a2");
+    EXPECT_EQ(A2->Position().BandIndex, 1);
+    EXPECT_EQ(A3->Band(), nullptr);
+    EXPECT_EQ(A3->Position().BandIndex, -1);
+    // Outside a freeze the index moves the column at once.
+    A2->SetStoredPropertyValue(u"BandIndex", Variant(Integer(0)));
+    EXPECT_EQ(A2->Band(), A);
+    EXPECT_EQ(B->ColumnCount(), 0);
+  }
 }
 
 // ---- Leftmost indent ----

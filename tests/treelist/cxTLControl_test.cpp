@@ -330,6 +330,34 @@ TEST(TreeListControl, MultiSelectionFirstNodeAndImagesWidthAsTheSettingsSay) {
   EXPECT_EQ(T.List.GetFirstNode(), nullptr);
 }
 
+// An image list in use tells each tree using it of its changes (the indent
+// follows the images' width); one no longer used tells nothing, and one that
+// goes leaves no link behind.
+TEST(TreeListControl, AChangedImageListLaysEachTreeUsingItOut) {
+  struct TCountingTree : TcxCustomTreeListControl {
+    void LayoutChanged() override {
+      ++Layouts;
+      TcxCustomTreeListControl::LayoutChanged();
+    }
+    Integer Layouts = 0;
+  };
+  TCountingTree First, Second;
+  std::unique_ptr<TImageList> Images = TImageList::CreateSize(16, 16);
+  First.SetImages(Images.get());
+  Second.SetStateImages(Images.get());
+  const Integer Before[] = {First.Layouts, Second.Layouts};
+  Images->SetWidth(40);
+  EXPECT_GT(First.Layouts, Before[0]);
+  EXPECT_GT(Second.Layouts, Before[1]);
+  EXPECT_EQ(First.BandSettings().IndentWidth, 43);
+  First.SetImages(nullptr);
+  const Integer Unused = First.Layouts;
+  Images->SetWidth(20);
+  EXPECT_EQ(First.Layouts, Unused);
+  Images.reset();
+  EXPECT_EQ(Second.StateImages(), nullptr);
+}
+
 TEST(TreeListControl, StructureIsOutdatedOnlyWhenTheRecordsMovedOn) {
   // A control whose records may change behind its nodes.
   struct TOutOfStepTree : TcxCustomTreeListControl {
@@ -566,6 +594,10 @@ TEST(TreeListColumn, StoredPropertiesRoundTripByName) {
   EXPECT_EQ(C->GetStoredPropertyValue(u"SortOrder").AsInteger(), Integer(soNone));
   EXPECT_TRUE(VarIsNull(C->GetStoredPropertyValue(u"SortIndex")));
   EXPECT_TRUE(VarIsNull(C->GetStoredPropertyValue(u"NoSuchName")));
+  // Stored under its name, or its class name and item index without one.
+  EXPECT_EQ(C->GetStoredName(), u"TcxTreeListColumn" + IntToStr(C->ItemIndex()));
+  C->SetName(u"colName");
+  EXPECT_EQ(C->GetStoredName(), u"colName");
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 // opens (or closes) the node after WaitForExpandNodeTime on the test clock.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/gui/testinput.h"
 #include "platform/gui/timers.h"
@@ -187,6 +189,20 @@ TEST(TreeListNodeDrag, TheDraggedNodesPictureFollowsTheMouse) {
   for (Integer X = 2; X < Bounds.Width() - 2; ++X)
     for (Integer Y = 2; Y < Bounds.Height() - 2; ++Y) Dark += Picture.PixelColor(X, Y) != Picture.PixelColor(1, 1);
   EXPECT_GT(Dark, 5) << "the node's text";
+  // The window shows that picture, semi-transparent: not a blank box.
+  const TOverlayWindow* Shown = F.Tree->DragImage()->Window();
+  const auto Argb = [](TColor AColor) {
+    const Cardinal C = Cardinal(ColorToRGB(AColor));
+    return (Cardinal(cxDragImageAlpha) << 24) | ((C & 0xFF) << 16) | (C & 0xFF00) | ((C >> 16) & 0xFF);
+  };
+  for (TPoint P : {TPoint{0, 0}, TPoint{1, 1}, TPoint{Bounds.Width() - 1, Bounds.Height() / 2}})
+    EXPECT_EQ(Shown->PixelAt(P.X, P.Y), Argb(Picture.PixelColor(P.X, P.Y))) << P.X << "," << P.Y;
+  // On a real display: the drag held for a while, for a picture of the screen.
+  if (const char* Hold = std::getenv("KORVANE_PICTURE_HOLD_MS"))
+    for (Integer Waited = 0; Waited < std::atoi(Hold); Waited += 20) {
+      Application->ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   F.Drop(To);
   EXPECT_EQ(F.Tree->DragImage(), nullptr);
   EXPECT_EQ(F.Shape(), "a(a1 a2(a21)) c(b)");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "editors/cxMRUEdit.h"
@@ -292,6 +293,59 @@ TEST(TreeListMouse, HotTrackingGivesTheNodeUnderTheMouseItsLook) {
   Application->ProcessMessages();
   EXPECT_EQ(F.Tree->HotTrackNode(), nullptr);
   EXPECT_EQ(F.Tree->Cursor(), crDefault);
+}
+
+TEST(TreeListMouse, ALayoutFindsTheHotNodeAgainUnderTheStillMouse) {
+  TInputFixture F;
+  TcxStyle* Hot = new TcxStyle(F.Form);
+  Hot->SetColor(clLime);
+  F.Tree->Styles()->SetHotTrack(Hot);
+  F.Tree->OptionsBehavior()->SetHotTrack(true);
+  F.A2->SetExpanded(false);
+  F.A->SetExpanded(true);  // rows a, a1, a2, b, c
+  std::vector<std::string> Heard;
+  F.Tree->OnHotTrackNode = TcxTreeListOnHotTrackNodeEvent(
+      F.Form, [&](TcxCustomTreeListControl*, TcxTreeListNode* N, TShiftState, TCursor& ACursor) {
+        Heard.push_back(TTreeViewFixture::Name(N));
+        ACursor = crHandPoint;
+      });
+  auto Look = [&](TcxTreeListNode* N) { return F.Row(N)->CellOfColumn(F.Column(1))->ViewParams().Color; };
+  TestMouseMove(F.Tree->Handle(), F.CellCenter(F.B, 1));
+  Application->ProcessMessages();
+  ASSERT_EQ(F.Tree->HotTrackNode(), F.B);
+
+  // Each step changes the layout while the mouse stays where b was shown.
+  struct TStep {
+    const char* What;
+    std::function<void()> Change;
+    TcxTreeListNode* HotAfter;
+    std::vector<std::string> HeardAfter;
+    TCursor CursorAfter;
+  };
+  const std::vector<TStep> Steps{
+      {"plain layout: b stays hot, unannounced", [&] { F.Tree->LayoutChanged(); }, F.B, {"b"}, crHandPoint},
+      {"a collapses: nothing is under the mouse", [&] { F.A->SetExpanded(false); }, nullptr, {"b"}, crDefault},
+      {"a expands: b is back under the mouse", [&] { F.A->SetExpanded(true); }, F.B, {"b", "b"}, crHandPoint},
+      {"a2 expands: a21 moves under the mouse", [&] { F.A2->SetExpanded(true); }, F.A21, {"b", "b", "a21"},
+       crHandPoint},
+  };
+  for (const TStep& Step : Steps) {
+    SCOPED_TRACE(Step.What);
+    Step.Change();
+    Application->ProcessMessages();
+    EXPECT_EQ(F.Tree->HotTrackNode(), Step.HotAfter);
+    if (Step.HotAfter) EXPECT_EQ(Look(Step.HotAfter), clLime);
+    EXPECT_NE(Look(F.C), clLime);
+    EXPECT_EQ(Heard, Step.HeardAfter);
+    EXPECT_EQ(F.Tree->Cursor(), Step.CursorAfter);
+  }
+  // Leaving still gives the cursor back as it was before any node was hot.
+  TestMouseLeave(F.Tree->Handle());
+  Application->ProcessMessages();
+  EXPECT_EQ(F.Tree->HotTrackNode(), nullptr);
+  EXPECT_EQ(F.Tree->Cursor(), crDefault);
+  F.Tree->LayoutChanged();
+  EXPECT_EQ(F.Tree->HotTrackNode(), nullptr);
 }
 
 // ---- Incremental search -------------------------------------------------------------------------
@@ -654,11 +708,13 @@ TEST(TreeListFocus, ALayoutMovesTheFocusOffWhatDoesNotShow) {
   EXPECT_EQ(F.Focused(), "a");
   F.A->Expand(false);
 
-  // Without cell selection the column is not the user's concern: it stays.
+  // Without cell selection no column takes the focus, and the column is
+  // not the user's concern: it stays.
   F.Tree->OptionsSelection()->SetCellSelect(false);
   Controller->FocusRecordAndItem(F.B->RecordIndex(), F.Column(1));
+  EXPECT_EQ(FocusedColumn(), F.Column(0));
   F.Column(1)->SetVisible(false);
-  EXPECT_EQ(FocusedColumn(), F.Column(1));
+  EXPECT_EQ(FocusedColumn(), F.Column(0));
   EXPECT_EQ(F.Focused(), "b");
   F.Column(1)->SetVisible(true);
   F.Tree->OptionsSelection()->SetCellSelect(true);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -335,6 +336,38 @@ TEST(TreeListPainter, HeadersBandsIndicatorAndFooterTakeTheirStyles) {
   Integer Yellow = 0;
   for (Integer Y = Text.Top; Y < Text.Bottom; ++Y) Yellow += CountInRow(*Picture, Y, Text.Left, Text.Right, clYellow);
   EXPECT_GT(Yellow, 5);
+}
+
+// A band's content and footer styles reach the cells and footer cells of
+// its columns; a column's own content style stands over its band's.
+TEST(TreeListPainter, ABandsContentAndFooterStylesReachItsColumns) {
+  TStyledTree F;
+  const TColor BandContent = TColor(0xCCEEFF), ColumnContent = TColor(0xDDFFDD), BandFooter = TColor(0x4488CC);
+  TcxTreeListBand* Main = F.Tree->Bands()->Items(0);
+  Main->Styles()->SetContent(F.NewStyle(BandContent));
+  Main->Styles()->SetFooter(F.NewStyle(BandFooter));
+  F.Column(1)->Styles()->SetContent(F.NewStyle(ColumnContent));
+  F.Tree->Controller()->FocusRecordAndItem(F.A->RecordIndex(), F.Column(0));
+  const auto Picture = F.Shot();
+  if (const char* Dir = std::getenv("KORVANE_PICTURE_DIR"))
+    Picture->SaveToFile(UTF8ToString(std::string(Dir) + "/band-content-and-footer-styles.bmp"));
+  auto At = [&](const TPoint& P) { return Picture->PixelColor(P.X, P.Y); };
+  auto Cell = [&](Integer AColumn) { return F.Row(F.B)->CellOfColumn(F.Column(AColumn))->DisplayRect(); };
+  struct Case {
+    const char* What;
+    TPoint Probe;
+    TColor Expected;
+  };
+  const Case Cases[] = {
+      {"a cell of the band", F.NearRightTop(Cell(0)), BandContent},
+      {"a cell of a column with its own style", F.NearRightTop(Cell(1)), ColumnContent},
+      {"a footer cell", F.Middle(F.Layout()->FooterItems()[0]->DisplayRect()), BandFooter},
+      {"another footer cell", F.Middle(F.Layout()->FooterItems()[1]->DisplayRect()), BandFooter},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.What);
+    EXPECT_EQ(At(K.Probe), K.Expected);
+  }
 }
 
 TEST(TreeListPainter, HeaderLinesFollowTheHeaderStylesFonts) {

@@ -11,6 +11,7 @@
 
 #include "foundation/cxLookAndFeelPainters.h"
 #include "platform/rtl/encoding.h"
+#include "treelist/cxTLBands.h"
 #include "treelist/cxTLControl.h"
 
 namespace {
@@ -100,11 +101,12 @@ TEST(TreeListStyles, ResolutionThroughTheSlotsEventsAndSheet) {
        Cell(&TStyleFixture::A), Red, clHighlightText},
       {"hot-track slot fills what the event did not assign",
        [](auto& F) {
-         F.List.SetHotTrackNode(F.A);
+         // A style change lays the tree out, which forgets the hot node: it is set last.
          F.S->SetHotTrack(F.Style(Teal, Blue));
          TcxStyle* Asked = F.Style(Navy);
          F.S->OnGetHotTrackStyle = TcxtlOnGetContentStyleEvent(
              &F, [Asked](TcxCustomTreeListControl*, TObject*, TcxTreeListNode*, TcxStyle*& AStyle) { AStyle = Asked; });
+         F.List.SetHotTrackNode(F.A);
        },
        Cell(&TStyleFixture::A), Navy, Blue},
       {"another row is not hot",
@@ -122,12 +124,41 @@ TEST(TreeListStyles, ResolutionThroughTheSlotsEventsAndSheet) {
              &F, [Asked](TcxCustomTreeListControl*, TObject*, TcxStyle*& AStyle) { AStyle = Asked; });
        },
        [](auto& F) { return F.S->GetColumnHeaderParams(F.Column); }, Grey, Blue},
-      {"column footer: column footer, ColumnFooter, Footer",
+      {"column footer in its band: the band's footer chain ends in Footer, ColumnFooter fills the rest",
        [](auto& F) {
          F.S->SetFooter(F.Style(Red, Green));
          F.S->SetColumnFooter(F.Style(Blue));
        },
+       [](auto& F) { return F.S->GetColumnFooterParams(F.Column); }, Red, Green},
+      {"column footer: ColumnFooter where the band's chain assigns nothing",
+       [](auto& F) { F.S->SetColumnFooter(F.Style(Blue, Green)); },
        [](auto& F) { return F.S->GetColumnFooterParams(F.Column); }, Blue, Green},
+      {"column footer: the band's footer over Footer, the column's over both",
+       [](auto& F) {
+         F.S->SetFooter(F.Style(Red, Green));
+         F.Column->Band()->Styles()->SetFooter(F.Style(Grey, Olive));
+         F.Column->Styles()->SetFooter(F.Style(clDefault, Blue));
+       },
+       [](auto& F) { return F.S->GetColumnFooterParams(F.Column); }, Grey, Blue},
+      {"cell: the band's content under the column's",
+       [](auto& F) {
+         F.Column->Band()->Styles()->SetContent(F.Style(Grey, Olive));
+         F.Column->Styles()->SetContent(F.Style(Red));
+       },
+       Cell(&TStyleFixture::A), Red, Olive},
+      {"cell: the band's content event over the column, the content event over both",
+       [](auto& F) {
+         F.Column->Styles()->SetContent(F.Style(Grey, Olive));
+         TcxStyle* Band = F.Style(Navy, Teal);
+         F.S->OnGetBandContentStyle = TcxtlOnGetContentStyleEvent(
+             &F, [&F, Band](TcxCustomTreeListControl*, TObject* AItem, TcxTreeListNode* ANode, TcxStyle*& AStyle) {
+               if (AItem == F.Column->Band() && ANode == F.A) AStyle = Band;
+             });
+         TcxStyle* Asked = F.Style(clDefault, Blue);
+         F.S->OnGetContentStyle = TcxtlOnGetContentStyleEvent(
+             &F, [Asked](TcxCustomTreeListControl*, TObject*, TcxTreeListNode*, TcxStyle*& AStyle) { AStyle = Asked; });
+       },
+       Cell(&TStyleFixture::A), Navy, Blue},
       {"indicator: header colours by default", [](auto&) {},
        [](auto& F) { return F.S->GetIndicatorParams(); }, clDefault, clDefault},
       {"indent: the node's row look with its content style",
