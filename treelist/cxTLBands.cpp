@@ -758,8 +758,7 @@ void TcxCustomTreeListControl::Loaded() {
   ++FColumnPositionsLock;  // released here, outside the component's loading state
   TcxTreeListNodesOwner::Loaded();
   EndColumnPositions();
-  // What was read may be out of order; the focused node shows.
-  if (HasSortedItems()) Resort();
+  // The nodes were re-sorted by the owner's end of loading; the focused node shows.
   if (TcxTreeListNode* Node = FocusedNode()) MakeNodeVisible(Node);
 }
 
