@@ -786,17 +786,21 @@ void TcxCustomDropDownEdit::ClosePopup(bool AAccept) {
     return;
   }
   if (AAccept) {
+    // A change handler may free the editor (and its popup with it).
+    TcxDestroyGuard guard(this);
     LockChangeEvents(true);
     try {
       TakeLookupItem();
       if (!ActiveDropDownProperties()->PostPopupValueOnClose() && ActiveProperties()->ImmediatePost() && !IsLoading())
         PostEditValue(true);
     } catch (...) {
+      if (!guard.Alive()) throw;
       LockChangeEvents(false);
-      FPopupWindow->ClosePopup(false);
+      if (guard.Alive()) FPopupWindow->ClosePopup(false);
       throw;
     }
     LockChangeEvents(false);
+    if (!guard.Alive()) return;
   }
   FPopupWindow->ClosePopup(false);
 }
@@ -908,13 +912,18 @@ std::unique_ptr<TcxTextEditModel> TcxCustomDropDownEdit::CreateModel(TcxCustomTe
 void TcxCustomDropDownEdit::EditKeyDown(Word& Key, TShiftState Shift) {
   const bool alt = Shift & ssAlt;
   if (((Key == VK_UP || Key == VK_DOWN) && alt) || (Key == VK_F4 && !alt)) {
+    Key = 0;
     if (HasOpenPopup()) ClosePopup(true);
     else DropDown();
-    Key = 0;
     return;
   }
   if ((Key == VK_RETURN || Key == VK_ESCAPE) && !alt && HasOpenPopup()) {
+    TcxDestroyGuard guard(this);
     ClosePopup(Key == VK_RETURN && DoEditing());
+    if (!guard.Alive()) {
+      Key = 0;
+      return;
+    }
     if (!HasOpenPopup()) {
       if (Key == VK_ESCAPE) ReleaseCapture();
       Key = 0;
@@ -985,6 +994,16 @@ void TcxCustomDropDownEdit::Dispatch(TMessage& Message) {
   if (Message.Msg == CXM_DROPDOWN) {
     DropDown();
     return;
+  }
+  if (Message.Msg == CM_VISIBLECHANGED && Message.WParam == 0) {
+    // A hidden editor has no popup: one still on its way is called off, an
+    // open one closes without its value.
+    TcxDestroyGuard guard(this);
+    if (HasOpenPopup())
+      ClosePopup(false);
+    else
+      CancelPendingPopup();
+    if (!guard.Alive()) return;
   }
   if (Message.Msg == CM_HINTSHOW && HasOpenPopup()) {
     // No hint over the editor while its popup is open.
@@ -1205,7 +1224,10 @@ void TcxComboBoxListBox::RecreateWindow() {
   TcxCustomEditListBox::RecreateWindow();
 }
 
-TcxCustomComboBox::TcxCustomComboBox(TComponent* AOwner, bool AIsInplace) : TcxCustomDropDownEdit(AOwner, AIsInplace) {}
+TcxCustomComboBox::TcxCustomComboBox(TComponent* AOwner, bool AIsInplace) : TcxCustomDropDownEdit(AOwner, AIsInplace) {
+  // A click into a combo box is no click event: it opens or edits.
+  SetControlStyle(ControlStyle() & ~csClickEvents);
+}
 
 TcxComboBoxListBox* TcxCustomComboBox::ListBox() {
   if (!FListBox && !IsDestroying() && PopupWindow()) {

@@ -57,16 +57,20 @@ private:
   T FSaved;
 };
 
-// Raises a counter for the scope.
-class TCounterScope {
+// A bracket of an editor (BeginValueSetting, BeginEditingCheck) for the
+// scope, also when an exception passes.
+class TEditBracket {
 public:
-  explicit TCounterScope(Integer& ACounter) : FCounter(ACounter) { ++FCounter; }
-  ~TCounterScope() { FCounter = std::max(0, FCounter - 1); }
-  TCounterScope(const TCounterScope&) = delete;
-  TCounterScope& operator=(const TCounterScope&) = delete;
+  TEditBracket(TcxCustomEdit* AEdit, void (TcxCustomEdit::*ABegin)(bool)) : FEdit(AEdit), FBegin(ABegin) {
+    (FEdit->*FBegin)(true);
+  }
+  ~TEditBracket() { (FEdit->*FBegin)(false); }
+  TEditBracket(const TEditBracket&) = delete;
+  TEditBracket& operator=(const TEditBracket&) = delete;
 
 private:
-  Integer& FCounter;
+  TcxCustomEdit* FEdit;
+  void (TcxCustomEdit::*FBegin)(bool);
 };
 
 // A change of the value as a user sees it: another type, or another
@@ -140,8 +144,12 @@ void TcxEditChangeEventsCatcher::Lock(bool ALock, bool AFire) {
   if (FLockCount == 0) return;
   if (--FLockCount > 0 || !AFire) return;
   if (FEdit->IsLoading() || FEdit->IsDestroying()) return;
-  if (std::exchange(FOnChangePending, false)) FEdit->FireChange();
-  if (std::exchange(FOnEditValueChangedPending, false)) FEdit->FireEditValueChanged();
+  // A handler may free the editor, and this catcher with it.
+  const bool editValueChanged = std::exchange(FOnEditValueChangedPending, false);
+  TcxCustomEdit* edit = FEdit;
+  TcxDestroyGuard guard(edit);
+  if (std::exchange(FOnChangePending, false)) edit->FireChange();
+  if (guard.Alive() && editValueChanged) edit->FireEditValueChanged();
 }
 
 bool TcxEditChangeEventsCatcher::CatchChange() {
@@ -232,7 +240,8 @@ TcxCustomEdit::TcxCustomEdit(TComponent* AOwner, bool AIsInplace)
   FChangeEventsCatcher = std::make_unique<TcxEditChangeEventsCatcher>(this);
   SetControlStyle(ControlStyle() | csCaptureMouse | csSetCaption);
   SetTabStop(true);
-  // The base has no inner edit: in place it takes Tab too.
+  // The base has no inner edit: in place it takes Tab too (a kind with an
+  // inner edit gives dkTab back, see HasInnerEditClass).
   if (FIsInplace) SetKeys(Keys() | dkAll | dkArrows | dkTab);
   FListenerHelper = std::make_unique<TcxEditRepositoryItemListenerEditHelper>(this);
   FDblClickTimer = std::make_unique<TTimer>(nullptr);
@@ -365,9 +374,20 @@ void TcxCustomEdit::AdjustInnerEditBounds() {
   Integer width = Width(), height = Height();
   if (HasAutoWidth() && (FIsInplace || (align != alTop && align != alBottom && align != alClient && align != alCustom)))
     width = size.cx;
-  if (FIsInplace || (align != alLeft && align != alRight && align != alClient && align != alCustom))
-    height = size.cy;
+  if (FIsInplace || align != alCustom) ComputeAutoHeight(height);
   if (width != Width() || height != Height()) SetBounds(Left(), Top(), width, height);
+}
+
+bool TcxCustomEdit::ComputeAutoHeight(Integer& AHeight) {
+  const TAlign align = Align();
+  if (!FAutoSize || !FCreated || IsDestroying() || !HandleAllocated() || !HasContentToShow()) return false;
+  if (!FIsInplace && (align == alLeft || align == alRight || align == alClient)) return false;
+  std::unique_ptr<TcxCustomEditViewData> viewData = CreateViewData();
+  if (!viewData) return false;
+  TSize size{0, 0};
+  viewData->CalcEditorSize(cxCanvas(), FEditValue, TcxEditSizeProperties{}, nullptr, size);
+  AHeight = size.cy;
+  return true;
 }
 
 void TcxCustomEdit::PaintThroughViewData(TcxCanvas* ACanvas) {
@@ -431,7 +451,7 @@ void TcxCustomEdit::PropertiesChanged(TObject*) {
 
 void TcxCustomEdit::SetEditValue(const Variant& Value) {
   if (FEditingCheckCount > 0) return;
-  TCounterScope settingValue(FValueSettingCount);
+  TEditBracket settingValue(this, &TcxCustomEdit::BeginValueSetting);
   InternalSetEditValue(Value, true);
   // A value the program gives a focused editor is what Esc goes back to.
   if (Focused() && !FModified && ActiveProperties()->CanRevertEditValue()) FValueAtFocusIn = FEditValue;
@@ -453,8 +473,9 @@ void TcxCustomEdit::InternalSetEditValue(const Variant& Value, bool) {
   else
     SetModifiedAfterEnter(false);
   if (!changed) return;
+  TcxDestroyGuard guard(this);
   DoEditValueChangedNotice();
-  if (!properties->SuppressesChangeEvent()) DoChangeNotice();
+  if (guard.Alive() && !properties->SuppressesChangeEvent()) DoChangeNotice();
 }
 
 void TcxCustomEdit::SetModified(bool Value) {
@@ -486,7 +507,7 @@ void TcxCustomEdit::HandleInnerEditChange() {
 bool TcxCustomEdit::DoEditing() {
   if (!AllowsTextEditing()) return false;
   if (DataBinding()->IsEditing()) return true;
-  TCounterScope checking(FEditingCheckCount);
+  TEditBracket checking(this, &TcxCustomEdit::BeginEditingCheck);
   bool canEdit = CanModifyValue();
   if (canEdit && OnEditing) OnEditing(this, canEdit);
   if (canEdit && !FIsInplace) canEdit = DataBinding()->ExecuteEditRequest();
@@ -509,47 +530,55 @@ void TcxCustomEdit::LockChangeEvents(bool ALock, bool AFireOnUnlock) {
   FChangeEventsCatcher->Lock(ALock, AFireOnUnlock);
 }
 
+// A handler may free the editor: the repository item's handler is asked
+// only while the editor lives.
 void TcxCustomEdit::FireChange() {
+  TcxDestroyGuard guard(this);
   Properties()->OnChange(this);
-  if (FRepositoryItem) FRepositoryItem->Properties()->OnChange(this);
+  if (guard.Alive() && FRepositoryItem) FRepositoryItem->Properties()->OnChange(this);
 }
 
 void TcxCustomEdit::FireEditValueChanged() {
+  TcxDestroyGuard guard(this);
   Properties()->OnEditValueChanged(this);
-  if (FRepositoryItem) FRepositoryItem->Properties()->OnEditValueChanged(this);
+  if (guard.Alive() && FRepositoryItem) FRepositoryItem->Properties()->OnEditValueChanged(this);
 }
 
 void TcxCustomEdit::DoFireChange() {
   if (!FIsInplace) return FireChange();
   // In place the handler sees the editor modified (the container asks).
+  TcxDestroyGuard guard(this);
   PushModifiedState();
   FModified = FModifiedAfterEnter = true;
   try {
     FireChange();
   } catch (...) {
-    PopModifiedState();
+    if (guard.Alive()) PopModifiedState();
     throw;
   }
-  PopModifiedState();
+  if (guard.Alive()) PopModifiedState();
 }
 
 void TcxCustomEdit::DoFireEditValueChanged() {
   if (!FIsInplace) return FireEditValueChanged();
+  TcxDestroyGuard guard(this);
   PushModifiedState();
   FModified = FModifiedAfterEnter = true;
   try {
     FireEditValueChanged();
   } catch (...) {
-    PopModifiedState();
+    if (guard.Alive()) PopModifiedState();
     throw;
   }
-  PopModifiedState();
+  if (guard.Alive()) PopModifiedState();
 }
 
 void TcxCustomEdit::DoChangeNotice() {
   if (IsLoading() || IsDestroying()) return;
   const bool hasHandler = Properties()->OnChange || (FRepositoryItem && FRepositoryItem->Properties()->OnChange);
+  TcxDestroyGuard guard(this);
   if (hasHandler && !FChangeEventsCatcher->CatchChange()) DoFireChange();
+  if (!guard.Alive()) return;
   TcxCustomEditProperties* properties = ActiveProperties();
   if (!properties->SuppressesChangeEvent() && !properties->DetectsValueChangeByCompare()) DoEditValueChangedNotice();
 }
@@ -787,9 +816,10 @@ void TcxCustomEdit::EditKeyDown(Word& Key, TShiftState Shift) {
       LockChangeEvents(false);
       return;
     case VK_ESCAPE:
-      // Esc is eaten only when it reverted something; otherwise it goes on
-      // (a dialog's Cancel still hears it).
-      if (FModified && properties->CanRevertEditValue()) {
+      // Esc on a modified editor resets it (a kind that cannot revert keeps
+      // its value) and is eaten; otherwise it goes on (a dialog's Cancel
+      // still hears it).
+      if (FModified) {
         Reset();
         FEscHandled = true;
         Key = 0;
@@ -858,6 +888,7 @@ void TcxCustomEdit::PostOnExit(bool ARunPlatformExit) {
     // Asked before validating: validation of an editor that has lost the
     // focus clears its modified flag, which a binding may report.
     const bool post = !FIsInplace && IsModifiedForPost();
+    TcxDestroyGuard guard(this);
     LockChangeEvents(true);
     try {
       if (!ValidateEdit(true)) {
@@ -876,6 +907,8 @@ void TcxCustomEdit::PostOnExit(bool ARunPlatformExit) {
       Abort();
     }
     LockChangeEvents(false);
+    // A change handler freed the editor: nothing is left to leave.
+    if (!guard.Alive()) return;
   }
   if (RefreshesBindingOnEnter()) DataBinding()->Refresh();
   UpdateDrawValue();
@@ -981,8 +1014,40 @@ void TcxCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X,
 }
 
 void TcxCustomEdit::Click() {
-  if (IsDestroying() || FValueSettingCount > 0 || IsLoading()) return;
+  if (IsDestroying() || FValueSettingCount > 0 || (IsLoading() && !ClickAllowedWhileLoading())) return;
   TcxContainer::Click();
+}
+
+void TcxCustomEdit::ModifyAndClick() {
+  SetModified(true);
+  if (FValueSettingCount == 0) Click();
+}
+
+void TcxCustomEdit::BeginValueSetting(bool ABegin) {
+  FValueSettingCount = ABegin ? FValueSettingCount + 1 : std::max(0, FValueSettingCount - 1);
+}
+
+void TcxCustomEdit::BeginEditingCheck(bool ABegin) {
+  FEditingCheckCount = ABegin ? FEditingCheckCount + 1 : std::max(0, FEditingCheckCount - 1);
+}
+
+void TcxCustomEdit::FireKeyDownEvent(Word& Key, TShiftState Shift) {
+  if (OnKeyDown) OnKeyDown(this, Key, Shift);
+}
+
+bool TcxCustomEdit::HasFocusWithin() {
+  if (Focused()) return true;
+  TCustomForm* form = ParentFormOf();
+  if (!form || !form->ActiveControl()) return false;
+  return form->ActiveControl() == this || (InnerControl() && form->ActiveControl() == InnerControl());
+}
+
+bool TcxCustomEdit::NeedsNoInnerEdit() { return IsDestroying() || (HasInnerEditClass() && !InnerControl()); }
+
+void TcxCustomEdit::KeyUp(Word& Key, TShiftState Shift) {
+  TcxDestroyGuard guard(this);
+  TcxContainer::KeyUp(Key, Shift);
+  if (guard.Alive() && Key != 0) HandleKeyReleased(Key, Shift);
 }
 
 void TcxCustomEdit::DblClick() {

@@ -596,10 +596,12 @@ bool TcxTextEditModel::TypeLookupChar(Char AChar) {
   else
     candidate = FText.substr(0, FSelStart) + AChar + FText.substr(FSelStart);
   String tail;
-  bool found = FLookupData->FindTextItem(candidate, tail, false, false);
+  // With ExactLookupMatch the typed text must be a whole item.
+  const bool exact = FProperties->ExactLookupMatch();
+  bool found = FLookupData->FindTextItem(candidate, tail, exact, false);
   if (!found && style == esFixedList && !FProperties->FixedListSelectMode()) {
     candidate = String(1, AChar);
-    found = FLookupData->FindTextItem(candidate, tail, false, false);
+    found = FLookupData->FindTextItem(candidate, tail, exact, false);
   }
   if (!found) {
     FLookupPending = false;
@@ -617,7 +619,7 @@ bool TcxTextEditModel::LookupBackspace() {
     SetSelection(PrevCharPos(FSelStart), Length());
   if (!FLookupPending) return false;
   String typed = FText.substr(0, PrevCharPos(FSelStart)), tail;
-  if (FLookupData->FindTextItem(typed, tail, false, false)) {
+  if (FLookupData->FindTextItem(typed, tail, FProperties->ExactLookupMatch(), false)) {
     ChangeText(typed + tail, static_cast<Integer>(typed.size()), static_cast<Integer>(tail.size()));
   } else {
     FLookupPending = false;
@@ -729,8 +731,12 @@ String TcxTextEditModel::CopyText() const {
 }
 
 String TcxTextEditModel::CutText() {
-  if (FProperties->EchoMode() == eemPassword || FSelLength == 0 || FReadOnly) return String();
+  if (FProperties->EchoMode() == eemPassword || FSelLength == 0) return String();
   String text = SelText();
+  // A fixed list's text is an item: cutting a part of it would leave a text
+  // that no item is (and that leaving the editor clears), so the cut only
+  // copies there.
+  if (FReadOnly || FProperties->EditingStyle() == esFixedList) return FReadOnly ? String() : text;
   DeleteSelection();
   return text;
 }
@@ -752,6 +758,14 @@ constexpr Integer cxTextEditDefaultHeight = 21;
 constexpr Char cxKeyCopy = 3;
 constexpr Char cxKeyPaste = 22;
 constexpr Char cxKeyCut = 24;
+
+// AText in the character case of the properties (a text set by code is
+// shown in it as a typed one is).
+String InCharCase(TcxCustomTextEditProperties* AProperties, const String& AText) {
+  if (AProperties->CharCase() == ecUpperCase) return AnsiUpperCase(AText);
+  if (AProperties->CharCase() == ecLowerCase) return AnsiLowerCase(AText);
+  return AText;
+}
 
 }  // namespace
 
@@ -776,6 +790,8 @@ TcxCustomTextEdit::TcxCustomTextEdit(TComponent* AOwner, bool AIsInplace, TInner
   FInnerEdit = ACreateInner(this);
   FInnerEdit->SetParent(this);
   SetInnerControl(FInnerEdit);
+  // In place, Tab is the inner edit's to ask for, not the editor window's.
+  if (AIsInplace) SetKeys(Keys() & ~dkTab);
 }
 
 TcxCustomTextEdit::~TcxCustomTextEdit() {
@@ -819,6 +835,9 @@ void TcxCustomTextEdit::SyncInnerEdit() {
   // editor does; else it would take the next key as a replacement of a
   // text the editor shows unselected.
   FInnerEdit->SetAutoSelect(properties->AutoSelect());
+  // An in-place editor edits left aligned when its properties ask for it.
+  FInnerEdit->SetAlignment(IsInplace() && properties->UseLeftAlignmentOnEditing() ? taLeftJustify
+                                                                                   : properties->Alignment()->Horz());
   const String innerText = InnerTextOf(model->Text());
   if (FInnerEdit->Text() != innerText) FInnerEdit->SetText(innerText);
   const Integer start = InnerPosOf(model->SelStart());
@@ -855,13 +874,67 @@ void TcxCustomTextEdit::UpdateDisplayValue() {
   } catch (const EConvertError&) {
     text = VarToStr(EditValue());  // shown as it is rather than lost
   }
-  Model()->SetText(text);
+  Model()->SetText(InCharCase(ActiveTextProperties(), text));
   SyncInnerEdit();
 }
 
 void TcxCustomTextEdit::SetDisplayValue(const Variant& Value) {
-  Model()->SetText(VarToStr(Value));
+  Model()->SetText(InCharCase(ActiveTextProperties(), VarToStr(Value)));
   SyncInnerEdit();
+}
+
+void TcxCustomTextEdit::UpdateDrawValue() {
+  // Left, the editor shows its value's display text again (the display
+  // format); the user's unsaved text is never replaced.
+  if (!PropertiesCreated() || IsDestroying() || Focused() || IsModified()) return;
+  UpdateDisplayValue();
+}
+
+void TcxCustomTextEdit::UpdateEditValueFromDisplay() { InternalSetDisplayValue(Variant(Model()->Text())); }
+
+bool TcxCustomTextEdit::SetTextByCode(const String& AText) {
+  TcxCustomTextEditProperties* properties = ActiveTextProperties();
+  String text = InCharCase(properties, AText);
+  if (!properties->IsDisplayValueAcceptable(text)) return false;
+  Model()->SetText(text);
+  SyncInnerEdit();
+  UpdateEditValueFromDisplay();
+  return true;
+}
+
+void TcxCustomTextEdit::SetTextBuf(const String& Value) { SetTextByCode(Value); }
+
+void TcxCustomTextEdit::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_SETTEXT:
+      if (FSettingText) return TcxCustomEdit::Dispatch(Message);
+      {
+        struct TSettingScope {
+          bool& Flag;
+          ~TSettingScope() { Flag = false; }
+        } setting{FSettingText = true};
+        Message.Result = SetTextByCode(Message.LParam ? String(reinterpret_cast<const Char*>(Message.LParam)) : String());
+      }
+      return;
+    case WM_GETTEXTLENGTH:
+      Message.Result = static_cast<LRESULT>(Model()->Text().size());
+      return;
+    case WM_GETTEXT: {
+      const String text = Model()->Text();
+      auto* buffer = reinterpret_cast<Char*>(Message.LParam);
+      if (Message.WParam < 1 || !buffer) {
+        Message.Result = 0;
+        return;
+      }
+      const size_t n = std::min<size_t>(Message.WParam - 1, text.size());
+      std::copy_n(text.data(), n, buffer);
+      buffer[n] = 0;
+      Message.Result = static_cast<LRESULT>(n + 1);
+      return;
+    }
+    default:
+      TcxCustomEdit::Dispatch(Message);
+  }
 }
 
 void TcxCustomTextEdit::InternalSetDisplayValue(const Variant& Value) {
@@ -948,7 +1021,13 @@ bool TcxCustomTextEdit::DoMouseWheel(TShiftState Shift, Integer WheelDelta, cons
 
 void TcxCustomTextEdit::PropertiesChanged(TObject* Sender) {
   TcxCustomEdit::PropertiesChanged(Sender);
-  if (!IsDestroying()) SyncInnerEdit();
+  if (IsDestroying()) return;
+  // The lookup's current item is looked up again in the items as they are
+  // now (a step or Enter never takes an item of a replaced list), and the
+  // value is shown as the new settings show it (not over the user's text).
+  LocateTextItem();
+  if (!IsModified()) UpdateDisplayValue();
+  SyncInnerEdit();
 }
 
 void TcxCustomTextEdit::PlaceInnerControl() {
@@ -1102,14 +1181,10 @@ bool TcxCustomTextEdit::PreviewInnerMessage(TMessage& Message) {
       Message.Result = 0;
       return true;
     case WM_SETTEXT: {
-      String text = Message.LParam ? String(reinterpret_cast<const Char*>(Message.LParam)) : String();
-      Message.Result = ActiveTextProperties()->IsDisplayValueAcceptable(text) ? 1 : 0;
-      if (Message.Result && !FSyncing) {
-        Model()->SetText(text);
-        SyncInnerEdit();
-        return true;
-      }
-      return !FSyncing;  // the editor's own writes go to the native edit
+      if (FSyncing) return false;  // the editor's own writes go to the native edit
+      // A text set by code becomes the shown text and the edit value.
+      Message.Result = SetTextByCode(Message.LParam ? String(reinterpret_cast<const Char*>(Message.LParam)) : String());
+      return true;
     }
     default: return TcxCustomEdit::PreviewInnerMessage(Message);
   }

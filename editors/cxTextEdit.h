@@ -589,10 +589,20 @@ public:
   String GetCurrentDisplayText() override { return Model()->Text(); }
   void UpdateDisplayValue() override;
   void SetDisplayValue(const Variant& Value) override;
+  // Not focused and not modified: the value's display text is shown again.
+  void UpdateDrawValue() override;
+  // The shown text becomes the edit value (through the kind's conversion);
+  // the change notices fire when the kind sees a change.
+  void UpdateEditValueFromDisplay();
+  // A text set by code (Text, WM_SETTEXT to the editor or its inner edit):
+  // in the character case, and only when the properties accept it; it then
+  // becomes the shown text and the edit value. False when refused.
+  bool SetTextByCode(const String& AText);
   void SelectAllText() override { SelectWholeText(); }
   // The shown text and its selection go to the text view data.
   void PrepareViewData(TcxCustomEditViewData* AViewData) override;
   bool KeepsNavigationKeys() const override { return true; }
+  bool HasInnerEditClass() const override { return true; }
   void PropertiesChanged(TObject* Sender) override;
 
 protected:
@@ -630,6 +640,11 @@ protected:
   void PlaceInnerControl() override;
   void HandleStateChange(const TPoint& P, Integer AButton, bool ARefresh, TShiftState AShift) override;
   void DoEnter() override;
+  // The text of the editor is the shown text: the Text setter takes the
+  // road of SetTextByCode; WM_GETTEXT and WM_GETTEXTLENGTH answer it.
+  String GetText() const override { return FModel ? FModel->Text() : String(); }
+  void SetTextBuf(const String& Value) override;
+  void Dispatch(TMessage& Message) override;
   // Gives the inner edit the model's text and selection.
   void SyncInnerEdit();
   // Takes a selection the user made in the inner edit (mouse) into the model.
@@ -643,6 +658,7 @@ private:
   TCustomEdit* FInnerEdit = nullptr;  // owned by this component
   Char FPendingHighSurrogate = 0;
   bool FSyncing = false;
+  bool FSettingText = false;
 };
 
 class TcxTextEdit : public TcxCustomTextEdit {
