@@ -635,9 +635,14 @@ void Tfrm_meta_edit::ShowNodeDescription(TDataSet*) {
   if (!FRecordReady || !FEditIdle || !FPostIdle) return;
   TDataSet* templateRow = dm->aq_moreINfo;
   m_descr->Clear();
-  if (!templateRow->Active() || templateRow->IsEmpty()) return;
-  m_descr->Lines()->Add(u"节点定义：" + templateRow->FieldByName(u"descr")->AsString());
-  m_descr->Lines()->Add(u"节点可选性（当父节点不空时）：" + templateRow->FieldByName(u"choice_desc")->AsString());
+  // The two captions always stand; an element the template lacks has
+  // nothing after them.
+  const bool described = templateRow->Active() && !templateRow->IsEmpty();
+  auto field = [&](const char16_t* AName) {
+    return described ? templateRow->FieldByName(AName)->AsString() : String();
+  };
+  m_descr->Lines()->Add(u"节点定义：" + field(u"descr"));
+  m_descr->Lines()->Add(u"节点可选性（当父节点不空时）：" + field(u"choice_desc"));
 }
 
 void Tfrm_meta_edit::RefreshDescription() { ShowNodeDescription(dm->aq_metadata); }

@@ -734,12 +734,14 @@ void TcxCustomDropDownEdit::SetupPopupWindow() {
   FPopupControlsLookAndFeel->Refresh();
   w->SetNativeStyle(FPopupControlsLookAndFeel->NativeStyle());
   w->SetShadow(Style()->Shadow());
+  w->SetPopupFlag(Style()->PopupFlag());
 }
 
 void TcxCustomDropDownEdit::LayoutPopupWindow() {
   TcxCustomDropDownEditProperties* p = ActiveDropDownProperties();
   if (FPopupWindow->TakesFocus() != p->PopupWindowCapturesFocus())
     FPopupWindow->ChangeTakesFocus(p->PopupWindowCapturesFocus());
+  AttachPopupData();
   SetupPopupWindow();
   FPopupWindow->GetViewInfo()->Calculate();
   const TSize size = FPopupWindow->CalculateSize(GetPopupOwnerBounds().Width());
@@ -759,7 +761,7 @@ void TcxCustomDropDownEdit::DropDown() {
   if (!CanDropDown()) return;
   // The lookup starts over from the item the text names (none when no item
   // does); one that is current already stays, so opening tells no change.
-  LocateTextItem();
+  if (TcxCustomTextEditLookupData* lookup = Model()->LookupData()) lookup->Reset();
   LayoutPopupWindow();
   // The message names the focus control by its window: a control freed
   // before it arrives is not touched.
@@ -833,6 +835,7 @@ void TcxCustomDropDownEdit::PopupWindowShowed(TObject*) {
   }
   FTypedInto = false;
   FPopupSizeChanged = false;
+  AfterPopupShowed();
 }
 
 void TcxCustomDropDownEdit::HandleInnerEditChange() {
@@ -859,6 +862,7 @@ void TcxCustomDropDownEdit::PopupWindowClosed(TObject*) {
     }
   }
   FPopupSizeChanged = false;
+  if (TcxCustomTextEditLookupData* lookup = Model()->LookupData()) lookup->PopupClosed();
   if (ActiveTextProperties()->EditingStyle() == esFixedList) SelectWholeText();
   TcxDestroyGuard guard(this);
   DoCloseUp();
@@ -895,6 +899,18 @@ void TcxCustomDropDownEdit::ActivateInplace(TcxCustomEditData*& AEditData) {
   auto* data = dynamic_cast<TcxCustomDropDownEditData*>(AEditData);
   FRememberedSize = data && data->SizeChanged && p->PopupSizeable() ? TSize{data->Width, data->Height} : TSize{0, 0};
   if (p->ImmediatePopup() && !HasOpenPopup() && !FShowPending) DropDown();
+}
+
+void TcxCustomDropDownEdit::FinishEditing() {
+  TcxCustomMaskEdit::FinishEditing();
+  if (auto* data = dynamic_cast<TcxCustomDropDownEditData*>(EditData()); data && IsInplace() && FPopupSizeChanged) {
+    data->SizeChanged = true;
+    data->Width = FPopupWindow->Width();
+    data->Height = FPopupWindow->Height();
+  }
+  TcxDestroyGuard guard(this);
+  if (HasOpenPopup()) ClosePopup(false);
+  if (guard.Alive()) CancelPendingPopup();
 }
 
 void TcxCustomDropDownEdit::PropertiesChanged(TObject* Sender) {
@@ -1222,6 +1238,11 @@ void TcxComboBoxListBox::RecreateWindow() {
   FMeasuring = measuring;
   FLastItemHeight = itemHeight;
   TcxCustomEditListBox::RecreateWindow();
+}
+
+TWinControl* TcxComboBoxLookupData::GetListControl() const {
+  auto* combo = dynamic_cast<TcxCustomComboBox*>(OwnerEditor());
+  return combo ? combo->ListBox() : nullptr;
 }
 
 TcxCustomComboBox::TcxCustomComboBox(TComponent* AOwner, bool AIsInplace) : TcxCustomDropDownEdit(AOwner, AIsInplace) {

@@ -192,6 +192,9 @@ class TcxCustomEditPopupWindow : public TcxCustomPopupWindow {
   void SetSysPanelHeight(Integer Value) { FEditViewInfo->MinSysPanelHeight = Value < 0 ? 0 : Value; }
   bool PopupAutoSize() const { return FAutoSize; }
   void SetPopupAutoSize(bool Value) { FAutoSize = Value; }
+  // The popup flag of the editor's style (handed over with the settings).
+  Byte PopupFlag() const { return FPopupFlag; }
+  void SetPopupFlag(Byte Value) { FPopupFlag = Value; }
   // Requested size (0: the owner's width / the minimal height).
   Integer PopupWidth() const { return FPopupWidth; }
   void SetPopupWidth(Integer Value) { FPopupWidth = Value < 0 ? 0 : Value; }
@@ -243,6 +246,7 @@ private:
   IcxEditPopupWindowOwner* FEditOwner;
   std::unique_ptr<TcxCustomEditPopupWindowViewInfo> FEditViewInfo;
   bool FAutoSize = false;
+  Byte FPopupFlag = 1;
   Integer FPopupWidth = 0;
   Integer FPopupHeight = 0;
   Integer FMinWidth = 0;
@@ -457,6 +461,10 @@ public:
   // An in-place editor takes the popup size kept in AEditData (with
   // PopupSizeable) and, with ImmediatePopup, opens the popup at once.
   void ActivateInplace(TcxCustomEditData*& AEditData) override;
+  // The edit ends: the popup closes without its value, a show still queued
+  // is called off, and an in-place editor keeps a popup size the user chose
+  // in its edit data.
+  void FinishEditing() override;
 
 protected:
   // ACreatePopupWindow: nullptr for a TcxCustomEditPopupWindow.
@@ -470,8 +478,12 @@ protected:
   virtual void PreparePopup() {}
   // The control to focus when the popup opens (the inner edit).
   virtual TWinControl* PopupFocusedControl();
+  // Gives the popup its content's data before it is set up (empty here).
+  virtual void AttachPopupData() {}
   // Copies the properties into the popup.
   virtual void SetupPopupWindow();
+  // Runs after the popup has shown and OnPopup fired (empty here).
+  virtual void AfterPopupShowed() {}
   // Sizes and places the popup beside the editor (screen).
   virtual void LayoutPopupWindow();
   // The popup's OnAfterShow and OnAfterClose; descendants call these last.
@@ -702,6 +714,8 @@ class TcxComboBoxLookupData : public TcxCustomTextEditLookupData {
   // rows, and, cut to the available width when wider, plus a horizontal
   // scroll bar.
   virtual TSize GetListSize(TcxComboBoxListBox* AList, const TSize& AAvailable);
+  // The list of the owner combo box's popup (made on first use).
+  TWinControl* GetListControl() const override;
 };
 
 class TcxCustomComboBox : public TcxCustomDropDownEdit {

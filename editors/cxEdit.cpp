@@ -1188,6 +1188,23 @@ void TcxCustomEdit::Dispatch(TMessage& Message) {
       return TcxContainer::Dispatch(Message);
     case CM_CLOSEQUERY:
       return CMCloseQuery(Message);
+    case WM_NCCALCSIZE:
+      // Re-placing itself, the editor keeps its whole window as client area.
+      if (FAdjustingBounds) {
+        Message.Result = 0;
+        return;
+      }
+      return TcxContainer::Dispatch(Message);
+    case CM_VISIBLECHANGED: {
+      // Shown: sized to its value (AutoSize) with the inner edit placed.
+      TcxDestroyGuard guard(this);
+      TcxContainer::Dispatch(Message);
+      if (guard.Alive() && Message.WParam != 0) {
+        AdjustInnerEditBounds();
+        RefreshViewStateAtCursor();
+      }
+      return;
+    }
     case WM_COPY:
       return CopyToClipboard();
     case WM_CUT:

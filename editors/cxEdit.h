@@ -285,6 +285,8 @@ public:
   // AData goes: the editor no longer refers to it.
   void ForgetEditData(const TcxCustomEditData* AData);
   virtual void ActivateInplace(TcxCustomEditData*& AEditData);
+  // The container ends the edit of this in-place editor (before hiding it).
+  virtual void FinishEditing() {}
   virtual void ActivateByKey(Char AKey, TcxCustomEditData*& AEditData);
   // X, Y: container client coordinates.
   virtual void ActivateByMouse(TShiftState Shift, Integer X, Integer Y, TcxCustomEditData*& AEditData);

@@ -373,6 +373,8 @@ bool cxRegroupThousands(String& AText, const TFormatSettings& ALocale) {
 
 Integer TcxCustomTextEditLookupData::GetItemCount() const { return FProperties->LookupItems()->Count(); }
 
+TStrings* TcxCustomTextEditLookupData::GetItems() const { return FProperties->LookupItems(); }
+
 String TcxCustomTextEditLookupData::GetItemText(Integer AIndex) const {
   return AIndex >= 0 && AIndex < GetItemCount() ? FProperties->LookupItems()->Strings(AIndex) : String();
 }
@@ -811,6 +813,7 @@ TcxTextEditModel* TcxCustomTextEdit::Model() {
   if (!FModel || FModel->Properties() != properties) {
     String text = FModel ? FModel->Text() : String();
     FModel = CreateModel(properties);
+    if (FModel->LookupData()) FModel->LookupData()->SetOwnerEditor(this);
     FModel->SetText(text);
     FModel->OnChange = TNotifyEvent(this, &TcxCustomTextEdit::ModelChanged);
     FModel->OnBeep = TNotifyEvent(this, [](TObject*) { MessageBeep(); });
@@ -969,11 +972,15 @@ void TcxCustomTextEdit::LocateTextItem() {
   TcxCustomTextEditLookupData* lookup = Model()->LookupData();
   if (!lookup) return;
   const Integer current = lookup->CurrentIndex();
-  if (current >= 0 && lookup->GetItemText(current) == Text()) return;
+  if (current >= 0 && current < lookup->GetItemCount() && lookup->GetItemText(current) == Text()) return;
   lookup->ChangeAtOnce([&] {
     lookup->SelectItemIndex(-1);
     lookup->Locate(Text());
   });
+}
+
+void TcxCustomTextEditLookupData::Reset() {
+  if (FOwnerEditor) FOwnerEditor->LocateTextItem();
 }
 
 bool TcxCustomTextEdit::StepLookupByUser(TcxLookupStep AStep) {
@@ -1250,7 +1257,12 @@ bool TcxCustomTextEditViewInfo::QueryHintWithRect(const TPoint& P, String& AText
   Integer bottom = TextRect.Top;
   for (Integer i = 0; i < data.RowCount; ++i) {
     const TcxTextRow& row = data.Rows[static_cast<size_t>(i)];
-    if (row.Width > WidthOfRect(TextRect)) truncated = true;
+    // Blanks at the end of a row show nothing: the row is measured without.
+    Integer length = row.Length;
+    while (length > 0 && IsBlank(Text[static_cast<size_t>(row.Start + length - 1)])) --length;
+    if (measure.Canvas()->TextWidth(Text.substr(static_cast<size_t>(row.Start), static_cast<size_t>(length))) >
+        WidthOfRect(TextRect))
+      truncated = true;
     bottom = std::max(bottom, row.Top + row.Height);
   }
   if (bottom > TextRect.Bottom) truncated = true;

@@ -381,6 +381,21 @@ public:
   explicit TcxCustomTextEditLookupData(TcxCustomTextEditProperties* AProperties) : FProperties(AProperties) {}
 
   TcxCustomTextEditProperties* GetEditProperties() const { return FProperties; }
+  // The editor whose lookup data this is (nullptr for a model alone).
+  TcxCustomTextEdit* OwnerEditor() const { return FOwnerEditor; }
+  void SetOwnerEditor(TcxCustomTextEdit* Value) { FOwnerEditor = Value; }
+  // The items: the properties' LookupItems.
+  TStrings* GetItems() const;
+  // The list shown in the editor's popup (nullptr: none, or not made yet).
+  virtual TWinControl* GetListControl() const { return nullptr; }
+  // The current item index as a value (-1: none).
+  Variant GetCurrentIndexValue() const { return CurrentKey(); }
+  // Before the popup opens: the current item becomes the one the owner
+  // editor's text names (none when no item does); one that is current
+  // already stays, so opening tells no change.
+  virtual void Reset();
+  // The popup showing the items has closed.
+  virtual void PopupClosed() {}
   // The items are the properties' LookupItems.
   virtual Integer GetItemCount() const;
   // Empty outside 0..Count-1.
@@ -427,6 +442,7 @@ private:
   void SetCurrentIndex(Integer AIndex);
 
   TcxCustomTextEditProperties* FProperties;
+  TcxCustomTextEdit* FOwnerEditor = nullptr;
   Integer FCurrentIndex = -1;
   Integer FChangeCount = 0;
   Integer FIndexAtChangeStart = -1;
@@ -651,6 +667,7 @@ protected:
   void PullInnerSelection();
 
 private:
+  friend class TcxCustomTextEditLookupData;
   void ModelChanged(TObject* Sender);
   void HandleInnerChar(Char AChar);
 

@@ -333,6 +333,7 @@ void TcxEditingController::DetachCellEditor() {
   Edit->SetModified(false);
   FEdit = nullptr;
   FController->FocusControlFromEditor();
+  Edit->FinishEditing();
   Edit->Hide();
   FPlaced = false;
 }
