@@ -156,3 +156,49 @@ TEST(EditingWindow, PictureShowsTheTreeAreaAndTheDescriptionPane) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace app_test;
+
+// The content cells of branch and leaf rows draw in the content styles'
+// font, not in the tree's own.
+TEST(EditingWindow, ContentCellsTakeTheContentStylesFont) {
+  TMainFixture f;
+  f.NewThroughToolbar(false);
+  Tfrm_meta_edit* w = frm_meta_edit;
+  TcxDBTreeList* tree = w->cxDBTreeList1;
+  TcxTreeListNode* branch = tree->GetFirstNode();
+  ASSERT_NE(branch, nullptr);
+  ASSERT_TRUE(branch->HasChildren());
+  TcxTreeListNode* leaf =
+      tree->FindNode([](TcxTreeListNode* N) { return !N->HasChildren(); }, nullptr, true, false);
+  ASSERT_NE(leaf, nullptr);
+  for (TcxTreeListNode* node : {branch, leaf}) {
+    SCOPED_TRACE(node == branch ? "branch" : "leaf");
+    const TcxViewParams params = tree->Styles()->GetContentParams(node, w->cxDBTreeList1cxDBTreeListColumn6);
+    ASSERT_NE(params.Font, nullptr);
+    EXPECT_EQ(params.Font->Name(), u"MS Sans Serif");
+    EXPECT_EQ(params.Font->Height(), -11);
+    EXPECT_NE(params.Font->Name(), tree->Font()->Name());
+  }
+}
+
+// An element whose code the template lacks still shows the two captions,
+// with nothing after them.
+TEST(EditingWindow, TheDescriptionKeepsItsCaptionsForAnElementTheTemplateLacks) {
+  TMainFixture f;
+  f.NewThroughToolbar(false);
+  Tfrm_meta_edit* w = frm_meta_edit;
+  ASSERT_TRUE(dm->aq_metadata->Locate(u"code", Variant(String(TitleElementCode)), {}));
+  dm->aq_metadata->Edit();
+  dm->aq_metadata->FieldByName(u"code")->SetAsString(u"99999999");
+  dm->aq_metadata->Post();
+  w->SetRecordReady(true);
+  w->RefreshDescription();
+  ASSERT_EQ(w->m_descr->Lines()->Count(), 2);
+  EXPECT_EQ(w->m_descr->Lines()->Strings(0), u"节点定义：");
+  EXPECT_EQ(w->m_descr->Lines()->Strings(1), u"节点可选性（当父节点不空时）：");
+}
+
+}  // namespace
