@@ -455,7 +455,7 @@ public:
   void HandleInnerEditChange() override;
   // The wheel steps the items of a stand-alone editor with its popup closed
   // (an in-place one leaves the wheel to its container then).
-  bool LookupWheelAllowed() override { return !IsDestroying() && !IsInplace() && InnerEdit(); }
+  bool LookupWheelAllowed() override { return !NeedsNoInnerEdit() && !IsInplace(); }
   // Buttons and a popup: every style value is used.
   TcxEditStyleValues GetIgnoredStyleValues() override { return 0; }
   // An in-place editor takes the popup size kept in AEditData (with

@@ -1168,6 +1168,12 @@ bool TcxCustomTextEdit::PreviewInnerMessage(TMessage& Message) {
       return true;
     }
     case WM_CHAR: HandleInnerChar(static_cast<Char>(Message.WParam)); return true;
+    case WM_KEYUP: {
+      // The editor hears a released key first; one it takes goes no further.
+      Word key = static_cast<Word>(Message.WParam);
+      KeyUp(key, KeyDataToShiftState(Message.LParam));
+      return key == 0;
+    }
     case WM_COPY:
     case WM_CUT:
     case WM_PASTE:

@@ -660,6 +660,9 @@ protected:
   // road of SetTextByCode; WM_GETTEXT and WM_GETTEXTLENGTH answer it.
   String GetText() const override { return FModel ? FModel->Text() : String(); }
   void SetTextBuf(const String& Value) override;
+  // The shown text is the model's: the platform does not write the control's
+  // caption over it.
+  void CMTextChanged(TMessage& Message) override { TControl::CMTextChanged(Message); }
   void Dispatch(TMessage& Message) override;
   // Gives the inner edit the model's text and selection.
   void SyncInnerEdit();

@@ -119,6 +119,7 @@ TEST(cxEditControlOps, TheKeyDownEventFiresWhenAssigned) {
 
 TEST(cxEditControlOps, FocusWithinCountsTheFormsActiveControl) {
   TOpsFixture f;
+  f.Focus(f.Other);
   EXPECT_FALSE(f.Edit->HasFocusWithin());
   f.Focus(f.Edit);
   EXPECT_TRUE(f.Edit->HasFocusWithin());

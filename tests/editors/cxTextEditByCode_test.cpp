@@ -89,7 +89,9 @@ TEST(cxTextEditByCode, ATextSetByCodeIsCheckedAndBecomesTheValue) {
       case rInnerMessage: result = f.SetTextBy(edit->InnerEdit()->Handle(), c.Set); break;
     }
     Application->ProcessMessages();
-    if (c.Road != rSetter) EXPECT_EQ(result, c.Taken ? 1 : 0);
+    if (c.Road != rSetter) {
+      EXPECT_EQ(result, c.Taken ? 1 : 0);
+    }
     EXPECT_EQ(edit->Text(), c.Shown);
     EXPECT_EQ(edit->InnerEdit()->Text(), c.Shown);
     EXPECT_EQ(VarToStr(edit->EditValue()), c.Shown);
@@ -111,7 +113,9 @@ TEST(cxTextEditByCode, WindowTextAnswersGiveTheShownText) {
     SCOPED_TRACE(c.Size);
     Char buffer[64] = {u'#', u'#', u'#', u'#', u'#', 0};
     EXPECT_EQ(SendMessage(wnd, WM_GETTEXT, c.Size, reinterpret_cast<LPARAM>(buffer)), c.Result);
-    if (c.Size > 0) EXPECT_EQ(String(buffer), c.Copied);
+    if (c.Size > 0) {
+      EXPECT_EQ(String(buffer), c.Copied);
+    }
   }
 }
 
