@@ -475,6 +475,9 @@ void Tfrm_meta_edit::BuildStyles() {
       S->Font()->SetName(StyleFontName);
       S->Font()->SetHeight(StyleFontHeight);
       if (ABold) S->Font()->SetStyle(TFontStyles{fsBold});
+      // The name and height may be a new font's own, which tells no change:
+      // the style still gives its cells this font.
+      S->SetAssignedValues(S->AssignedValues() | svFont);
     }
     return S;
   };
