@@ -768,9 +768,13 @@ void TcxCustomEdit::KeyDown(Word& Key, TShiftState Shift) {
   // word first (a focused inner edit told it already, see HandleInnerMessage).
   const bool innerFocused = InnerControl() && InnerControl()->Focused();
   if (Key == VK_TAB && !(Shift & (ssCtrl | ssAlt)) && Focused() && !KeepsTab() && !innerFocused) {
+    // The container moves the focus without firing OnKeyDown: it is heard
+    // here, and a handler that takes the Tab keeps the focus.
     TcxDestroyGuard guard(this);
     BeforeTabFocusMove();
     if (!guard.Alive()) return;
+    FireKeyDownEvent(Key, Shift);
+    if (!guard.Alive() || Key == 0) return;
   }
   TcxContainer::KeyDown(Key, Shift);
   if (Key != 0) EditKeyDown(Key, Shift);
@@ -928,7 +932,8 @@ void TcxCustomEdit::PostOnExit(bool ARunPlatformExit) {
 void TcxCustomEdit::HandleFocusChange() {
   TcxContainer::HandleFocusChange();
   if (IsDestroying() || FRefocusing) return;
-  const bool focused = Focused();
+  // A program in the background shows no focused editor.
+  const bool focused = Focused() && IsApplicationActive();
   if (focused == FFocused) return;
   FFocused = focused;
   Invalidate();
@@ -1140,11 +1145,24 @@ bool TcxCustomEdit::HandleInnerMessage(TMessage& Message) {
     if (!guard.Alive()) return true;
     if (FIsInplace || ActiveProperties()->WantsTabKey() || InnerControl()->Perform(CM_WANTSPECIALKEY, VK_TAB) != 0)
       return false;
+    // The Tab goes no further than here: OnKeyDown hears it now, and a
+    // handler that takes it keeps the focus.
+    Word key = VK_TAB;
+    FireKeyDownEvent(key, KeyboardStateToShiftState());
+    if (!guard.Alive()) return true;
+    if (key == 0) {
+      Message.Result = 1;
+      return true;
+    }
     TCustomForm* form = ParentFormOf();
     if (!form) return false;
     cxSelectNextControl(form, this, !(GetKeyState(VK_SHIFT) & 0x8000));
     Message.Result = 1;
     return true;
+  }
+  if (Message.Msg == WM_ACTIVATEAPP) {
+    HandleFocusChange();
+    return false;
   }
   // The inner edit is the form's active control when it has the focus.
   if (Message.Msg != CM_CLOSEQUERY) return TcxContainer::HandleInnerMessage(Message);
@@ -1180,6 +1198,12 @@ void TcxCustomEdit::CMDialogChar(TMessage& Message) {
 
 void TcxCustomEdit::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_ACTIVATEAPP: {
+      TcxDestroyGuard guard(this);
+      TcxContainer::Dispatch(Message);
+      if (guard.Alive()) HandleFocusChange();
+      return;
+    }
     case WM_LBUTTONDBLCLK:
       // A double click over a button is its second press (a spin button
       // steps twice), and a click of the editor, not a double click.

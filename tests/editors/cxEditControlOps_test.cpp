@@ -132,6 +132,37 @@ TEST(cxEditControlOps, FocusWithinCountsTheFormsActiveControl) {
   EXPECT_FALSE(f.Edit->HasFocusWithin());
 }
 
+TEST(cxEditControlOps, TheFocusedStateFollowsTheProgramGoingToTheBackground) {
+  // A text editor (its inner edit holds the focus) and a check box (its own
+  // window does): each focus change the editor sees is told once.
+  for (TcxCustomEditClass kind : {TcxTextEdit::StaticClass(), TcxCheckBox::StaticClass()}) {
+    SCOPED_TRACE(kind == TcxTextEdit::StaticClass() ? "text editor" : "check box");
+    TOpsFixture f;
+    auto* edit = static_cast<TcxCustomEdit*>(kind->Create(f.Form));
+    edit->SetParent(f.Form);
+    edit->SetBounds(10, 110, 150, 24);
+    Integer changes = 0;
+    edit->OnFocusChanged = TNotifyEvent(&f, [&](TObject*) { ++changes; });
+    f.Focus(edit);
+    EXPECT_EQ(changes, 1);
+    TestSetApplicationActive(false);
+    Application->ProcessMessages();
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(edit->HasFocusWithin());  // the form keeps it active
+    TestSetApplicationActive(true);
+    Application->ProcessMessages();
+    EXPECT_EQ(changes, 3);
+    EXPECT_TRUE(edit->Focused());
+    // An editor without the focus hears nothing of it.
+    f.Focus(f.Other);
+    changes = 0;
+    TestSetApplicationActive(false);
+    TestSetApplicationActive(true);
+    Application->ProcessMessages();
+    EXPECT_EQ(changes, 0);
+  }
+}
+
 TEST(cxEditControlOps, KeysReleasedInTheEditorReachItsHook) {
   TOpsFixture f;
   f.Focus(f.Edit);
