@@ -734,11 +734,15 @@ String TcxTextEditModel::CopyText() const {
 
 String TcxTextEditModel::CutText() {
   if (FProperties->EchoMode() == eemPassword || FSelLength == 0) return String();
+  if (FReadOnly) return String();
+  // A fixed list's text is an item: the cut takes the whole item (a part
+  // left behind would be a text that no item is).
+  if (FProperties->EditingStyle() == esFixedList) {
+    SelectAll();
+    const String item = SelText();
+    return InsertChecked(String()) ? item : String();
+  }
   String text = SelText();
-  // A fixed list's text is an item: cutting a part of it would leave a text
-  // that no item is (and that leaving the editor clears), so the cut only
-  // copies there.
-  if (FReadOnly || FProperties->EditingStyle() == esFixedList) return FReadOnly ? String() : text;
   DeleteSelection();
   return text;
 }
@@ -907,16 +911,35 @@ bool TcxCustomTextEdit::SetTextByCode(const String& AText) {
 
 void TcxCustomTextEdit::SetTextBuf(const String& Value) { SetTextByCode(Value); }
 
+namespace {
+
+// Raises a flag of the editor (when ARaise) until the scope ends, unless a
+// handler freed the editor by then.
+class TFlagScope {
+public:
+  TFlagScope(TObject* AEdit, bool& AFlag, bool ARaise)
+      : FGuard(AEdit), FFlag(AFlag), FSaved(AFlag) {
+    FFlag = FSaved || ARaise;
+  }
+  ~TFlagScope() {
+    if (FGuard.Alive()) FFlag = FSaved;
+  }
+
+private:
+  TcxDestroyGuard FGuard;
+  bool& FFlag;
+  bool FSaved;
+};
+
+}  // namespace
+
 void TcxCustomTextEdit::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_SETTEXT:
       if (FSettingText) return TcxCustomEdit::Dispatch(Message);
       {
-        struct TSettingScope {
-          bool& Flag;
-          ~TSettingScope() { Flag = false; }
-        } setting{FSettingText = true};
-        Message.Result = SetTextByCode(Message.LParam ? String(reinterpret_cast<const Char*>(Message.LParam)) : String());
+        TFlagScope setting(this, FSettingText, true);
+        Message.Result = SetTextByMessage(Message);
       }
       return;
     case WM_GETTEXTLENGTH:
@@ -1132,13 +1155,26 @@ void TcxCustomTextEdit::PullInnerSelection() {
   if (start != model->SelStart() || length != model->SelLength()) model->SelectionMovedByUser(start, length);
 }
 
+LRESULT TcxCustomTextEdit::SetTextByMessage(const TMessage& Message) {
+  // A text set while the user acts changes what the user edits: editing
+  // must be allowed to start.
+  if (FUserActing) {
+    TcxDestroyGuard guard(this);
+    if (!DoEditing() || !guard.Alive()) return 0;
+  }
+  return SetTextByCode(Message.LParam ? String(reinterpret_cast<const Char*>(Message.LParam)) : String());
+}
+
 bool TcxCustomTextEdit::PreviewInnerMessage(TMessage& Message) {
+  bool userAction = false;
   switch (Message.Msg) {
     case WM_KEYDOWN: case WM_CHAR: case WM_COPY: case WM_CUT: case WM_PASTE: case WM_CLEAR:
       PullInnerSelection();
+      userAction = true;
       break;
     default: break;
   }
+  TFlagScope acting(this, FUserActing, userAction);
   switch (Message.Msg) {
     case WM_KEYDOWN: {
       Word key = static_cast<Word>(Message.WParam);
@@ -1196,7 +1232,7 @@ bool TcxCustomTextEdit::PreviewInnerMessage(TMessage& Message) {
     case WM_SETTEXT: {
       if (FSyncing) return false;  // the editor's own writes go to the native edit
       // A text set by code becomes the shown text and the edit value.
-      Message.Result = SetTextByCode(Message.LParam ? String(reinterpret_cast<const Char*>(Message.LParam)) : String());
+      Message.Result = SetTextByMessage(Message);
       return true;
     }
     default: return TcxCustomEdit::PreviewInnerMessage(Message);

@@ -679,6 +679,11 @@ private:
   Char FPendingHighSurrogate = 0;
   bool FSyncing = false;
   bool FSettingText = false;
+  // Set while the inner edit handles the user's keys and clipboard
+  // commands: a text set by message then must be allowed to start editing.
+  bool FUserActing = false;
+  // WM_SETTEXT to the editor or its inner edit: 1 when the text was taken.
+  LRESULT SetTextByMessage(const TMessage& Message);
 };
 
 class TcxTextEdit : public TcxCustomTextEdit {

@@ -98,6 +98,49 @@ TEST(cxTextEditByCode, ATextSetByCodeIsCheckedAndBecomesTheValue) {
   }
 }
 
+TEST(cxTextEditByCode, ATextSetWhileTheUserTypesNeedsLeaveToEdit) {
+  // An OnKeyPress handler sets the text by message in place of the typed
+  // character: then the editor's permission to start editing decides; a
+  // text set by code outside the user's action does not ask.
+  struct TCase {
+    const char* Name;
+    bool WhileTyping;
+    bool MayEdit;
+    const char16_t* Shown;
+    Integer Asked;  // OnEditing calls
+  };
+  const TCase cases[] = {
+      {"typing, editing allowed", true, true, u"set", 1},
+      {"typing, editing refused", true, false, u"old", 1},
+      {"by code, editing refused", false, false, u"set", 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TByCodeFixture f;
+    f.Text->SetEditValue(String(u"old"));
+    Integer asked = 0;
+    f.Text->OnEditing = TcxEditEditingEvent(&f, [&](TObject*, bool& CanEdit) {
+      ++asked;
+      CanEdit = c.MayEdit;
+    });
+    LRESULT result = -1;
+    f.Text->OnKeyPress = TKeyPressEvent(&f, [&](TObject*, Char& Key) {
+      result = f.SetTextBy(f.Text->Handle(), u"set");
+      Key = 0;
+    });
+    if (c.WhileTyping) {
+      f.Focus(f.Text);
+      f.Type(u"x");
+    } else {
+      result = f.SetTextBy(f.Text->Handle(), u"set");
+    }
+    Application->ProcessMessages();
+    EXPECT_EQ(result, c.MayEdit || !c.WhileTyping ? 1 : 0);
+    EXPECT_EQ(f.Text->Text(), c.Shown);
+    EXPECT_EQ(asked > 0, c.Asked > 0);
+  }
+}
+
 TEST(cxTextEditByCode, WindowTextAnswersGiveTheShownText) {
   TByCodeFixture f;
   f.Text->SetEditValue(String(u"岩石 rock"));
@@ -213,6 +256,27 @@ TEST(cxTextEditByCode, ACurrencyEditorShowsItsDisplayTextUnlessFocused) {
   EXPECT_EQ(money->Text(), u"77.250");
 }
 
+TEST(cxTextEditByCode, APropertiesChangeKeepsTheUsersUnsavedText) {
+  // The shown value follows new settings, but never over what the user has
+  // typed and not yet stored: that is lost otherwise.
+  TSeparators separators;
+  TTestForm form(320, 160);
+  auto* money = form.Place<TcxCurrencyEdit>(10, 10, 150, 24);
+  auto* other = form.Place<TcxTextEdit>(10, 50, 150, 24);
+  auto* p = static_cast<TcxCustomTextEditProperties*>(money->Properties());
+  money->SetEditValue(Variant(5.0));
+  form.ShowForm(money);
+  money->SelectWholeText();
+  form.Type(u"12");
+  p->SetDisplayFormat(u"0.000");
+  p->Alignment()->SetHorz(taRightJustify);
+  EXPECT_EQ(money->Text(), u"12");
+  EXPECT_TRUE(money->IsModified());
+  form.Focus(other);
+  EXPECT_DOUBLE_EQ(money->EditValue().AsDouble(), 12.0);
+  EXPECT_EQ(money->Text(), u"12.000");
+}
+
 TEST(cxTextEditByCode, ExactLookupMatchCompletesOnlyAWholeItem) {
   struct TCase {
     bool Exact;
@@ -231,7 +295,7 @@ TEST(cxTextEditByCode, ExactLookupMatchCompletesOnlyAWholeItem) {
   }
 }
 
-TEST(cxTextEditByCode, AFixedListCutCopiesAndKeepsTheItem) {
+TEST(cxTextEditByCode, AFixedListCutTakesTheWholeItem) {
   struct TCase {
     const char* Name;
     Word Key;
@@ -246,10 +310,10 @@ TEST(cxTextEditByCode, AFixedListCutCopiesAndKeepsTheItem) {
     f.Combo->SetSelection(1, 5);
     Clipboard()->SetAsText(u"");
     f.Key(c.Key, c.Modifiers);
-    EXPECT_EQ(Clipboard()->AsText(), u"anana");
-    EXPECT_EQ(f.Combo->Text(), u"Banana");
+    EXPECT_EQ(Clipboard()->AsText(), u"Banana");
+    EXPECT_EQ(f.Combo->Text(), u"");  // never "B", which is no item
     f.Focus(f.Other);
-    EXPECT_EQ(VarToStr(f.Combo->EditValue()), u"Banana");
+    EXPECT_EQ(VarToStr(f.Combo->EditValue()), u"");
   }
 }
 
