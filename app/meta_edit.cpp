@@ -310,6 +310,7 @@ void Tfrm_meta_edit::BuildPanels() {
   m_descr->SetAlign(alClient);
   m_descr->SetReadOnly(true);
   m_descr->SetBorderStyle(bsNone);
+  m_descr->SetBevelKind(bkFlat);
   m_descr->SetColor(clInfoBk);
   m_descr->SetWordWrap(true);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/windowing.h"
 #include "tests/app/maintestutil.h"
 
 namespace {
@@ -146,6 +147,16 @@ TEST(EditingWindow, PictureShowsTheTreeAreaAndTheDescriptionPane) {
   EXPECT_GT(r.Top, f.Main->ClientHeight() / 2);
   EXPECT_GT(CountOf(*picture, r, clInfoBk), r.Width() * r.Height() / 2);
   EXPECT_GT(CountNot(*picture, r, clInfoBk), 100);
+  // A flat one-pixel bevel frames it, with no sunken border inside: the
+  // window's outer ring is all shadow, the pane inside it the hint colour.
+  w->m_descr->Update();
+  TBitmap* paneBuffer = GetWindowBuffer(w->m_descr->Handle());
+  ASSERT_NE(paneBuffer, nullptr);
+  const Integer width = w->m_descr->Width(), height = w->m_descr->Height();
+  const TRect outer[] = {{0, 0, width, 1}, {0, height - 1, width, height}, {0, 0, 1, height}, {width - 1, 0, width, height}};
+  for (const TRect& side : outer) EXPECT_EQ(CountOf(*paneBuffer, side, clBtnShadow), side.Width() * side.Height());
+  EXPECT_EQ(CountOf(*paneBuffer, TRect{1, height - 2, width - 1, height - 1}, clInfoBk), width - 2);
+  EXPECT_EQ(w->m_descr->ClientRect().Width(), width - 2);
   // The tree of elements fills the area above it.
   TRect tree{10, clientTop + 10, w->Width() - 10, r.Top - 20};
   EXPECT_GT(CountNot(*picture, tree, clWindow), tree.Width() * tree.Height() / 20);
