@@ -312,6 +312,7 @@ void Tfrm_meta_edit::BuildPanels() {
   m_descr->SetAlign(alClient);
   m_descr->SetReadOnly(true);
   m_descr->SetBorderStyle(bsNone);
+  m_descr->SetBevelKind(bkFlat);
   m_descr->SetColor(clInfoBk);
   m_descr->SetWordWrap(true);
 
@@ -479,6 +480,9 @@ void Tfrm_meta_edit::BuildStyles() {
       S->Font()->SetName(StyleFontName);
       S->Font()->SetHeight(StyleFontHeight);
       if (ABold) S->Font()->SetStyle(TFontStyles{fsBold});
+      // The name and height may be a new font's own, which tells no change:
+      // the style still gives its cells this font.
+      S->SetAssignedValues(S->AssignedValues() | svFont);
     }
     return S;
   };
@@ -644,9 +648,14 @@ void Tfrm_meta_edit::ShowNodeDescription(TDataSet*) {
   if (!FRecordReady || !FEditIdle || !FPostIdle) return;
   TDataSet* templateRow = dm->aq_moreINfo;
   m_descr->Clear();
-  if (!templateRow->Active() || templateRow->IsEmpty()) return;
-  m_descr->Lines()->Add(u"节点定义：" + templateRow->FieldByName(u"descr")->AsString());
-  m_descr->Lines()->Add(u"节点可选性（当父节点不空时）：" + templateRow->FieldByName(u"choice_desc")->AsString());
+  // The two captions always stand; an element the template lacks has
+  // nothing after them.
+  const bool described = templateRow->Active() && !templateRow->IsEmpty();
+  auto field = [&](const char16_t* AName) {
+    return described ? templateRow->FieldByName(AName)->AsString() : String();
+  };
+  m_descr->Lines()->Add(u"节点定义：" + field(u"descr"));
+  m_descr->Lines()->Add(u"节点可选性（当父节点不空时）：" + field(u"choice_desc"));
 }
 
 void Tfrm_meta_edit::RefreshDescription() { ShowNodeDescription(dm->aq_metadata); }

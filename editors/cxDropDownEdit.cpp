@@ -777,12 +777,14 @@ void TcxCustomDropDownEdit::SetupPopupWindow() {
   FPopupControlsLookAndFeel->Refresh();
   w->SetNativeStyle(FPopupControlsLookAndFeel->NativeStyle());
   w->SetShadow(Style()->Shadow());
+  w->SetPopupFlag(Style()->PopupFlag());
 }
 
 void TcxCustomDropDownEdit::LayoutPopupWindow() {
   TcxCustomDropDownEditProperties* p = ActiveDropDownProperties();
   if (FPopupWindow->TakesFocus() != p->PopupWindowCapturesFocus())
     FPopupWindow->ChangeTakesFocus(p->PopupWindowCapturesFocus());
+  AttachPopupData();
   SetupPopupWindow();
   FPopupWindow->GetViewInfo()->Calculate();
   const TSize size = FPopupWindow->CalculateSize(GetPopupOwnerBounds().Width());
@@ -803,7 +805,7 @@ void TcxCustomDropDownEdit::DropDown() {
   if (!CanDropDown()) return;
   // The lookup starts over from the item the text names (none when no item
   // does); one that is current already stays, so opening tells no change.
-  LocateTextItem();
+  if (TcxCustomTextEditLookupData* lookup = Model()->LookupData()) lookup->Reset();
   LayoutPopupWindow();
   // The message names the focus control by its window: a control freed
   // before it arrives is not touched.
@@ -830,17 +832,21 @@ void TcxCustomDropDownEdit::ClosePopup(bool AAccept) {
     return;
   }
   if (AAccept) {
+    // A change handler may free the editor (and its popup with it).
+    TcxDestroyGuard guard(this);
     LockChangeEvents(true);
     try {
       TakeLookupItem();
       if (!ActiveDropDownProperties()->PostPopupValueOnClose() && ActiveProperties()->ImmediatePost() && !IsLoading())
         PostEditValue(true);
     } catch (...) {
+      if (!guard.Alive()) throw;
       LockChangeEvents(false);
-      FPopupWindow->ClosePopup(false);
+      if (guard.Alive()) FPopupWindow->ClosePopup(false);
       throw;
     }
     LockChangeEvents(false);
+    if (!guard.Alive()) return;
   }
   FPopupWindow->ClosePopup(false);
 }
@@ -873,6 +879,7 @@ void TcxCustomDropDownEdit::PopupWindowShowed(TObject*) {
   }
   FTypedInto = false;
   FPopupSizeChanged = false;
+  AfterPopupShowed();
 }
 
 void TcxCustomDropDownEdit::HandleInnerEditChange() {
@@ -899,6 +906,7 @@ void TcxCustomDropDownEdit::PopupWindowClosed(TObject*) {
     }
   }
   FPopupSizeChanged = false;
+  if (TcxCustomTextEditLookupData* lookup = Model()->LookupData()) lookup->PopupClosed();
   if (ActiveTextProperties()->EditingStyle() == esFixedList) SelectWholeText();
   TcxDestroyGuard guard(this);
   DoCloseUp();
@@ -937,6 +945,18 @@ void TcxCustomDropDownEdit::ActivateInplace(TcxCustomEditData*& AEditData) {
   if (p->ImmediatePopup() && !HasOpenPopup() && !FShowPending) DropDown();
 }
 
+void TcxCustomDropDownEdit::FinishEditing() {
+  TcxCustomMaskEdit::FinishEditing();
+  if (auto* data = dynamic_cast<TcxCustomDropDownEditData*>(EditData()); data && IsInplace() && FPopupSizeChanged) {
+    data->SizeChanged = true;
+    data->Width = FPopupWindow->Width();
+    data->Height = FPopupWindow->Height();
+  }
+  TcxDestroyGuard guard(this);
+  if (HasOpenPopup()) ClosePopup(false);
+  if (guard.Alive()) CancelPendingPopup();
+}
+
 void TcxCustomDropDownEdit::PropertiesChanged(TObject* Sender) {
   if (!ActiveDropDownProperties()->PopupSizeable()) FRememberedSize = {0, 0};
   if (HasOpenPopup()) LayoutPopupWindow();
@@ -952,13 +972,18 @@ std::unique_ptr<TcxTextEditModel> TcxCustomDropDownEdit::CreateModel(TcxCustomTe
 void TcxCustomDropDownEdit::EditKeyDown(Word& Key, TShiftState Shift) {
   const bool alt = Shift & ssAlt;
   if (((Key == VK_UP || Key == VK_DOWN) && alt) || (Key == VK_F4 && !alt)) {
+    Key = 0;
     if (HasOpenPopup()) ClosePopup(true);
     else DropDown();
-    Key = 0;
     return;
   }
   if ((Key == VK_RETURN || Key == VK_ESCAPE) && !alt && HasOpenPopup()) {
+    TcxDestroyGuard guard(this);
     ClosePopup(Key == VK_RETURN && DoEditing());
+    if (!guard.Alive()) {
+      Key = 0;
+      return;
+    }
     if (!HasOpenPopup()) {
       if (Key == VK_ESCAPE) ReleaseCapture();
       Key = 0;
@@ -1029,6 +1054,16 @@ void TcxCustomDropDownEdit::Dispatch(TMessage& Message) {
   if (Message.Msg == CXM_DROPDOWN) {
     DropDown();
     return;
+  }
+  if (Message.Msg == CM_VISIBLECHANGED && Message.WParam == 0) {
+    // A hidden editor has no popup: one still on its way is called off, an
+    // open one closes without its value.
+    TcxDestroyGuard guard(this);
+    if (HasOpenPopup())
+      ClosePopup(false);
+    else
+      CancelPendingPopup();
+    if (!guard.Alive()) return;
   }
   if (Message.Msg == CM_HINTSHOW && HasOpenPopup()) {
     // No hint over the editor while its popup is open.
@@ -1249,7 +1284,15 @@ void TcxComboBoxListBox::RecreateWindow() {
   TcxCustomEditListBox::RecreateWindow();
 }
 
-TcxCustomComboBox::TcxCustomComboBox(TComponent* AOwner, bool AIsInplace) : TcxCustomDropDownEdit(AOwner, AIsInplace) {}
+TWinControl* TcxComboBoxLookupData::GetListControl() const {
+  auto* combo = dynamic_cast<TcxCustomComboBox*>(OwnerEditor());
+  return combo ? combo->ListBox() : nullptr;
+}
+
+TcxCustomComboBox::TcxCustomComboBox(TComponent* AOwner, bool AIsInplace) : TcxCustomDropDownEdit(AOwner, AIsInplace) {
+  // A click into a combo box is no click event: it opens or edits.
+  SetControlStyle(ControlStyle() & ~csClickEvents);
+}
 
 TcxComboBoxListBox* TcxCustomComboBox::ListBox() {
   if (!FListBox && !IsDestroying() && PopupWindow()) {

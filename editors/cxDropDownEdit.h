@@ -192,6 +192,9 @@ class TcxCustomEditPopupWindow : public TcxCustomPopupWindow {
   void SetSysPanelHeight(Integer Value) { FEditViewInfo->MinSysPanelHeight = Value < 0 ? 0 : Value; }
   bool PopupAutoSize() const { return FAutoSize; }
   void SetPopupAutoSize(bool Value) { FAutoSize = Value; }
+  // The popup flag of the editor's style (handed over with the settings).
+  Byte PopupFlag() const { return FPopupFlag; }
+  void SetPopupFlag(Byte Value) { FPopupFlag = Value; }
   // Requested size (0: the owner's width / the minimal height).
   Integer PopupWidth() const { return FPopupWidth; }
   void SetPopupWidth(Integer Value) { FPopupWidth = Value < 0 ? 0 : Value; }
@@ -254,6 +257,7 @@ private:
   IcxEditPopupWindowOwner* FEditOwner;
   std::unique_ptr<TcxCustomEditPopupWindowViewInfo> FEditViewInfo;
   bool FAutoSize = false;
+  Byte FPopupFlag = 1;
   Integer FPopupWidth = 0;
   Integer FPopupHeight = 0;
   Integer FMinWidth = 0;
@@ -463,12 +467,16 @@ public:
   void HandleInnerEditChange() override;
   // The wheel steps the items of a stand-alone editor with its popup closed
   // (an in-place one leaves the wheel to its container then).
-  bool LookupWheelAllowed() override { return !IsDestroying() && !IsInplace() && InnerEdit(); }
+  bool LookupWheelAllowed() override { return !NeedsNoInnerEdit() && !IsInplace(); }
   // Buttons and a popup: every style value is used.
   TcxEditStyleValues GetIgnoredStyleValues() override { return 0; }
   // An in-place editor takes the popup size kept in AEditData (with
   // PopupSizeable) and, with ImmediatePopup, opens the popup at once.
   void ActivateInplace(TcxCustomEditData*& AEditData) override;
+  // The edit ends: the popup closes without its value, a show still queued
+  // is called off, and an in-place editor keeps a popup size the user chose
+  // in its edit data.
+  void FinishEditing() override;
 
 protected:
   // ACreatePopupWindow: nullptr for a TcxCustomEditPopupWindow.
@@ -482,8 +490,12 @@ protected:
   virtual void PreparePopup() {}
   // The control to focus when the popup opens (the inner edit).
   virtual TWinControl* PopupFocusedControl();
+  // Gives the popup its content's data before it is set up (empty here).
+  virtual void AttachPopupData() {}
   // Copies the properties into the popup.
   virtual void SetupPopupWindow();
+  // Runs after the popup has shown and OnPopup fired (empty here).
+  virtual void AfterPopupShowed() {}
   // Sizes and places the popup beside the editor (screen).
   virtual void LayoutPopupWindow();
   // The popup's OnAfterShow and OnAfterClose; descendants call these last.
@@ -714,6 +726,8 @@ class TcxComboBoxLookupData : public TcxCustomTextEditLookupData {
   // rows, and, cut to the available width when wider, plus a horizontal
   // scroll bar.
   virtual TSize GetListSize(TcxComboBoxListBox* AList, const TSize& AAvailable);
+  // The list of the owner combo box's popup (made on first use).
+  TWinControl* GetListControl() const override;
 };
 
 class TcxCustomComboBox : public TcxCustomDropDownEdit {

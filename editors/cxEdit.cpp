@@ -57,16 +57,20 @@ private:
   T FSaved;
 };
 
-// Raises a counter for the scope.
-class TCounterScope {
+// A bracket of an editor (BeginValueSetting, BeginEditingCheck) for the
+// scope, also when an exception passes.
+class TEditBracket {
 public:
-  explicit TCounterScope(Integer& ACounter) : FCounter(ACounter) { ++FCounter; }
-  ~TCounterScope() { FCounter = std::max(0, FCounter - 1); }
-  TCounterScope(const TCounterScope&) = delete;
-  TCounterScope& operator=(const TCounterScope&) = delete;
+  TEditBracket(TcxCustomEdit* AEdit, void (TcxCustomEdit::*ABegin)(bool)) : FEdit(AEdit), FBegin(ABegin) {
+    (FEdit->*FBegin)(true);
+  }
+  ~TEditBracket() { (FEdit->*FBegin)(false); }
+  TEditBracket(const TEditBracket&) = delete;
+  TEditBracket& operator=(const TEditBracket&) = delete;
 
 private:
-  Integer& FCounter;
+  TcxCustomEdit* FEdit;
+  void (TcxCustomEdit::*FBegin)(bool);
 };
 
 // A change of the value as a user sees it: another type, or another
@@ -150,8 +154,12 @@ void TcxEditChangeEventsCatcher::Lock(bool ALock, bool AFire) {
   if (FLockCount == 0) return;
   if (--FLockCount > 0 || !AFire) return;
   if (FEdit->IsLoading() || FEdit->IsDestroying()) return;
-  if (std::exchange(FOnChangePending, false)) FEdit->FireChange();
-  if (std::exchange(FOnEditValueChangedPending, false)) FEdit->FireEditValueChanged();
+  // A handler may free the editor, and this catcher with it.
+  const bool editValueChanged = std::exchange(FOnEditValueChangedPending, false);
+  TcxCustomEdit* edit = FEdit;
+  TcxDestroyGuard guard(edit);
+  if (std::exchange(FOnChangePending, false)) edit->FireChange();
+  if (guard.Alive() && editValueChanged) edit->FireEditValueChanged();
 }
 
 bool TcxEditChangeEventsCatcher::CatchChange() {
@@ -242,7 +250,8 @@ TcxCustomEdit::TcxCustomEdit(TComponent* AOwner, bool AIsInplace)
   FChangeEventsCatcher = std::make_unique<TcxEditChangeEventsCatcher>(this);
   SetControlStyle(ControlStyle() | csCaptureMouse | csSetCaption);
   SetTabStop(true);
-  // The base has no inner edit: in place it takes Tab too.
+  // The base has no inner edit: in place it takes Tab too (a kind with an
+  // inner edit gives dkTab back, see HasInnerEditClass).
   if (FIsInplace) SetKeys(Keys() | dkAll | dkArrows | dkTab);
   FListenerHelper = std::make_unique<TcxEditRepositoryItemListenerEditHelper>(this);
   FDblClickTimer = std::make_unique<TTimer>(nullptr);
@@ -376,9 +385,20 @@ void TcxCustomEdit::AdjustInnerEditBounds() {
   Integer width = Width(), height = Height();
   if (HasAutoWidth() && (FIsInplace || (align != alTop && align != alBottom && align != alClient && align != alCustom)))
     width = size.cx;
-  if (FIsInplace || (align != alLeft && align != alRight && align != alClient && align != alCustom))
-    height = size.cy;
+  if (FIsInplace || align != alCustom) ComputeAutoHeight(height);
   if (width != Width() || height != Height()) SetBounds(Left(), Top(), width, height);
+}
+
+bool TcxCustomEdit::ComputeAutoHeight(Integer& AHeight) {
+  const TAlign align = Align();
+  if (!FAutoSize || !FCreated || IsDestroying() || !HandleAllocated() || !HasContentToShow()) return false;
+  if (!FIsInplace && (align == alLeft || align == alRight || align == alClient)) return false;
+  std::unique_ptr<TcxCustomEditViewData> viewData = CreateViewData();
+  if (!viewData) return false;
+  TSize size{0, 0};
+  viewData->CalcEditorSize(cxCanvas(), FEditValue, TcxEditSizeProperties{}, nullptr, size);
+  AHeight = size.cy;
+  return true;
 }
 
 void TcxCustomEdit::PaintThroughViewData(TcxCanvas* ACanvas) {
@@ -442,7 +462,7 @@ void TcxCustomEdit::PropertiesChanged(TObject*) {
 
 void TcxCustomEdit::SetEditValue(const Variant& Value) {
   if (FEditingCheckCount > 0) return;
-  TCounterScope settingValue(FValueSettingCount);
+  TEditBracket settingValue(this, &TcxCustomEdit::BeginValueSetting);
   InternalSetEditValue(Value, true);
   // A value the program gives a focused editor is what Esc goes back to.
   if (Focused() && !FModified && ActiveProperties()->CanRevertEditValue()) FValueAtFocusIn = FEditValue;
@@ -464,8 +484,9 @@ void TcxCustomEdit::InternalSetEditValue(const Variant& Value, bool) {
   else
     SetModifiedAfterEnter(false);
   if (!changed) return;
+  TcxDestroyGuard guard(this);
   DoEditValueChangedNotice();
-  if (!properties->SuppressesChangeEvent()) DoChangeNotice();
+  if (guard.Alive() && !properties->SuppressesChangeEvent()) DoChangeNotice();
 }
 
 void TcxCustomEdit::SetModified(bool Value) {
@@ -497,7 +518,7 @@ void TcxCustomEdit::HandleInnerEditChange() {
 bool TcxCustomEdit::DoEditing() {
   if (!AllowsTextEditing()) return false;
   if (DataBinding()->IsEditing()) return true;
-  TCounterScope checking(FEditingCheckCount);
+  TEditBracket checking(this, &TcxCustomEdit::BeginEditingCheck);
   bool canEdit = CanModifyValue();
   if (canEdit && OnEditing) OnEditing(this, canEdit);
   if (canEdit && !FIsInplace) canEdit = DataBinding()->ExecuteEditRequest();
@@ -520,47 +541,55 @@ void TcxCustomEdit::LockChangeEvents(bool ALock, bool AFireOnUnlock) {
   FChangeEventsCatcher->Lock(ALock, AFireOnUnlock);
 }
 
+// A handler may free the editor: the repository item's handler is asked
+// only while the editor lives.
 void TcxCustomEdit::FireChange() {
+  TcxDestroyGuard guard(this);
   Properties()->OnChange(this);
-  if (FRepositoryItem) FRepositoryItem->Properties()->OnChange(this);
+  if (guard.Alive() && FRepositoryItem) FRepositoryItem->Properties()->OnChange(this);
 }
 
 void TcxCustomEdit::FireEditValueChanged() {
+  TcxDestroyGuard guard(this);
   Properties()->OnEditValueChanged(this);
-  if (FRepositoryItem) FRepositoryItem->Properties()->OnEditValueChanged(this);
+  if (guard.Alive() && FRepositoryItem) FRepositoryItem->Properties()->OnEditValueChanged(this);
 }
 
 void TcxCustomEdit::DoFireChange() {
   if (!FIsInplace) return FireChange();
   // In place the handler sees the editor modified (the container asks).
+  TcxDestroyGuard guard(this);
   PushModifiedState();
   FModified = FModifiedAfterEnter = true;
   try {
     FireChange();
   } catch (...) {
-    PopModifiedState();
+    if (guard.Alive()) PopModifiedState();
     throw;
   }
-  PopModifiedState();
+  if (guard.Alive()) PopModifiedState();
 }
 
 void TcxCustomEdit::DoFireEditValueChanged() {
   if (!FIsInplace) return FireEditValueChanged();
+  TcxDestroyGuard guard(this);
   PushModifiedState();
   FModified = FModifiedAfterEnter = true;
   try {
     FireEditValueChanged();
   } catch (...) {
-    PopModifiedState();
+    if (guard.Alive()) PopModifiedState();
     throw;
   }
-  PopModifiedState();
+  if (guard.Alive()) PopModifiedState();
 }
 
 void TcxCustomEdit::DoChangeNotice() {
   if (IsLoading() || IsDestroying()) return;
   const bool hasHandler = Properties()->OnChange || (FRepositoryItem && FRepositoryItem->Properties()->OnChange);
+  TcxDestroyGuard guard(this);
   if (hasHandler && !FChangeEventsCatcher->CatchChange()) DoFireChange();
+  if (!guard.Alive()) return;
   TcxCustomEditProperties* properties = ActiveProperties();
   if (!properties->SuppressesChangeEvent() && !properties->DetectsValueChangeByCompare()) DoEditValueChangedNotice();
 }
@@ -750,9 +779,13 @@ void TcxCustomEdit::KeyDown(Word& Key, TShiftState Shift) {
   // word first (a focused inner edit told it already, see HandleInnerMessage).
   const bool innerFocused = InnerControl() && InnerControl()->Focused();
   if (Key == VK_TAB && !(Shift & (ssCtrl | ssAlt)) && Focused() && !KeepsTab() && !innerFocused) {
+    // The container moves the focus without firing OnKeyDown: it is heard
+    // here, and a handler that takes the Tab keeps the focus.
     TcxDestroyGuard guard(this);
     BeforeTabFocusMove();
     if (!guard.Alive()) return;
+    FireKeyDownEvent(Key, Shift);
+    if (!guard.Alive() || Key == 0) return;
   }
   TcxContainer::KeyDown(Key, Shift);
   if (Key != 0) EditKeyDown(Key, Shift);
@@ -798,9 +831,10 @@ void TcxCustomEdit::EditKeyDown(Word& Key, TShiftState Shift) {
       LockChangeEvents(false);
       return;
     case VK_ESCAPE:
-      // Esc is eaten only when it reverted something; otherwise it goes on
-      // (a dialog's Cancel still hears it).
-      if (FModified && properties->CanRevertEditValue()) {
+      // Esc on a modified editor resets it (a kind that cannot revert keeps
+      // its value) and is eaten; otherwise it goes on (a dialog's Cancel
+      // still hears it).
+      if (FModified) {
         Reset();
         FEscHandled = true;
         Key = 0;
@@ -869,6 +903,7 @@ void TcxCustomEdit::PostOnExit(bool ARunPlatformExit) {
     // Asked before validating: validation of an editor that has lost the
     // focus clears its modified flag, which a binding may report.
     const bool post = !FIsInplace && IsModifiedForPost();
+    TcxDestroyGuard guard(this);
     LockChangeEvents(true);
     try {
       if (!ValidateEdit(true)) {
@@ -887,6 +922,8 @@ void TcxCustomEdit::PostOnExit(bool ARunPlatformExit) {
       Abort();
     }
     LockChangeEvents(false);
+    // A change handler freed the editor: nothing is left to leave.
+    if (!guard.Alive()) return;
   }
   if (RefreshesBindingOnEnter()) DataBinding()->Refresh();
   UpdateDrawValue();
@@ -906,7 +943,8 @@ void TcxCustomEdit::PostOnExit(bool ARunPlatformExit) {
 void TcxCustomEdit::HandleFocusChange() {
   TcxContainer::HandleFocusChange();
   if (IsDestroying() || FRefocusing) return;
-  const bool focused = Focused();
+  // A program in the background shows no focused editor.
+  const bool focused = Focused() && IsApplicationActive();
   if (focused == FFocused) return;
   FFocused = focused;
   Invalidate();
@@ -992,8 +1030,40 @@ void TcxCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X,
 }
 
 void TcxCustomEdit::Click() {
-  if (IsDestroying() || FValueSettingCount > 0 || IsLoading()) return;
+  if (IsDestroying() || FValueSettingCount > 0 || (IsLoading() && !ClickAllowedWhileLoading())) return;
   TcxContainer::Click();
+}
+
+void TcxCustomEdit::ModifyAndClick() {
+  SetModified(true);
+  if (FValueSettingCount == 0) Click();
+}
+
+void TcxCustomEdit::BeginValueSetting(bool ABegin) {
+  FValueSettingCount = ABegin ? FValueSettingCount + 1 : std::max(0, FValueSettingCount - 1);
+}
+
+void TcxCustomEdit::BeginEditingCheck(bool ABegin) {
+  FEditingCheckCount = ABegin ? FEditingCheckCount + 1 : std::max(0, FEditingCheckCount - 1);
+}
+
+void TcxCustomEdit::FireKeyDownEvent(Word& Key, TShiftState Shift) {
+  if (OnKeyDown) OnKeyDown(this, Key, Shift);
+}
+
+bool TcxCustomEdit::HasFocusWithin() {
+  if (Focused()) return true;
+  TCustomForm* form = ParentFormOf();
+  if (!form || !form->ActiveControl()) return false;
+  return form->ActiveControl() == this || (InnerControl() && form->ActiveControl() == InnerControl());
+}
+
+bool TcxCustomEdit::NeedsNoInnerEdit() { return IsDestroying() || (HasInnerEditClass() && !InnerControl()); }
+
+void TcxCustomEdit::KeyUp(Word& Key, TShiftState Shift) {
+  TcxDestroyGuard guard(this);
+  TcxContainer::KeyUp(Key, Shift);
+  if (guard.Alive() && Key != 0) HandleKeyReleased(Key, Shift);
 }
 
 void TcxCustomEdit::DblClick() {
@@ -1086,11 +1156,24 @@ bool TcxCustomEdit::HandleInnerMessage(TMessage& Message) {
     if (!guard.Alive()) return true;
     if (FIsInplace || ActiveProperties()->WantsTabKey() || InnerControl()->Perform(CM_WANTSPECIALKEY, VK_TAB) != 0)
       return false;
+    // The Tab goes no further than here: OnKeyDown hears it now, and a
+    // handler that takes it keeps the focus.
+    Word key = VK_TAB;
+    FireKeyDownEvent(key, KeyboardStateToShiftState());
+    if (!guard.Alive()) return true;
+    if (key == 0) {
+      Message.Result = 1;
+      return true;
+    }
     TCustomForm* form = ParentFormOf();
     if (!form) return false;
     cxSelectNextControl(form, this, !(GetKeyState(VK_SHIFT) & 0x8000));
     Message.Result = 1;
     return true;
+  }
+  if (Message.Msg == WM_ACTIVATEAPP) {
+    HandleFocusChange();
+    return false;
   }
   // The inner edit is the form's active control when it has the focus.
   if (Message.Msg != CM_CLOSEQUERY) return TcxContainer::HandleInnerMessage(Message);
@@ -1126,6 +1209,12 @@ void TcxCustomEdit::CMDialogChar(TMessage& Message) {
 
 void TcxCustomEdit::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_ACTIVATEAPP: {
+      TcxDestroyGuard guard(this);
+      TcxContainer::Dispatch(Message);
+      if (guard.Alive()) HandleFocusChange();
+      return;
+    }
     case WM_LBUTTONDBLCLK:
       // A double click over a button is its second press (a spin button
       // steps twice), and a click of the editor, not a double click.
@@ -1134,6 +1223,23 @@ void TcxCustomEdit::Dispatch(TMessage& Message) {
       return TcxContainer::Dispatch(Message);
     case CM_CLOSEQUERY:
       return CMCloseQuery(Message);
+    case WM_NCCALCSIZE:
+      // Re-placing itself, the editor keeps its whole window as client area.
+      if (FAdjustingBounds) {
+        Message.Result = 0;
+        return;
+      }
+      return TcxContainer::Dispatch(Message);
+    case CM_VISIBLECHANGED: {
+      // Shown: sized to its value (AutoSize) with the inner edit placed.
+      TcxDestroyGuard guard(this);
+      TcxContainer::Dispatch(Message);
+      if (guard.Alive() && Message.WParam != 0) {
+        AdjustInnerEditBounds();
+        RefreshViewStateAtCursor();
+      }
+      return;
+    }
     case WM_COPY:
       return CopyToClipboard();
     case WM_CUT:

@@ -296,6 +296,8 @@ public:
   // AData goes: the editor no longer refers to it.
   void ForgetEditData(const TcxCustomEditData* AData);
   virtual void ActivateInplace(TcxCustomEditData*& AEditData);
+  // The container ends the edit of this in-place editor (before hiding it).
+  virtual void FinishEditing() {}
   virtual void ActivateByKey(Char AKey, TcxCustomEditData*& AEditData);
   // X, Y: container client coordinates.
   virtual void ActivateByMouse(TShiftState Shift, Integer X, Integer Y, TcxCustomEditData*& AEditData);
@@ -348,8 +350,32 @@ public:
   // style controller when it has no StyleController of its own.
   bool UsesDefaultEditStyleController() override { return true; }
 
+  // ---- Brackets and small operations ----
+  // Raise (ABegin) or lower, never below 0, the value-setting counter (no
+  // Click while above 0) and the editing-check counter (a value set while
+  // above 0 is ignored).
+  void BeginValueSetting(bool ABegin);
+  void BeginEditingCheck(bool ABegin);
+  // Marks the editor modified and fires Click unless a value is being set.
+  void ModifyAndClick();
+  // Fires OnKeyDown when assigned.
+  void FireKeyDownEvent(Word& Key, TShiftState Shift);
+  // Focused, or the editor or its inner edit is the parent form's active
+  // control (the form itself may be inactive).
+  bool HasFocusWithin();
+  // True while destroying, or when the kind has an inner edit but none
+  // exists (yet).
+  bool NeedsNoInnerEdit();
+  // With AutoSize, in place or not aligned left, right or client: AHeight
+  // becomes the height a fresh view data computes for the value (true).
+  bool ComputeAutoHeight(Integer& AHeight);
+
   // ---- Virtual operations ----
   virtual void ApplyEditValue(const Variant& Value);
+  // Whether Click fires while the editor is being loaded (no in the base).
+  virtual bool ClickAllowedWhileLoading() { return false; }
+  // Whether the kind has an inner edit (the text editors).
+  virtual bool HasInnerEditClass() const { return false; }
   virtual bool CanModifyValue();
   virtual bool CanUseRepositoryItem(TcxEditRepositoryItem* AItem) const;
   virtual void ClearEditValue() { SetEditValue(Null()); }
@@ -413,6 +439,8 @@ protected:
   virtual void SetDisplayValuePreservingModified(const Variant& Value);
   virtual void EditKeyDown(Word& Key, TShiftState Shift);
   virtual void HandleKeyPressed(Char& Key) { FilterKeyPress(Key); }
+  // A key released in the editor (after the container's handling).
+  virtual void HandleKeyReleased(Word&, TShiftState) {}
   virtual void BeforeTabFocusMove() {}
   virtual bool CanProcessKey(Word Key, TShiftState Shift);
   virtual void FilterKeyPress(Char& Key);
@@ -435,6 +463,7 @@ protected:
   TcxContainerStyleClass StateStyleClass() const override { return TcxEditStyleEx::StaticClass(); }
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(Char& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void DoEnter() override;
   void DoExit() override;

@@ -373,6 +373,8 @@ bool cxRegroupThousands(String& AText, const TFormatSettings& ALocale) {
 
 Integer TcxCustomTextEditLookupData::GetItemCount() const { return FProperties->LookupItems()->Count(); }
 
+TStrings* TcxCustomTextEditLookupData::GetItems() const { return FProperties->LookupItems(); }
+
 String TcxCustomTextEditLookupData::GetItemText(Integer AIndex) const {
   return AIndex >= 0 && AIndex < GetItemCount() ? FProperties->LookupItems()->Strings(AIndex) : String();
 }
@@ -596,10 +598,12 @@ bool TcxTextEditModel::TypeLookupChar(Char AChar) {
   else
     candidate = FText.substr(0, FSelStart) + AChar + FText.substr(FSelStart);
   String tail;
-  bool found = FLookupData->FindTextItem(candidate, tail, false, false);
+  // With ExactLookupMatch the typed text must be a whole item.
+  const bool exact = FProperties->ExactLookupMatch();
+  bool found = FLookupData->FindTextItem(candidate, tail, exact, false);
   if (!found && style == esFixedList && !FProperties->FixedListSelectMode()) {
     candidate = String(1, AChar);
-    found = FLookupData->FindTextItem(candidate, tail, false, false);
+    found = FLookupData->FindTextItem(candidate, tail, exact, false);
   }
   if (!found) {
     FLookupPending = false;
@@ -617,7 +621,7 @@ bool TcxTextEditModel::LookupBackspace() {
     SetSelection(PrevCharPos(FSelStart), Length());
   if (!FLookupPending) return false;
   String typed = FText.substr(0, PrevCharPos(FSelStart)), tail;
-  if (FLookupData->FindTextItem(typed, tail, false, false)) {
+  if (FLookupData->FindTextItem(typed, tail, FProperties->ExactLookupMatch(), false)) {
     ChangeText(typed + tail, static_cast<Integer>(typed.size()), static_cast<Integer>(tail.size()));
   } else {
     FLookupPending = false;
@@ -729,7 +733,15 @@ String TcxTextEditModel::CopyText() const {
 }
 
 String TcxTextEditModel::CutText() {
-  if (FProperties->EchoMode() == eemPassword || FSelLength == 0 || FReadOnly) return String();
+  if (FProperties->EchoMode() == eemPassword || FSelLength == 0) return String();
+  if (FReadOnly) return String();
+  // A fixed list's text is an item: the cut takes the whole item (a part
+  // left behind would be a text that no item is).
+  if (FProperties->EditingStyle() == esFixedList) {
+    SelectAll();
+    const String item = SelText();
+    return InsertChecked(String()) ? item : String();
+  }
   String text = SelText();
   DeleteSelection();
   return text;
@@ -752,6 +764,14 @@ constexpr Integer cxTextEditDefaultHeight = 21;
 constexpr Char cxKeyCopy = 3;
 constexpr Char cxKeyPaste = 22;
 constexpr Char cxKeyCut = 24;
+
+// AText in the character case of the properties (a text set by code is
+// shown in it as a typed one is).
+String InCharCase(TcxCustomTextEditProperties* AProperties, const String& AText) {
+  if (AProperties->CharCase() == ecUpperCase) return AnsiUpperCase(AText);
+  if (AProperties->CharCase() == ecLowerCase) return AnsiLowerCase(AText);
+  return AText;
+}
 
 }  // namespace
 
@@ -776,6 +796,8 @@ TcxCustomTextEdit::TcxCustomTextEdit(TComponent* AOwner, bool AIsInplace, TInner
   FInnerEdit = ACreateInner(this);
   FInnerEdit->SetParent(this);
   SetInnerControl(FInnerEdit);
+  // In place, Tab is the inner edit's to ask for, not the editor window's.
+  if (AIsInplace) SetKeys(Keys() & ~dkTab);
 }
 
 TcxCustomTextEdit::~TcxCustomTextEdit() {
@@ -795,6 +817,7 @@ TcxTextEditModel* TcxCustomTextEdit::Model() {
   if (!FModel || FModel->Properties() != properties) {
     String text = FModel ? FModel->Text() : String();
     FModel = CreateModel(properties);
+    if (FModel->LookupData()) FModel->LookupData()->SetOwnerEditor(this);
     FModel->SetText(text);
     FModel->OnChange = TNotifyEvent(this, &TcxCustomTextEdit::ModelChanged);
     FModel->OnBeep = TNotifyEvent(this, [](TObject*) { MessageBeep(); });
@@ -819,6 +842,9 @@ void TcxCustomTextEdit::SyncInnerEdit() {
   // editor does; else it would take the next key as a replacement of a
   // text the editor shows unselected.
   FInnerEdit->SetAutoSelect(properties->AutoSelect());
+  // An in-place editor edits left aligned when its properties ask for it.
+  FInnerEdit->SetAlignment(IsInplace() && properties->UseLeftAlignmentOnEditing() ? taLeftJustify
+                                                                                   : properties->Alignment()->Horz());
   const String innerText = InnerTextOf(model->Text());
   if (FInnerEdit->Text() != innerText) FInnerEdit->SetText(innerText);
   const Integer start = InnerPosOf(model->SelStart());
@@ -856,13 +882,86 @@ void TcxCustomTextEdit::UpdateDisplayValue() {
   } catch (const EConvertError&) {
     text = VarToStr(EditValue());  // shown as it is rather than lost
   }
-  Model()->SetText(text);
+  Model()->SetText(InCharCase(ActiveTextProperties(), text));
   SyncInnerEdit();
 }
 
 void TcxCustomTextEdit::SetDisplayValue(const Variant& Value) {
-  Model()->SetText(VarToStr(Value));
+  Model()->SetText(InCharCase(ActiveTextProperties(), VarToStr(Value)));
   SyncInnerEdit();
+}
+
+void TcxCustomTextEdit::UpdateDrawValue() {
+  // Left, the editor shows its value's display text again (the display
+  // format); the user's unsaved text is never replaced.
+  if (!PropertiesCreated() || IsDestroying() || Focused() || IsModified()) return;
+  UpdateDisplayValue();
+}
+
+void TcxCustomTextEdit::UpdateEditValueFromDisplay() { InternalSetDisplayValue(Variant(Model()->Text())); }
+
+bool TcxCustomTextEdit::SetTextByCode(const String& AText) {
+  TcxCustomTextEditProperties* properties = ActiveTextProperties();
+  String text = InCharCase(properties, AText);
+  if (!properties->IsDisplayValueAcceptable(text)) return false;
+  Model()->SetText(text);
+  SyncInnerEdit();
+  UpdateEditValueFromDisplay();
+  return true;
+}
+
+void TcxCustomTextEdit::SetTextBuf(const String& Value) { SetTextByCode(Value); }
+
+namespace {
+
+// Raises a flag of the editor (when ARaise) until the scope ends, unless a
+// handler freed the editor by then.
+class TFlagScope {
+public:
+  TFlagScope(TObject* AEdit, bool& AFlag, bool ARaise)
+      : FGuard(AEdit), FFlag(AFlag), FSaved(AFlag) {
+    FFlag = FSaved || ARaise;
+  }
+  ~TFlagScope() {
+    if (FGuard.Alive()) FFlag = FSaved;
+  }
+
+private:
+  TcxDestroyGuard FGuard;
+  bool& FFlag;
+  bool FSaved;
+};
+
+}  // namespace
+
+void TcxCustomTextEdit::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_SETTEXT:
+      if (FSettingText) return TcxCustomEdit::Dispatch(Message);
+      {
+        TFlagScope setting(this, FSettingText, true);
+        Message.Result = SetTextByMessage(Message);
+      }
+      return;
+    case WM_GETTEXTLENGTH:
+      Message.Result = static_cast<LRESULT>(Model()->Text().size());
+      return;
+    case WM_GETTEXT: {
+      const String text = Model()->Text();
+      auto* buffer = reinterpret_cast<Char*>(Message.LParam);
+      if (Message.WParam < 1 || !buffer) {
+        Message.Result = 0;
+        return;
+      }
+      const size_t n = std::min<size_t>(Message.WParam - 1, text.size());
+      std::copy_n(text.data(), n, buffer);
+      buffer[n] = 0;
+      Message.Result = static_cast<LRESULT>(n + 1);
+      return;
+    }
+    default:
+      TcxCustomEdit::Dispatch(Message);
+  }
 }
 
 void TcxCustomTextEdit::InternalSetDisplayValue(const Variant& Value) {
@@ -897,11 +996,15 @@ void TcxCustomTextEdit::LocateTextItem() {
   TcxCustomTextEditLookupData* lookup = Model()->LookupData();
   if (!lookup) return;
   const Integer current = lookup->CurrentIndex();
-  if (current >= 0 && lookup->GetItemText(current) == Text()) return;
+  if (current >= 0 && current < lookup->GetItemCount() && lookup->GetItemText(current) == Text()) return;
   lookup->ChangeAtOnce([&] {
     lookup->SelectItemIndex(-1);
     lookup->Locate(Text());
   });
+}
+
+void TcxCustomTextEditLookupData::Reset() {
+  if (FOwnerEditor) FOwnerEditor->LocateTextItem();
 }
 
 bool TcxCustomTextEdit::StepLookupByUser(TcxLookupStep AStep) {
@@ -949,7 +1052,13 @@ bool TcxCustomTextEdit::DoMouseWheel(TShiftState Shift, Integer WheelDelta, cons
 
 void TcxCustomTextEdit::PropertiesChanged(TObject* Sender) {
   TcxCustomEdit::PropertiesChanged(Sender);
-  if (!IsDestroying()) SyncInnerEdit();
+  if (IsDestroying()) return;
+  // The lookup's current item is looked up again in the items as they are
+  // now (a step or Enter never takes an item of a replaced list), and the
+  // value is shown as the new settings show it (not over the user's text).
+  LocateTextItem();
+  if (!IsModified()) UpdateDisplayValue();
+  SyncInnerEdit();
 }
 
 void TcxCustomTextEdit::PlaceInnerControl() {
@@ -1047,13 +1156,26 @@ void TcxCustomTextEdit::PullInnerSelection() {
   if (start != model->SelStart() || length != model->SelLength()) model->SelectionMovedByUser(start, length);
 }
 
+LRESULT TcxCustomTextEdit::SetTextByMessage(const TMessage& Message) {
+  // A text set while the user acts changes what the user edits: editing
+  // must be allowed to start.
+  if (FUserActing) {
+    TcxDestroyGuard guard(this);
+    if (!DoEditing() || !guard.Alive()) return 0;
+  }
+  return SetTextByCode(Message.LParam ? String(reinterpret_cast<const Char*>(Message.LParam)) : String());
+}
+
 bool TcxCustomTextEdit::PreviewInnerMessage(TMessage& Message) {
+  bool userAction = false;
   switch (Message.Msg) {
     case WM_KEYDOWN: case WM_CHAR: case WM_COPY: case WM_CUT: case WM_PASTE: case WM_CLEAR:
       PullInnerSelection();
+      userAction = true;
       break;
     default: break;
   }
+  TFlagScope acting(this, FUserActing, userAction);
   switch (Message.Msg) {
     case WM_KEYDOWN: {
       Word key = static_cast<Word>(Message.WParam);
@@ -1083,6 +1205,12 @@ bool TcxCustomTextEdit::PreviewInnerMessage(TMessage& Message) {
       return true;
     }
     case WM_CHAR: HandleInnerChar(static_cast<Char>(Message.WParam)); return true;
+    case WM_KEYUP: {
+      // The editor hears a released key first; one it takes goes no further.
+      Word key = static_cast<Word>(Message.WParam);
+      KeyUp(key, KeyDataToShiftState(Message.LParam));
+      return key == 0;
+    }
     case WM_COPY:
     case WM_CUT:
     case WM_PASTE:
@@ -1103,14 +1231,10 @@ bool TcxCustomTextEdit::PreviewInnerMessage(TMessage& Message) {
       Message.Result = 0;
       return true;
     case WM_SETTEXT: {
-      String text = Message.LParam ? String(reinterpret_cast<const Char*>(Message.LParam)) : String();
-      Message.Result = ActiveTextProperties()->IsDisplayValueAcceptable(text) ? 1 : 0;
-      if (Message.Result && !FSyncing) {
-        Model()->SetText(text);
-        SyncInnerEdit();
-        return true;
-      }
-      return !FSyncing;  // the editor's own writes go to the native edit
+      if (FSyncing) return false;  // the editor's own writes go to the native edit
+      // A text set by code becomes the shown text and the edit value.
+      Message.Result = SetTextByMessage(Message);
+      return true;
     }
     default: return TcxCustomEdit::PreviewInnerMessage(Message);
   }
@@ -1176,7 +1300,12 @@ bool TcxCustomTextEditViewInfo::QueryHintWithRect(const TPoint& P, String& AText
   Integer bottom = TextRect.Top;
   for (Integer i = 0; i < data.RowCount; ++i) {
     const TcxTextRow& row = data.Rows[static_cast<size_t>(i)];
-    if (row.Width > WidthOfRect(TextRect)) truncated = true;
+    // Blanks at the end of a row show nothing: the row is measured without.
+    Integer length = row.Length;
+    while (length > 0 && IsBlank(Text[static_cast<size_t>(row.Start + length - 1)])) --length;
+    if (measure.Canvas()->TextWidth(Text.substr(static_cast<size_t>(row.Start), static_cast<size_t>(length))) >
+        WidthOfRect(TextRect))
+      truncated = true;
     bottom = std::max(bottom, row.Top + row.Height);
   }
   if (bottom > TextRect.Bottom) truncated = true;

@@ -381,6 +381,21 @@ public:
   explicit TcxCustomTextEditLookupData(TcxCustomTextEditProperties* AProperties) : FProperties(AProperties) {}
 
   TcxCustomTextEditProperties* GetEditProperties() const { return FProperties; }
+  // The editor whose lookup data this is (nullptr for a model alone).
+  TcxCustomTextEdit* OwnerEditor() const { return FOwnerEditor; }
+  void SetOwnerEditor(TcxCustomTextEdit* Value) { FOwnerEditor = Value; }
+  // The items: the properties' LookupItems.
+  TStrings* GetItems() const;
+  // The list shown in the editor's popup (nullptr: none, or not made yet).
+  virtual TWinControl* GetListControl() const { return nullptr; }
+  // The current item index as a value (-1: none).
+  Variant GetCurrentIndexValue() const { return CurrentKey(); }
+  // Before the popup opens: the current item becomes the one the owner
+  // editor's text names (none when no item does); one that is current
+  // already stays, so opening tells no change.
+  virtual void Reset();
+  // The popup showing the items has closed.
+  virtual void PopupClosed() {}
   // The items are the properties' LookupItems.
   virtual Integer GetItemCount() const;
   // Empty outside 0..Count-1.
@@ -427,6 +442,7 @@ private:
   void SetCurrentIndex(Integer AIndex);
 
   TcxCustomTextEditProperties* FProperties;
+  TcxCustomTextEdit* FOwnerEditor = nullptr;
   Integer FCurrentIndex = -1;
   Integer FChangeCount = 0;
   Integer FIndexAtChangeStart = -1;
@@ -591,10 +607,20 @@ public:
   String GetCurrentDisplayText() override { return Model()->Text(); }
   void UpdateDisplayValue() override;
   void SetDisplayValue(const Variant& Value) override;
+  // Not focused and not modified: the value's display text is shown again.
+  void UpdateDrawValue() override;
+  // The shown text becomes the edit value (through the kind's conversion);
+  // the change notices fire when the kind sees a change.
+  void UpdateEditValueFromDisplay();
+  // A text set by code (Text, WM_SETTEXT to the editor or its inner edit):
+  // in the character case, and only when the properties accept it; it then
+  // becomes the shown text and the edit value. False when refused.
+  bool SetTextByCode(const String& AText);
   void SelectAllText() override { SelectWholeText(); }
   // The shown text and its selection go to the text view data.
   void PrepareViewData(TcxCustomEditViewData* AViewData) override;
   bool KeepsNavigationKeys() const override { return true; }
+  bool HasInnerEditClass() const override { return true; }
   void PropertiesChanged(TObject* Sender) override;
 
 protected:
@@ -632,12 +658,21 @@ protected:
   void PlaceInnerControl() override;
   void HandleStateChange(const TPoint& P, Integer AButton, bool ARefresh, TShiftState AShift) override;
   void DoEnter() override;
+  // The text of the editor is the shown text: the Text setter takes the
+  // road of SetTextByCode; WM_GETTEXT and WM_GETTEXTLENGTH answer it.
+  String GetText() const override { return FModel ? FModel->Text() : String(); }
+  void SetTextBuf(const String& Value) override;
+  // The shown text is the model's: the platform does not write the control's
+  // caption over it.
+  void CMTextChanged(TMessage& Message) override { TControl::CMTextChanged(Message); }
+  void Dispatch(TMessage& Message) override;
   // Gives the inner edit the model's text and selection.
   void SyncInnerEdit();
   // Takes a selection the user made in the inner edit (mouse) into the model.
   void PullInnerSelection();
 
 private:
+  friend class TcxCustomTextEditLookupData;
   void ModelChanged(TObject* Sender);
   void HandleInnerChar(Char AChar);
 
@@ -645,6 +680,12 @@ private:
   TCustomEdit* FInnerEdit = nullptr;  // owned by this component
   Char FPendingHighSurrogate = 0;
   bool FSyncing = false;
+  bool FSettingText = false;
+  // Set while the inner edit handles the user's keys and clipboard
+  // commands: a text set by message then must be allowed to start editing.
+  bool FUserActing = false;
+  // WM_SETTEXT to the editor or its inner edit: 1 when the text was taken.
+  LRESULT SetTextByMessage(const TMessage& Message);
 };
 
 class TcxTextEdit : public TcxCustomTextEdit {

@@ -343,6 +343,7 @@ void TcxEditingController::DetachCellEditor() {
   Edit->SetModified(false);
   FEdit = nullptr;
   FController->FocusControlFromEditor();
+  Edit->FinishEditing();
   Edit->Hide();
   FPlaced = false;
 }

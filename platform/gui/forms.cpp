@@ -341,6 +341,15 @@ void TCustomForm::WMSize(TMessage& M) {
 void TCustomForm::Dispatch(TMessage& M) {
   switch (M.Msg) {
     case WM_ACTIVATE: WMActivate(M); return;
+    case WM_ACTIVATEAPP: {
+      // The focused control inside the form hears too that the program went
+      // to the background or came back (the focus itself stays).
+      HWND focus = GetFocus();
+      const bool forward = HandleAllocated() && focus && focus != Handle() && IsChild(Handle(), focus);
+      TWinControl::Dispatch(M);
+      if (forward && IsWindow(focus)) SendMessage(focus, WM_ACTIVATEAPP, M.WParam, M.LParam);
+      return;
+    }
     case WM_CLOSE: WMClose(M); return;
     case CM_RELEASE: CMRelease(M); return;
     case CM_ACTIVATE: CMActivate(M); return;

@@ -698,6 +698,22 @@ void TCustomMemo::SetWordWrap(bool Value) {
 
 String TCustomMemo::PrepareInput(const String& Text) const { return Normalize(Text); }
 
+void TCustomMemo::SetBevelKind(TBevelKind Value) {
+  if (FBevelKind == Value) return;
+  FBevelKind = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+// The flat bevel is the outermost pixel; the border (client edge) lies inside it.
+void TCustomMemo::PaintBevel(HDC DC) {
+  TRect r{0, 0, Width(), Height()};
+  HBRUSH b = CreateSolidBrush(clBtnShadow);
+  FrameRect(DC, r, b);
+  DeleteObject(b);
+  InflateRect(r, -1, -1);
+  if (BorderStyle() == bsSingle) DrawEdge(DC, r, EDGE_SUNKEN, BF_RECT);
+}
+
 Integer TCustomMemo::LineCount() {
   TRect tr = TextRect();
   return static_cast<Integer>(LayoutOf(this, Buffer(), true, FWordWrap, 0, tr.Right - tr.Left).Lines.size());
@@ -920,6 +936,16 @@ void TCustomMemo::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Int
 
 void TCustomMemo::Dispatch(TMessage& M) {
   switch (M.Msg) {
+    case WM_NCCALCSIZE:
+      if (FBevelKind == bkFlat) {
+        if (auto* p = reinterpret_cast<TNCCalcSizeParams*>(M.LParam)) InflateRect(p->Rgrc[0], -1, -1);
+      }
+      TCustomEdit::Dispatch(M);
+      return;
+    case WM_NCPAINT:
+      if (FBevelKind == bkFlat && M.WParam) return PaintBevel(reinterpret_cast<HDC>(M.WParam));
+      TCustomEdit::Dispatch(M);
+      return;
     case WM_GETDLGCODE: {
       LRESULT code = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
       if (FWantReturns) code |= DLGC_WANTALLKEYS;

@@ -19,6 +19,9 @@
 #include "platform/rtl/stringlist.h"
 
 enum TEditCharCase : Integer { ecNormal, ecUpperCase, ecLowerCase };
+// A bevel drawn round a memo outside its border: bkFlat is a one-pixel line
+// in the shadow colour.
+enum TBevelKind : Integer { bkNone, bkFlat };
 // EM_SETMARGINS: which margins WParam sets (LParam: left in the low, right in the high word).
 enum : WPARAM { EC_LEFTMARGIN = 0x1, EC_RIGHTMARGIN = 0x2 };
 
@@ -178,6 +181,9 @@ class TCustomMemo : public TCustomEdit {
   // Tab types a tab (else it moves the focus).
   bool WantTabs() const { return FWantTabs; }
   void SetWantTabs(bool Value) { FWantTabs = Value; }
+  // The bevel round the memo; it takes its width from the client area.
+  TBevelKind BevelKind() const { return FBevelKind; }
+  void SetBevelKind(TBevelKind Value);
 
   // Shown lines (after wrapping), the first one shown, the line of a
   // character and the character that starts a line.
@@ -209,6 +215,7 @@ private:
   // WM_VSCROLL / WM_HSCROLL: a scroll code of a bar.
   void ScrollBy(bool Vertical, Integer Code, Integer Pos);
   void PaintScrollBars(HDC DC);
+  void PaintBevel(HDC DC);
   Integer TextWidthMax();
   // The thumb being dragged (of the vertical bar or not) and where it was
   // taken (pixels from its start).
@@ -220,6 +227,7 @@ private:
   TScrollStyle FScrollBars = ssNone;
   bool FWantReturns = true;
   bool FWantTabs = false;
+  TBevelKind FBevelKind = bkNone;
 };
 
 class TMemo : public TCustomMemo {

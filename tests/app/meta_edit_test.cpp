@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/windowing.h"
 #include "tests/app/maintestutil.h"
 
 namespace {
@@ -146,6 +147,16 @@ TEST(EditingWindow, PictureShowsTheTreeAreaAndTheDescriptionPane) {
   EXPECT_GT(r.Top, f.Main->ClientHeight() / 2);
   EXPECT_GT(CountOf(*picture, r, clInfoBk), r.Width() * r.Height() / 2);
   EXPECT_GT(CountNot(*picture, r, clInfoBk), 100);
+  // A flat one-pixel bevel frames it, with no sunken border inside: the
+  // window's outer ring is all shadow, the pane inside it the hint colour.
+  w->m_descr->Update();
+  TBitmap* paneBuffer = GetWindowBuffer(w->m_descr->Handle());
+  ASSERT_NE(paneBuffer, nullptr);
+  const Integer width = w->m_descr->Width(), height = w->m_descr->Height();
+  const TRect outer[] = {{0, 0, width, 1}, {0, height - 1, width, height}, {0, 0, 1, height}, {width - 1, 0, width, height}};
+  for (const TRect& side : outer) EXPECT_EQ(CountOf(*paneBuffer, side, clBtnShadow), side.Width() * side.Height());
+  EXPECT_EQ(CountOf(*paneBuffer, TRect{1, height - 2, width - 1, height - 1}, clInfoBk), width - 2);
+  EXPECT_EQ(w->m_descr->ClientRect().Width(), width - 2);
   // The tree of elements fills the area above it.
   TRect tree{10, clientTop + 10, w->Width() - 10, r.Top - 20};
   EXPECT_GT(CountNot(*picture, tree, clWindow), tree.Width() * tree.Height() / 20);
@@ -153,6 +164,52 @@ TEST(EditingWindow, PictureShowsTheTreeAreaAndTheDescriptionPane) {
   TRect save = f.Main->spb_save->BoundsRect();
   OffsetRect(save, f.Main->CoolBar1->Left(), f.Main->CoolBar1->Top());
   EXPECT_GT(CountNot(*picture, save, clBtnFace), 20);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace app_test;
+
+// The content cells of branch and leaf rows draw in the content styles'
+// font, not in the tree's own.
+TEST(EditingWindow, ContentCellsTakeTheContentStylesFont) {
+  TMainFixture f;
+  f.NewThroughToolbar(false);
+  Tfrm_meta_edit* w = frm_meta_edit;
+  TcxDBTreeList* tree = w->cxDBTreeList1;
+  TcxTreeListNode* branch = tree->GetFirstNode();
+  ASSERT_NE(branch, nullptr);
+  ASSERT_TRUE(branch->HasChildren());
+  TcxTreeListNode* leaf =
+      tree->FindNode([](TcxTreeListNode* N) { return !N->HasChildren(); }, nullptr, true, false);
+  ASSERT_NE(leaf, nullptr);
+  for (TcxTreeListNode* node : {branch, leaf}) {
+    SCOPED_TRACE(node == branch ? "branch" : "leaf");
+    const TcxViewParams params = tree->Styles()->GetContentParams(node, w->cxDBTreeList1cxDBTreeListColumn6);
+    ASSERT_NE(params.Font, nullptr);
+    EXPECT_EQ(params.Font->Name(), u"MS Sans Serif");
+    EXPECT_EQ(params.Font->Height(), -11);
+    EXPECT_NE(params.Font->Name(), tree->Font()->Name());
+  }
+}
+
+// An element whose code the template lacks still shows the two captions,
+// with nothing after them.
+TEST(EditingWindow, TheDescriptionKeepsItsCaptionsForAnElementTheTemplateLacks) {
+  TMainFixture f;
+  f.NewThroughToolbar(false);
+  Tfrm_meta_edit* w = frm_meta_edit;
+  ASSERT_TRUE(dm->aq_metadata->Locate(u"code", Variant(String(TitleElementCode)), {}));
+  dm->aq_metadata->Edit();
+  dm->aq_metadata->FieldByName(u"code")->SetAsString(u"99999999");
+  dm->aq_metadata->Post();
+  w->SetRecordReady(true);
+  w->RefreshDescription();
+  ASSERT_EQ(w->m_descr->Lines()->Count(), 2);
+  EXPECT_EQ(w->m_descr->Lines()->Strings(0), u"节点定义：");
+  EXPECT_EQ(w->m_descr->Lines()->Strings(1), u"节点可选性（当父节点不空时）：");
 }
 
 }  // namespace

@@ -494,7 +494,9 @@ TEST(cxBlobEditPopupMemo, SettingsReachTheMemoAndButtonsSitInThePanel) {
   f.Type(u"cdefgh");
   f.Key(VK_RETURN);
   EXPECT_FALSE(f.Edit->HasOpenPopup());
-  EXPECT_EQ(VarToStr(f.Edit->EditValue()), u"abCDE");
+  // The memo shows the value in its character case too, so "ab" comes back
+  // upper-cased with the typed letters.
+  EXPECT_EQ(VarToStr(f.Edit->EditValue()), u"ABCDE");
 }
 
 TEST(cxBlobEditPopupMemo, EveryLineThatFitsShowsFromTheFirstWhenTheMemoOpens) {

@@ -49,6 +49,29 @@ TEST(cxCustomEdit, TabTellsTheEditorBeforeTheFocusMoves) {
   }
 }
 
+TEST(cxCustomEdit, OnKeyDownHearsTabOnceAndMayKeepTheFocus) {
+  for (bool eat : {false, true}) {
+    SCOPED_TRACE(eat ? "taken" : "passed on");
+    TTestForm form(300, 200);
+    TTabEdit* edits[3];
+    for (Integer i = 0; i < 3; ++i) {
+      edits[i] = form.Place<TTabEdit>(10, 10 + 30 * i, 120, 24);
+      edits[i]->SetTabOrder(i);
+    }
+    Integer tabs = 0;
+    edits[1]->OnKeyDown = TKeyEvent(&form, [&](TObject*, Word& Key, TShiftState) {
+      if (Key != VK_TAB) return;
+      ++tabs;
+      if (eat) Key = 0;
+    });
+    form.ShowForm(edits[1]);
+    form.Key(VK_TAB);
+    EXPECT_EQ(tabs, 1);
+    EXPECT_EQ(edits[1]->Calls, 1);  // told before OnKeyDown either way
+    EXPECT_TRUE(edits[eat ? 1 : 2]->Focused());
+  }
+}
+
 TEST(cxCustomEdit, TypedChineseReachesTheEditor) {
   TTestForm form(300, 200);
   auto* edit = form.Place<TcxTextEdit>(10, 10, 120, 24);

@@ -32,9 +32,10 @@ class TTestEditProperties : public TcxCustomEditProperties {
   using TcxCustomEditProperties::TcxCustomEditProperties;
   static TcxCustomEditClass GetEditorClass();
   bool CanValidateDisplayValue() const override { return true; }
-  bool CanRevertEditValue() const override { return true; }
+  bool CanRevertEditValue() const override { return Reverts; }
   bool DetectsValueChangeByCompare() const override { return Compares; }
   bool Compares = false;
+  bool Reverts = true;
 };
 
 class TOtherKindProperties : public TcxCustomEditProperties {
@@ -221,6 +222,24 @@ TEST(cxEdit, EscKeyPressDoesNotReachTheEditorAfterAReset) {
   pressed.clear();
   f.Run({"esc"});
   EXPECT_EQ(pressed, (std::vector<Char>{Char(VK_ESCAPE)})) << "an Esc with nothing to revert goes on";
+}
+
+TEST(cxEdit, EscOnAModifiedEditorIsEatenWhetherOrNotItsKindReverts) {
+  struct TCase {
+    bool Reverts;
+    const char* Text;  // after the Esc
+  };
+  for (const TCase& c : {TCase{true, ""}, TCase{false, "a"}}) {
+    SCOPED_TRACE(c.Reverts);
+    TEditFixture f;
+    f.Edit->TestProperties()->Reverts = c.Reverts;
+    std::vector<Char> pressed;
+    f.Edit->OnKeyPress = TKeyPressEvent(&f, [&](TObject*, Char& K) { pressed.push_back(K); });
+    f.Run({"focus", "t:a", "esc"});
+    EXPECT_EQ(pressed, (std::vector<Char>{u'a'}));
+    EXPECT_EQ(Narrow(f.Edit->Text), c.Text);
+    EXPECT_EQ(f.Edit->IsModified(), !c.Reverts);
+  }
 }
 
 TEST(cxEdit, AnEditorNobodyTouchedIsLaidOutWhenShown) {

@@ -84,16 +84,19 @@ TEST(cxTextEditView, ACutTextShowsItsWholeTextAsTheHint) {
   TViewFixture f;
   auto data = f.ViewData();
   TcxCustomTextEditViewInfo info;
-  for (const char16_t* text : {u"short", u"a text far too long for the narrow editor it stands in"}) {
-    f.Edit->SetEditValue(String(text));
+  // Blanks at the end of a text show nothing: they cut nothing.
+  const std::pair<String, bool> cases[] = {{u"short", false},
+                                           {u"a text far too long for the narrow editor it stands in", true},
+                                           {u"ab" + String(60, u' '), false}};
+  for (const auto& [text, cut] : cases) {
+    f.Edit->SetEditValue(text);
     data = f.ViewData();
     data->ComputeViewInfo(f.Edit->cxCanvas(), TRect{0, 0, 80, 21}, TPoint{-1, -1}, cxmbNone, 0, &info, false);
     String hint;
     TRect r;
     const TPoint inside{info.TextRect.Left + 2, info.TextRect.Top + 2};
-    const bool cut = String(text).size() > 10;
     EXPECT_EQ(info.QueryHintWithRect(inside, hint, r), cut) << StringToUTF8(text);
-    EXPECT_EQ(hint, cut ? String(text) : String());
+    EXPECT_EQ(hint, cut ? text : String());
     EXPECT_FALSE(info.QueryHintWithRect(TPoint{-5, -5}, hint, r)) << "outside the text: no hint";
   }
 }

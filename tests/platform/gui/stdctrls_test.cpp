@@ -232,6 +232,38 @@ TEST(Edit, TheOneLineStandsInTheMiddleAndKeepsItsDescendersWhenTheEditIsShort) {
   }
 }
 
+TEST(Memo, AFlatBevelIsAOnePixelShadowLineOutsideTheBorder) {
+  for (TBorderStyle border : {bsNone, bsSingle}) {
+    SCOPED_TRACE(border);
+    TTestForm f(300, 200);
+    TMemo* plain = f.Place<TMemo>(10, 10, 120, 60);
+    TMemo* memo = f.Place<TMemo>(10, 100, 120, 60);
+    for (TMemo* m : {plain, memo}) {
+      m->SetBorderStyle(border);
+      m->SetColor(clWhite);
+    }
+    f.ShowForm();
+    memo->SetBevelKind(bkFlat);  // after the window exists
+    Application->ProcessMessages();
+    const TRect inner = plain->ClientRect();
+    EXPECT_EQ(memo->ClientRect().Width(), inner.Width() - 2);
+    EXPECT_EQ(memo->ClientRect().Height(), inner.Height() - 2);
+    const TColor shadow = ColorToRGB(clBtnShadow);
+    // Every side of the bevel; a sunken border alone has its light sides
+    // at the bottom and the right.
+    for (TMemo* m : {plain, memo}) {
+      m->Update();
+      TBitmap* buffer = GetWindowBuffer(m->Handle());
+      ASSERT_NE(buffer, nullptr);
+      for (const TPoint& p : {TPoint{119, 30}, TPoint{119, 59}, TPoint{60, 59}})
+        EXPECT_EQ(buffer->PixelColor(p.X, p.Y) == shadow, m == memo) << p.X << "," << p.Y;
+      if (m == memo)
+        for (const TPoint& p : {TPoint{0, 0}, TPoint{60, 0}, TPoint{0, 30}})
+          EXPECT_EQ(buffer->PixelColor(p.X, p.Y), shadow) << p.X << "," << p.Y;
+    }
+  }
+}
+
 TEST(Memo, KeepsLineBreaksExactlyThroughCopyAndPaste) {
   TEditFixture f;
   f.Memo->SetText(u"第一行\r\n\r\nthird");

@@ -1,0 +1,208 @@
+// The editor control's small operations through real editors on a shown
+// form: Tab as an in-place editor's dialog key, the value-setting and
+// editing-check brackets with ModifyAndClick and clicks while loading, the
+// key-down event, focus within the editor, the inner-edit and auto-height
+// queries, released keys, and an editor shown again being laid out.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "../platform/gui/guitestutil.h"
+#include "editors/cxCheckBox.h"
+#include "editors/cxTextEdit.h"
+#include "platform/gui/application.h"
+#include "platform/gui/forms.h"
+#include "platform/gui/testinput.h"
+#include "platform/gui/windowing.h"
+
+namespace {
+
+// A text editor that tells what the protected hooks saw.
+class TProbeEdit : public TcxTextEdit {
+  KORVANE_CLASS(TProbeEdit, TcxTextEdit)
+  using TcxTextEdit::TcxTextEdit;
+  bool ClickAllowedWhileLoading() override { return AllowLoadingClicks; }
+  void ClickNow() { Click(); }
+  bool AllowLoadingClicks = false;
+  std::vector<Word> Released;
+
+protected:
+  void HandleKeyReleased(Word& Key, TShiftState Shift) override {
+    Released.push_back(Key);
+    TcxTextEdit::HandleKeyReleased(Key, Shift);
+  }
+};
+
+struct TOpsFixture : TTestForm {
+  TOpsFixture() : TTestForm(320, 200) {
+    Edit = Place<TProbeEdit>(10, 10, 150, 24);
+    Other = Place<TcxTextEdit>(10, 60, 150, 24);
+    Edit->OnClick = TNotifyEvent(this, [this](TObject*) { ++Clicks; });
+    ShowForm();
+  }
+  TProbeEdit* Edit;
+  TcxTextEdit* Other;
+  Integer Clicks = 0;
+};
+
+TEST(cxEditControlOps, InPlaceOnlyAKindWithoutInnerEditTakesTab) {
+  struct TCase {
+    const char* Name;
+    TcxCustomEditClass Class;
+    bool Inplace;
+    bool WantsTab;
+  };
+  const TCase cases[] = {
+      {"text editor in place", TcxTextEdit::StaticClass(), true, false},
+      {"check box in place", TcxCheckBox::StaticClass(), true, true},
+      {"text editor stand-alone", TcxTextEdit::StaticClass(), false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<TcxCustomEdit> edit(c.Inplace ? CreateInplaceEditor(c.Class, nullptr)
+                                                  : static_cast<TcxCustomEdit*>(c.Class->Create(nullptr)));
+    EXPECT_EQ((edit->Keys() & dkTab) != 0, c.WantsTab);
+    EXPECT_EQ((edit->Keys() & dkArrows) != 0, c.Inplace);
+  }
+}
+
+TEST(cxEditControlOps, TheValueSettingBracketHoldsClicksBack) {
+  TOpsFixture f;
+  f.Edit->BeginValueSetting(false);  // never below 0
+  f.Edit->ModifyAndClick();
+  EXPECT_EQ(f.Clicks, 1);
+  EXPECT_TRUE(f.Edit->IsModified());
+  f.Edit->SetModified(false);
+  f.Edit->BeginValueSetting(true);
+  f.Edit->ModifyAndClick();
+  EXPECT_EQ(f.Clicks, 1) << "no click while a value is being set";
+  EXPECT_TRUE(f.Edit->IsModified());
+  f.Edit->BeginValueSetting(false);
+  f.Edit->ModifyAndClick();
+  EXPECT_EQ(f.Clicks, 2);
+}
+
+TEST(cxEditControlOps, AValueSetDuringTheEditingCheckIsIgnored) {
+  TOpsFixture f;
+  f.Edit->SetEditValue(String(u"kept"));
+  f.Edit->BeginEditingCheck(false);  // never below 0
+  f.Edit->BeginEditingCheck(true);
+  f.Edit->SetEditValue(String(u"lost"));
+  EXPECT_EQ(VarToStr(f.Edit->EditValue()), u"kept");
+  f.Edit->BeginEditingCheck(false);
+  f.Edit->SetEditValue(String(u"new"));
+  EXPECT_EQ(VarToStr(f.Edit->EditValue()), u"new");
+}
+
+TEST(cxEditControlOps, ClicksWhileLoadingOnlyWhenTheKindAllowsThem) {
+  for (bool allowed : {false, true}) {
+    SCOPED_TRACE(allowed);
+    TOpsFixture f;
+    f.Edit->AllowLoadingClicks = allowed;
+    f.Edit->SetLoading(true);
+    f.Edit->ClickNow();
+    f.Edit->SetLoading(false);
+    EXPECT_EQ(f.Clicks, allowed ? 1 : 0);
+  }
+}
+
+TEST(cxEditControlOps, TheKeyDownEventFiresWhenAssigned) {
+  TOpsFixture f;
+  Word key = VK_F2;
+  f.Edit->FireKeyDownEvent(key, 0);  // unassigned: nothing
+  std::vector<Word> seen;
+  f.Edit->OnKeyDown = TKeyEvent(&f, [&](TObject*, Word& K, TShiftState) { seen.push_back(K); });
+  f.Edit->FireKeyDownEvent(key, 0);
+  EXPECT_EQ(seen, (std::vector<Word>{VK_F2}));
+}
+
+TEST(cxEditControlOps, FocusWithinCountsTheFormsActiveControl) {
+  TOpsFixture f;
+  f.Focus(f.Other);
+  EXPECT_FALSE(f.Edit->HasFocusWithin());
+  f.Focus(f.Edit);
+  EXPECT_TRUE(f.Edit->HasFocusWithin());
+  // The program goes to the background: the form keeps the editor active.
+  TestSetApplicationActive(false);
+  Application->ProcessMessages();
+  EXPECT_TRUE(f.Edit->HasFocusWithin());
+  TestSetApplicationActive(true);
+  f.Focus(f.Other);
+  EXPECT_FALSE(f.Edit->HasFocusWithin());
+}
+
+TEST(cxEditControlOps, TheFocusedStateFollowsTheProgramGoingToTheBackground) {
+  // A text editor (its inner edit holds the focus) and a check box (its own
+  // window does): each focus change the editor sees is told once.
+  for (TcxCustomEditClass kind : {TcxTextEdit::StaticClass(), TcxCheckBox::StaticClass()}) {
+    SCOPED_TRACE(kind == TcxTextEdit::StaticClass() ? "text editor" : "check box");
+    TOpsFixture f;
+    auto* edit = static_cast<TcxCustomEdit*>(kind->Create(f.Form));
+    edit->SetParent(f.Form);
+    edit->SetBounds(10, 110, 150, 24);
+    Integer changes = 0;
+    edit->OnFocusChanged = TNotifyEvent(&f, [&](TObject*) { ++changes; });
+    f.Focus(edit);
+    EXPECT_EQ(changes, 1);
+    TestSetApplicationActive(false);
+    Application->ProcessMessages();
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(edit->HasFocusWithin());  // the form keeps it active
+    TestSetApplicationActive(true);
+    Application->ProcessMessages();
+    EXPECT_EQ(changes, 3);
+    EXPECT_TRUE(edit->Focused());
+    // An editor without the focus hears nothing of it.
+    f.Focus(f.Other);
+    changes = 0;
+    TestSetApplicationActive(false);
+    TestSetApplicationActive(true);
+    Application->ProcessMessages();
+    EXPECT_EQ(changes, 0);
+  }
+}
+
+TEST(cxEditControlOps, KeysReleasedInTheEditorReachItsHook) {
+  TOpsFixture f;
+  f.Focus(f.Edit);
+  f.Key(u'A');
+  f.Key(VK_F3);
+  EXPECT_EQ(f.Edit->Released, (std::vector<Word>{u'A', VK_F3}));
+}
+
+TEST(cxEditControlOps, InnerEditAndAutoHeightQueries) {
+  TOpsFixture f;
+  EXPECT_FALSE(f.Edit->NeedsNoInnerEdit());
+  f.Edit->SetEditValue(String(u"granite"));
+  Integer height = 0;
+  ASSERT_TRUE(f.Edit->ComputeAutoHeight(height));
+  EXPECT_GT(height, 10);
+  EXPECT_EQ(f.Edit->Height(), height) << "an auto-sized editor takes that height";
+  // Filling its parent, the editor keeps the height it is given.
+  f.Edit->SetAlign(alClient);
+  Integer untouched = -1;
+  EXPECT_FALSE(f.Edit->ComputeAutoHeight(untouched));
+  EXPECT_EQ(untouched, -1);
+  // Without AutoSize there is nothing to compute.
+  f.Edit->SetAlign(alNone);
+  f.Other->SetAutoSize(false);
+  EXPECT_FALSE(f.Other->ComputeAutoHeight(untouched));
+}
+
+TEST(cxEditControlOps, AnEditorShownAgainIsLaidOut) {
+  TOpsFixture f;
+  f.Edit->Hide();
+  f.Edit->SetEditValue(String(u"granite"));
+  f.Edit->SetBounds(10, 10, 150, 60);  // a height its value does not need
+  f.Edit->Show();
+  Application->ProcessMessages();
+  Integer height = 0;
+  ASSERT_TRUE(f.Edit->ComputeAutoHeight(height));
+  EXPECT_EQ(f.Edit->Height(), height);
+  const TRect inner = f.Edit->InnerEdit()->BoundsRect();
+  EXPECT_LE(inner.Bottom, f.Edit->ClientHeight());
+  EXPECT_GT(inner.Right - inner.Left, 100);
+}
+
+}  // namespace
