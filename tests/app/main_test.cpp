@@ -213,6 +213,34 @@ TEST(MainWindow, TheCloseButtonLeavesTheMenuBarWithTheRecordWindow) {
   }
 }
 
+// Clearing or compacting takes the record window off the screen before it
+// works: when the box that tells the result shows, the window is gone and
+// the main window was drawn without it.
+TEST(MainWindow, TheRecordWindowLeavesTheScreenBeforeClearingOrCompactingTellsItsResult) {
+  for (bool compact : {false, true}) {
+    SCOPED_TRACE(compact ? "compact" : "clear");
+    TMainFixture f;
+    f.NewThroughToolbar(false);
+    Application->ProcessMessages();  // all drawn
+    const HWND window = frm_meta_edit->Handle();
+    const HWND client = f.Main->ClientHandle();
+    ASSERT_TRUE(IsWindowVisible(window));
+    bool told = false;
+    f.Script.OnBox = [&](const TBox& Box) {
+      if (Box.Flags & MB_YESNO) return;  // the question before
+      told = true;
+      EXPECT_FALSE(IsWindow(window) && IsWindowVisible(window));
+      TRect pending;
+      EXPECT_FALSE(GetUpdateRect(client, pending)) << "the place of the window is not drawn yet";
+    };
+    f.Script.Answers = {IDYES};
+    (compact ? f.Main->N6 : f.Main->N15)->Click();
+    EXPECT_TRUE(told);
+    EXPECT_EQ(frm_meta_edit, nullptr);
+    Application->ProcessMessages();
+  }
+}
+
 // Restored by the window manager, the maximised main window has its size
 // from before (its design size) and lies on the screen, title bar and all;
 // maximised again it fills the work area.
