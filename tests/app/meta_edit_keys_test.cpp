@@ -170,6 +170,29 @@ TEST(KeyboardEditing, ArrowsLeaveANumberOrDateCellWithItsValue) {
   }
 }
 
+// With its calendar open, a date cell keeps Up and Down for the calendar:
+// the row stays and the editor stays open; closed again, Down moves on.
+TEST(KeyboardEditing, AnOpenCalendarKeepsTheArrows) {
+  TKeysFixture f;
+  TcxTreeListNode* node = f.Node(DateElement);
+  TcxTreeListNode* next = node->GetNextVisible();
+  ASSERT_NE(next, nullptr);
+  auto* edit = dynamic_cast<TcxCustomDateEdit*>(f.Open(DateElement));
+  ASSERT_NE(edit, nullptr);
+  f.Press(VK_F4);
+  ASSERT_TRUE(edit->HasOpenPopup());
+  for (Word key : {Word(VK_DOWN), Word(VK_UP), Word(VK_DOWN)}) {
+    f.Press(key);
+    EXPECT_EQ(f.Tree->FocusedNode(), node);
+    EXPECT_TRUE(f.Editing());
+    EXPECT_TRUE(edit->HasOpenPopup());
+  }
+  f.Press(VK_ESCAPE);
+  EXPECT_FALSE(edit->HasOpenPopup());
+  f.Press(VK_DOWN);
+  EXPECT_EQ(f.Tree->FocusedNode(), next);
+}
+
 // Tab (and Shift+Tab) from an open content editor of every kind ends the
 // edit with its value and moves the focus on to a control the user sees;
 // the next Esc and Tab work from there.
