@@ -788,11 +788,23 @@ void Tfrm_main::N7Click(TObject*) {
   if (!message.empty()) Warn(message);
 }
 
+bool Tfrm_main::CloseRecordWindow() {
+  Tfrm_meta_edit* window = frm_meta_edit;
+  if (!window) return true;
+  window->Close();
+  if (frm_meta_edit) return false;
+  // Freed once its release is handled; until then it would stay drawn
+  // through the command and its message box.
+  window->Hide();
+  Update();
+  return true;
+}
+
 void Tfrm_main::N15Click(TObject*) {
   if (!PostPendingEdit()) return;
   if (!Confirm(u"清理数据库将删除你所有正在编辑及已经编辑的元数据内容，确定要清理数据库吗?", u"清理数据库确认"))
     return;
-  if (frm_meta_edit) frm_meta_edit->Close();
+  if (!CloseRecordWindow()) return;
   String error;
   if (dm->ClearDatabase(error)) Inform(u"数据库清理完毕");
   else Warn(u"删除失败,错误信息：" + error);
@@ -802,7 +814,7 @@ void Tfrm_main::N6Click(TObject*) {
   if (frm_meta_edit) {
     if (!PostPendingEdit()) return;
     if (!Confirm(u"压缩数据库将关闭你正在编辑的元数据文件，确定要压缩数据库吗?", u"压缩数据库确认")) return;
-    frm_meta_edit->Close();
+    if (!CloseRecordWindow()) return;
   }
   String error;
   if (dm->CompactDatabase(u"", &error)) Inform(u"数据库压缩完毕");

@@ -183,6 +183,10 @@ private:
   // (its FinishEditing); true when there is no window. Every command that
   // leaves, reloads or walks the record runs it first and stops on false.
   bool PostPendingEdit();
+  // Closes the editing window for a command that runs without it (clearing,
+  // compacting): it leaves the screen at once, not when its release is
+  // handled after the command. False when the window refused to close.
+  bool CloseRecordWindow();
   // Runs Load, which puts a record into dm->aq_metadata; on success shows it
   // in the editing window (created when needed) with the kind and file
   // name. On failure shows ErrorPrefix + the reason and puts back the record

@@ -2,7 +2,8 @@
 // the shipped database on a disk file system (a folder under /var/tmp, or
 // KORVANE_BENCH_DIR): a full record of the template (every leaf filled),
 // a record of some 50,000 elements (the full record's identification
-// section repeated) imported from a file, checked and written, and a real
+// section repeated) imported from a file, checked and written, a record
+// whose one element holds 50,000 keywords imported and written, and a real
 // file of another program of about 1,200 elements (the shared sample beside
 // the source tree, when it is there) imported. Prints each figure against
 // its target.
@@ -37,6 +38,7 @@ constexpr double FullRecordTargetMs = 100;
 constexpr double LargeRecordTargetMs = 3000;
 constexpr double RealFileTargetMs = 50;
 constexpr size_t LargeRecordElements = 50000;
+constexpr size_t ManyChildren = 50000;  // keywords under one element
 constexpr const char* RealFileName = "16-large-esri-data-and-maps-states.xml";
 
 double Ms(Clock::time_point From, Clock::time_point To) {
@@ -130,6 +132,19 @@ size_t WriteLargeFile(const fs::path& Full, const fs::path& Large, size_t Elemen
   return total;
 }
 
+// The written full record with Count more keywords in its first keyword
+// group: one element with that many children.
+void WriteManyChildrenFile(const fs::path& Full, const fs::path& Many, size_t Count) {
+  const std::string text = ReadAll(Full);
+  const std::string group = "<descKeys>";
+  const size_t at = text.find(group);
+  if (at == std::string::npos) Fail(u"no keyword group in the full record");
+  std::string keywords;
+  for (size_t i = 0; i < Count; ++i) keywords += "<keyword>kw" + std::to_string(i) + "</keyword>";
+  std::ofstream(Many, std::ios::binary) << text.substr(0, at + group.size()) << keywords
+                                        << text.substr(at + group.size());
+}
+
 void Report(const char* What, double ValueMs, double TargetMs) {
   std::printf("%-72s %9.1f ms (target under %.0f ms)%s\n", What, ValueMs, TargetMs, ValueMs < TargetMs ? "" : "  MISSED");
 }
@@ -209,6 +224,27 @@ int main() {
   std::snprintf(what, sizeof what, "record of %zu elements: check and output", largeElements);
   Report(what, largeOutputMs, LargeRecordTargetMs);
   std::printf("  (loading it into the editing window: %.1f ms; %d elements left out)\n", showMs, int(leftOut));
+
+  // ---- One element with 50,000 children ----
+  const fs::path manyFile = folder / "many.xml";
+  WriteManyChildrenFile(fullFile, manyFile, ManyChildren);
+  const double manyImportMs = Time([&] {
+    if (!frm_main->ImportRecord(error, UTF8ToString(manyFile.string()), false, leftOut)) Fail(error);
+  });
+  ShowRecord(frm_main->ImportMetaId);
+  const double manyOutputMs = Time([&] {
+    if (!frm_meta_edit->WriteXml(UTF8ToString((folder / "many-out.xml").string()))) Fail(u"the record was not written");
+  });
+  {
+    const std::string written = ReadAll(folder / "many-out.xml");
+    size_t keywords = 0;
+    for (size_t at = written.find("<keyword>"); at != std::string::npos; at = written.find("<keyword>", at + 1)) ++keywords;
+    if (keywords < ManyChildren) Fail(u"keywords were lost between import and output");
+  }
+  std::snprintf(what, sizeof what, "record with %zu keywords under one element: import", ManyChildren);
+  Report(what, manyImportMs, LargeRecordTargetMs);
+  std::snprintf(what, sizeof what, "record with %zu keywords under one element: output", ManyChildren);
+  Report(what, manyOutputMs, LargeRecordTargetMs);
 
   // ---- A real file of another program ----
   const fs::path sample = SamplesFolder() / RealFileName;

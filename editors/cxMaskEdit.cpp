@@ -627,7 +627,10 @@ void TcxMaskEditModel::KeyDown(Word& Key, TShiftState Shift) {
   bool passOn = true;
   switch (Key) {
     case VK_UP:
-    case VK_DOWN: passOn = false; break;  // the text does not change
+    case VK_DOWN:
+      // The text does not change; the key goes on to the editor's host (a
+      // tree list moves to the row above or below).
+      return;
     case VK_LEFT: passOn = ctrl ? FMode->Home(shift) : FMode->Left(shift); break;
     case VK_RIGHT: passOn = ctrl ? FMode->End(shift) : FMode->Right(shift); break;
     case VK_HOME: passOn = FMode->Home(shift); break;

@@ -117,6 +117,29 @@ String LogFileName() {
   return LogFolder() + (key.empty() ? String(u"Korvane") : key) + u".log";
 }
 
+namespace {
+
+// Log lines end with carriage return and line feed.
+constexpr const char* LogLineEnd = "\r\n";
+
+// The message with each of its line breaks (CR LF, LF or CR alone) written
+// as the log's own, so that a message of several lines stays one entry.
+std::string LogText(const String& Message) {
+  std::string text;
+  const std::string message = StringToUTF8(Message);
+  for (size_t i = 0; i < message.size(); ++i) {
+    if (message[i] == '\r' || message[i] == '\n') {
+      text += LogLineEnd;
+      if (message[i] == '\r' && i + 1 < message.size() && message[i + 1] == '\n') ++i;
+    } else {
+      text += message[i];
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
 void WriteLogLine(const String& Message) { WriteLogLines({Message}); }
 
 void WriteLogLines(const std::vector<String>& Messages) {
@@ -129,8 +152,8 @@ void WriteLogLines(const std::vector<String>& Messages) {
     bool isNew = !fs::exists(file, ec);
     std::ofstream out(file, std::ios::binary | std::ios::app);
     if (!out) return;
-    if (isNew) out << StringToUTF8(u"数据集编码:" + CurrentRecordKey()) << '\n';
-    for (const String& message : Messages) out << StringToUTF8(time + message) << '\n';
+    if (isNew) out << LogText(u"数据集编码:" + CurrentRecordKey()) << LogLineEnd;
+    for (const String& message : Messages) out << LogText(time + message) << LogLineEnd;
   } catch (...) {
     // The log is the last resort: an entry that cannot be written is lost.
   }

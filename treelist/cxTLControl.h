@@ -330,6 +330,10 @@ class TcxTreeListController : public TcxCustomControlController {
   void FocusedRecordChanged() override;
   void ScrollContent(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) override;
   bool IsNavigationKey(Word Key, TShiftState Shift) const override;
+  // A value the user confirmed (Enter, Tab, a click elsewhere) ends the
+  // record's edit: a later Esc cancels only an open editor's text, never
+  // what was confirmed before it.
+  bool PostOnEndEdit() const override { return true; }
   // Selection with Shift (range from the anchor) or Ctrl (toggle).
   void SelectByShift(TcxTreeListNode* ANode, TShiftState AShift);
   // Only the focused node stays selected.

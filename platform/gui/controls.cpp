@@ -679,7 +679,14 @@ void TControl::WMCancelMode(TMessage& M) {
 }
 
 void TControl::CMEnabledChanged(TMessage&) { Invalidate(); }
-void TControl::CMVisibleChanged(TMessage&) { Invalidate(); }
+void TControl::CMVisibleChanged(TMessage&) {
+  // Shown or hidden, its place on the parent is drawn again (Invalidate
+  // skips a hidden control: the place a control leaves would keep it).
+  if (FParent && FParent->HandleAllocated()) {
+    TRect r = BoundsRect();
+    ::InvalidateRect(FParent->Handle(), &r, true);
+  }
+}
 void TControl::CMColorChanged(TMessage&) { Invalidate(); }
 void TControl::CMFontChanged(TMessage&) { Invalidate(); }
 void TControl::CMTextChanged(TMessage&) { Invalidate(); }

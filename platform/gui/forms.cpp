@@ -4,6 +4,7 @@
 
 #include "platform/gui/application.h"
 #include "platform/gui/menus.h"
+#include "platform/gui/windowsystem_internal.h"
 #include "platform/rtl/exceptions.h"
 
 namespace {
@@ -155,13 +156,44 @@ void TCustomForm::SetNoActivate(bool Value) {
   if (HandleAllocated()) RecreateWnd();
 }
 
+namespace {
+
+// Bounds of that size placed on the work area: centred, and no larger.
+TRect PlacedOn(const TRect& Area, const TRect& Bounds) {
+  const Integer width = std::min(Bounds.Right - Bounds.Left, Area.Right - Area.Left);
+  const Integer height = std::min(Bounds.Bottom - Bounds.Top, Area.Bottom - Area.Top);
+  const Integer left = Area.Left + (Area.Right - Area.Left - width) / 2;
+  const Integer top = Area.Top + (Area.Bottom - Area.Top - height) / 2;
+  return TRect{left, top, left + width, top + height};
+}
+
+// Maximises a top-level form's window; restored, the window has the form's
+// size from before, placed on the screen.
+void ShowMaximizedOnScreen(TCustomForm* Form) {
+  const TRect Area = ::MonitorWorkAreaAt(Form->ClientOrigin());
+  if (Form->BoundsRect() != Area) SetWindowRestoreRect(Form->Handle(), PlacedOn(Area, Form->BoundsRect()));
+  // The work area until the window manager says what maximised means.
+  Form->SetBoundsRect(Area);
+  if (Form->Visible()) ShowWindow(Form->Handle(), SW_SHOWMAXIMIZED);
+}
+
+}  // namespace
+
 void TCustomForm::SetWindowState(TWindowState Value) {
   if (FWindowState == Value) return;
+  const TWindowState Old = FWindowState;
   FWindowState = Value;
-  if (Value != wsMaximized) return;
-  // The work area until the window manager says what maximised means.
-  SetBoundsRect(MonitorWorkAreaAt(ClientOrigin()));
-  if (!Parent() && FFormStyle != fsMDIChild && HandleAllocated() && Visible()) ShowWindow(Handle(), SW_SHOWMAXIMIZED);
+  const bool TopLevel = !Parent() && FFormStyle != fsMDIChild;
+  if (Value == wsMaximized) {
+    // A top-level form without its window keeps its bounds until it shows:
+    // restored, it has them back.
+    if (TopLevel && !HandleAllocated()) return;
+    if (TopLevel && Old == wsNormal) ShowMaximizedOnScreen(this);
+    else SetBoundsRect(::MonitorWorkAreaAt(ClientOrigin()));  // the work area until the window manager says
+    return;
+  }
+  if (Value == wsNormal && Old == wsMaximized && TopLevel && HandleAllocated() && Visible())
+    ShowWindow(Handle(), SW_RESTORE);  // to the bounds from before
 }
 
 void TCustomForm::CreateParams(TCreateParams& Params) {
@@ -441,7 +473,9 @@ void TCustomForm::CMVisibleChanged(TMessage& M) {
     HandleNeeded();
     if (!FActiveControl) FActiveControl = FindNextControl(nullptr, true, true, false);
     DoShow();
-    if (Visible() && HandleAllocated())
+    if (Visible() && HandleAllocated() && FWindowState == wsMaximized && FFormStyle != fsMDIChild)
+      ShowMaximizedOnScreen(this);
+    else if (Visible() && HandleAllocated())
       ShowWindow(Handle(), FNoActivate ? SW_SHOWNA : FWindowState == wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOW);
     if (FFormStyle == fsMDIForm) UpdateMDIChrome();
   } else if (HandleAllocated()) {

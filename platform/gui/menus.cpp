@@ -873,10 +873,21 @@ void EnterBar(TMenuBar* Bar) {
   Bar->Invalidate();
 }
 
+// The control that holds C for the keys: its parent; for an MDI child
+// (placed in the frame's client window, with no parent control) the frame.
+TWinControl* KeyOwner(TWinControl* C) {
+  if (TWinControl* parent = C->Parent()) return parent;
+  auto* form = dynamic_cast<TCustomForm*>(C);
+  TCustomForm* frame = Application ? Application->MainForm() : nullptr;
+  if (form && form->FormStyle() == fsMDIChild && frame && frame != form && frame->FormStyle() == fsMDIForm)
+    return frame;
+  return nullptr;
+}
+
 // The usable bar of the form that holds the window (an MDI child's keys
 // reach the frame's bar).
 TMenuBar* BarFor(HWND Wnd) {
-  for (TWinControl* c = TWinControl::FindControl(Wnd); c; c = c->Parent())
+  for (TWinControl* c = TWinControl::FindControl(Wnd); c; c = KeyOwner(c))
     for (TMenuBar* bar : GBars)
       if (bar->Parent() == c && bar->Usable()) return bar;
   return nullptr;

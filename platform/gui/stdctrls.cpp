@@ -1127,11 +1127,20 @@ void TButton::Dispatch(TMessage& M) {
     case WM_KILLFOCUS:
       CancelPress();
       TWinControl::Dispatch(M);
+      Invalidate();  // the focus frame goes
       return;
+    case WM_SETFOCUS: TWinControl::Dispatch(M); Invalidate(); return;
     case CM_TEXTCHANGED: case CM_ENABLEDCHANGED: Invalidate(); TWinControl::Dispatch(M); return;
     default: TWinControl::Dispatch(M); return;
   }
 }
+
+namespace {
+
+// Room between a push button's raised edge and its focus frame.
+constexpr Integer ButtonFocusInset = 1;
+
+}  // namespace
 
 void TButton::Paint(HDC DC) {
   if (!DC) return;
@@ -1149,9 +1158,13 @@ void TButton::Paint(HDC DC) {
   DC->Font()->Assign(Font());
   if (!Enabled()) DC->Font()->SetColor(clGrayText);
   DC->Brush()->SetStyle(bsClear);
+  TRect focus = r;
+  InflateRect(focus, -ButtonFocusInset, -ButtonFocusInset);
   if (FDown) OffsetRect(r, 1, 1);
   DC->Realize();  // the text calls through the handle use the context's colours
   ::DrawText(DC, Caption(), r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  // The focused button shows a dotted frame inside its edge.
+  if (Focused()) ::DrawFocusRect(DC, focus);
 }
 
 // ---- Check boxes and radio buttons -------------------------------------------------------
@@ -1202,6 +1215,7 @@ void TButtonControl::Dispatch(TMessage& M) {
       }
       TWinControl::Dispatch(M);
       return;
+    case WM_SETFOCUS: case WM_KILLFOCUS: TWinControl::Dispatch(M); Invalidate(); return;  // the focus frame
     case CM_TEXTCHANGED: case CM_ENABLEDCHANGED: Invalidate(); TWinControl::Dispatch(M); return;
     default: TWinControl::Dispatch(M); return;
   }
@@ -1224,6 +1238,17 @@ void TButtonControl::Paint(HDC DC) {
   DC->Brush()->SetStyle(bsClear);
   DC->Realize();
   ::DrawText(DC, Caption(), t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  // The focused box frames its caption with dots.
+  if (Focused() && !Caption().empty()) {
+    TRect text = t;
+    ::DrawText(DC, Caption(), text, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
+    const Integer height = text.Bottom - text.Top;
+    text.Top = t.Top + (t.Bottom - t.Top - height) / 2;
+    text.Bottom = text.Top + height;
+    InflateRect(text, 1, 1);
+    IntersectRect(text, text, r);
+    ::DrawFocusRect(DC, text);
+  }
 }
 
 void TCheckBox::SetState(TCheckBoxState Value) { SetStateQuiet(Value); }

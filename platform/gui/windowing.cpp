@@ -59,6 +59,7 @@ struct TWindowRec {
   std::vector<HWND> Children;  // z-order, topmost first
   HCURSOR Cursor = 0;
   std::vector<TSystemCommand> SystemMenu;  // top-level: the window manager's menu of the window
+  TRect RestoreRect;                        // top-level: restored from maximised (empty: none given)
 };
 
 std::map<HWND, std::unique_ptr<TWindowRec>> GWindows;
@@ -1080,13 +1081,31 @@ std::vector<HWND> GetChildWindows(HWND Parent) {
   return r ? r->Children : std::vector<HWND>();
 }
 
+namespace {
+
+// Before the window is maximised: what the window manager restores it to
+// is its rectangle now, so it takes the restore rectangle first.
+void PrepareMaximize(TWindowRec& R) {
+  if (!R.Widget || R.Parent || (R.Widget->windowState() & Qt::WindowMaximized) || IsRectEmpty(R.RestoreRect)) return;
+  R.Widget->setGeometry(R.RestoreRect.Left, R.RestoreRect.Top, WidthOf(R.RestoreRect), HeightOf(R.RestoreRect));
+}
+
+}  // namespace
+
+void SetWindowRestoreRect(HWND Wnd, const TRect& Rect) {
+  if (TWindowRec* r = Find(Wnd)) r->RestoreRect = Rect;
+}
+
 bool ShowWindow(HWND Wnd, Integer Cmd) {
   TWindowRec* r = Find(Wnd);
   if (!r) return false;
   bool was = r->Visible;
   bool show = Cmd != SW_HIDE && Cmd != SW_MINIMIZE;
+  if (show && !r->Parent && Cmd == SW_SHOWMAXIMIZED) PrepareMaximize(*r);
   if (was == show) {
     if (show && !r->Parent && Cmd == SW_SHOWMAXIMIZED && r->Widget) r->Widget->setWindowState(Qt::WindowMaximized);
+    if (show && !r->Parent && Cmd == SW_RESTORE && r->Widget)
+      r->Widget->setWindowState(r->Widget->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
     if (show && !r->Parent && Cmd != SW_SHOWNA && Cmd != SW_SHOWNOACTIVATE && !(r->ExStyle & WS_EX_NOACTIVATE))
       SetActiveWindow(Wnd);
     return was;

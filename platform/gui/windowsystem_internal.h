@@ -4,6 +4,10 @@
 // free of the toolkit's headers.
 #include "platform/gui/messages.h"
 
+// The rectangle a maximised top-level window takes when the window manager
+// (or SW_RESTORE) restores it; an empty one: the window's rectangle from
+// before it was maximised.
+void SetWindowRestoreRect(HWND Wnd, const TRect& Rect);
 // The widget of the window (nullptr when Wnd names none).
 void* NativeWidgetOf(HWND Wnd);
 // Input arriving from the window system is queued, then (unless a loop

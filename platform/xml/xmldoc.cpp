@@ -720,7 +720,7 @@ TXMLNode* TXMLNode::AddChild(const String& TagName, const String& NamespaceURI, 
   TXMLNode* child = FDocument->CreateElementIn(TagName, NamespaceURI, IsElement(FNode) ? FNode : nullptr);
   try {
     if (Index < 0)
-      ChildNodes()->Add(child);
+      ChildNodes()->Append(child);  // no counting: a long list grows in constant time
     else
       ChildNodes()->Insert(Index, child);
   } catch (...) {
@@ -790,14 +790,25 @@ Integer TXMLNodeList::IndexOf(const TXMLNode* Node) const {
 }
 
 Integer TXMLNodeList::Add(TXMLNode* Node) {
-  Insert(Count(), Node);
+  Append(Node);
   return Count() - 1;
+}
+
+void TXMLNodeList::Append(TXMLNode* Node) {
+  if (Node == nullptr || Node->FDocument != FOwner->FDocument) Fail(u"The node belongs to another document");
+  Link(Node, nullptr);
 }
 
 void TXMLNodeList::Insert(Integer Index, TXMLNode* Node) {
   if (Node == nullptr || Node->FDocument != FOwner->FDocument) Fail(u"The node belongs to another document");
   if (Index < 0 || Index > Count())
     Fail(u"List index out of bounds (" + UTF8ToString(std::to_string(Index)) + u")");
+  xmlNode* before = FirstRaw();
+  for (Integer i = 0; before && i < Index; ++i) before = before->next;
+  Link(Node, before);
+}
+
+void TXMLNodeList::Link(TXMLNode* Node, _xmlNode* Before) {
   xmlNode* parent = FOwner->FNode;
   xmlNode* node = Node->FNode;
   if (FAttributes) {
@@ -819,11 +830,10 @@ void TXMLNodeList::Insert(Integer Index, TXMLNode* Node) {
     xmlNode* root = xmlDocGetRootElement(reinterpret_cast<xmlDoc*>(parent));
     if (root && root != node) Fail(u"The document already has a document element");
   }
-  xmlNode* before = FirstRaw();
-  for (Integer i = 0; i < Index; ++i) before = before->next;
-  if (before == node) return;  // already there
+  // Already there: in front of Before (or last, for the end).
+  if (Before == node || (node->parent == parent && node->next == Before)) return;
   if (node->parent) xmlUnlinkNode(node);
-  LinkChild(parent, node, before);
+  LinkChild(parent, node, Before);
 }
 
 void TXMLNodeList::Delete(Integer Index) {

@@ -220,6 +220,11 @@ private:
   friend class TXMLNode;
   TXMLNodeList(TXMLNode* AOwner, bool AAttributes) : FOwner(AOwner), FAttributes(AAttributes) {}
   _xmlNode* FirstRaw() const;
+  // Add without the index: the node goes last, in constant time.
+  void Append(TXMLNode* Node);
+  // Checks that the node may go into the list and links it in front of
+  // Before (nullptr: at the end).
+  void Link(TXMLNode* Node, _xmlNode* Before);
 
   TXMLNode* FOwner;
   bool FAttributes;

@@ -85,7 +85,7 @@ TEST(ImportSamples, EachSampleRoundTripsWithEveryFilledElementAndItsExactText) {
       EXPECT_EQ(Occurrences(log, "未导入的元素："), count) << log;
     }
     if (original.find("<Esri>") != std::string::npos) {
-      EXPECT_NE(log.find("未导入的元素：/metadata/Esri\n"), std::string::npos) << log;
+      EXPECT_NE(log.find("未导入的元素：/metadata/Esri\r\n"), std::string::npos) << log;
     }
 
     // The first output asks where to write, proposing the imported file;

@@ -115,7 +115,7 @@ TEST(ImportXml, AThirdPartyFileImportsWithoutTheElementsTheTemplateDoesNotKnow) 
     EXPECT_NE(logText.find(U8(leftOut)), std::string::npos);
     for (const char* path : {"/metadata/dataIdInfo/idCitation/surveyNote", "/metadata/dataIdInfo/vendorBlock",
                              "/metadata/dataIdInfo/vendorBlock/inner", "/metadata/fieldCrew"})
-      EXPECT_NE(logText.find(std::string("未导入的元素：") + path + "\n"), std::string::npos) << path << logText;
+      EXPECT_NE(logText.find(std::string("未导入的元素：") + path + "\r\n"), std::string::npos) << path << logText;
   }
 }
 
@@ -263,7 +263,7 @@ TEST(ImportXml, EveryLossIsLoggedByItsPathAndNothingTheTemplateHoldsIsDropped) {
            "未导入的元素：/metadata/dataIdInfo[1]/idAbs/b",
            "未导入的属性：/metadata/dataIdInfo[2]/idCitation/resTitle/@value=\"first child with a value\"",
        })
-    EXPECT_NE(log.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << log;
+    EXPECT_NE(log.find(std::string(line) + "\r\n"), std::string::npos) << line << "\n" << log;
 }
 
 // A file of which no element belongs to the template is refused: no record,
@@ -309,8 +309,8 @@ TEST(ImportXml, NamesMatchAsTheTemplateSpellsThem) {
   EXPECT_EQ(f.One("select group_concat(content) from t_metadata where meta_id = '" + key + "' and code = '010101'"),
             "exact");
   const std::string log = LogText();
-  for (const char* line : {"未导入的元素：/metadata/distinfo\n", "未导入的元素：/metadata/distinfo/distrib\n",
-                           "未导入的元素：/metadata/dataIdInfo/idCitation/RESTITLE\n"})
+  for (const char* line : {"未导入的元素：/metadata/distinfo\r\n", "未导入的元素：/metadata/distinfo/distrib\r\n",
+                           "未导入的元素：/metadata/dataIdInfo/idCitation/RESTITLE\r\n"})
     EXPECT_NE(log.find(line), std::string::npos) << line << log;
 }
 

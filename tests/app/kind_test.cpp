@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/gui/testinput.h"
+#include "platform/gui/windowing.h"
 #include "tests/app/apptestutil.h"
 
 namespace {
@@ -61,6 +64,45 @@ TEST(RecordKind, PictureShowsBothChoicesAndButtons) {
     r.Left += 18;
     EXPECT_GT(CountNot(*picture, r, clBtnFace), 30) << U8(c->Name());
   }
+  dialog->Hide();
+  dialog->Free();
+}
+
+// Pixels of the control's rectangle that differ between two pictures.
+Integer Changed(TBitmap& Before, TBitmap& After, TControl* Control) {
+  const TRect r = Control->BoundsRect();
+  Integer n = 0;
+  for (Integer y = r.Top; y < r.Bottom; ++y)
+    for (Integer x = r.Left; x < r.Right; ++x) n += Before.PixelColor(x, y) != After.PixelColor(x, y);
+  return n;
+}
+
+// Tab walks the dialog's choices and buttons, and the control that takes
+// the focus shows it (a frame appears) while the one that gives it up
+// shows that too.
+TEST(RecordKind, TheKeyboardFocusShowsOnEachChoiceAndButton) {
+  EnsureGuiRuntime();
+  auto* dialog = new Tfrm_kind(nullptr);
+  dialog->Show();
+  dialog->rb_notCore->SetFocus();
+  Application->ProcessMessages();
+  std::set<TControl*> shown;
+  TControl* from = dialog->rb_notCore;
+  auto before = Picture(dialog, "record_kind_focus");
+  for (int step = 0; step < 4; ++step) {
+    TestKey(VK_TAB);
+    Application->ProcessMessages();
+    TControl* to = TWinControl::FindControl(GetFocus());
+    ASSERT_NE(to, nullptr);
+    ASSERT_NE(to, from) << "Tab moves the focus";
+    auto after = Picture(dialog, "record_kind_focus");
+    EXPECT_GT(Changed(*before, *after, to), 8) << U8(to->Name()) << " shows that it has the focus";
+    EXPECT_GT(Changed(*before, *after, from), 8) << U8(from->Name()) << " shows that it lost the focus";
+    shown.insert(to);
+    from = to;
+    before = std::move(after);
+  }
+  EXPECT_TRUE(shown.count(dialog->btn_ok) && shown.count(dialog->btn_cancel));
   dialog->Hide();
   dialog->Free();
 }

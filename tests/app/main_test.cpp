@@ -157,6 +157,18 @@ TEST(MainWindow, TheRecordWindowIsNamedInTheTitleAndClosedFromTheMenuBarOrWithCt
          Application->ProcessMessages();
          TestKey(VK_F4, u"", tkCtrl);
        }},
+      // The commands that close it on the way, each telling its result in
+      // a message box.
+      {"clearing the database",
+       [&] {
+         f.Script.Answers = {IDYES};
+         f.Main->N15->Click();
+       }},
+      {"compacting the database",
+       [&] {
+         f.Script.Answers = {IDYES};
+         f.Main->N6->Click();
+       }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.How);
@@ -170,6 +182,90 @@ TEST(MainWindow, TheRecordWindowIsNamedInTheTitleAndClosedFromTheMenuBarOrWithCt
     EXPECT_EQ(title(), u"Editor — Korvane");
     EXPECT_EQ(MDIChildCloseButton(f.Main), nullptr);
   }
+}
+
+// When clearing or compacting closes the record window, its close button
+// leaves the menu bar: the place it had is drawn again (a button hidden
+// without that stays on the screen, dead).
+TEST(MainWindow, TheCloseButtonLeavesTheMenuBarWithTheRecordWindow) {
+  for (bool compact : {false, true}) {
+    SCOPED_TRACE(compact ? "compact" : "clear");
+    TMainFixture f;
+    f.Main->SetWindowState(wsMaximized);
+    f.NewThroughToolbar(false);
+    TControl* button = MDIChildCloseButton(f.Main);
+    ASSERT_NE(button, nullptr);
+    TWinControl* bar = button->Parent();
+    const TRect place = button->BoundsRect();
+    Application->ProcessMessages();  // all drawn
+    TCustomForm* window = frm_meta_edit;
+    f.Script.Answers = {IDYES};
+    (compact ? f.Main->N6 : f.Main->N15)->Click();
+    // The window goes once its release is handled; nothing is drawn before.
+    window->Perform(CM_RELEASE, 0, 0);
+    EXPECT_EQ(MDIChildCloseButton(f.Main), nullptr);
+    TRect pending;
+    ASSERT_TRUE(GetUpdateRect(bar->Handle(), pending));
+    TRect both;
+    IntersectRect(both, pending, place);
+    EXPECT_EQ(both, place) << "the button's place is drawn again";
+    Application->ProcessMessages();
+  }
+}
+
+// Clearing or compacting takes the record window off the screen before it
+// works: when the box that tells the result shows, the window is gone and
+// the main window was drawn without it.
+TEST(MainWindow, TheRecordWindowLeavesTheScreenBeforeClearingOrCompactingTellsItsResult) {
+  for (bool compact : {false, true}) {
+    SCOPED_TRACE(compact ? "compact" : "clear");
+    TMainFixture f;
+    f.NewThroughToolbar(false);
+    Application->ProcessMessages();  // all drawn
+    const HWND window = frm_meta_edit->Handle();
+    const HWND client = f.Main->ClientHandle();
+    ASSERT_TRUE(IsWindowVisible(window));
+    bool told = false;
+    f.Script.OnBox = [&](const TBox& Box) {
+      if (Box.Flags & MB_YESNO) return;  // the question before
+      told = true;
+      EXPECT_FALSE(IsWindow(window) && IsWindowVisible(window));
+      TRect pending;
+      EXPECT_FALSE(GetUpdateRect(client, pending)) << "the place of the window is not drawn yet";
+    };
+    f.Script.Answers = {IDYES};
+    (compact ? f.Main->N6 : f.Main->N15)->Click();
+    EXPECT_TRUE(told);
+    EXPECT_EQ(frm_meta_edit, nullptr);
+    Application->ProcessMessages();
+  }
+}
+
+// Restored by the window manager, the maximised main window has its size
+// from before (its design size) and lies on the screen, title bar and all;
+// maximised again it fills the work area.
+TEST(MainWindow, RestoredFromMaximisedTheWindowHasItsSizeOnTheScreen) {
+  TMainFixture f;
+  constexpr Integer DesignWidth = 654, DesignHeight = 585;
+  f.Main->SetBounds(0, 0, DesignWidth, DesignHeight);
+  f.Main->SetWindowState(wsMaximized);
+  Application->ProcessMessages();
+  const TRect area = MonitorWorkAreaAt(f.Main->ClientOrigin());
+  ASSERT_TRUE(GetNativeWindowState(f.Main->Handle()).Maximized);
+  ShowWindow(f.Main->Handle(), SW_RESTORE);
+  Application->ProcessMessages();
+  EXPECT_FALSE(GetNativeWindowState(f.Main->Handle()).Maximized);
+  const TRect restored = f.Main->BoundsRect();
+  EXPECT_EQ(restored.Right - restored.Left, std::min(DesignWidth, area.Right - area.Left));
+  EXPECT_EQ(restored.Bottom - restored.Top, std::min(DesignHeight, area.Bottom - area.Top));
+  EXPECT_GE(restored.Left, area.Left);
+  EXPECT_GE(restored.Top, area.Top);
+  EXPECT_LE(restored.Right, area.Right);
+  EXPECT_LE(restored.Bottom, area.Bottom);
+  ShowWindow(f.Main->Handle(), SW_SHOWMAXIMIZED);
+  Application->ProcessMessages();
+  EXPECT_TRUE(GetNativeWindowState(f.Main->Handle()).Maximized);
+  EXPECT_GT(f.Main->Width(), restored.Right - restored.Left);
 }
 
 TEST(MainWindow, AToolbarButtonShowsItsHintAfterThePause) {

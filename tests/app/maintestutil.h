@@ -36,8 +36,12 @@ public:
   std::deque<String> OpenNames, SaveNames;
   Integer OpenAsked = 0, SaveAsked = 0;
 
+  // Runs as each box shows, before it is answered.
+  std::function<void(const TBox&)> OnBox;
+
   Integer MessageBox(HWND, const String& Text, const String& Caption, Cardinal Flags) override {
     Boxes.push_back({Text, Caption, Flags});
+    if (OnBox) OnBox(Boxes.back());
     if ((Flags & 0xF) == MB_OK) return IDOK;
     if (Answers.empty()) return IDNO;
     Integer answer = Answers.front();

@@ -837,9 +837,9 @@ TEST_F(FixtureTest, TheLogIsNamedByTheOpenRecord) {
   Module->CurrentMetaId = u" " + Module->CurrentMetaId + u" ";  // trimmed for the name
   WriteLogLine(u"second");
   EXPECT_EQ(ReadText(Folder + "/log/20240305070809.log"),
-            "数据集编码:20240305070809\n"
-            "2024-03-05 07:08:09   第一条\n"
-            "2024-03-05 07:08:09   second\n");
+            "数据集编码:20240305070809\r\n"
+            "2024-03-05 07:08:09   第一条\r\n"
+            "2024-03-05 07:08:09   second\r\n");
 
   std::vector<std::string> opened;
   SetOpenDocumentProc([&](const String& Path) {

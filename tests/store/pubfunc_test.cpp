@@ -130,9 +130,21 @@ TEST_F(LogTest, EntriesGoToTheDefaultFileWithAnEmptyKeyHeader) {
   std::string file = Folder + "/log/Korvane.log";
   EXPECT_EQ(U8(LogFileName()), file);
   EXPECT_EQ(ReadText(file),
-            "数据集编码:\n"
-            "2024-03-05 07:08:09   未知错误:第一条\n"
-            "2024-03-05 07:08:09   second\n");
+            "数据集编码:\r\n"
+            "2024-03-05 07:08:09   未知错误:第一条\r\n"
+            "2024-03-05 07:08:09   second\r\n");
+}
+
+// Lines end with CR LF whatever breaks a message uses; a message of several
+// lines stays one entry (one time, its lines after it).
+TEST_F(LogTest, EveryLineEndsWithCarriageReturnAndLineFeed) {
+  WriteLogLine(u"结构错误:\n缺少标题\r\n缺少摘要\r缺少日期");
+  WriteLogLines({u"a", u"b\n"});
+  EXPECT_EQ(ReadText(Folder + "/log/Korvane.log"),
+            "数据集编码:\r\n"
+            "2024-03-05 07:08:09   结构错误:\r\n缺少标题\r\n缺少摘要\r\n缺少日期\r\n"
+            "2024-03-05 07:08:09   a\r\n"
+            "2024-03-05 07:08:09   b\r\n\r\n");
 }
 
 TEST_F(LogTest, AnEntryThatCannotBeWrittenIsLost) {

@@ -119,6 +119,45 @@ TEST(DBTreeListView, TypingIntoACellPostsToTheTable) {
   EXPECT_EQ(S.Fixture.Db.Value("SELECT count(*) FROM node"), "5");
 }
 
+// In a new node, a value confirmed with Enter is posted and stays
+// whatever Esc comes after, also when the focus then moves on; Esc drops
+// only what is typed and not confirmed. (The new node itself is a row of
+// the table from the start.)
+TEST(DBTreeListView, EscAfterAConfirmedValueInANewNodeKeepsIt) {
+  struct TCase {
+    const char* Name;
+    std::vector<Word> Keys;  // after Insert on node 4 and F2; 'X' types the value
+    bool Kept;
+  };
+  const TCase Cases[] = {
+      {"typed and dropped with Esc", {'X', VK_ESCAPE}, false},
+      {"confirmed with Enter", {'X', VK_RETURN}, true},
+      {"confirmed, then Up to the node above", {'X', VK_RETURN, VK_UP}, true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TShownTree S;
+    S.Tree->OptionsData()->SetInserting(true);
+    S.Tree->Controller()->FocusRecordAndItem(S.Tree->FindNodeByKeyValue(4)->RecordIndex(), S.Tree->GetColumn(0));
+    TestKey(VK_INSERT);
+    Application->ProcessMessages();
+    TestKey(VK_F2);
+    Application->ProcessMessages();
+    ASSERT_TRUE(S.Tree->Controller()->IsEditing());
+    for (Word Key : C.Keys) {
+      if (Key == 'X') TestTypeText(u"新");
+      else TestKey(Key);
+      Application->ProcessMessages();
+    }
+    S.Tree->EditingController()->EndCellEdit(false);  // an editor opened on the next cell
+    TestKey(VK_ESCAPE);
+    Application->ProcessMessages();
+    EXPECT_EQ(S.Fixture.Db.Value("SELECT count(*) FROM node"), "6");
+    EXPECT_EQ(S.Fixture.Db.Value("SELECT count(*) FROM node WHERE name = '新'"), C.Kept ? "1" : "0");
+    EXPECT_EQ(S.Tree->AbsoluteNodeCount(), 6);
+  }
+}
+
 TEST(DBTreeListView, TypingANewParentIntoACellMovesTheNode) {
   TShownTree S;
   TcxDBTreeListColumn* Parent = S.Tree->CreateDBColumn(u"parent_id");

@@ -491,6 +491,31 @@ TEST(XMLDocument, ChildListsInsertMoveAndDelete) {
   EXPECT_FALSE(root->HasChildNodes());
 }
 
+// Appending is constant in the length of the list: an element with tens of
+// thousands of children (a record's keywords) is built at once, in order,
+// and a node appended again where it already is stays put.
+TEST(XMLDocument, AppendingToALongChildListTakesConstantTime) {
+  constexpr Integer Children = 60000;
+  // Built in well under this; counting the list at each append takes many
+  // times as long.
+  constexpr auto Bound = std::chrono::seconds(2);
+  TXMLDocument doc(nullptr);
+  doc.SetActive(true);
+  TXMLNode* root = doc.AddChild(u"r");
+  const auto start = std::chrono::steady_clock::now();
+  for (Integer i = 0; i < Children; ++i) root->AddChild(u"k")->SetText(UTF8ToString(std::to_string(i)));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, Bound);
+  TXMLNodeList* list = root->ChildNodes();
+  ASSERT_EQ(list->Count(), Children);
+  EXPECT_EQ(list->First()->Text(), u"0");
+  EXPECT_EQ(list->Last()->Text(), UTF8ToString(std::to_string(Children - 1)));
+  TXMLNode* last = list->Last();
+  EXPECT_EQ(list->Add(last), Children - 1);
+  EXPECT_EQ(list->Last(), last);
+  EXPECT_EQ(list->Add(list->First()), Children - 1) << "a node added again moves to the end";
+  EXPECT_EQ(list->First()->Text(), u"1");
+}
+
 // Walking by NextSibling meets every node of a list, in list order, once.
 TEST(XMLDocument, NextSiblingWalksChildrenAndAttributesInOrder) {
   TXMLDocument doc(nullptr);
