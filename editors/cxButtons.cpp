@@ -248,8 +248,15 @@ TcxCustomButton::TcxCustomButton(TComponent* AOwner)
       FLookAndFeel(std::make_unique<TcxLookAndFeel>(this)),
       FGlyph(std::make_unique<TcxButtonGlyph>()),
       FColors(std::make_unique<TcxButtonColors>(this)) {
+  // The button paints every pixel of itself.
+  SetControlStyle(ControlStyle() | csOpaque);
   FGlyph->OnChange = TNotifyEvent(this, &TcxCustomButton::GlyphChanged);
   FLookAndFeel->OnChanged = TcxLookAndFeelChangedEvent(this, &TcxCustomButton::LookAndFeelChanged);
+}
+
+void TcxCustomButton::LookAndFeelChanged(TcxLookAndFeel*, TcxLookAndFeelValues) {
+  if (HandleAllocated()) RecreateWnd();
+  Repaint();
 }
 
 TcxCustomButton::~TcxCustomButton() {
@@ -275,6 +282,7 @@ void TcxCustomButton::Notification(TComponent* AComponent, TOperation Operation)
 void TcxCustomButton::SetKind(TcxButtonKind Value) {
   if (Value == FKind) return;
   FKind = Value;
+  if (HandleAllocated()) RecreateWnd();
   Repaint();
 }
 
@@ -492,11 +500,12 @@ void TcxCustomButton::PaintContent(TcxCanvas* ACanvas, const TRect& AClient, Tcx
       const TColor fontColor = ACanvas->GetFont()->Color();
       TRect shadow = r;
       OffsetRect(shadow, 1, 1);
+      // Embossed: the highlight one pixel down and right, then the caption
+      // in the font's colour (the painter's, or what OnGetDrawParams chose).
       ACanvas->GetFont()->SetColor(clBtnHighlight);
       ACanvas->DrawTextWithFlags(caption, shadow, true, flags);
-      ACanvas->GetFont()->SetColor(clBtnShadow);
-      ACanvas->DrawTextWithFlags(caption, r, true, flags);
       ACanvas->GetFont()->SetColor(fontColor);
+      ACanvas->DrawTextWithFlags(caption, r, true, flags);
     } else {
       ACanvas->DrawTextWithFlags(caption, r, true, flags);
     }

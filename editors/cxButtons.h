@@ -205,7 +205,8 @@ private:
   void OpenDropDownMenu();
   void DropDownMenuPopup();
   void GlyphChanged(TObject*) { Repaint(); }
-  void LookAndFeelChanged(TcxLookAndFeel*, TcxLookAndFeelValues) { Repaint(); }
+  // A new look recreates the window.
+  void LookAndFeelChanged(TcxLookAndFeel*, TcxLookAndFeelValues);
   void PaintContent(TcxCanvas* ACanvas, const TRect& AClient, TcxButtonState AState,
                     const TcxCustomLookAndFeelPainter* APainter);
 

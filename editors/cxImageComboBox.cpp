@@ -250,7 +250,7 @@ constexpr TcxTextLayoutFlags DescriptionFlags = cxtlSingleLine | cxtlAlignVCente
 void TcxImageComboBoxViewData::ComputeViewInfo(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P,
                                                TcxMouseButton AButton, TShiftState AShift,
                                                TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
-  TcxCustomEditViewData::ComputeViewInfo(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
+  TcxCustomDropDownEditViewData::ComputeViewInfo(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
   auto* p = static_cast<TcxCustomImageComboBoxProperties*>(Properties());
   auto* info = static_cast<TcxImageComboBoxViewInfo*>(AViewInfo);
   info->Images = p->Images();
@@ -276,23 +276,31 @@ void TcxImageComboBoxViewData::EditValueToDrawValue(TcxCanvas*, const Variant& A
   info->Text = p->ShownDescription(item);
 }
 
+TSize TcxImageComboBoxViewData::CalcTextExtent(TcxCanvas* ACanvas, const Variant& AEditValue) {
+  // The gaps beside an image: 2 before it and 3 between it and the text; 1
+  // without images.
+  constexpr Integer ImageGaps = 5, NoImageGap = 1;
+  TSize size = TcxCustomDropDownEditViewData::CalcTextExtent(ACanvas, AEditValue);
+  TImageList* images = static_cast<TcxCustomImageComboBoxProperties*>(Properties())->Images();
+  size.cx += images ? images->Width() + ImageGaps : NoImageGap;
+  if (images) size.cy = std::max(size.cy, images->Height());
+  return size;
+}
+
 void TcxImageComboBoxViewInfo::Assign(TObject* Source) {
-  TcxCustomEditViewInfo::Assign(Source);
+  TcxCustomTextEditViewInfo::Assign(Source);
   if (auto* s = dynamic_cast<TcxImageComboBoxViewInfo*>(Source)) {
     Images = s->Images;
     ImageIndex = s->ImageIndex;
     ImageRect = s->ImageRect;
     ImageAlign = s->ImageAlign;
     ShowDescriptions = s->ShowDescriptions;
-    Text = s->Text;
-    TextRect = s->TextRect;
   }
 }
 
 void TcxImageComboBoxViewInfo::OffsetBy(Integer DX, Integer DY) {
-  TcxCustomEditViewInfo::OffsetBy(DX, DY);
+  TcxCustomTextEditViewInfo::OffsetBy(DX, DY);
   OffsetRect(ImageRect, DX, DY);
-  OffsetRect(TextRect, DX, DY);
 }
 
 void TcxImageComboBoxViewInfo::Render(TcxCanvas* ACanvas) {

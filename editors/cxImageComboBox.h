@@ -205,8 +205,8 @@ class TcxImageComboBoxLookupData : public TcxComboBoxLookupData {
 // cell): the item's image beside its description, laid out as the editor
 // lays them out.
 
-class TcxImageComboBoxViewInfo : public TcxCustomEditViewInfo {
-  KORVANE_CLASS(TcxImageComboBoxViewInfo, TcxCustomEditViewInfo)
+class TcxImageComboBoxViewInfo : public TcxCustomTextEditViewInfo {
+  KORVANE_CLASS(TcxImageComboBoxViewInfo, TcxCustomTextEditViewInfo)
   TcxImageComboBoxViewInfo() { PaintsOwnContent = true; }
 
   TImageList* Images = nullptr;  // not owned
@@ -214,8 +214,6 @@ class TcxImageComboBoxViewInfo : public TcxCustomEditViewInfo {
   TRect ImageRect{};
   TcxImageAlign ImageAlign = iaLeft;
   bool ShowDescriptions = true;
-  String Text;
-  TRect TextRect{};
 
   void Assign(TObject* Source) override;
   void OffsetBy(Integer DX, Integer DY) override;
@@ -224,15 +222,19 @@ class TcxImageComboBoxViewInfo : public TcxCustomEditViewInfo {
   void Render(TcxCanvas* ACanvas) override;
 };
 
-class TcxImageComboBoxViewData : public TcxCustomEditViewData {
-  KORVANE_CLASS(TcxImageComboBoxViewData, TcxCustomEditViewData)
-  using TcxCustomEditViewData::TcxCustomEditViewData;
+// The image combo box's closed look on the drop-down editor's: its content
+// is the description's extent widened by the image (and the gaps beside
+// it) and at least as high as the image.
+class TcxImageComboBoxViewData : public TcxCustomDropDownEditViewData {
+  KORVANE_CLASS(TcxImageComboBoxViewData, TcxCustomDropDownEditViewData)
+  using TcxCustomDropDownEditViewData::TcxCustomDropDownEditViewData;
 
   void ComputeViewInfo(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P, TcxMouseButton AButton,
                        TShiftState AShift, TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
   // The image and description of the value's item (the defaults without one).
   void EditValueToDrawValue(TcxCanvas* ACanvas, const Variant& AEditValue,
                             TcxCustomEditViewInfo* AViewInfo) override;
+  TSize CalcTextExtent(TcxCanvas* ACanvas, const Variant& AEditValue) override;
 };
 
 // ---------------------------------------------------------------------------

@@ -34,6 +34,27 @@ Int64 SaturatedAdd(Int64 A, Int64 B) {
 
 bool IsStepUp(Integer AKind) { return AKind == skUp || AKind == skFastUp; }
 
+// Whether AText is the start of a number as it is typed: a sign, digits,
+// the decimal separator and an exponent, each part possibly unfinished.
+bool IsNumberPrefix(const String& AText, Char ADecimalSeparator) {
+  size_t i = 0;
+  auto digits = [&] {
+    while (i < AText.size() && AText[i] >= u'0' && AText[i] <= u'9') ++i;
+  };
+  if (i < AText.size() && (AText[i] == u'+' || AText[i] == u'-')) ++i;
+  digits();
+  if (i < AText.size() && AText[i] == ADecimalSeparator) {
+    ++i;
+    digits();
+  }
+  if (i < AText.size() && (AText[i] == u'e' || AText[i] == u'E')) {
+    ++i;
+    if (i < AText.size() && (AText[i] == u'+' || AText[i] == u'-')) ++i;
+    digits();
+  }
+  return i == AText.size();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -246,6 +267,30 @@ bool TcxCustomSpinEditProperties::IsCharValid(Char AChar) const {
   return provider && provider->AcceptsChar(AChar);
 }
 
+bool TcxCustomSpinEditProperties::AcceptsEditValue(Variant& AValue, bool) const {
+  const bool blank = VarIsNullOrEmpty(AValue) || (VarIsStr(AValue) && Trim(AValue.AsString()).empty());
+  if (blank || VarIsType(AValue, varDate)) return true;
+  if (VarIsNumeric(AValue)) return !std::isnan(AValue.AsDouble());
+  Variant read;
+  return VarIsStr(AValue) && ReadValue(AValue.AsString(), read);
+}
+
+bool TcxCustomSpinEditProperties::IsDisplayValueAcceptable(String& AText) const {
+  if (!TcxCustomMaskEditProperties::IsDisplayValueAcceptable(AText)) return false;
+  const String text = Trim(AText);
+  if (text.empty() || !ChecksTextWhileTyping() || OnGetValue) return true;
+  Variant read;
+  return ReadValue(text, read) || IsNumberPrefix(text, Locale().DecimalSeparator);
+}
+
+bool TcxCustomSpinEditProperties::IsOutOfBounds(const Variant& ANumber) const {
+  if (!HasBounds()) return false;
+  const Variant value = ToValueType(ANumber);
+  if (ValueType() == vtInt)
+    return value.AsInt64() < MinValueOfType().AsInt64() || value.AsInt64() > MaxValueOfType().AsInt64();
+  return value.AsDouble() < MinValueOfType().AsDouble() || value.AsDouble() > MaxValueOfType().AsDouble();
+}
+
 void TcxCustomSpinEditProperties::CheckDisplayValue(Variant& ADisplayValue, TCaption& AErrorText, bool& AError,
                                                     IcxCustomEdit* AEdit) {
   const String text = Trim(VarToStr(ADisplayValue));
@@ -277,12 +322,9 @@ void TcxCustomSpinEditProperties::CheckDisplayValue(Variant& ADisplayValue, TCap
   }
   value = ToValueType(value);  // nothing typed is 0
   ADisplayValue = Variant(ValueText(value));
-  if (HasBounds()) {
-    const double number = value.AsDouble();
-    if (number < MinValue() || number > MaxValue()) {
-      AError = true;
-      AErrorText = LoadResourceText(cxSEditValueOutOfBounds);
-    }
+  if (IsOutOfBounds(value)) {
+    AError = true;
+    AErrorText = LoadResourceText(cxSEditValueOutOfBounds);
   }
   TcxCustomEditProperties::CheckDisplayValue(ADisplayValue, AErrorText, AError, AEdit);
 }
@@ -347,11 +389,18 @@ Variant TcxCustomSpinEdit::GetValue() {
 }
 
 void TcxCustomSpinEdit::SetValue(const Variant& AValue) {
-  if (!VarIsNumeric(AValue)) return;
-  Variant value = ActiveSpinProperties()->ToValueType(AValue);
-  FLastValue = value;
+  Variant value = AValue;
+  if (!VarIsNumeric(value) || !ActiveSpinProperties()->AcceptsEditValue(value, Focused())) return;
+  SetEditValue(ActiveSpinProperties()->ToValueType(value));
+}
+
+void TcxCustomSpinEdit::InternalSetEditValue(const Variant& Value, bool AValidateFirst) {
+  TcxCustomMaskEdit::InternalSetEditValue(Value, AValidateFirst);
+  if (!PropertiesCreated()) return;
+  Variant value = EditValue();
+  if (VarIsNull(value) || !ActiveSpinProperties()->AcceptsEditValue(value, Focused())) return;
+  FLastValue = ActiveSpinProperties()->ToValueType(value);
   FTyped = false;
-  SetEditValue(value);
 }
 
 void TcxCustomSpinEdit::InternalSetDisplayValue(const Variant& Value) {
@@ -432,15 +481,9 @@ void TcxCustomSpinEdit::CheckEditorValueBounds() {
   TcxCustomSpinEditProperties* properties = ActiveSpinProperties();
   if (!properties->HasBounds()) return;
   const Variant value = GetValue();
-  if (!VarIsNumeric(value)) return;
-  const double number = value.AsDouble();
-  Variant bound;
-  if (number < properties->MinValue())
-    bound = properties->MinValueOfType();
-  else if (number > properties->MaxValue())
-    bound = properties->MaxValueOfType();
-  else
-    return;
+  if (!VarIsNumeric(value) || !properties->IsOutOfBounds(value)) return;
+  const Variant bound = value.AsDouble() < properties->MinValueOfType().AsDouble() ? properties->MinValueOfType()
+                                                                                  : properties->MaxValueOfType();
   PushModifiedState();
   try {
     SetValue(bound);
@@ -477,7 +520,9 @@ void TcxCustomSpinEdit::EditKeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   if (kind < 0) {
+    // Another key ends a held button's press and its auto-repeat.
     SetPressedState(0);
+    StopRepeat();
     // OnKeyDown has heard the key already; it changes nothing here.
     if (!properties->CanEdit() && IsTextChangingKey(Key, Shift)) {
       Key = 0;

@@ -9,6 +9,7 @@
 #include "foundation/cxStandardPainters.h"
 #include "foundation/cxUltraFlatPainters.h"
 #include "platform/rtl/encoding.h"
+#include "tests/platform/gui/guitestutil.h"
 
 namespace {
 
@@ -266,4 +267,59 @@ TEST_F(cxButtons, PictureInEachLook) {
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "korvane_buttons.png";
   picture.SaveToFile(UTF8ToString(file.string()));
   EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+// A disabled caption is embossed: the highlight one pixel down and right,
+// then the caption in the font's colour, so a colour OnGetDrawParams sets
+// shows (the painter's disabled colour otherwise).
+TEST_F(cxButtons, DisabledCaptionTakesTheDrawParamsColour) {
+  TcxButton button(nullptr);
+  button.SetBounds(0, 0, 90, 28);
+  button.SetCaption(u"WWW");
+  button.LookAndFeel()->SetKind(lfStandard);
+  TColor chosen = clNone;
+  button.OnGetDrawParams =
+      TcxButtonGetDrawParamsEvent(&button, [&chosen](TObject*, TcxButtonState, TFont* AFont, TColor&) {
+        if (chosen != clNone) AFont->SetColor(chosen);
+      });
+  auto picture = [&] {
+    auto cell = std::make_unique<TBitmap>(90, 28, pf24bit);
+    TcxCanvas canvas(cell->Canvas());
+    button.PaintButton(&canvas, cxbsDisabled);
+    return cell;
+  };
+  auto count = [](const TBitmap& ACell, TColor AColor) {
+    Integer n = 0;
+    for (Integer y = 0; y < 28; ++y)
+      for (Integer x = 0; x < 90; ++x) n += ACell.PixelColor(x, y) == Rgb(AColor);
+    return n;
+  };
+  std::unique_ptr<TBitmap> plain = picture();
+  EXPECT_EQ(count(*plain, clMaroon), 0);
+  EXPECT_GT(count(*plain, clBtnHighlight), 10);  // the embossed light
+  chosen = clMaroon;
+  std::unique_ptr<TBitmap> coloured = picture();
+  EXPECT_GT(count(*coloured, clMaroon), 10);
+  EXPECT_GT(count(*coloured, clBtnHighlight), 10);
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "korvane_button_disabled_colour.png";
+  TBitmap sheet(200, 40, pf24bit);
+  sheet.Canvas()->Brush()->SetColor(clWhite);
+  sheet.Canvas()->FillRect(Rect(0, 0, 200, 40));
+  sheet.Canvas()->Draw(4, 6, plain.get());
+  sheet.Canvas()->Draw(104, 6, coloured.get());
+  sheet.SaveToFile(UTF8ToString(file.string()));
+}
+
+// The button is opaque; a new Kind or look recreates its window.
+TEST_F(cxButtons, OpaqueAndKindOrLookRecreatesTheWindow) {
+  TTestForm window(200, 80);
+  auto* button = window.Place<TcxButton>(10, 10, 90, 28);
+  window.ShowForm();
+  EXPECT_TRUE(button->ControlStyle() & csOpaque);
+  const HWND first = button->Handle();
+  button->SetKind(cxbkDropDownButton);
+  const HWND second = button->Handle();
+  EXPECT_NE(second, first);
+  button->LookAndFeel()->SetKind(lfUltraFlat);
+  EXPECT_NE(button->Handle(), second);
 }

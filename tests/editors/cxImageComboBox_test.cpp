@@ -13,6 +13,7 @@
 #include "foundation/cxGraphics.h"
 #include "platform/gui/testinput.h"
 #include "platform/rtl/encoding.h"
+#include "editors/cxTextEdit.h"
 
 namespace {
 
@@ -458,5 +459,45 @@ TEST(cxImageComboBox, TheListIsAsWideAsTheImagesBesideTheDescriptions) {
     // The popup is never narrower than the editor.
     EXPECT_GE(f.Combo->PopupWindow()->Width(), f.Combo->Width());
     f.Key(VK_ESCAPE);
+  }
+}
+
+// The closed editor sizes itself as a text editor does, widened by the image
+// and its gaps (5 pixels; 1 without images) and at least as high as the
+// image: a 40-pixel image is never cut, a small one leaves the text's height.
+TEST(cxImageComboBox, AutoSizeMakesRoomForTheImage) {
+  TTestForm window(400, 200);
+  auto* text = window.Place<TcxTextEdit>(10, 10, 120, 50);
+  struct {
+    const char* Name;
+    Integer ImageSize;  // 0: no images
+  } const cases[] = {{"no images", 0}, {"small images", 8}, {"tall images", 40}};
+  window.ShowForm();
+  const Integer textHeight = text->Height();
+  ASSERT_LT(textHeight, 40);
+  Integer noImageWidth = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<TImageList> images = c.ImageSize ? TImageList::CreateSize(c.ImageSize, c.ImageSize) : nullptr;
+    auto* combo = window.Place<TcxImageComboBox>(150, 10, 120, 50);
+    combo->ActiveImageProperties()->SetImages(images.get());
+    AddItems(combo->ActiveImageProperties(), {{u"Granite", Variant(10), 0}});
+    combo->SetEditValue(Variant(10));
+    Application->ProcessMessages();
+    combo->AdjustInnerEditBounds();
+    if (c.ImageSize < textHeight - 4) {
+      EXPECT_EQ(combo->Height(), textHeight);
+    } else {
+      EXPECT_GE(combo->Height(), c.ImageSize + 2);  // the image and a border above and below
+      EXPECT_LT(combo->Height(), c.ImageSize + textHeight);
+    }
+    std::unique_ptr<TcxCustomEditViewData> data = combo->CreateViewData();
+    const Integer width = data->CalcTextExtent(combo->cxCanvas(), combo->EditValue()).cx;
+    if (c.ImageSize == 0)
+      noImageWidth = width;
+    else
+      EXPECT_EQ(width, noImageWidth - 1 + c.ImageSize + 5);
+    combo->ActiveImageProperties()->SetImages(nullptr);
+    combo->Free();
   }
 }

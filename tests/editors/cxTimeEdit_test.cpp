@@ -8,6 +8,7 @@
 
 #include "platform/gui/application.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/testinput.h"
 #include "platform/rtl/datetime.h"
 #include "tests/editors/cxEditKeyScript.h"
 #include "tests/platform/gui/guitestutil.h"
@@ -232,3 +233,25 @@ TEST_F(TTimeEditFixture, KeepsTheDateAndRefusesUnreadableText) {
 }
 
 }  // namespace
+
+// Shift+Backspace in the AM/PM part always moves the caret left, also from
+// the designator's first character: the seconds stay whole.
+TEST_F(TTimeEditFixture, ShiftBackspaceInTheDesignatorMovesLeft) {
+  Props()->SetUse24HourFormat(false);
+  Props()->SetTimeFormat(tfHourMinSec);
+  struct {
+    Integer Caret;
+    Integer CaretAfter;
+  } const cases[] = {{9, 8}, {10, 9}, {11, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "caret " << c.Caret);
+    Edit->SetEditValue(VarFromDateTime(At(9, 0, 5)));
+    Edit->SetFocus();
+    Edit->UpdateDisplayValue();
+    Edit->SetSelection(c.Caret, 0);
+    TestKey(VK_BACK, u"\b", tkShift);
+    Application->ProcessMessages();
+    EXPECT_EQ(Utf8(Edit->Text()), "09:00:05 AM");
+    EXPECT_EQ(Edit->SelStart(), c.CaretAfter);
+  }
+}
