@@ -332,9 +332,15 @@ void TcxCustomGroupBox::AlignControls(TControl* AControl, TRect& Rect) {
 }
 
 TRect TcxCustomGroupBox::ClientMargins() {
-  if (FAlignment == alCenterCenter || Caption().empty())
-    return cxGroupBoxClientMargins(alCenterCenter, 0, BorderWidth(), IsInplace());
-  return cxGroupBoxClientMargins(FAlignment, CaptionSampleHeight(), BorderWidth(), IsInplace());
+  TRect margins = FAlignment == alCenterCenter || Caption().empty()
+                      ? cxGroupBoxClientMargins(alCenterCenter, 0, BorderWidth(), IsInplace())
+                      : cxGroupBoxClientMargins(FAlignment, CaptionSampleHeight(), BorderWidth(), IsInplace());
+  // The shadow takes its band on the right and at the bottom.
+  if (!IsInplace() && ShowsShadow()) {
+    margins.Right += cxGroupBoxShadowWidth;
+    margins.Bottom += cxGroupBoxShadowWidth;
+  }
+  return margins;
 }
 
 void TcxCustomGroupBox::PaintGroupBox(TcxCanvas* ACanvas) {
@@ -418,16 +424,15 @@ void TcxCustomGroupBox::PaintFrame(TcxCanvas* ACanvas) {
     }
   }
   if (!shadow) return;
-  // The shadow bands, and the parent's colour in the corners they leave open.
+  // The shadow bands (below the caption band's middle, from one shadow width
+  // in), and the parent's colour in the corners they leave open.
   const Integer w = cxGroupBoxShadowWidth;
   const TColor parent = Parent() ? Parent()->Color() : background;
-  TcxCustomLookAndFeelPainter::FillRectColor(ACanvas, Rect(frame.Right, frame.Top, frame.Right + w, frame.Top + w),
-                                             parent);
-  TcxCustomLookAndFeelPainter::FillRectColor(ACanvas, Rect(frame.Left, frame.Bottom, frame.Left + w, frame.Bottom + w),
-                                             parent);
-  TcxRegion* saved = ACanvas->CopyClipRegion();
-  DrawContainerShadow(ACanvas, frame);
-  ACanvas->ApplyClipRegion(saved, roCopy, true);
+  using Painter = TcxCustomLookAndFeelPainter;
+  Painter::FillRectColor(ACanvas, Rect(frame.Right, frame.Top + w, frame.Right + w, frame.Bottom + w), clBtnShadow);
+  Painter::FillRectColor(ACanvas, Rect(frame.Left + w, frame.Bottom, frame.Right, frame.Bottom + w), clBtnShadow);
+  Painter::FillRectColor(ACanvas, Rect(frame.Right, frame.Top, frame.Right + w, frame.Top + w), parent);
+  Painter::FillRectColor(ACanvas, Rect(frame.Left, frame.Bottom, frame.Left + w, frame.Bottom + w), parent);
 }
 
 void TcxCustomGroupBox::PaintCaption(TcxCanvas* ACanvas, const TRect& ACaption) {

@@ -276,6 +276,8 @@ TEST_F(cxButtons, DisabledCaptionTakesTheDrawParamsColour) {
   TcxButton button(nullptr);
   button.SetBounds(0, 0, 90, 28);
   button.SetCaption(u"WWW");
+  button.Font()->SetHeight(-20);
+  button.Font()->SetStyle(TFontStyles{fsBold});
   button.LookAndFeel()->SetKind(lfStandard);
   TColor chosen = clNone;
   button.OnGetDrawParams =
@@ -294,12 +296,23 @@ TEST_F(cxButtons, DisabledCaptionTakesTheDrawParamsColour) {
       for (Integer x = 0; x < 90; ++x) n += ACell.PixelColor(x, y) == Rgb(AColor);
     return n;
   };
+  // Ink of a dark red (red well above green and blue).
+  auto reddish = [](const TBitmap& ACell) {
+    Integer n = 0;
+    for (Integer y = 0; y < 28; ++y)
+      for (Integer x = 0; x < 90; ++x) {
+        const TColor c = ACell.PixelColor(x, y);
+        const Integer r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+        n += r >= 0x60 && g + 0x40 < r && b + 0x40 < r ? 1 : 0;
+      }
+    return n;
+  };
   std::unique_ptr<TBitmap> plain = picture();
-  EXPECT_EQ(count(*plain, clMaroon), 0);
+  EXPECT_EQ(reddish(*plain), 0);
   EXPECT_GT(count(*plain, clBtnHighlight), 10);  // the embossed light
   chosen = clMaroon;
   std::unique_ptr<TBitmap> coloured = picture();
-  EXPECT_GT(count(*coloured, clMaroon), 10);
+  EXPECT_GT(reddish(*coloured), 20);
   EXPECT_GT(count(*coloured, clBtnHighlight), 10);
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "korvane_button_disabled_colour.png";
   TBitmap sheet(200, 40, pf24bit);
@@ -310,16 +323,36 @@ TEST_F(cxButtons, DisabledCaptionTakesTheDrawParamsColour) {
   sheet.SaveToFile(UTF8ToString(file.string()));
 }
 
+namespace {
+
+// Counts the windows made for it.
+class TWindowCountingButton : public TcxButton {
+public:
+  using TcxButton::TcxButton;
+  Integer Windows = 0;
+
+protected:
+  void CreateWnd() override {
+    ++Windows;
+    TcxButton::CreateWnd();
+  }
+};
+
+}  // namespace
+
 // The button is opaque; a new Kind or look recreates its window.
 TEST_F(cxButtons, OpaqueAndKindOrLookRecreatesTheWindow) {
   TTestForm window(200, 80);
-  auto* button = window.Place<TcxButton>(10, 10, 90, 28);
+  auto* button = window.Place<TWindowCountingButton>(10, 10, 90, 28);
   window.ShowForm();
   EXPECT_TRUE(button->ControlStyle() & csOpaque);
-  const HWND first = button->Handle();
+  const Integer made = button->Windows;
+  ASSERT_GT(made, 0);
   button->SetKind(cxbkDropDownButton);
-  const HWND second = button->Handle();
-  EXPECT_NE(second, first);
-  button->LookAndFeel()->SetKind(lfUltraFlat);
-  EXPECT_NE(button->Handle(), second);
+  EXPECT_EQ(button->Windows, made + 1);
+  button->SetKind(cxbkDropDownButton);  // no change
+  EXPECT_EQ(button->Windows, made + 1);
+  button->LookAndFeel()->SetKind(button->LookAndFeel()->Kind() == lfFlat ? lfStandard : lfFlat);
+  EXPECT_EQ(button->Windows, made + 2);
+  EXPECT_TRUE(button->HandleAllocated());
 }

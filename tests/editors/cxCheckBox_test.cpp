@@ -575,12 +575,13 @@ TEST_F(cxCheckBox, AutoSizeHeightFollowsTheContent) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     auto* box = window.Place<TcxCheckBox>(10, 10, 150, 60);
+    box->SetAutoSize(c.AutoSize);
+    box->SetBounds(10, 10, 150, 60);
     box->SetCaption(u"选项 Gg");
     TFont font;
     font.Assign(box->Style()->Font());
     font.SetHeight(c.FontHeight);
     box->Style()->SetFont(&font);
-    box->SetAutoSize(c.AutoSize);
     window.ShowForm();
     box->Perform(CM_TEXTCHANGED);
     Application->ProcessMessages();

@@ -170,6 +170,7 @@ struct TShownGroupBox : TTestForm {
     Child = new TPanel(Form);
     Child->SetParent(Box);
     Child->SetAlign(alClient);
+    Child->SetBevelOuter(bvNone);  // no shadow-coloured bevel of its own
     ShowForm();
   }
   std::unique_ptr<TBitmap> Shot() {

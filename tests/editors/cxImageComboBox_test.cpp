@@ -475,7 +475,7 @@ TEST(cxImageComboBox, AutoSizeMakesRoomForTheImage) {
   window.ShowForm();
   const Integer textHeight = text->Height();
   ASSERT_LT(textHeight, 40);
-  Integer noImageWidth = 0;
+  Integer noImageWidth = 0, noImageHeight = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     std::unique_ptr<TImageList> images = c.ImageSize ? TImageList::CreateSize(c.ImageSize, c.ImageSize) : nullptr;
@@ -485,8 +485,11 @@ TEST(cxImageComboBox, AutoSizeMakesRoomForTheImage) {
     combo->SetEditValue(Variant(10));
     Application->ProcessMessages();
     combo->AdjustInnerEditBounds();
-    if (c.ImageSize < textHeight - 4) {
-      EXPECT_EQ(combo->Height(), textHeight);
+    if (c.ImageSize == 0) {
+      noImageHeight = combo->Height();
+      EXPECT_LE(noImageHeight, textHeight + 1);  // a fixed list's line is one pixel taller
+    } else if (c.ImageSize < textHeight - 4) {
+      EXPECT_EQ(combo->Height(), noImageHeight);
     } else {
       EXPECT_GE(combo->Height(), c.ImageSize + 2);  // the image and a border above and below
       EXPECT_LT(combo->Height(), c.ImageSize + textHeight);

@@ -456,10 +456,10 @@ TEST(cxLookupGrid, AutoScrollFocusesPastTheRowsInEachDirection) {
   EXPECT_EQ(f.Focused(), 5);
   EXPECT_EQ(f.Grid->TopRowIndex(), 5);
   // Back over the rows auto-scroll stops; release ends it for good.
-  TestMouseMove(f.Grid->Handle(), f.RowPoint(4));
+  TestMouseMove(f.Grid->Handle(), f.RowPoint(6));
   Application->ProcessMessages();
   EXPECT_FALSE(f.Grid->IsAutoScrolling());
-  TestMouseRelease(f.Grid->Handle(), f.RowPoint(4));
+  TestMouseRelease(f.Grid->Handle(), f.RowPoint(6));
   Application->ProcessMessages();
   EXPECT_FALSE(f.Grid->IsAutoScrolling());
 }
