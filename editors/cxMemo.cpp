@@ -187,7 +187,9 @@ void TcxCustomMemo::PropertiesChanged(TObject* Sender) {
   if (!IsDestroying()) {
     TcxCustomMemoProperties* properties = ActiveMemoProperties();
     TcxCustomInnerMemo* memo = InnerMemo();
-    memo->SetScrollBars(properties->ScrollBars());
+    // The memo's bars are the editor's (beside the inner memo): the inner
+    // memo draws none of its own, or each bar would show twice.
+    memo->SetScrollBars(ssNone);
     memo->SetWantReturns(properties->WantReturns());
     memo->SetWantTabs(properties->WantTabs());
     memo->SetWordWrap(properties->WordWrap());

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "../platform/gui/guitestutil.h"
 #include "platform/gui/application.h"
 #include "platform/gui/bitmap.h"
@@ -13,6 +15,7 @@
 #include "foundation/cxGraphics.h"
 #include "platform/gui/testinput.h"
 #include "platform/rtl/encoding.h"
+#include "editors/cxHyperLinkEdit.h"
 #include "editors/cxTextEdit.h"
 
 namespace {
@@ -503,4 +506,40 @@ TEST(cxImageComboBox, AutoSizeMakesRoomForTheImage) {
     combo->ActiveImageProperties()->SetImages(nullptr);
     combo->Free();
   }
+}
+
+// A picture of auto-sized editors given 60 pixels each: a text editor, a
+// hyperlink and image combo boxes with 8- and 30-pixel images.
+TEST(cxImageComboBox, PictureOfAutoSizedEditors) {
+  TTestForm window(300, 260);
+  window.Form->SetColor(clWhite);
+  auto* text = window.Place<TcxTextEdit>(10, 10, 260, 60);
+  text->SetEditValue(Variant(String(u"区域重力调查")));
+  auto* link = window.Place<TcxHyperLinkEdit>(10, 60, 260, 60);
+  link->SetEditValue(Variant(String(u"https://www.cgs.gov.cn")));
+  std::unique_ptr<TImageList> small = SolidImages({clRed}), tall = TImageList::CreateSize(30, 30);
+  TBitmap block(30, 30, pf24bit);
+  block.Canvas()->Brush()->SetColor(clBlue);
+  block.Canvas()->FillRect(Rect(0, 0, 30, 30));
+  tall->Add(&block, nullptr);
+  TcxImageComboBox* combos[2] = {window.Place<TcxImageComboBox>(10, 110, 260, 60),
+                                 window.Place<TcxImageComboBox>(10, 160, 260, 60)};
+  TImageList* lists[2] = {small.get(), tall.get()};
+  for (Integer i = 0; i < 2; ++i) {
+    combos[i]->ActiveImageProperties()->SetImages(lists[i]);
+    AddItems(combos[i]->ActiveImageProperties(), {{u"花岗岩 Granite", Variant(1), 0}});
+    combos[i]->SetEditValue(Variant(1));
+  }
+  window.ShowForm();
+  Application->ProcessMessages();
+  EXPECT_EQ(link->Height(), text->Height());
+  EXPECT_LE(combos[0]->Height(), text->Height() + 1);
+  EXPECT_GE(combos[1]->Height(), 30 + 2);
+  EXPECT_LT(combos[1]->Height(), 60);
+  TBitmap picture(window.Form->ClientWidth(), window.Form->ClientHeight(), pf32bit);
+  window.Form->PaintTo(picture.Canvas()->Handle(), 0, 0);
+  std::filesystem::path dir = std::filesystem::path(KORVANE_BINARY_DIR) / "pictures";
+  std::filesystem::create_directories(dir);
+  picture.SaveToFile(UTF8ToString((dir / "autosized_hyperlink_imagecombo.png").string()));
+  for (TcxImageComboBox* combo : combos) combo->ActiveImageProperties()->SetImages(nullptr);
 }

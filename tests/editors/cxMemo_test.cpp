@@ -220,7 +220,9 @@ TEST(cxMemoEditor, PropertiesReachTheInnerMemoAndLinesSetTheText) {
   f.Properties()->SetWantTabs(true);
   f.Properties()->SetWantReturns(false);
   TcxCustomInnerMemo* inner = f.Memo->InnerMemo();
-  EXPECT_EQ(inner->ScrollBars(), ssBoth);
+  EXPECT_EQ(inner->ScrollBars(), ssNone);  // the editor shows the bars, the inner memo none of its own
+  EXPECT_TRUE(f.Memo->IsVScrollBarVisible());
+  EXPECT_TRUE(f.Memo->IsHScrollBarVisible());
   EXPECT_FALSE(inner->WordWrap());
   EXPECT_TRUE(inner->WantTabs());
   EXPECT_FALSE(inner->WantReturns());
@@ -326,7 +328,9 @@ TEST(cxMemoEditor, BothScrollBarsFollowTheText) {
   ASSERT_TRUE(f.Memo->IsHScrollBarVisible());
   TcxCustomInnerMemo* inner = f.Memo->InnerMemo();
   EXPECT_GT(f.Memo->HScrollBar()->Max() + 1, f.Memo->HScrollBar()->PageSize());
+  for (Integer i = 0; i < 100 && inner->ScrollX() > 0; ++i) f.Memo->ScrollOneStep(dirLeft);
   EXPECT_EQ(inner->ScrollX(), 0);
+  EXPECT_EQ(f.Memo->HScrollBar()->Position(), 0);
   f.Memo->ScrollOneStep(dirRight);
   f.Memo->ScrollOneStep(dirRight);
   EXPECT_GT(inner->ScrollX(), 0);

@@ -662,13 +662,13 @@ TEST(SpinEditControl, AnotherKeyStopsAHeldButton) {
   const TPoint centre{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
   TestMousePress(spin->Handle(), centre);
   Application->ProcessMessages();
-  clock.Advance(500);
-  EXPECT_EQ(Utf8(spin->Text()), "2");
+  clock.Advance(500);  // the first repeat after 400 ms, the next 100 ms later
+  EXPECT_EQ(Utf8(spin->Text()), "3");
   TestKey(VK_END);
   Application->ProcessMessages();
   EXPECT_EQ(spin->PressedState(), 0);
   clock.Advance(1000);
-  EXPECT_EQ(Utf8(spin->Text()), "2");
+  EXPECT_EQ(Utf8(spin->Text()), "3");
   TestMouseRelease(spin->Handle(), centre);
   Application->ProcessMessages();
 }

@@ -242,7 +242,7 @@ TEST_F(TTimeEditFixture, ShiftBackspaceInTheDesignatorMovesLeft) {
   struct {
     Integer Caret;
     Integer CaretAfter;
-  } const cases[] = {{9, 8}, {10, 9}, {11, 10}};
+  } const cases[] = {{9, 7}, {10, 9}, {11, 10}};  // from 9 Left passes the blank before the designator
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "caret " << c.Caret);
     Edit->SetEditValue(VarFromDateTime(At(9, 0, 5)));
