@@ -233,6 +233,18 @@ TEST(cxGroupBoxShown, ShadowAndEdgesArePainted) {
       EXPECT_FALSE(IsColor(*p, W - 2, top + 1, clBtnShadow));  // the band starts below the frame's top
     }
   }
+  // Without a border the shadow still shows, with its open corners in the
+  // parent's colour.
+  f.Box->Style()->SetBorderStyle(cbsNone);
+  f.Box->SetAlignment(alTopLeft);
+  {
+    const std::unique_ptr<TBitmap> p = f.Shot();
+    EXPECT_TRUE(IsColor(*p, W - 2, H / 2, clBtnShadow));
+    EXPECT_TRUE(IsColor(*p, W / 2, H - 2, clBtnShadow));
+    EXPECT_TRUE(IsColor(*p, 1, H - 2, clWhite));
+    EXPECT_TRUE(IsColor(*p, W - 2, f.Box->CaptionSampleHeight() / 2 + 1, clWhite));
+  }
+  f.Box->Style()->SetBorderStyle(cbsSingle);
   // Edges: without the right and bottom sides no frame line shows there.
   f.Box->Style()->SetShadow(false);
   f.Box->SetAlignment(alTopLeft);
