@@ -1,5 +1,7 @@
 #include "platform/gui/imagelist.h"
 
+#include <algorithm>
+
 #include "platform/rtl/exceptions.h"
 
 struct TImageList::TEntry {
@@ -46,22 +48,52 @@ std::unique_ptr<TImageList> TImageList::CreateSize(Integer AWidth, Integer AHeig
   return list;
 }
 
-TImageList::~TImageList() = default;
+TImageList::~TImageList() {
+  while (!FLinks.empty()) FLinks.back()->SetSender(nullptr);
+}
 
-void TImageList::Changed() { OnChange(this); }
+void TImageList::RegisterChanges(TChangeLink* Value) {
+  if (Value && std::find(FLinks.begin(), FLinks.end(), Value) == FLinks.end()) FLinks.push_back(Value);
+}
+
+void TImageList::UnRegisterChanges(TChangeLink* Value) { std::erase(FLinks, Value); }
+
+void TImageList::Changed() {
+  OnChange(this);
+  // A listener may free other links (or register new ones): tell only those
+  // still registered.
+  const std::vector<TChangeLink*> links = FLinks;
+  for (TChangeLink* link : links)
+    if (std::find(FLinks.begin(), FLinks.end(), link) != FLinks.end()) link->OnChange(this);
+}
+
+// ---- TChangeLink ----------------------------------------------------------------------------
+
+TChangeLink::~TChangeLink() { SetSender(nullptr); }
+
+void TChangeLink::SetSender(TImageList* Value) {
+  if (Value == FSender) return;
+  if (FSender) FSender->UnRegisterChanges(this);
+  FSender = Value;
+  if (FSender) FSender->RegisterChanges(this);
+}
 
 void TImageList::SetWidth(Integer Value) {
   Value = std::max<Integer>(Value, 1);
   if (Value == FWidth) return;
   FWidth = Value;
-  Clear();
+  // A new size is a change also of an empty list: listeners measure by it.
+  FImages.clear();
+  Changed();
 }
 
 void TImageList::SetHeight(Integer Value) {
   Value = std::max<Integer>(Value, 1);
   if (Value == FHeight) return;
   FHeight = Value;
-  Clear();
+  // A new size is a change also of an empty list: listeners measure by it.
+  FImages.clear();
+  Changed();
 }
 
 void TImageList::SetBkColor(TColor Value) {

@@ -8,6 +8,30 @@
 #include "platform/gui/bitmap.h"
 #include "platform/rtl/component.h"
 
+class TImageList;
+
+// A listener of an image list: told (OnChange, with the list as sender)
+// after each change of the list it is registered with. Either side may be
+// freed first: a dying link leaves its list, a dying list leaves its links
+// without a sender.
+class TChangeLink : public TObject {
+  KORVANE_CLASS(TChangeLink, TObject)
+  TChangeLink() = default;
+  ~TChangeLink() override;
+  TChangeLink(const TChangeLink&) = delete;
+  TChangeLink& operator=(const TChangeLink&) = delete;
+
+  TImageList* Sender() const { return FSender; }
+  // Leaves the old list and registers with the new one (nullptr: none).
+  void SetSender(TImageList* Value);
+
+  TNotifyEvent OnChange;
+
+private:
+  friend class TImageList;
+  TImageList* FSender = nullptr;
+};
+
 class TImageList : public TComponent {
   KORVANE_CLASS(TImageList, TComponent)
   explicit TImageList(TComponent* AOwner);
@@ -41,10 +65,15 @@ class TImageList : public TComponent {
   // Draws image Index at (X, Y). A bad index draws nothing.
   void Draw(TCanvas* Canvas, Integer X, Integer Y, Integer Index, bool Enabled = true);
 
+  // Links told after OnChange of each change (see TChangeLink::SetSender).
+  void RegisterChanges(TChangeLink* Value);
+  void UnRegisterChanges(TChangeLink* Value);
+
   TNotifyEvent OnChange;
 
 private:
   struct TEntry;
+  std::vector<TChangeLink*> FLinks;
   void Changed();
   Integer AddEntries(TBitmap* Image, const std::vector<bool>& Transparent);
 
