@@ -103,6 +103,8 @@ TcxImageComboBoxLayout cxImageComboBoxCalcLayout(const TRect& AClientRect, TSize
 TcxCustomImageComboBoxProperties::TcxCustomImageComboBoxProperties(TPersistent* AOwner)
     : TcxCustomComboBoxProperties(AOwner), FItems(std::make_unique<TcxImageComboBoxItems>(this)) {
   SetDropDownListStyle(lsFixedList);
+  FImagesChangeLink->OnChange = TNotifyEvent(this, &TcxCustomImageComboBoxProperties::ImageListChanged);
+  FLargeImagesChangeLink->OnChange = TNotifyEvent(this, &TcxCustomImageComboBoxProperties::ImageListChanged);
 }
 
 TcxCustomImageComboBoxProperties::~TcxCustomImageComboBoxProperties() {
@@ -130,15 +132,18 @@ void TcxCustomImageComboBoxProperties::Assign(TPersistent* Source) {
   SetShowDescriptions(source->FShowDescriptions);
 }
 
-void TcxCustomImageComboBoxProperties::SetImageList(TImageList*& AField, TImageList* AValue) {
+void TcxCustomImageComboBoxProperties::SetImageList(TImageList*& AField, TChangeLink* ALink, TImageList* AValue) {
   if (AField == AValue) return;
   TImageList* old = AField;
   AField = AValue;
+  ALink->SetSender(AValue);
   // A list that still serves the other role stays followed.
   if (old && old != FImages && old != FLargeImages) FreeNotificator()->RemoveSender(old);
   if (AValue) FreeNotificator()->AddSender(AValue);
   NotifyChanged();
 }
+
+void TcxCustomImageComboBoxProperties::ImageListChanged(TObject*) { NotifyChanged(); }
 
 void TcxCustomImageComboBoxProperties::ComponentFreed(TComponent* AComponent) {
   TcxUpdateScope update(this);

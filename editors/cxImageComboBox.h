@@ -125,10 +125,10 @@ class TcxCustomImageComboBoxProperties : public TcxCustomComboBoxProperties {
   void SetImageAlign(TcxImageAlign Value) { SetValue(FImageAlign, Value); }
   // Images of the editor and of the list (nullptr: none).
   TImageList* Images() const { return FImages; }
-  void SetImages(TImageList* Value) { SetImageList(FImages, Value); }
+  void SetImages(TImageList* Value) { SetImageList(FImages, FImagesChangeLink.get(), Value); }
   // When set, the list's images instead of Images.
   TImageList* LargeImages() const { return FLargeImages; }
-  void SetLargeImages(TImageList* Value) { SetImageList(FLargeImages, Value); }
+  void SetLargeImages(TImageList* Value) { SetImageList(FLargeImages, FLargeImagesChangeLink.get(), Value); }
   bool MultiLineText() const { return FMultiLineText; }
   void SetMultiLineText(bool Value) { SetValue(FMultiLineText, Value); }
   bool ShowDescriptions() const { return FShowDescriptions; }
@@ -162,9 +162,14 @@ protected:
   void ComponentFreed(TComponent* AComponent) override;
 
 private:
-  void SetImageList(TImageList*& AField, TImageList* AValue);
+  // Follows AValue through ALink (a change of the list is a change of the
+  // properties) and free notification.
+  void SetImageList(TImageList*& AField, TChangeLink* ALink, TImageList* AValue);
+  void ImageListChanged(TObject* Sender);
 
   std::unique_ptr<TcxImageComboBoxItems> FItems;
+  std::unique_ptr<TChangeLink> FImagesChangeLink = std::make_unique<TChangeLink>();
+  std::unique_ptr<TChangeLink> FLargeImagesChangeLink = std::make_unique<TChangeLink>();
   String FDefaultDescription;
   Integer FDefaultImageIndex = -1;
   TcxImageAlign FImageAlign = iaLeft;

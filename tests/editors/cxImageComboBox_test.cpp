@@ -543,3 +543,40 @@ TEST(cxImageComboBox, PictureOfAutoSizedEditors) {
   picture.SaveToFile(UTF8ToString((dir / "autosized_hyperlink_imagecombo.png").string()));
   for (TcxImageComboBox* combo : combos) combo->ActiveImageProperties()->SetImages(nullptr);
 }
+
+// A change inside either image list is a change of the properties; an
+// editor using Images re-measures at once (its image grew to 40 pixels).
+TEST(cxImageComboBox, AChangedImageListReportsAChangeAndReMeasures) {
+  for (bool large : {false, true}) {
+    SCOPED_TRACE(large ? "LargeImages" : "Images");
+    TcxImageComboBoxProperties p(nullptr);
+    std::unique_ptr<TImageList> images = SolidImages({clRed});
+    Integer notices = 0;
+    p.OnPropertiesChanged = TNotifyEvent(&notices, [&](TObject*) { ++notices; });
+    large ? p.SetLargeImages(images.get()) : p.SetImages(images.get());
+    notices = 0;
+    images->SetBkColor(clWhite);
+    EXPECT_EQ(notices, 1);
+    large ? p.SetLargeImages(nullptr) : p.SetImages(nullptr);
+    notices = 0;
+    images->SetBkColor(clBlack);  // no longer followed
+    EXPECT_EQ(notices, 0);
+  }
+
+  TTestForm window(400, 200);
+  std::unique_ptr<TImageList> images = SolidImages({clRed});
+  auto* combo = window.Place<TcxImageComboBox>(10, 10, 120, 50);
+  combo->ActiveImageProperties()->SetImages(images.get());
+  AddItems(combo->ActiveImageProperties(), {{u"Granite", Variant(10), 0}});
+  combo->SetEditValue(Variant(10));
+  window.ShowForm();
+  combo->AdjustInnerEditBounds();
+  const Integer smallHeight = combo->Height();
+  ASSERT_LT(smallHeight, 40);
+  images->SetWidth(40);
+  images->SetHeight(40);
+  Application->ProcessMessages();
+  EXPECT_GE(combo->Height(), 42);
+  combo->Free();  // the list outlives the editor: its link leaves it
+  images->SetHeight(16);
+}
