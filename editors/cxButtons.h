@@ -200,6 +200,9 @@ protected:
   void Dispatch(TMessage& Message) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // An action of a list with Images and an ImageIndex within them gives a
+  // button without a glyph the action's picture as its glyph.
+  void ActionChange(TObject* Sender, bool CheckDefaults) override;
 
 private:
   void OpenDropDownMenu();

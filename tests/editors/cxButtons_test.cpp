@@ -8,6 +8,8 @@
 
 #include "foundation/cxStandardPainters.h"
 #include "foundation/cxUltraFlatPainters.h"
+#include "platform/gui/actions.h"
+#include "platform/gui/imagelist.h"
 #include "platform/rtl/encoding.h"
 #include "tests/platform/gui/guitestutil.h"
 
@@ -340,12 +342,15 @@ protected:
 
 }  // namespace
 
-// The button is opaque; a new Kind or look recreates its window.
+// The button is opaque and double buffered; a new Kind or look recreates
+// its window.
 TEST_F(cxButtons, OpaqueAndKindOrLookRecreatesTheWindow) {
   TTestForm window(200, 80);
   auto* button = window.Place<TWindowCountingButton>(10, 10, 90, 28);
   window.ShowForm();
   EXPECT_TRUE(button->ControlStyle() & csOpaque);
+  EXPECT_TRUE(button->DoubleBuffered());
+  EXPECT_FALSE(TButton(nullptr).DoubleBuffered());
   const Integer made = button->Windows;
   ASSERT_GT(made, 0);
   button->SetKind(cxbkDropDownButton);
@@ -355,4 +360,58 @@ TEST_F(cxButtons, OpaqueAndKindOrLookRecreatesTheWindow) {
   button->LookAndFeel()->SetKind(button->LookAndFeel()->Kind() == lfFlat ? lfStandard : lfFlat);
   EXPECT_EQ(button->Windows, made + 2);
   EXPECT_TRUE(button->HandleAllocated());
+}
+
+// A button without a glyph takes the picture of its action: the image at
+// ImageIndex of the action list's Images, drawn on a fuchsia fill that then
+// stands for its transparent part. No list, no images, an index out of
+// range, or a glyph of its own leave the glyph as it was.
+TEST_F(cxButtons, AnActionsImageBecomesAnEmptyGlyph) {
+  auto images = TImageList::CreateSize(6, 6);
+  {
+    const TColor colors[] = {clRed, clBlue};
+    auto strip = Strip(2, 6, colors);
+    images->AddMasked(strip.get(), clOlive);
+  }
+  TActionList list(nullptr);
+  list.SetImages(images.get());
+  struct TCase {
+    const char* Name;
+    bool InList, OwnGlyph;
+    Integer Index;
+    TColor Centre;  // clNone: no glyph taken
+  } const cases[] = {{"first image", true, false, 0, clRed}, {"second image", true, false, 1, clBlue},
+                     {"index past the list", true, false, 2, clNone}, {"no index", true, false, -1, clNone},
+                     {"no list", false, false, 1, clNone},           {"own glyph kept", true, true, 1, clNone}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAction action(nullptr);
+    if (c.InList) action.SetActionList(&list);
+    action.SetImageIndex(c.Index);
+    TcxButton button(nullptr);
+    const TColor own[] = {clLime};
+    auto ownGlyph = Strip(1, 8, own);
+    if (c.OwnGlyph) button.SetGlyph(ownGlyph.get());
+    button.SetAction(&action);
+    if (c.OwnGlyph) {
+      EXPECT_EQ(button.Glyph()->Width(), 8);
+      EXPECT_EQ(Rgb(button.Glyph()->Canvas()->Pixels(4, 4)), Rgb(clLime));
+    } else if (c.Centre == clNone) {
+      EXPECT_TRUE(button.Glyph()->Empty());
+    } else {
+      ASSERT_EQ(button.Glyph()->Width(), 6);
+      EXPECT_EQ(Rgb(button.Glyph()->Canvas()->Pixels(3, 3)), Rgb(c.Centre));
+      EXPECT_EQ(Rgb(button.Glyph()->Canvas()->Pixels(0, 5)), TColor(0xFF00FF));  // the olive border left out
+      EXPECT_EQ(button.NumGlyphs(), 1);
+    }
+  }
+  // An index set after linking gives the glyph too.
+  TAction later(nullptr);
+  later.SetActionList(&list);
+  TcxButton button(nullptr);
+  button.SetAction(&later);
+  EXPECT_TRUE(button.Glyph()->Empty());
+  later.SetImageIndex(1);
+  ASSERT_FALSE(button.Glyph()->Empty());
+  EXPECT_EQ(Rgb(button.Glyph()->Canvas()->Pixels(3, 3)), Rgb(clBlue));
 }
