@@ -395,11 +395,18 @@ void TcxCustomSpinEdit::SetValue(const Variant& AValue) {
 }
 
 void TcxCustomSpinEdit::InternalSetEditValue(const Variant& Value, bool AValidateFirst) {
-  TcxCustomMaskEdit::InternalSetEditValue(Value, AValidateFirst);
+  // A value that is no number ("abc" from a text field or a cell) is not
+  // kept: the editor shows none rather than a text it could never post as a
+  // number, and the last value of another record does not stay behind.
+  Variant given = Value;
+  const bool accepted = !PropertiesCreated() || ActiveSpinProperties()->AcceptsEditValue(given, Focused());
+  TcxCustomMaskEdit::InternalSetEditValue(accepted ? Value : Null(), AValidateFirst);
   if (!PropertiesCreated()) return;
+  // A step or a validation without typing starts from this value; an empty
+  // one counts as none (a step from 0), never as the previous record's.
   Variant value = EditValue();
-  if (VarIsNull(value) || !ActiveSpinProperties()->AcceptsEditValue(value, Focused())) return;
-  FLastValue = ActiveSpinProperties()->ToValueType(value);
+  const bool number = !VarIsNull(value) && ActiveSpinProperties()->AcceptsEditValue(value, Focused());
+  FLastValue = number ? ActiveSpinProperties()->ToValueType(value) : Null();
   FTyped = false;
 }
 
@@ -644,7 +651,7 @@ TcxSpinEditButtonsPosition TcxSpinEditViewData::Position() const {
 }
 
 void TcxSpinEditViewData::PlaceButton(TcxCustomEditViewInfo* AViewInfo, Integer AIndex, TRect& AArea, Integer AWidth) {
-  if (!IsSpinButtonSet(AViewInfo)) return TcxCustomEditViewData::PlaceButton(AViewInfo, AIndex, AArea, AWidth);
+  if (!IsSpinButtonSet(AViewInfo)) return TcxCustomTextEditViewData::PlaceButton(AViewInfo, AIndex, AArea, AWidth);
   const Integer count = AViewInfo->ButtonCount();
   if (AIndex == count - 1) {
     // The first call lays out all buttons at once (the stacked pair shares a column).
@@ -701,7 +708,7 @@ void TcxSpinEditViewData::PlaceButton(TcxCustomEditViewInfo* AViewInfo, Integer 
 }
 
 void TcxSpinEditViewData::ButtonsCalculated(TcxCustomEditViewInfo* AViewInfo) {
-  TcxCustomEditViewData::ButtonsCalculated(AViewInfo);
+  TcxCustomTextEditViewData::ButtonsCalculated(AViewInfo);
   if (auto* info = dynamic_cast<TcxSpinEditViewInfo*>(AViewInfo)) info->ButtonsPosition = Position();
 }
 
@@ -711,7 +718,7 @@ bool TcxSpinEditViewData::IsButtonHeldPressed(TcxCustomEditViewInfo* AViewInfo, 
 }
 
 TRect TcxSpinEditViewData::CalcClientMargins(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo) const {
-  if (!IsSpinButtonSet(AViewInfo)) return TcxCustomEditViewData::CalcClientMargins(ACanvas, AViewInfo);
+  if (!IsSpinButtonSet(AViewInfo)) return TcxCustomTextEditViewData::CalcClientMargins(ACanvas, AViewInfo);
   // Each side takes the span its buttons cover (measured from the buttons
   // alone: the caller's Bounds may be gone by now).
   TRect margins = ButtonsOnlyStyle ? CalcThemedBorderExtent(ACanvas) : CalcBorderExtent();
@@ -732,12 +739,12 @@ TRect TcxSpinEditViewData::CalcClientMargins(TcxCanvas* ACanvas, TcxCustomEditVi
 }
 
 void TcxSpinEditViewInfo::Assign(TObject* Source) {
-  TcxCustomEditViewInfo::Assign(Source);
+  TcxCustomTextEditViewInfo::Assign(Source);
   if (auto* source = dynamic_cast<TcxSpinEditViewInfo*>(Source)) ButtonsPosition = source->ButtonsPosition;
 }
 
 void TcxSpinEditViewInfo::DrawBackground(TcxCanvas* ACanvas) {
-  TcxCustomEditViewInfo::DrawBackground(ACanvas);
+  TcxCustomTextEditViewInfo::DrawBackground(ACanvas);
   if (!NativeStyle || !IsSpinButtonSet(this) || ButtonsPosition == sbpHorzLeftRight) return;
   const TRect up = Button(skUp)->VisibleBounds;
   if (IsRectEmpty(up)) return;
@@ -749,7 +756,7 @@ void TcxSpinEditViewInfo::DrawBackground(TcxCanvas* ACanvas) {
 }
 
 void TcxSpinEditViewInfo::DrawButtonContent(TcxCanvas* ACanvas, Integer AIndex, const TRect& AContentRect) {
-  if (!IsSpinButtonSet(this)) return TcxCustomEditViewInfo::DrawButtonContent(ACanvas, AIndex, AContentRect);
+  if (!IsSpinButtonSet(this)) return TcxCustomTextEditViewInfo::DrawButtonContent(ACanvas, AIndex, AContentRect);
   const TcxEditButtonViewInfo* button = Button(AIndex);
   const TcxSpinArrow arrow = cxSpinButtonArrow(ButtonsPosition, button->ButtonIndex);
   const TcxCustomLookAndFeelPainter* painter = PainterOf(cxCustomLookAndFeelPainter());

@@ -172,8 +172,8 @@ constexpr Integer cxSpinFastButtonWidth(Integer AWidth) { return (3 * AWidth + 1
 enum TcxSpinArrow : Integer { saUp, saDown, saLeft, saRight, saDoubleLeft, saDoubleRight };
 TcxSpinArrow cxSpinButtonArrow(TcxSpinEditButtonsPosition APosition, Integer AButtonIndex);
 
-class TcxSpinEditViewInfo : public TcxCustomEditViewInfo {
-  KORVANE_CLASS(TcxSpinEditViewInfo, TcxCustomEditViewInfo)
+class TcxSpinEditViewInfo : public TcxCustomTextEditViewInfo {
+  KORVANE_CLASS(TcxSpinEditViewInfo, TcxCustomTextEditViewInfo)
   TcxSpinEditViewInfo() = default;
 
   TcxSpinEditButtonsPosition ButtonsPosition = sbpVert;
@@ -186,9 +186,9 @@ class TcxSpinEditViewInfo : public TcxCustomEditViewInfo {
   void DrawButtonContent(TcxCanvas* ACanvas, Integer AIndex, const TRect& AContentRect) override;
 };
 
-class TcxSpinEditViewData : public TcxCustomEditViewData {
-  KORVANE_CLASS(TcxSpinEditViewData, TcxCustomEditViewData)
-  using TcxCustomEditViewData::TcxCustomEditViewData;
+class TcxSpinEditViewData : public TcxCustomTextEditViewData {
+  KORVANE_CLASS(TcxSpinEditViewData, TcxCustomTextEditViewData)
+  using TcxCustomTextEditViewData::TcxCustomTextEditViewData;
 
   // The first call (the last button) lays out every button; the text area
   // shrinks by the buttons on each side.
@@ -261,7 +261,8 @@ protected:
   // The validated text becomes a number of the value type (blank: null).
   void InternalSetDisplayValue(const Variant& Value) override;
   // An edit value given from outside (a binding, a cell, SetEditValue) is
-  // the value a step starts from and validation keeps when nothing is typed.
+  // the value a step starts from and validation keeps when nothing is typed;
+  // a value the properties refuse (no number) is taken as null.
   void InternalSetEditValue(const Variant& Value, bool AValidateFirst) override;
   void EditKeyDown(Word& Key, TShiftState Shift) override;
   // The key-up of a stepping key releases its button's pressed look.

@@ -615,6 +615,57 @@ TEST(SpinEditValidation, EditValuesAndTextsMustBeNumbers) {
   EXPECT_EQ(Utf8(spin->Text()), "-3");
 }
 
+// An edit value that is no number is not stored: the editor holds null and
+// shows nothing; like a null given from outside, it leaves no trace of the
+// value before it, so Up starts from 0, not from the previous record's 7.
+TEST(SpinEditControl, AnEditValueThatIsNoNumberIsNotKept) {
+  TDecimalPointScope locale;
+  TTestForm window(200, 80);
+  auto* spin = window.Place<TcxSpinEdit>(10, 10, 120, 24);
+  static_cast<TcxCustomSpinEditProperties*>(spin->Properties())->SetValueType(vtInt);
+  window.Form->Show();
+  spin->SetFocus();
+  Application->ProcessMessages();
+  struct {
+    const char* Name;
+    Variant Given;
+  } const cases[] = {{"letters", Variant(String(u"abc"))}, {"too large", Variant(String(u"1e400"))}, {"null", Null()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    spin->SetEditValue(Variant(Int64(7)));
+    spin->SetEditValue(c.Given);
+    EXPECT_TRUE(VarIsNull(spin->EditValue()));
+    EXPECT_EQ(Utf8(spin->Text()), "");
+    EXPECT_EQ(Utf8(VarToStr(spin->Value())), "0");
+    TestKeyPress(VK_UP);
+    TestKeyRelease(VK_UP);
+    Application->ProcessMessages();
+    EXPECT_EQ(Utf8(spin->Text()), "1");
+  }
+}
+
+// The spin editor's view is a text editor's: it measures the value's text,
+// so an auto-sized spin editor is as high as a text editor and a cell's
+// content is as wide as its number.
+TEST(SpinEditControl, TheViewMeasuresTheTextLikeATextEditor) {
+  TTestForm window(400, 120);
+  auto* text = window.Place<TcxTextEdit>(10, 10, 120, 50);
+  auto* spin = window.Place<TcxSpinEdit>(150, 10, 120, 50);
+  window.Form->Show();
+  Application->ProcessMessages();
+  text->AdjustInnerEditBounds();
+  spin->AdjustInnerEditBounds();
+  ASSERT_LT(text->Height(), 50);
+  EXPECT_EQ(spin->Height(), text->Height());
+  // A cell's view (no editor window) measures the value it is given.
+  TcxEditStyle style(nullptr, true);
+  std::unique_ptr<TcxCustomEditViewData> data(spin->Properties()->CreateViewData(&style, true));
+  const Integer shortWidth = data->CalcTextExtent(spin->cxCanvas(), Variant(Int64(1))).cx;
+  const Integer longWidth = data->CalcTextExtent(spin->cxCanvas(), Variant(Int64(123456789))).cx;
+  EXPECT_GT(shortWidth, 0);
+  EXPECT_GT(longWidth, shortWidth);
+}
+
 // An integer editor's bounds are its MinValue and MaxValue rounded: a step
 // down from 1 with MinValue 0.4 lands on 0, and that value validates.
 TEST(SpinEditControl, IntegerBoundsAreRoundedForStepsAndValidationAlike) {
