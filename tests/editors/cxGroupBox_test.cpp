@@ -228,7 +228,9 @@ TEST(cxGroupBoxShown, ShadowAndEdgesArePainted) {
     EXPECT_EQ(IsColor(*p, W / 2, H - 2, clBtnShadow), c.Shadow);
     if (c.Shadow) {
       EXPECT_TRUE(IsColor(*p, W - s - 1, H / 2, clNavy));  // the frame stands left of the band
-      if (c.Alignment != alLeftCenter) EXPECT_TRUE(IsColor(*p, 1, H - 2, clWhite));  // the open corner shows the parent
+      if (c.Alignment != alLeftCenter) {
+        EXPECT_TRUE(IsColor(*p, 1, H - 2, clWhite));  // the open corner shows the parent
+      }
       const Integer top = c.Alignment == alTopLeft ? f.Box->CaptionSampleHeight() / 2 : 0;
       EXPECT_FALSE(IsColor(*p, W - 2, top + 1, clBtnShadow));  // the band starts below the frame's top
     }
