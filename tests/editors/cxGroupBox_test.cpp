@@ -201,8 +201,9 @@ TEST(cxGroupBoxShown, AlignedChildStaysOutOfTheCaptionBand) {
     const TRect expected{margins.Left, margins.Top, f.Box->Width() - margins.Right, f.Box->Height() - margins.Bottom};
     EXPECT_EQ(f.Child->BoundsRect(), expected) << "alignment " << a;
     TRect common;
-    if (alignment != alCenterCenter)  // a centred caption stands over the children
+    if (alignment != alCenterCenter) {  // a centred caption stands over the children
       EXPECT_FALSE(IntersectRect(common, f.Child->BoundsRect(), f.Box->CaptionRect())) << "alignment " << a;
+    }
   }
 }
 
