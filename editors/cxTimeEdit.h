@@ -129,6 +129,8 @@ public:
   Variant Time();
   // Keeps the date part of the value.
   void SetTime(TDateTime AValue);
+  // Clearing sets the time to midnight: the date part stays.
+  void ClearEditValue() override { SetTime(0); }
 
 protected:
   std::unique_ptr<TcxTextEditModel> CreateModel(TcxCustomTextEditProperties* AProperties) override;
