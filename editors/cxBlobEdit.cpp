@@ -431,6 +431,7 @@ constexpr Integer ButtonOuterShift = 2;
 
 TcxCustomBlobEdit::TcxCustomBlobEdit(TComponent* AOwner, bool AIsInplace)
     : TcxCustomPopupEdit(AOwner, AIsInplace, CreateBlobEditPopupWindow) {
+  SetControlStyle(ControlStyle() & ~csSetCaption);
   SetTabStop(true);
 }
 
@@ -460,10 +461,9 @@ void TcxCustomBlobEdit::PlaceInnerControl() {
   if (InnerEdit() && InnerEdit()->Visible()) InnerEdit()->SetVisible(false);
 }
 
-bool TcxCustomBlobEdit::CanDropDown() const {
-  const TcxBlobEditKind kind = const_cast<TcxCustomBlobEdit*>(this)->ActiveBlobProperties()->BlobEditKind();
-  return kind == bekMemo || kind == bekPict;
-}
+// Every kind opens: OLE and binary values open the empty popup (no content,
+// no buttons).
+bool TcxCustomBlobEdit::CanDropDown() const { return true; }
 
 void TcxCustomBlobEdit::PreparePopup() {
   CreatePopupControl();
@@ -496,6 +496,9 @@ void TcxCustomBlobEdit::CreatePopupControl() {
     mp->SetWantReturns(p->MemoWantReturns());
     mp->SetWantTabs(p->MemoWantTabs());
     mp->SetWordWrap(p->MemoWordWrap());
+    mp->SetOEMConvert(p->MemoOEMConvert());
+    mp->SetImeMode(p->ImeMode());
+    mp->SetImeName(p->ImeName());
     mp->SetReadOnly(p->ReadOnly() || !CanChangeValue());
     mp->EndUpdate();
     p->SetPopupSysPanelStyle(true);

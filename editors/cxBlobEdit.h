@@ -296,7 +296,8 @@ public:
   // Memo kind only; false when not taken.
   bool SetBlobText(const String& Value);
 
-  // Memo and picture values have a popup (its control is made as it opens).
+  // Every kind has a popup: memo and picture values show their control in it
+  // (made as it opens), OLE and binary values an empty one.
   bool CanDropDown() const override;
   // Closes the popup keeping (AAccept) or dropping the changes.
   void ClosePopup(bool AAccept) override;

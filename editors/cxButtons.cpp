@@ -4,7 +4,9 @@
 
 #include "foundation/cxControls.h"
 #include "foundation/qzThemeManager.h"
+#include "platform/gui/actions.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/imagelist.h"
 #include "platform/gui/sysmetrics.h"
 #include "platform/gui/windowing.h"
 
@@ -14,6 +16,9 @@ namespace {
 constexpr Byte Office11StyleCode = 4;
 // A pressed-state colour the disabled recolouring maps to the shadow.
 constexpr TColor DisabledGrey = 0x808080;
+// The fill under an action's picture taken as a glyph: a colour pictures do
+// not use (red and blue full, no green), so it can mark the transparent part.
+constexpr TColor kActionGlyphBackground = 0xFF00FF;
 
 TColor RGBOf(TColor AColor) { return ColorToRGB(AColor) & 0xFFFFFF; }
 
@@ -248,8 +253,16 @@ TcxCustomButton::TcxCustomButton(TComponent* AOwner)
       FLookAndFeel(std::make_unique<TcxLookAndFeel>(this)),
       FGlyph(std::make_unique<TcxButtonGlyph>()),
       FColors(std::make_unique<TcxButtonColors>(this)) {
+  // The button paints every pixel of itself.
+  SetControlStyle(ControlStyle() | csOpaque);
+  SetDoubleBuffered(true);
   FGlyph->OnChange = TNotifyEvent(this, &TcxCustomButton::GlyphChanged);
   FLookAndFeel->OnChanged = TcxLookAndFeelChangedEvent(this, &TcxCustomButton::LookAndFeelChanged);
+}
+
+void TcxCustomButton::LookAndFeelChanged(TcxLookAndFeel*, TcxLookAndFeelValues) {
+  if (HandleAllocated()) RecreateWnd();
+  Repaint();
 }
 
 TcxCustomButton::~TcxCustomButton() {
@@ -259,6 +272,22 @@ TcxCustomButton::~TcxCustomButton() {
 }
 
 void TcxCustomButton::Repaint() { Invalidate(); }
+
+void TcxCustomButton::ActionChange(TObject* Sender, bool CheckDefaults) {
+  TButton::ActionChange(Sender, CheckDefaults);
+  auto* action = dynamic_cast<TCustomAction*>(Sender);
+  if (!action || !action->ActionList() || !FGlyph->Glyph()->Empty()) return;
+  TImageList* images = action->ActionList()->Images();
+  const Integer index = action->ImageIndex();
+  if (!images || index < 0 || index >= images->Count()) return;
+  // The picture's transparent pixels keep the fill, which the glyph then
+  // takes as its transparent colour (the bitmap's bottom-left pixel).
+  TBitmap picture(images->Width(), images->Height(), pf32bit);
+  picture.Canvas()->Brush()->SetColor(kActionGlyphBackground);
+  picture.Canvas()->FillRect(Rect(0, 0, images->Width(), images->Height()));
+  images->Draw(picture.Canvas(), 0, 0, index);
+  SetGlyph(&picture);
+}
 
 void TcxCustomButton::SetDropDownMenu(TPopupMenu* Value) {
   if (Value == FDropDownMenu) return;
@@ -275,6 +304,7 @@ void TcxCustomButton::Notification(TComponent* AComponent, TOperation Operation)
 void TcxCustomButton::SetKind(TcxButtonKind Value) {
   if (Value == FKind) return;
   FKind = Value;
+  if (HandleAllocated()) RecreateWnd();
   Repaint();
 }
 
@@ -492,11 +522,12 @@ void TcxCustomButton::PaintContent(TcxCanvas* ACanvas, const TRect& AClient, Tcx
       const TColor fontColor = ACanvas->GetFont()->Color();
       TRect shadow = r;
       OffsetRect(shadow, 1, 1);
+      // Embossed: the highlight one pixel down and right, then the caption
+      // in the font's colour (the painter's, or what OnGetDrawParams chose).
       ACanvas->GetFont()->SetColor(clBtnHighlight);
       ACanvas->DrawTextWithFlags(caption, shadow, true, flags);
-      ACanvas->GetFont()->SetColor(clBtnShadow);
-      ACanvas->DrawTextWithFlags(caption, r, true, flags);
       ACanvas->GetFont()->SetColor(fontColor);
+      ACanvas->DrawTextWithFlags(caption, r, true, flags);
     } else {
       ACanvas->DrawTextWithFlags(caption, r, true, flags);
     }

@@ -200,12 +200,16 @@ protected:
   void Dispatch(TMessage& Message) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // An action of a list with Images and an ImageIndex within them gives a
+  // button without a glyph the action's picture as its glyph.
+  void ActionChange(TObject* Sender, bool CheckDefaults) override;
 
 private:
   void OpenDropDownMenu();
   void DropDownMenuPopup();
   void GlyphChanged(TObject*) { Repaint(); }
-  void LookAndFeelChanged(TcxLookAndFeel*, TcxLookAndFeelValues) { Repaint(); }
+  // A new look recreates the window.
+  void LookAndFeelChanged(TcxLookAndFeel*, TcxLookAndFeelValues);
   void PaintContent(TcxCanvas* ACanvas, const TRect& AClient, TcxButtonState AState,
                     const TcxCustomLookAndFeelPainter* APainter);
 

@@ -35,6 +35,9 @@ constexpr TGridPlace kGrid[] = {
 }  // namespace
 
 TcxCustomCalculator::TcxCustomCalculator(TComponent* AOwner) : TcxControl(AOwner) {
+  // Opaque (it paints every pixel) and without double clicks: each click of
+  // a quick pair is a press of its own.
+  SetControlStyle((ControlStyle() | csOpaque | csCaptureMouse) & ~csDoubleClicks);
   SetBorderStyle(cxcbsNone);
   SetParentColor(false);
   SetColor(clBtnFace);

@@ -8,6 +8,7 @@
 #include "editors/cxFormats.h"
 #include "foundation/cxClasses.h"
 #include "foundation/cxUltraFlatPainters.h"
+#include "platform/gui/forms.h"
 #include "platform/gui/messages.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/formatsettings.h"
@@ -115,9 +116,21 @@ void TcxClock::PaintClock(TcxCanvas* ACanvas, const TRect& ARect) {
 TMonthListBox::TMonthListBox(TcxCustomCalendar* ACalendar)
     : TcxCustomPopupWindow(ACalendar), FCalendar(ACalendar), FTimer(std::make_unique<TTimer>(nullptr)) {
   ChangeTakesFocus(false);
+  SetAdjustable(false);
+  UpdateControlStyle();
   FTimer->SetEnabled(false);
   FTimer->SetInterval(cxCalendarArrowRepeatInterval);
   FTimer->SetOnTimer(TNotifyEvent(this, &TMonthListBox::ScrollTick));
+}
+
+void TMonthListBox::UpdateControlStyle() {
+  TControlStyle style = ControlStyle() | csCaptureMouse | csOpaque;
+  SetControlStyle(ShowsYears() ? style & ~csClickEvents : style | csClickEvents);
+}
+
+void TMonthListBox::CreateParams(TCreateParams& Params) {
+  TcxCustomPopupWindow::CreateParams(Params);
+  Params.ClassStyle |= CS_SAVEBITS;
 }
 
 bool TMonthListBox::ShowsYears() const { return !FCalendar->ArrowsForYear() || FCalendar->YearsInMonthList(); }
@@ -133,6 +146,7 @@ String TMonthListBox::ItemText(Integer AIndex) const {
 }
 
 void TMonthListBox::OpenList() {
+  UpdateControlStyle();
   SetFont(FCalendar->Font());
   FItemHeight = FCalendar->HeaderHeight() - 2;
   const Integer width = 6 * FCalendar->ColumnWidth() + 2;
@@ -143,7 +157,7 @@ void TMonthListBox::OpenList() {
   // Near year 1 the months before it do not exist: the list starts at the
   // earliest month it can show.
   FTopDate = y < MinYear || y > MaxYear ? FirstCalendarDay : EncodeDate(y, m, 1);
-  FItemIndex = ShowsYears() ? cxMonthListCurrentItem : m - 1;
+  FItemIndex = cxMonthListCurrentItem;
   const TRect text = FCalendar->MonthTextRect();
   TPoint origin = FCalendar->ClientToScreen(TPoint{(text.Left + text.Right - width) / 2,
                                                    (text.Top + text.Bottom - height) / 2});
@@ -281,7 +295,17 @@ TcxCustomCalendar::TcxCustomCalendar(TComponent* AOwner) : TcxControl(AOwner) {
   RecalcLayout();
 }
 
+class TcxCustomCalendar::THotRegionTracker : public IcxMouseTrackingCaller {
+public:
+  explicit THotRegionTracker(TcxCustomCalendar* ACalendar) : FCalendar(ACalendar) {}
+  void MouseLeave() override { FCalendar->SetHotRegion(chrNone); }
+
+private:
+  TcxCustomCalendar* FCalendar;
+};
+
 TcxCustomCalendar::~TcxCustomCalendar() {
+  if (FHotTracker) EndMouseTracking(FHotTracker.get());
   FArrowTimer->SetEnabled(false);
   if (GetCaptureControl() == FMonthList.get()) SetCaptureControl(nullptr);
   FMonthList.reset();
@@ -903,7 +927,19 @@ void TcxCustomCalendar::HandleMouseLeave(TControl* AControl) {
 
 void TcxCustomCalendar::SetHotRegion(TcxCalendarHotRegion Value) {
   if (Value == FHotRegion) return;
+  const TcxCalendarHotRegion old = FHotRegion;
   FHotRegion = Value;
+  if (!FHotTracker) FHotTracker = std::make_unique<THotRegionTracker>(this);
+  if (old != chrNone) {
+    // Leaving a hot region: the watching ends and the cursor comes back.
+    EndMouseTracking(FHotTracker.get());
+    if (Value == chrNone && Screen) Screen->SetCursor(FCursorBeforeHot);
+  }
+  if (Value != chrNone) {
+    if (old == chrNone && Screen) FCursorBeforeHot = Screen->Cursor();
+    if (HandleAllocated())
+      BeginMouseTracking(this, Value == chrMonth ? FMonthTextRect : FYearTextRect, FHotTracker.get());
+  }
   InvalidateRect(FHeaderRect);
 }
 

@@ -128,8 +128,12 @@ protected:
   void Paint() override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  // The window keeps what it covers (CS_SAVEBITS).
+  void CreateParams(TCreateParams& Params) override;
 
 private:
+  // Opaque and capturing the mouse; click events only for the month names.
+  void UpdateControlStyle();
   void ScrollTick(TObject* Sender);
   void StopScrolling();
 
@@ -312,6 +316,12 @@ private:
   TcxTimeEdit* FTimeEdit;
   std::unique_ptr<TTimer> FArrowTimer;
   std::unique_ptr<TMonthListBox> FMonthList;
+  // Watches the mouse leave a hot region (made on first use; its end stops
+  // the watching).
+  class THotRegionTracker;
+  std::unique_ptr<THotRegionTracker> FHotTracker;
+  // The screen cursor when a hot region was entered, given back on leaving.
+  TCursor FCursorBeforeHot = crDefault;
 };
 
 // ---------------------------------------------------------------------------

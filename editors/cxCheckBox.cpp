@@ -595,6 +595,11 @@ TSize TcxCustomCheckBoxViewData::CalcContentExtent(TcxCanvas* ACanvas, const Var
   return TSize{glyph.cx + text.cx + cxCheckBoxCaptionGap, std::max(glyph.cy, text.cy)};
 }
 
+TSize TcxCustomCheckBoxViewData::CalcTextExtent(TcxCanvas* ACanvas, const Variant& AEditValue) {
+  if (ACanvas && Style()) ACanvas->SetFont(Style()->GetVisibleFont());
+  return CalcContentExtent(ACanvas, AEditValue, TcxEditSizeProperties{});
+}
+
 // ---- TcxCustomCheckBoxViewInfo ---------------------------------------------------------------
 
 void TcxCustomCheckBoxViewInfo::Assign(TObject* Source) {

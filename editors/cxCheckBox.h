@@ -128,6 +128,8 @@ class TcxCustomCheckBoxViewData : public TcxCustomEditViewData {
   // The box and the caption ("Gg" in place or centred).
   TSize CalcContentExtent(TcxCanvas* ACanvas, const Variant& AEditValue,
                           const TcxEditSizeProperties& ALimits) override;
+  // The same content: with AutoSize the check box's height follows it.
+  TSize CalcTextExtent(TcxCanvas* ACanvas, const Variant& AEditValue) override;
 };
 
 // ---------------------------------------------------------------------------

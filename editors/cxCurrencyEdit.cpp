@@ -137,6 +137,11 @@ void TcxCurrencyEditModel::KeyPress(Char& Key) {
 // ---------------------------------------------------------------------------
 // TcxCustomCurrencyEdit
 
+TcxCustomCurrencyEdit::TcxCustomCurrencyEdit(TComponent* AOwner, bool AIsInplace)
+    : TcxCustomTextEdit(AOwner, AIsInplace) {
+  SetControlStyle(ControlStyle() & ~csSetCaption);
+}
+
 TcxCustomCurrencyEditProperties* TcxCustomCurrencyEdit::ActiveCurrencyProperties() {
   return static_cast<TcxCustomCurrencyEditProperties*>(ActiveProperties());
 }

@@ -78,7 +78,8 @@ class TcxCustomCurrencyEdit : public TcxCustomTextEdit {
 public:
   KORVANE_CLASS(TcxCustomCurrencyEdit, TcxCustomTextEdit)
   explicit TcxCustomCurrencyEdit(TComponent* AOwner) : TcxCustomCurrencyEdit(AOwner, false) {}
-  TcxCustomCurrencyEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomTextEdit(AOwner, AIsInplace) {}
+  // Its caption is not its text (csSetCaption off).
+  TcxCustomCurrencyEdit(TComponent* AOwner, bool AIsInplace);
 
   static TcxCustomEditPropertiesClass GetPropertiesClass() { return TcxCurrencyEditProperties::StaticClass(); }
   TcxCustomCurrencyEditProperties* ActiveCurrencyProperties();

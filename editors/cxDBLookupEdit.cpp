@@ -212,6 +212,11 @@ TAlignment TcxCustomDBLookupEditProperties::GetDefaultHorzAlignment() const {
   return field ? field->Alignment() : TcxCustomLookupEditProperties::GetDefaultHorzAlignment();
 }
 
+Integer TcxCustomDBLookupEditProperties::GetDefaultMaxLength() const {
+  TField* field = const_cast<TcxCustomDBLookupEditProperties*>(this)->GetListField();
+  return field ? field->Size() : TcxCustomLookupEditProperties::GetDefaultMaxLength();
+}
+
 String TcxCustomDBLookupEditProperties::GridModeDisplayText(const Variant& AKey) {
   Integer position = 0;
   if (FLookupCache->Find(AKey, position)) return FLookupCache->GetItem(position).DisplayText;

@@ -87,6 +87,8 @@ class TcxCustomDBLookupEditProperties : public TcxCustomLookupEditProperties {
   void EndListLocate() override;
   // The list field's alignment.
   TAlignment GetDefaultHorzAlignment() const override;
+  // The list field's Size (a text longer than the list's texts finds no row).
+  Integer GetDefaultMaxLength() const override;
   // Clears the cache, passes the grid mode to the list and binds a lookup
   // field first.
   void NotifyChanged() override;

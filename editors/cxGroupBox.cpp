@@ -312,15 +312,35 @@ TRect TcxCustomGroupBox::CaptionRect() {
     canvas->MeasureTextRect(caption, r, cxSingleLine | cxShowPrefix);
     text = {r.Right - r.Left, r.Bottom - r.Top};
   }
+  return cxGroupBoxCaptionRect(FAlignment, TSize{Width(), Height()}, text, ShowsShadow());
+}
+
+bool TcxCustomGroupBox::ShowsShadow() {
   const TcxCaptionSide side = CaptionSideOf(FAlignment);
-  const bool shadow = GetCurrentStyle()->Shadow() && (side == cxcsTop || side == cxcsLeft || side == cxcsCenter);
-  return cxGroupBoxCaptionRect(FAlignment, TSize{Width(), Height()}, text, shadow);
+  return GetCurrentStyle()->Shadow() && (side == cxcsTop || side == cxcsLeft || side == cxcsCenter);
+}
+
+void TcxCustomGroupBox::AlignControls(TControl* AControl, TRect& Rect) {
+  if (IsContainerDestroying()) return;
+  const TRect margins = ClientMargins();
+  Rect = ClientRect();
+  Rect.Left += margins.Left;
+  Rect.Top += margins.Top;
+  Rect.Right = std::max(Rect.Left, Rect.Right - margins.Right);
+  Rect.Bottom = std::max(Rect.Top, Rect.Bottom - margins.Bottom);
+  TcxControl::AlignControls(AControl, Rect);
 }
 
 TRect TcxCustomGroupBox::ClientMargins() {
-  if (FAlignment == alCenterCenter || Caption().empty())
-    return cxGroupBoxClientMargins(alCenterCenter, 0, BorderWidth(), IsInplace());
-  return cxGroupBoxClientMargins(FAlignment, CaptionSampleHeight(), BorderWidth(), IsInplace());
+  TRect margins = FAlignment == alCenterCenter || Caption().empty()
+                      ? cxGroupBoxClientMargins(alCenterCenter, 0, BorderWidth(), IsInplace())
+                      : cxGroupBoxClientMargins(FAlignment, CaptionSampleHeight(), BorderWidth(), IsInplace());
+  // The shadow takes its band on the right and at the bottom.
+  if (!IsInplace() && ShowsShadow()) {
+    margins.Right += cxGroupBoxShadowWidth;
+    margins.Bottom += cxGroupBoxShadowWidth;
+  }
+  return margins;
 }
 
 void TcxCustomGroupBox::PaintGroupBox(TcxCanvas* ACanvas) {
@@ -362,16 +382,24 @@ void TcxCustomGroupBox::PaintFrame(TcxCanvas* ACanvas) {
   TcxCustomLookAndFeelPainter::FillRectColor(ACanvas, bounds, background);
   const TcxCaptionAlignment alignment = Caption().empty() ? alCenterCenter : FAlignment;
   TRect frame = cxGroupBoxFrameRect(alignment, TSize{Width(), Height()}, CaptionSampleHeight(), BorderWidth());
+  const bool shadow = ShowsShadow();
+  if (shadow) {
+    // The shadow takes the last pixels on the right and at the bottom.
+    frame.Right -= cxGroupBoxShadowWidth;
+    frame.Bottom -= cxGroupBoxShadowWidth;
+  }
+  const TcxBorders edges = style->Edges();
   switch (style->BorderStyle()) {
     case cbsNone: break;
     case cbsSingle:
     case cbsThick:
-      ACanvas->DrawBorderBands(frame, style->BorderColor(), cxAllBorders, BorderWidth());
+      ACanvas->DrawBorderBands(frame, style->BorderColor(), edges, BorderWidth());
       break;
     case cbsFlat: {
-      ACanvas->DrawBorderBands(frame, clBtnShadow, cxAllBorders, 1);
+      ACanvas->DrawBorderBands(frame, clBtnShadow, edges, 1);
       InflateRect(frame, -1, -1);
-      ACanvas->DrawBorderBands(frame, clBtnHighlight, cxAllBorders, 1);
+      ACanvas->DrawBorderBands(frame, clBtnHighlight, edges, 1);
+      InflateRect(frame, 1, 1);
       break;
     }
     case cbs3D: {
@@ -380,21 +408,31 @@ void TcxCustomGroupBox::PaintFrame(TcxCanvas* ACanvas) {
       TRect light = frame;
       light.Left += 1;
       light.Top += 1;
-      ACanvas->DrawBorderBands(light, clBtnHighlight, cxAllBorders, 1);
+      ACanvas->DrawBorderBands(light, clBtnHighlight, edges, 1);
       TRect dark = frame;
       dark.Right -= 1;
       dark.Bottom -= 1;
-      ACanvas->DrawBorderBands(dark, clBtnShadow, cxAllBorders, 1);
+      ACanvas->DrawBorderBands(dark, clBtnShadow, edges, 1);
       break;
     }
     case cbsUltraFlat:
     case cbsOffice11: {
       const TColor color =
           Enabled() ? GetHighlightBorderColor(style->BorderStyle() == cbsOffice11) : TColor(clBtnShadow);
-      ACanvas->DrawBorderBands(frame, color, cxAllBorders, 1);
+      ACanvas->DrawBorderBands(frame, color, edges, 1);
       break;
     }
   }
+  if (!shadow) return;
+  // The shadow bands (below the caption band's middle, from one shadow width
+  // in), and the parent's colour in the corners they leave open.
+  const Integer w = cxGroupBoxShadowWidth;
+  const TColor parent = Parent() ? Parent()->Color() : background;
+  using Painter = TcxCustomLookAndFeelPainter;
+  Painter::FillRectColor(ACanvas, Rect(frame.Right, frame.Top + w, frame.Right + w, frame.Bottom + w), clBtnShadow);
+  Painter::FillRectColor(ACanvas, Rect(frame.Left + w, frame.Bottom, frame.Right, frame.Bottom + w), clBtnShadow);
+  Painter::FillRectColor(ACanvas, Rect(frame.Right, frame.Top, frame.Right + w, frame.Top + w), parent);
+  Painter::FillRectColor(ACanvas, Rect(frame.Left, frame.Bottom, frame.Left + w, frame.Bottom + w), parent);
 }
 
 void TcxCustomGroupBox::PaintCaption(TcxCanvas* ACanvas, const TRect& ACaption) {

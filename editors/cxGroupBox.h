@@ -211,9 +211,28 @@ private:
 // What one item did to the collection (the notice of a single change).
 enum TcxButtonGroupItemChange : Integer { bgicAdded, bgicDeleted, bgicChanged };
 
-class TcxButtonGroupItems : public TOwnedCollection {
+// A list of item captions as a chooser of items reads it.
+class IcxItemCaptionList {
+public:
+  virtual ~IcxItemCaptionList() = default;
+  virtual Integer CaptionCount() const = 0;
+  virtual String CaptionOf(Integer AIndex) const = 0;
+  // The image beside an item and its selected image (-1: none).
+  virtual Integer ImageIndexOf(Integer AIndex) const = 0;
+  virtual Integer SelectedImageIndexOf(Integer AIndex) const = 0;
+};
+
+class TcxButtonGroupItems : public TOwnedCollection, public IcxItemCaptionList {
   KORVANE_CLASS(TcxButtonGroupItems, TOwnedCollection)
   TcxButtonGroupItems(TPersistent* AOwner, TCollectionItemClass AItemClass) : TOwnedCollection(AOwner, AItemClass) {}
+
+  // The items' captions; button group items have no images (-1).
+  Integer CaptionCount() const override { return Count(); }
+  String CaptionOf(Integer AIndex) const override {
+    return AIndex >= 0 && AIndex < Count() ? Item(AIndex)->Caption() : String();
+  }
+  Integer ImageIndexOf(Integer) const override { return -1; }
+  Integer SelectedImageIndexOf(Integer) const override { return -1; }
 
   TcxButtonGroupItem* Add() { return static_cast<TcxButtonGroupItem*>(TCollection::Add()); }
   TcxButtonGroupItem* Item(Integer Index) const { return static_cast<TcxButtonGroupItem*>(Items(Index)); }
@@ -311,11 +330,16 @@ class TcxCustomGroupBox : public TcxCustomEdit {
 
 protected:
   void Paint() override { PaintGroupBox(cxCanvas()); }
+  // Aligned children stay inside the border and the caption band
+  // (ClientMargins).
+  void AlignControls(TControl* AControl, TRect& Rect) override;
   // A new caption moves the client area's edge: the children realign.
   void Dispatch(TMessage& Message) override;
   TcxContainerStyleClass StateStyleClass() const override { return TcxGroupBoxStyleEx::StaticClass(); }
 
 private:
+  // Whether the style's Shadow shows: only for top, left and centre captions.
+  bool ShowsShadow();
   void PaintFrame(TcxCanvas* ACanvas);
   void PaintCaption(TcxCanvas* ACanvas, const TRect& ACaption);
 

@@ -177,7 +177,7 @@ TcxTextLayoutFlags HorzFlagsOf(TAlignment AAlignment) {
 void TcxHyperLinkEditViewData::ComputeViewInfo(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P,
                                                TcxMouseButton AButton, TShiftState AShift,
                                                TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
-  TcxCustomEditViewData::ComputeViewInfo(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
+  TcxCustomTextEditViewData::ComputeViewInfo(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
   auto* properties = static_cast<TcxCustomHyperLinkEditProperties*>(Properties());
   auto* info = static_cast<TcxHyperLinkEditViewInfo*>(AViewInfo);
   info->LinkColor = properties->LinkColor();
@@ -194,18 +194,11 @@ void TcxHyperLinkEditViewData::EditValueToDrawValue(TcxCanvas*, const Variant& A
 }
 
 void TcxHyperLinkEditViewInfo::Assign(TObject* Source) {
-  TcxCustomEditViewInfo::Assign(Source);
+  TcxCustomTextEditViewInfo::Assign(Source);
   if (auto* s = dynamic_cast<TcxHyperLinkEditViewInfo*>(Source)) {
-    Text = s->Text;
     TextFlags = s->TextFlags;
-    TextRect = s->TextRect;
     LinkColor = s->LinkColor;
   }
-}
-
-void TcxHyperLinkEditViewInfo::OffsetBy(Integer DX, Integer DY) {
-  TcxCustomEditViewInfo::OffsetBy(DX, DY);
-  OffsetRect(TextRect, DX, DY);
 }
 
 void TcxHyperLinkEditViewInfo::Render(TcxCanvas* ACanvas) {

@@ -100,25 +100,24 @@ class TcxHyperLinkStyle : public TcxEditStyle {
 // The look of a hyperlink without a window (a tree-list cell): the text
 // underlined, in LinkColor, or in the cell's text colour while the cell
 // shows the selection.
-class TcxHyperLinkEditViewInfo : public TcxCustomEditViewInfo {
-  KORVANE_CLASS(TcxHyperLinkEditViewInfo, TcxCustomEditViewInfo)
+class TcxHyperLinkEditViewInfo : public TcxCustomTextEditViewInfo {
+  KORVANE_CLASS(TcxHyperLinkEditViewInfo, TcxCustomTextEditViewInfo)
   TcxHyperLinkEditViewInfo() { PaintsOwnContent = true; }
 
-  String Text;
   TcxTextLayoutFlags TextFlags = 0;
-  TRect TextRect{};
   TColor LinkColor = cxHyperLinkDefaultLinkColor;
 
   // The colour the text is drawn in.
   TColor DrawnTextColor() const { return IsSelected ? TextColor : LinkColor; }
   void Assign(TObject* Source) override;
-  void OffsetBy(Integer DX, Integer DY) override;
   void Render(TcxCanvas* ACanvas) override;
 };
 
-class TcxHyperLinkEditViewData : public TcxCustomEditViewData {
-  KORVANE_CLASS(TcxHyperLinkEditViewData, TcxCustomEditViewData)
-  using TcxCustomEditViewData::TcxCustomEditViewData;
+// Measures its text as a text editor does (so the editor sizes itself to
+// it).
+class TcxHyperLinkEditViewData : public TcxCustomTextEditViewData {
+  KORVANE_CLASS(TcxHyperLinkEditViewData, TcxCustomTextEditViewData)
+  using TcxCustomTextEditViewData::TcxCustomTextEditViewData;
 
   void ComputeViewInfo(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P, TcxMouseButton AButton,
                        TShiftState AShift, TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;

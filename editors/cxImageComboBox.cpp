@@ -103,6 +103,8 @@ TcxImageComboBoxLayout cxImageComboBoxCalcLayout(const TRect& AClientRect, TSize
 TcxCustomImageComboBoxProperties::TcxCustomImageComboBoxProperties(TPersistent* AOwner)
     : TcxCustomComboBoxProperties(AOwner), FItems(std::make_unique<TcxImageComboBoxItems>(this)) {
   SetDropDownListStyle(lsFixedList);
+  FImagesChangeLink->OnChange = TNotifyEvent(this, &TcxCustomImageComboBoxProperties::ImageListChanged);
+  FLargeImagesChangeLink->OnChange = TNotifyEvent(this, &TcxCustomImageComboBoxProperties::ImageListChanged);
 }
 
 TcxCustomImageComboBoxProperties::~TcxCustomImageComboBoxProperties() {
@@ -130,15 +132,18 @@ void TcxCustomImageComboBoxProperties::Assign(TPersistent* Source) {
   SetShowDescriptions(source->FShowDescriptions);
 }
 
-void TcxCustomImageComboBoxProperties::SetImageList(TImageList*& AField, TImageList* AValue) {
+void TcxCustomImageComboBoxProperties::SetImageList(TImageList*& AField, TChangeLink* ALink, TImageList* AValue) {
   if (AField == AValue) return;
   TImageList* old = AField;
   AField = AValue;
+  ALink->SetSender(AValue);
   // A list that still serves the other role stays followed.
   if (old && old != FImages && old != FLargeImages) FreeNotificator()->RemoveSender(old);
   if (AValue) FreeNotificator()->AddSender(AValue);
   NotifyChanged();
 }
+
+void TcxCustomImageComboBoxProperties::ImageListChanged(TObject*) { NotifyChanged(); }
 
 void TcxCustomImageComboBoxProperties::ComponentFreed(TComponent* AComponent) {
   TcxUpdateScope update(this);
@@ -250,7 +255,7 @@ constexpr TcxTextLayoutFlags DescriptionFlags = cxtlSingleLine | cxtlAlignVCente
 void TcxImageComboBoxViewData::ComputeViewInfo(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P,
                                                TcxMouseButton AButton, TShiftState AShift,
                                                TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
-  TcxCustomEditViewData::ComputeViewInfo(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
+  TcxCustomDropDownEditViewData::ComputeViewInfo(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
   auto* p = static_cast<TcxCustomImageComboBoxProperties*>(Properties());
   auto* info = static_cast<TcxImageComboBoxViewInfo*>(AViewInfo);
   info->Images = p->Images();
@@ -276,23 +281,31 @@ void TcxImageComboBoxViewData::EditValueToDrawValue(TcxCanvas*, const Variant& A
   info->Text = p->ShownDescription(item);
 }
 
+TSize TcxImageComboBoxViewData::CalcTextExtent(TcxCanvas* ACanvas, const Variant& AEditValue) {
+  // The gaps beside an image: 2 before it and 3 between it and the text; 1
+  // without images.
+  constexpr Integer ImageGaps = 5, NoImageGap = 1;
+  TSize size = TcxCustomDropDownEditViewData::CalcTextExtent(ACanvas, AEditValue);
+  TImageList* images = static_cast<TcxCustomImageComboBoxProperties*>(Properties())->Images();
+  size.cx += images ? images->Width() + ImageGaps : NoImageGap;
+  if (images) size.cy = std::max(size.cy, images->Height());
+  return size;
+}
+
 void TcxImageComboBoxViewInfo::Assign(TObject* Source) {
-  TcxCustomEditViewInfo::Assign(Source);
+  TcxCustomTextEditViewInfo::Assign(Source);
   if (auto* s = dynamic_cast<TcxImageComboBoxViewInfo*>(Source)) {
     Images = s->Images;
     ImageIndex = s->ImageIndex;
     ImageRect = s->ImageRect;
     ImageAlign = s->ImageAlign;
     ShowDescriptions = s->ShowDescriptions;
-    Text = s->Text;
-    TextRect = s->TextRect;
   }
 }
 
 void TcxImageComboBoxViewInfo::OffsetBy(Integer DX, Integer DY) {
-  TcxCustomEditViewInfo::OffsetBy(DX, DY);
+  TcxCustomTextEditViewInfo::OffsetBy(DX, DY);
   OffsetRect(ImageRect, DX, DY);
-  OffsetRect(TextRect, DX, DY);
 }
 
 void TcxImageComboBoxViewInfo::Render(TcxCanvas* ACanvas) {

@@ -125,10 +125,10 @@ class TcxCustomImageComboBoxProperties : public TcxCustomComboBoxProperties {
   void SetImageAlign(TcxImageAlign Value) { SetValue(FImageAlign, Value); }
   // Images of the editor and of the list (nullptr: none).
   TImageList* Images() const { return FImages; }
-  void SetImages(TImageList* Value) { SetImageList(FImages, Value); }
+  void SetImages(TImageList* Value) { SetImageList(FImages, FImagesChangeLink.get(), Value); }
   // When set, the list's images instead of Images.
   TImageList* LargeImages() const { return FLargeImages; }
-  void SetLargeImages(TImageList* Value) { SetImageList(FLargeImages, Value); }
+  void SetLargeImages(TImageList* Value) { SetImageList(FLargeImages, FLargeImagesChangeLink.get(), Value); }
   bool MultiLineText() const { return FMultiLineText; }
   void SetMultiLineText(bool Value) { SetValue(FMultiLineText, Value); }
   bool ShowDescriptions() const { return FShowDescriptions; }
@@ -162,9 +162,14 @@ protected:
   void ComponentFreed(TComponent* AComponent) override;
 
 private:
-  void SetImageList(TImageList*& AField, TImageList* AValue);
+  // Follows AValue through ALink (a change of the list is a change of the
+  // properties) and free notification.
+  void SetImageList(TImageList*& AField, TChangeLink* ALink, TImageList* AValue);
+  void ImageListChanged(TObject* Sender);
 
   std::unique_ptr<TcxImageComboBoxItems> FItems;
+  std::unique_ptr<TChangeLink> FImagesChangeLink = std::make_unique<TChangeLink>();
+  std::unique_ptr<TChangeLink> FLargeImagesChangeLink = std::make_unique<TChangeLink>();
   String FDefaultDescription;
   Integer FDefaultImageIndex = -1;
   TcxImageAlign FImageAlign = iaLeft;
@@ -205,8 +210,8 @@ class TcxImageComboBoxLookupData : public TcxComboBoxLookupData {
 // cell): the item's image beside its description, laid out as the editor
 // lays them out.
 
-class TcxImageComboBoxViewInfo : public TcxCustomEditViewInfo {
-  KORVANE_CLASS(TcxImageComboBoxViewInfo, TcxCustomEditViewInfo)
+class TcxImageComboBoxViewInfo : public TcxCustomTextEditViewInfo {
+  KORVANE_CLASS(TcxImageComboBoxViewInfo, TcxCustomTextEditViewInfo)
   TcxImageComboBoxViewInfo() { PaintsOwnContent = true; }
 
   TImageList* Images = nullptr;  // not owned
@@ -214,8 +219,6 @@ class TcxImageComboBoxViewInfo : public TcxCustomEditViewInfo {
   TRect ImageRect{};
   TcxImageAlign ImageAlign = iaLeft;
   bool ShowDescriptions = true;
-  String Text;
-  TRect TextRect{};
 
   void Assign(TObject* Source) override;
   void OffsetBy(Integer DX, Integer DY) override;
@@ -224,15 +227,19 @@ class TcxImageComboBoxViewInfo : public TcxCustomEditViewInfo {
   void Render(TcxCanvas* ACanvas) override;
 };
 
-class TcxImageComboBoxViewData : public TcxCustomEditViewData {
-  KORVANE_CLASS(TcxImageComboBoxViewData, TcxCustomEditViewData)
-  using TcxCustomEditViewData::TcxCustomEditViewData;
+// The image combo box's closed look on the drop-down editor's: its content
+// is the description's extent widened by the image (and the gaps beside
+// it) and at least as high as the image.
+class TcxImageComboBoxViewData : public TcxCustomDropDownEditViewData {
+  KORVANE_CLASS(TcxImageComboBoxViewData, TcxCustomDropDownEditViewData)
+  using TcxCustomDropDownEditViewData::TcxCustomDropDownEditViewData;
 
   void ComputeViewInfo(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P, TcxMouseButton AButton,
                        TShiftState AShift, TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
   // The image and description of the value's item (the defaults without one).
   void EditValueToDrawValue(TcxCanvas* ACanvas, const Variant& AEditValue,
                             TcxCustomEditViewInfo* AViewInfo) override;
+  TSize CalcTextExtent(TcxCanvas* ACanvas, const Variant& AEditValue) override;
 };
 
 // ---------------------------------------------------------------------------

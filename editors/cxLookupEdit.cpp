@@ -24,6 +24,7 @@ TcxCustomLookupEditProperties::TcxCustomLookupEditProperties(TPersistent* AOwner
   SetDropDownListStyle(lsEditFixedList);
   SetFixedListSelectMode(true);
   SetPopupSizeable(false);
+  SetDropDownAutoSize(false);
 }
 
 TcxCustomLookupEditProperties::~TcxCustomLookupEditProperties() = default;
@@ -384,7 +385,8 @@ void TcxCustomLookupEditLookupData::Open() {
   p->SetListEvents(TNotifyEvent(this, &TcxCustomLookupEditLookupData::ListClick),
                    TcxLookupListCloseUpEvent(this, &TcxCustomLookupEditLookupData::ListCloseUp));
   TcxCustomContainerStyle* style = FOwner->GetCurrentStyle();
-  p->SetListAppearance(FOwner->Style()->LookAndFeel(), style->Color(), style->GetVisibleFont());
+  // The list looks like the drop-down's other popup controls.
+  p->SetListAppearance(FOwner->PopupControlsLookAndFeel(), style->Color(), style->GetVisibleFont());
   p->LockListMouseMove();
   FVisible = true;
   SyncListToKey();
@@ -494,6 +496,9 @@ bool TcxCustomLookupEdit::CanDropDown() const { return !const_cast<TcxCustomLook
 
 void TcxCustomLookupEdit::SetupPopupWindow() {
   TcxCustomComboBox::SetupPopupWindow();
+  // The popup always measures the list (PopupContentSize): DropDownAutoSize
+  // decides only whether the list's columns may widen it.
+  PopupWindow()->SetPopupAutoSize(true);
   TWinControl* list = ActiveLookupProperties()->GetListControl();
   if (list && list->Parent() != PopupWindow()) list->SetParent(PopupWindow());
 }
@@ -503,7 +508,7 @@ TSize TcxCustomLookupEdit::PopupContentSize() {
   TSize size = LookupData()->GetPreferredSize();
   TcxCustomDataController* list = p->GetListDataController();
   if (list && list->GetRowCount() > p->DropDownRows()) size.cx += GetSystemMetrics(SM_CXVSCROLL);
-  size.cx = std::max(size.cx, Width());
+  size.cx = p->DropDownAutoSize() ? std::max(size.cx, Width()) : Width();
   if (p->DropDownWidth() > 0) size.cx = p->DropDownWidth();
   if (p->DropDownHeight() > 0) size.cy = LookupData()->AdjustHeight(p->DropDownHeight());
   return size;

@@ -58,6 +58,9 @@ class TcxCustomLookupEditProperties : public TcxCustomComboBoxProperties {
   void SetDropDownWidth(Integer Value) { SetPopupWidth(Value); }
   bool DropDownSizeable() const { return PopupSizeable(); }
   void SetDropDownSizeable(bool Value) { SetPopupSizeable(Value); }
+  // The popup's auto-size flag (off for lookup editors).
+  bool DropDownAutoSize() const { return PopupAutoSize(); }
+  void SetDropDownAutoSize(bool Value) { SetPopupAutoSize(Value); }
   // The stored index; the list shows GetListFieldIndex.
   Integer ListFieldIndex() { return GetStoredListFieldIndex(); }
 
@@ -284,6 +287,8 @@ public:
   Variant DisplayValueToEditValue(const Variant& ADisplayValue);
 
   bool CanDropDown() const override;
+  // The list's rows set the popup's height; its width is the editor's (or
+  // DropDownWidth) unless DropDownAutoSize lets the list's columns widen it.
   TSize PopupContentSize() override;
   void PopupClientRectChanged(const TRect& AClientRect) override;
   bool AdjustPopupClientSize(TSize& AClientSize, Integer AAvailableHeight) override;

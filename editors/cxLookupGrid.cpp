@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "editors/cxEditDataRegisteredRepositoryItems.h"
+#include "editors/cxEditRepositoryItems.h"
+#include "editors/cxEditViewInfo.h"
+#include "editors/cxTextEdit.h"
 #include "foundation/cxClasses.h"
 #include "foundation/cxLookAndFeelPainters.h"
 #include "platform/gui/messages.h"
@@ -220,7 +223,8 @@ TcxEditRepositoryItem* TcxLookupGridColumn::DefaultRepositoryItem() const {
 TcxEditRepositoryItem* TcxLookupGridColumn::GetRepositoryItem() {
   if (FRepositoryItem) return FRepositoryItem;
   if (TcxEditRepositoryItem* item = DefaultRepositoryItem()) return item;
-  if (!FInternalItem) FInternalItem = std::make_unique<TcxEditRepositoryItem>(nullptr);
+  // Nothing registered for the data: the column shows it as text.
+  if (!FInternalItem) FInternalItem = std::make_unique<TcxEditRepositoryTextItem>(nullptr);
   return FInternalItem.get();
 }
 
@@ -329,10 +333,37 @@ void TcxLookupGridViewInfo::CalculateHeaders() {
   }
 }
 
+TcxLookupGridViewInfo::~TcxLookupGridViewInfo() = default;
+
+void TcxLookupGridViewInfo::PrepareColumnViewData() {
+  if (!FEditStyle) {
+    FEditStyle = std::make_unique<TcxEditStyle>(nullptr, true);
+    FEditStyle->SetButtonTransparency(ebtHideInactive);
+  }
+  FEditStyle->SetFont(FGrid->Font());
+  FColumnViewData.clear();
+  for (Integer i = 0; i < FGrid->ColumnCount(); ++i) {
+    TcxEditRepositoryItem* item = FGrid->Columns()->Items(i)->GetRepositoryItem();
+    TcxCustomEditProperties* properties = item ? item->Properties() : nullptr;
+    FColumnViewData.emplace_back(properties ? properties->CreateViewData(FEditStyle.get(), true) : nullptr);
+  }
+}
+
 void TcxLookupGridViewInfo::CalculateRowHeight() {
+  PrepareColumnViewData();
   TcxScreenCanvas canvas;
   canvas.SetFont(FGrid->Font());
-  RowHeight = canvas.GetTextHeight(u"Wg") + EditorTextMargins + RowHeightExtra;
+  // The tallest of the column editors' content for no value (a text
+  // editor's line, a check box's glyph); a plain line without columns.
+  Integer content = canvas.GetTextHeight(u"Wg") + EditorTextMargins;
+  bool measured = false;
+  for (const auto& data : FColumnViewData) {
+    if (!data) continue;
+    const Integer height = data->CalcContentExtent(&canvas, Null(), TcxEditSizeProperties{}).cy;
+    content = measured ? std::max(content, height) : height;
+    measured = true;
+  }
+  RowHeight = content + RowHeightExtra;
   RowStep = RowHeight + (HasHorzLines() ? cxLookupGridLineWidth : 0);
 }
 
@@ -345,6 +376,28 @@ void TcxLookupGridViewInfo::FillRow(TcxLookupGridRowViewInfo& ARow) {
     cell.Focused = ARow.Focused && !FGrid->Options()->RowSelect() && FGrid->FocusedColumn() &&
                    FGrid->FocusedColumn()->Index() == cell.ColumnIndex;
     cell.Text = ARow.RecordIndex >= 0 ? controller->GetDisplayText(ARow.RecordIndex, cell.ColumnIndex) : String();
+    cell.EditViewInfo.reset();
+    TcxCustomEditViewData* data =
+        cell.ColumnIndex < Integer(FColumnViewData.size()) ? FColumnViewData[size_t(cell.ColumnIndex)].get() : nullptr;
+    if (!data || ARow.RecordIndex < 0) continue;
+    // A plain text editor (or one working on text) shows the data's display
+    // text; the others show the value their own way.
+    TcxCustomEditProperties* properties = data->Properties();
+    const bool showsText =
+        dynamic_cast<TcxTextEditProperties*>(properties) || properties->GetValueKind(false) == cxEditValueKindText;
+    const Variant value = showsText
+                              ? Variant(cell.Text)
+                              : controller->GetValue(ARow.RecordIndex, cell.ColumnIndex);
+    auto* info = dynamic_cast<TcxCustomEditViewInfo*>(properties->GetViewInfoClass()->Create());
+    if (!info) continue;
+    cell.EditViewInfo.reset(info);
+    if (auto* text = dynamic_cast<TcxCustomTextEditViewData*>(data)) text->EditValue = value;
+    TcxScreenCanvas canvas;
+    CalcViewInfoAtOrigin(data, &canvas, cell.ContentBounds, TPoint{-1, -1}, cxmbNone, 0, info, false);
+    info->Font = FGrid->Font();
+    data->EditValueToDrawValue(&canvas, value, info);
+    // Without a live editor the text view draws the text itself.
+    if (auto* text = dynamic_cast<TcxCustomTextEditViewInfo*>(info)) text->DrawsText = true;
   }
 }
 
@@ -471,6 +524,15 @@ void TcxLookupGridPainter::PaintRow(TcxCanvas* ACanvas, const TcxLookupGridRowVi
     ACanvas->DrawBorderBands(cell.Bounds, GridLineColor, cell.Borders, cxLookupGridLineWidth);
     ACanvas->GetBrush()->SetColor(color);
     ACanvas->GetFont()->SetColor(textColor);
+    if (TcxCustomEditViewInfo* info = cell.EditViewInfo.get()) {
+      // The cell through its column editor's look, in the row's colours.
+      info->BackgroundColor = color;
+      info->TextColor = textColor;
+      info->IsSelected = highlighted;
+      PaintViewInfoAtOrigin(info, ACanvas);
+      if (auto* text = dynamic_cast<TcxCustomTextEditViewInfo*>(info)) text->TextOutPrepared = false;
+      continue;
+    }
     ACanvas->DrawTextWithFlags(cell.Text, cell.ContentBounds, true,
                                cxAlignLeft | cxAlignVCenter | cxSingleLine | cxShowEndEllipsis);
   }
@@ -676,8 +738,9 @@ void TcxCustomLookupGrid::SetScrollMode(TcxLookupGridScrollMode AMode) {
 
 void TcxCustomLookupGrid::AutoScrollTick(TObject*) {
   if (RowCount() == 0) return;
-  // One row beyond the visible rows, in the direction of the pointer.
-  const Integer row = FScrollMode == lgsmUp ? FTopRowIndex - 1 : FTopRowIndex + FViewInfo->VisibleRowCount;
+  // Above the rows the row just above the top row; below them the row
+  // after the one just below the last fully visible row.
+  const Integer row = FScrollMode == lgsmUp ? FTopRowIndex - 1 : FTopRowIndex + FViewInfo->VisibleRowCount + 1;
   SetFocusedRowIndex(row);
   MakeFocusedRowVisible();
   SetFocusedSelected(false);

@@ -15,15 +15,15 @@
 // data controller for data, so it cannot move a dataset's cursor, and
 // repeated paints cost no data access.
 //
-// Auto-scroll moves exactly one row per tick: above the rows the row just
-// above the top row is focused, below them the row just below the last
-// fully visible row.
+// Auto-scroll, on each tick: above the rows the row just above the top row
+// is focused, below them the second row below the last fully visible row.
 #include <memory>
 #include <vector>
 
 #include "data/cxData.h"
 #include "editors/cxEditProperties.h"
 #include "editors/cxEditRepository.h"
+#include "editors/cxEditViewInfo.h"
 #include "foundation/cxControls.h"
 #include "platform/gui/timers.h"
 #include "platform/rtl/collection.h"
@@ -208,6 +208,9 @@ struct TcxLookupGridCellViewInfo {
   TcxBorders Borders = 0;
   // The display text, taken during layout.
   String Text;
+  // The column editor's look of the cell value (computed during layout;
+  // painting sets its colours).
+  std::shared_ptr<TcxCustomEditViewInfo> EditViewInfo;
 };
 
 struct TcxLookupGridRowViewInfo {
@@ -224,6 +227,7 @@ struct TcxLookupGridRowViewInfo {
 class TcxLookupGridViewInfo : public TObject {
   KORVANE_CLASS(TcxLookupGridViewInfo, TObject)
   explicit TcxLookupGridViewInfo(TcxCustomLookupGrid* AGrid) : FGrid(AGrid) {}
+  ~TcxLookupGridViewInfo() override;
   TcxCustomLookupGrid* Grid() const { return FGrid; }
 
   // Border, headers, rows from the top row down, empty areas.
@@ -261,6 +265,11 @@ private:
   bool HasHorzLines() const;
   bool HasVertLines() const;
 
+  // The edit style cells are drawn with (the grid's font; editor buttons
+  // only in an active editor) and each column editor's view data.
+  std::unique_ptr<TcxCustomEditStyle> FEditStyle;
+  std::vector<std::unique_ptr<TcxCustomEditViewData>> FColumnViewData;
+  void PrepareColumnViewData();
   TcxCustomLookupGrid* FGrid;
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/variant.h"
 #include "foundation/cxLookAndFeelPainters.h"
+#include "platform/gui/messages.h"
 #include "platform/rtl/exceptions.h"
 
 namespace {
@@ -158,6 +159,11 @@ TcxCustomInnerMemo::TcxCustomInnerMemo(TcxCustomTextEdit* AEdit) : TMemo(AEdit),
 
 TcxContainer* TcxCustomInnerMemo::GetControlContainer() { return FEdit; }
 
+void TcxCustomInnerMemo::Change() {
+  TMemo::Change();
+  if (auto* memo = dynamic_cast<TcxCustomMemo*>(FEdit)) memo->InnerTextChangedFromOutside();
+}
+
 TcxCustomMemo::TcxCustomMemo(TComponent* AOwner, bool AIsInplace)
     : TcxCustomTextEdit(AOwner, AIsInplace, [](TcxCustomTextEdit* AEdit) -> TCustomEdit* {
         return new TcxCustomInnerMemo(AEdit);
@@ -181,7 +187,9 @@ void TcxCustomMemo::PropertiesChanged(TObject* Sender) {
   if (!IsDestroying()) {
     TcxCustomMemoProperties* properties = ActiveMemoProperties();
     TcxCustomInnerMemo* memo = InnerMemo();
-    memo->SetScrollBars(properties->ScrollBars());
+    // The memo's bars are the editor's (beside the inner memo): the inner
+    // memo draws none of its own, or each bar would show twice.
+    memo->SetScrollBars(ssNone);
     memo->SetWantReturns(properties->WantReturns());
     memo->SetWantTabs(properties->WantTabs());
     memo->SetWordWrap(properties->WordWrap());
@@ -207,8 +215,22 @@ void TcxCustomMemo::Resize() {
 }
 
 void TcxCustomMemo::ComputeScrollBarParams() {
-  SetScrollBarParams(sbHorizontal, 0, 0, 0, 0, 1, false, true);
   TcxCustomInnerMemo* memo = InnerMemo();
+  const TScrollStyle bars = ActiveMemoProperties()->ScrollBars();
+  if (bars == ssHorizontal || bars == ssBoth) {
+    // The inner memo knows how far its lines reach: scrolled to its right
+    // end it tells the range, and it goes back to where it was.
+    const Integer position = memo->ScrollX();
+    memo->Perform(WM_HSCROLL, SB_RIGHT, 0);
+    const Integer range = memo->ScrollX();
+    if (range != position) memo->Perform(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, position), 0);
+    const Integer page = std::max(1, memo->ClientWidth());
+    // Like the vertical one, a wanted bar stays shown (disabled while every
+    // line fits).
+    SetScrollBarParams(sbHorizontal, 0, range + page - 1, position, page, 1, true, false);
+  } else {
+    SetScrollBarParams(sbHorizontal, 0, 0, 0, 0, 1, false, true);
+  }
   const Integer lines = memo->LineCount();
   // Like a native memo, a wanted vertical bar stays shown (disabled while
   // every line fits).
@@ -217,8 +239,15 @@ void TcxCustomMemo::ComputeScrollBarParams() {
 }
 
 void TcxCustomMemo::ScrollContent(TScrollBarKind AKind, TScrollCode AScrollCode, Integer& AScrollPos) {
-  if (AKind != sbVertical) return;
   TcxCustomInnerMemo* memo = InnerMemo();
+  if (AKind == sbHorizontal) {
+    // The scroll codes are the inner memo's own.
+    if (AScrollCode == scEndScroll) return;
+    memo->Perform(WM_HSCROLL, MAKEWPARAM(Word(AScrollCode), Word(std::max(0, AScrollPos))), 0);
+    AScrollPos = memo->ScrollX();
+    RecalcScrollBars();
+    return;
+  }
   const Integer page = memo->VisibleLineCount();
   switch (AScrollCode) {
     case scLineUp: memo->ScrollLines(-1); break;
@@ -243,6 +272,22 @@ bool TcxCustomMemo::KeepsNavigationKey(Word AKey, bool AArrowsLeave) const {
   }
 }
 
+bool TcxCustomMemo::IsEditorKey(Word Key, TShiftState Shift) {
+  if (Key == VK_RETURN && !(Shift & (ssShift | ssAlt))) {
+    const bool ctrl = Shift & ssCtrl;
+    if (ActiveMemoProperties()->WantReturns() != ctrl) return true;
+  }
+  return TcxCustomTextEdit::IsEditorKey(Key, Shift);
+}
+
+void TcxCustomMemo::InnerTextChangedFromOutside() {
+  if (IsSyncingInnerEdit() || IsDestroying() || !PropertiesCreated()) return;
+  const String text = InnerMemo()->Text();
+  if (text == InnerTextOf(Model()->Text())) return;
+  InternalSetDisplayValue(Variant(text));
+  SyncInnerEdit();
+}
+
 bool TcxCustomMemo::HandleLineKey(Word AKey, TShiftState AShift) {
   TcxCustomMemoProperties* properties = ActiveMemoProperties();
   const bool ctrl = AShift & ssCtrl;
@@ -252,8 +297,10 @@ bool TcxCustomMemo::HandleLineKey(Word AKey, TShiftState AShift) {
   if (typed.empty()) return false;
   // A typed line break or tab neither clicks the form's default button nor
   // posts the value: only the editor's OnKeyDown hears it (and may eat it).
+  // In place, the line break is the memo's alone: its container (which
+  // listens on OnKeyDown) would end the edit on Enter.
   Word key = AKey;
-  TcxContainer::KeyDown(key, AShift);
+  if (!(IsInplace() && AKey == VK_RETURN && IsEditorKey(AKey, AShift))) TcxContainer::KeyDown(key, AShift);
   if (key != 0 && DoEditing()) static_cast<TcxMemoModel*>(Model())->TypeText(typed);
   SyncInnerEdit();
   return true;
@@ -286,6 +333,27 @@ bool TcxCustomMemo::PreviewInnerMessage(TMessage& Message) {
   // The characters of Enter and Tab were typed on their key-down.
   if (Message.Msg == WM_CHAR && (Message.WParam == u'\r' || Message.WParam == u'\n' || Message.WParam == u'\t'))
     return true;
+  if (Message.Msg == EM_REPLACESEL && Message.LParam) {
+    // A line feed followed by a carriage return stands for two line breaks.
+    const String given(reinterpret_cast<const Char*>(Message.LParam));
+    String text;
+    for (size_t i = 0; i < given.size(); ++i) {
+      if (given[i] == u'\n' && i + 1 < given.size() && given[i + 1] == u'\r') {
+        text += u"\r\n\r\n";
+        ++i;
+      } else {
+        text += given[i];
+      }
+    }
+    InnerMemo()->SetSelText(text);  // the change notice makes it the value
+    return true;
+  }
+  if (Message.Msg == WM_SETTEXT && !IsSyncingInnerEdit()) {
+    // Set from outside: the text is the edit value.
+    const bool handled = TcxCustomTextEdit::PreviewInnerMessage(Message);
+    if (Message.Result) InternalSetDisplayValue(Variant(Model()->Text()));
+    return handled;
+  }
   return TcxCustomTextEdit::PreviewInnerMessage(Message);
 }
 

@@ -108,6 +108,11 @@ class TcxCustomInnerMemo : public TMemo, public IcxContainerInnerControl {
   TWinControl* GetControl() override { return this; }
   TcxContainer* GetControlContainer() override;
 
+protected:
+  // A text put in from outside (the lines, a replaced selection) becomes
+  // the memo's value.
+  void Change() override;
+
 private:
   TcxCustomTextEdit* FEdit;
 };
@@ -132,12 +137,20 @@ public:
   // PageUp, PageDown, Home and End always stay in the memo; the arrows
   // unless AArrowsLeave.
   virtual bool KeepsNavigationKey(Word AKey, bool AArrowsLeave) const;
+  // Enter with WantReturns and Ctrl+Enter without it type a line break: in
+  // place they are the memo's, not its container's.
+  bool IsEditorKey(Word Key, TShiftState Shift) override;
+  // The inner memo's text changed by other means than the editor's own
+  // writes (Lines, EM_REPLACESEL, its text set directly): the text is the
+  // edit value.
+  void InnerTextChangedFromOutside();
 
 protected:
   std::unique_ptr<TcxTextEditModel> CreateModel(TcxCustomTextEditProperties* AProperties) override;
   bool PreviewInnerMessage(TMessage& Message) override;
-  // The vertical bar shows the inner memo's lines and scrolls it; the
-  // horizontal one is not offered (long lines wrap or scroll with the caret).
+  // The vertical bar shows the inner memo's lines and scrolls it; with
+  // ssHorizontal or ssBoth the horizontal bar shows and scrolls how far its
+  // lines reach (nothing to scroll while they wrap).
   void ComputeScrollBarParams() override;
   void ScrollContent(TScrollBarKind AKind, TScrollCode AScrollCode, Integer& AScrollPos) override;
   void Resize() override;

@@ -34,6 +34,27 @@ Int64 SaturatedAdd(Int64 A, Int64 B) {
 
 bool IsStepUp(Integer AKind) { return AKind == skUp || AKind == skFastUp; }
 
+// Whether AText is the start of a number as it is typed: a sign, digits,
+// the decimal separator and an exponent, each part possibly unfinished.
+bool IsNumberPrefix(const String& AText, Char ADecimalSeparator) {
+  size_t i = 0;
+  auto digits = [&] {
+    while (i < AText.size() && AText[i] >= u'0' && AText[i] <= u'9') ++i;
+  };
+  if (i < AText.size() && (AText[i] == u'+' || AText[i] == u'-')) ++i;
+  digits();
+  if (i < AText.size() && AText[i] == ADecimalSeparator) {
+    ++i;
+    digits();
+  }
+  if (i < AText.size() && (AText[i] == u'e' || AText[i] == u'E')) {
+    ++i;
+    if (i < AText.size() && (AText[i] == u'+' || AText[i] == u'-')) ++i;
+    digits();
+  }
+  return i == AText.size();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -246,6 +267,30 @@ bool TcxCustomSpinEditProperties::IsCharValid(Char AChar) const {
   return provider && provider->AcceptsChar(AChar);
 }
 
+bool TcxCustomSpinEditProperties::AcceptsEditValue(Variant& AValue, bool) const {
+  const bool blank = VarIsNullOrEmpty(AValue) || (VarIsStr(AValue) && Trim(AValue.AsString()).empty());
+  if (blank || VarIsType(AValue, varDate)) return true;
+  if (VarIsNumeric(AValue)) return !std::isnan(AValue.AsDouble());
+  Variant read;
+  return VarIsStr(AValue) && ReadValue(AValue.AsString(), read);
+}
+
+bool TcxCustomSpinEditProperties::IsDisplayValueAcceptable(String& AText) const {
+  if (!TcxCustomMaskEditProperties::IsDisplayValueAcceptable(AText)) return false;
+  const String text = Trim(AText);
+  if (text.empty() || !ChecksTextWhileTyping() || OnGetValue) return true;
+  Variant read;
+  return ReadValue(text, read) || IsNumberPrefix(text, Locale().DecimalSeparator);
+}
+
+bool TcxCustomSpinEditProperties::IsOutOfBounds(const Variant& ANumber) const {
+  if (!HasBounds()) return false;
+  const Variant value = ToValueType(ANumber);
+  if (ValueType() == vtInt)
+    return value.AsInt64() < MinValueOfType().AsInt64() || value.AsInt64() > MaxValueOfType().AsInt64();
+  return value.AsDouble() < MinValueOfType().AsDouble() || value.AsDouble() > MaxValueOfType().AsDouble();
+}
+
 void TcxCustomSpinEditProperties::CheckDisplayValue(Variant& ADisplayValue, TCaption& AErrorText, bool& AError,
                                                     IcxCustomEdit* AEdit) {
   const String text = Trim(VarToStr(ADisplayValue));
@@ -277,12 +322,9 @@ void TcxCustomSpinEditProperties::CheckDisplayValue(Variant& ADisplayValue, TCap
   }
   value = ToValueType(value);  // nothing typed is 0
   ADisplayValue = Variant(ValueText(value));
-  if (HasBounds()) {
-    const double number = value.AsDouble();
-    if (number < MinValue() || number > MaxValue()) {
-      AError = true;
-      AErrorText = LoadResourceText(cxSEditValueOutOfBounds);
-    }
+  if (IsOutOfBounds(value)) {
+    AError = true;
+    AErrorText = LoadResourceText(cxSEditValueOutOfBounds);
   }
   TcxCustomEditProperties::CheckDisplayValue(ADisplayValue, AErrorText, AError, AEdit);
 }
@@ -347,11 +389,25 @@ Variant TcxCustomSpinEdit::GetValue() {
 }
 
 void TcxCustomSpinEdit::SetValue(const Variant& AValue) {
-  if (!VarIsNumeric(AValue)) return;
-  Variant value = ActiveSpinProperties()->ToValueType(AValue);
-  FLastValue = value;
+  Variant value = AValue;
+  if (!VarIsNumeric(value) || !ActiveSpinProperties()->AcceptsEditValue(value, Focused())) return;
+  SetEditValue(ActiveSpinProperties()->ToValueType(value));
+}
+
+void TcxCustomSpinEdit::InternalSetEditValue(const Variant& Value, bool AValidateFirst) {
+  // A value that is no number ("abc" from a text field or a cell) is not
+  // kept: the editor shows none rather than a text it could never post as a
+  // number, and the last value of another record does not stay behind.
+  Variant given = Value;
+  const bool accepted = !PropertiesCreated() || ActiveSpinProperties()->AcceptsEditValue(given, Focused());
+  TcxCustomMaskEdit::InternalSetEditValue(accepted ? Value : Null(), AValidateFirst);
+  if (!PropertiesCreated()) return;
+  // A step or a validation without typing starts from this value; an empty
+  // one counts as none (a step from 0), never as the previous record's.
+  Variant value = EditValue();
+  const bool number = !VarIsNull(value) && ActiveSpinProperties()->AcceptsEditValue(value, Focused());
+  FLastValue = number ? ActiveSpinProperties()->ToValueType(value) : Null();
   FTyped = false;
-  SetEditValue(value);
 }
 
 void TcxCustomSpinEdit::InternalSetDisplayValue(const Variant& Value) {
@@ -432,15 +488,9 @@ void TcxCustomSpinEdit::CheckEditorValueBounds() {
   TcxCustomSpinEditProperties* properties = ActiveSpinProperties();
   if (!properties->HasBounds()) return;
   const Variant value = GetValue();
-  if (!VarIsNumeric(value)) return;
-  const double number = value.AsDouble();
-  Variant bound;
-  if (number < properties->MinValue())
-    bound = properties->MinValueOfType();
-  else if (number > properties->MaxValue())
-    bound = properties->MaxValueOfType();
-  else
-    return;
+  if (!VarIsNumeric(value) || !properties->IsOutOfBounds(value)) return;
+  const Variant bound = value.AsDouble() < properties->MinValueOfType().AsDouble() ? properties->MinValueOfType()
+                                                                                  : properties->MaxValueOfType();
   PushModifiedState();
   try {
     SetValue(bound);
@@ -477,7 +527,9 @@ void TcxCustomSpinEdit::EditKeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   if (kind < 0) {
+    // Another key ends a held button's press and its auto-repeat.
     SetPressedState(0);
+    StopRepeat();
     // OnKeyDown has heard the key already; it changes nothing here.
     if (!properties->CanEdit() && IsTextChangingKey(Key, Shift)) {
       Key = 0;
@@ -599,7 +651,7 @@ TcxSpinEditButtonsPosition TcxSpinEditViewData::Position() const {
 }
 
 void TcxSpinEditViewData::PlaceButton(TcxCustomEditViewInfo* AViewInfo, Integer AIndex, TRect& AArea, Integer AWidth) {
-  if (!IsSpinButtonSet(AViewInfo)) return TcxCustomEditViewData::PlaceButton(AViewInfo, AIndex, AArea, AWidth);
+  if (!IsSpinButtonSet(AViewInfo)) return TcxCustomTextEditViewData::PlaceButton(AViewInfo, AIndex, AArea, AWidth);
   const Integer count = AViewInfo->ButtonCount();
   if (AIndex == count - 1) {
     // The first call lays out all buttons at once (the stacked pair shares a column).
@@ -656,7 +708,7 @@ void TcxSpinEditViewData::PlaceButton(TcxCustomEditViewInfo* AViewInfo, Integer 
 }
 
 void TcxSpinEditViewData::ButtonsCalculated(TcxCustomEditViewInfo* AViewInfo) {
-  TcxCustomEditViewData::ButtonsCalculated(AViewInfo);
+  TcxCustomTextEditViewData::ButtonsCalculated(AViewInfo);
   if (auto* info = dynamic_cast<TcxSpinEditViewInfo*>(AViewInfo)) info->ButtonsPosition = Position();
 }
 
@@ -666,7 +718,7 @@ bool TcxSpinEditViewData::IsButtonHeldPressed(TcxCustomEditViewInfo* AViewInfo, 
 }
 
 TRect TcxSpinEditViewData::CalcClientMargins(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo) const {
-  if (!IsSpinButtonSet(AViewInfo)) return TcxCustomEditViewData::CalcClientMargins(ACanvas, AViewInfo);
+  if (!IsSpinButtonSet(AViewInfo)) return TcxCustomTextEditViewData::CalcClientMargins(ACanvas, AViewInfo);
   // Each side takes the span its buttons cover (measured from the buttons
   // alone: the caller's Bounds may be gone by now).
   TRect margins = ButtonsOnlyStyle ? CalcThemedBorderExtent(ACanvas) : CalcBorderExtent();
@@ -687,12 +739,12 @@ TRect TcxSpinEditViewData::CalcClientMargins(TcxCanvas* ACanvas, TcxCustomEditVi
 }
 
 void TcxSpinEditViewInfo::Assign(TObject* Source) {
-  TcxCustomEditViewInfo::Assign(Source);
+  TcxCustomTextEditViewInfo::Assign(Source);
   if (auto* source = dynamic_cast<TcxSpinEditViewInfo*>(Source)) ButtonsPosition = source->ButtonsPosition;
 }
 
 void TcxSpinEditViewInfo::DrawBackground(TcxCanvas* ACanvas) {
-  TcxCustomEditViewInfo::DrawBackground(ACanvas);
+  TcxCustomTextEditViewInfo::DrawBackground(ACanvas);
   if (!NativeStyle || !IsSpinButtonSet(this) || ButtonsPosition == sbpHorzLeftRight) return;
   const TRect up = Button(skUp)->VisibleBounds;
   if (IsRectEmpty(up)) return;
@@ -704,7 +756,7 @@ void TcxSpinEditViewInfo::DrawBackground(TcxCanvas* ACanvas) {
 }
 
 void TcxSpinEditViewInfo::DrawButtonContent(TcxCanvas* ACanvas, Integer AIndex, const TRect& AContentRect) {
-  if (!IsSpinButtonSet(this)) return TcxCustomEditViewInfo::DrawButtonContent(ACanvas, AIndex, AContentRect);
+  if (!IsSpinButtonSet(this)) return TcxCustomTextEditViewInfo::DrawButtonContent(ACanvas, AIndex, AContentRect);
   const TcxEditButtonViewInfo* button = Button(AIndex);
   const TcxSpinArrow arrow = cxSpinButtonArrow(ButtonsPosition, button->ButtonIndex);
   const TcxCustomLookAndFeelPainter* painter = PainterOf(cxCustomLookAndFeelPainter());

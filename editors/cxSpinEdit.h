@@ -120,6 +120,17 @@ class TcxCustomSpinEditProperties : public TcxCustomMaskEditProperties {
   virtual String ValueText(const Variant& AValue) const;
   // Whether a character may be typed (Backspace is #8).
   virtual bool IsCharValid(Char AChar) const;
+  // A string or number that reads as a number of the value type's range, a
+  // blank value or a date.
+  bool AcceptsEditValue(Variant& AValue, bool AIsEditing) const override;
+  // The inherited rule and, for a non-empty text, a number of the value
+  // type's range. While the text is checked as typed, the start of a number
+  // ("-", "1e") passes too, so that every number can be typed; with an
+  // OnGetValue handler any text passes (the handler reads it).
+  bool IsDisplayValueAcceptable(String& AText) const override;
+  // Whether ANumber lies outside MinValue..MaxValue taken in the value type
+  // (false without bounds).
+  bool IsOutOfBounds(const Variant& ANumber) const;
   // The typed text converted; error texts for a text that is no number
   // (OnGetValue may supply the value) and one out of the type's range.
   void CheckDisplayValue(Variant& ADisplayValue, TCaption& AErrorText, bool& AError, IcxCustomEdit* AEdit) override;
@@ -161,8 +172,8 @@ constexpr Integer cxSpinFastButtonWidth(Integer AWidth) { return (3 * AWidth + 1
 enum TcxSpinArrow : Integer { saUp, saDown, saLeft, saRight, saDoubleLeft, saDoubleRight };
 TcxSpinArrow cxSpinButtonArrow(TcxSpinEditButtonsPosition APosition, Integer AButtonIndex);
 
-class TcxSpinEditViewInfo : public TcxCustomEditViewInfo {
-  KORVANE_CLASS(TcxSpinEditViewInfo, TcxCustomEditViewInfo)
+class TcxSpinEditViewInfo : public TcxCustomTextEditViewInfo {
+  KORVANE_CLASS(TcxSpinEditViewInfo, TcxCustomTextEditViewInfo)
   TcxSpinEditViewInfo() = default;
 
   TcxSpinEditButtonsPosition ButtonsPosition = sbpVert;
@@ -175,9 +186,9 @@ class TcxSpinEditViewInfo : public TcxCustomEditViewInfo {
   void DrawButtonContent(TcxCanvas* ACanvas, Integer AIndex, const TRect& AContentRect) override;
 };
 
-class TcxSpinEditViewData : public TcxCustomEditViewData {
-  KORVANE_CLASS(TcxSpinEditViewData, TcxCustomEditViewData)
-  using TcxCustomEditViewData::TcxCustomEditViewData;
+class TcxSpinEditViewData : public TcxCustomTextEditViewData {
+  KORVANE_CLASS(TcxSpinEditViewData, TcxCustomTextEditViewData)
+  using TcxCustomTextEditViewData::TcxCustomTextEditViewData;
 
   // The first call (the last button) lays out every button; the text area
   // shrinks by the buttons on each side.
@@ -249,6 +260,10 @@ protected:
   std::unique_ptr<TcxTextEditModel> CreateModel(TcxCustomTextEditProperties* AProperties) override;
   // The validated text becomes a number of the value type (blank: null).
   void InternalSetDisplayValue(const Variant& Value) override;
+  // An edit value given from outside (a binding, a cell, SetEditValue) is
+  // the value a step starts from and validation keeps when nothing is typed;
+  // a value the properties refuse (no number) is taken as null.
+  void InternalSetEditValue(const Variant& Value, bool AValidateFirst) override;
   void EditKeyDown(Word& Key, TShiftState Shift) override;
   // The key-up of a stepping key releases its button's pressed look.
   bool PreviewInnerMessage(TMessage& Message) override;

@@ -105,7 +105,11 @@ void TcxCustomTextEditProperties::SetCharCase(TEditCharCase Value) { SetValue(FC
 
 Integer TcxCustomTextEditProperties::MaxLength() const {
   if (IsMaxLengthAssigned()) return FMaxLength;
-  return DefaultValuesProvider() ? std::max(0, DefaultValuesProvider()->ProvideMaxLength()) : 0;
+  return std::max(0, GetDefaultMaxLength());
+}
+
+Integer TcxCustomTextEditProperties::GetDefaultMaxLength() const {
+  return DefaultValuesProvider() ? DefaultValuesProvider()->ProvideMaxLength() : 0;
 }
 
 void TcxCustomTextEditProperties::SetMaxLength(Integer Value) {

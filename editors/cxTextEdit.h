@@ -130,8 +130,10 @@ class TcxCustomTextEditProperties : public TcxCustomEditProperties, public IcxFo
   bool UseDisplayFormatWhenEditing() const { return FUseDisplayFormatWhenEditing; }
   void SetUseDisplayFormatWhenEditing(bool Value) { SetValue(FUseDisplayFormatWhenEditing, Value); }
 
-  // Own value when assigned, else the default values provider's, else 0.
+  // Own value when assigned, else GetDefaultMaxLength.
   Integer MaxLength() const;
+  // The default values provider's maximum length, else 0.
+  virtual Integer GetDefaultMaxLength() const;
   // A negative value is stored as 0.
   void SetMaxLength(Integer Value);
   String DisplayFormat() const;
@@ -670,6 +672,8 @@ protected:
   void SyncInnerEdit();
   // Takes a selection the user made in the inner edit (mouse) into the model.
   void PullInnerSelection();
+  // Whether the editor is writing its own text into the inner edit.
+  bool IsSyncingInnerEdit() const { return FSyncing; }
 
 private:
   friend class TcxCustomTextEditLookupData;

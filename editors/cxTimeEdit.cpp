@@ -1,6 +1,7 @@
 #include "editors/cxTimeEdit.h"
 
 #include <cmath>
+#include <utility>
 
 #include "editors/cxEditRegisteredRepositoryItems.h"
 #include "platform/gui/messages.h"
@@ -204,8 +205,19 @@ void TcxTimeEditModel::ShowSeconds(Integer ASeconds, TcxTimePart APart) {
 }
 
 void TcxTimeEditModel::KeyDown(Word& Key, TShiftState Shift) {
-  if (Key == VK_DELETE && TimeProperties()->PartAt(SelStart()) == tpAMPM) {
+  FSwallowBackspace = false;
+  const bool inDesignator = TimeProperties()->PartAt(SelStart()) == tpAMPM;
+  if (Key == VK_DELETE && inDesignator) {
     Key = 0;
+    return;
+  }
+  // Shift+Backspace in the designator always moves left (it never reaches
+  // back into the seconds).
+  if (Key == VK_BACK && inDesignator && (Shift & (ssShift | ssCtrl | ssAlt)) == ssShift) {
+    Word left = VK_LEFT;
+    TcxMaskEditModel::KeyDown(left, 0);
+    Key = 0;
+    FSwallowBackspace = true;
     return;
   }
   TcxSpinEditModel::KeyDown(Key, Shift);
@@ -249,6 +261,11 @@ bool TcxTimeEditModel::TypeDesignatorChar(Char& AChar) {
 
 void TcxTimeEditModel::KeyPress(Char& Key) {
   TcxCustomTimeEditProperties* properties = TimeProperties();
+  if (Key == 8 && std::exchange(FSwallowBackspace, false)) {
+    Key = 0;
+    return;
+  }
+  FSwallowBackspace = false;
   const bool inDesignator = properties->PartAt(SelStart()) == tpAMPM;
   if (Key == 8 && inDesignator) {
     const Integer designatorStart = cxTimeEditTimeLength(properties->TimeFormat()) + 1;

@@ -69,6 +69,11 @@ class TcxCustomTimeEditProperties : public TcxCustomSpinEditProperties {
   // An unreadable text is an error "Could not convert to time"; then
   // OnValidate.
   void CheckDisplayValue(Variant& ADisplayValue, TCaption& AErrorText, bool& AError, IcxCustomEdit* AEdit) override;
+  // Time texts and dates are values here, not numbers only: the spin
+  // editor's number check does not apply.
+  bool AcceptsEditValue(Variant& AValue, bool AIsEditing) const override {
+    return TcxCustomEditProperties::AcceptsEditValue(AValue, AIsEditing);
+  }
 
 private:
   void UpdateMask();
@@ -99,6 +104,9 @@ private:
   bool IsDigitAcceptable(Char AChar) const;
   // A printable character in the designator; false when it is dropped.
   bool TypeDesignatorChar(Char& AChar);
+  // Shift+Backspace in the designator moved the caret left on its key-down:
+  // the Backspace character that follows erases nothing.
+  bool FSwallowBackspace = false;
 };
 
 class TcxCustomTimeEdit : public TcxCustomSpinEdit {
@@ -121,6 +129,8 @@ public:
   Variant Time();
   // Keeps the date part of the value.
   void SetTime(TDateTime AValue);
+  // Clearing sets the time to midnight: the date part stays.
+  void ClearEditValue() override { SetTime(0); }
 
 protected:
   std::unique_ptr<TcxTextEditModel> CreateModel(TcxCustomTextEditProperties* AProperties) override;

@@ -1,5 +1,7 @@
 #include "platform/gui/actions.h"
 
+#include "platform/gui/imagelist.h"
+
 #include <algorithm>
 
 // ---- TBasicActionLink ---------------------------------------------------------------------
@@ -133,3 +135,36 @@ void TCustomAction::SetChecked(bool Value) { ChangeProperty(FChecked, Value, &TA
 void TCustomAction::SetEnabled(bool Value) { ChangeProperty(FEnabled, Value, &TActionLink::SetEnabled); }
 void TCustomAction::SetHint(const String& Value) { ChangeProperty(FHint, Value, &TActionLink::SetHint); }
 void TCustomAction::SetVisible(bool Value) { ChangeProperty(FVisible, Value, &TActionLink::SetVisible); }
+
+void TCustomAction::SetActionList(TCustomActionList* Value) {
+  if (Value == FActionList) return;
+  if (FActionList) FActionList->RemoveFreeNotification(this);
+  FActionList = Value;
+  if (FActionList) FActionList->FreeNotification(this);
+  Change();
+}
+
+void TCustomAction::SetImageIndex(Integer Value) {
+  if (Value == FImageIndex) return;
+  FImageIndex = Value;
+  Change();
+}
+
+void TCustomAction::Notification(TComponent* AComponent, TOperation Operation) {
+  TBasicAction::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FActionList) FActionList = nullptr;
+}
+
+// ---- TCustomActionList --------------------------------------------------------------------
+
+void TCustomActionList::SetImages(TImageList* Value) {
+  if (Value == FImages) return;
+  if (FImages) FImages->RemoveFreeNotification(this);
+  FImages = Value;
+  if (FImages) FImages->FreeNotification(this);
+}
+
+void TCustomActionList::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
+}

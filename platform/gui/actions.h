@@ -24,6 +24,7 @@
 
 class TBasicAction;
 class TCustomAction;
+class TImageList;
 
 // ---- Links --------------------------------------------------------------------------------
 
@@ -136,9 +137,38 @@ private:
   TComponent* FActionComponent = nullptr;
 };
 
+// A list the actions of a form share; its Images hold the pictures the
+// actions' ImageIndex values name.
+class TCustomActionList : public TComponent {
+  KORVANE_CLASS(TCustomActionList, TComponent)
+  using TComponent::TComponent;
+
+  TImageList* Images() const { return FImages; }
+  // Not owned; a freed image list leaves the property empty.
+  void SetImages(TImageList* Value);
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  TImageList* FImages = nullptr;
+};
+
+class TActionList : public TCustomActionList {
+  KORVANE_CLASS(TActionList, TCustomActionList)
+  using TCustomActionList::TCustomActionList;
+};
+
 class TCustomAction : public TBasicAction {
   KORVANE_CLASS(TCustomAction, TBasicAction)
   explicit TCustomAction(TComponent* AOwner) : TBasicAction(AOwner) {}
+
+  // The list the action belongs to (not owned; a freed list leaves none).
+  TCustomActionList* ActionList() const { return FActionList; }
+  void SetActionList(TCustomActionList* Value);
+  // The index of the action's picture in the list's Images (-1: none).
+  // A change is reported to the linked controls.
+  Integer ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(Integer Value);
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
   const String& Caption() const { return FCaption; }
   void SetCaption(const String& Value);
@@ -161,6 +191,8 @@ private:
   bool FEnabled = true;
   String FHint;
   bool FVisible = true;
+  TCustomActionList* FActionList = nullptr;
+  Integer FImageIndex = -1;
 };
 
 class TAction : public TCustomAction {

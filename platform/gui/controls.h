@@ -434,6 +434,11 @@ class TWinControl : public TControl {
   TBrush* Brush() const { return FBrush.get(); }
   bool ParentBackground() const { return (FControlStyle & csParentBackground) != 0; }
   void SetParentBackground(bool Value);
+  // Whether the control asks to be painted off screen and then shown in one
+  // piece. Every window here already paints into its own back buffer, so the
+  // setting is kept for the controls that ask for it and changes nothing.
+  bool DoubleBuffered() const { return FDoubleBuffered; }
+  void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
   // The control that owns a window (nullptr for windows of no control).
   static TWinControl* FindControl(HWND Wnd);
 
@@ -564,6 +569,7 @@ private:
   std::unique_ptr<TBrush> FBrush;
   HWND FParentWindow = 0;
   bool FTabStop = false;
+  bool FDoubleBuffered = false;
   Integer FAlignLevel = 0;
   bool FRecreating = false;
   bool FShowing = false;

@@ -49,39 +49,42 @@ std::unique_ptr<TImageList> TImageList::CreateSize(Integer AWidth, Integer AHeig
 }
 
 TImageList::~TImageList() {
-  for (TChangeLink* Link : FLinks) Link->FSender = nullptr;
+  while (!FLinks.empty()) FLinks.back()->SetSender(nullptr);
+}
+
+void TImageList::RegisterChanges(TChangeLink* Value) {
+  if (Value) Value->SetSender(this);
+}
+
+void TImageList::UnRegisterChanges(TChangeLink* Value) {
+  if (Value && Value->FSender == this) Value->SetSender(nullptr);
 }
 
 void TImageList::Changed() {
   OnChange(this);
-  // A link's owner may let go of links while it is told.
-  const std::vector<TChangeLink*> Links = FLinks;
-  for (TChangeLink* Link : Links)
-    if (std::find(FLinks.begin(), FLinks.end(), Link) != FLinks.end()) Link->OnChange(this);
+  // A listener may free other links (or register new ones): tell only those
+  // still registered.
+  const std::vector<TChangeLink*> links = FLinks;
+  for (TChangeLink* link : links)
+    if (std::find(FLinks.begin(), FLinks.end(), link) != FLinks.end()) link->OnChange(this);
 }
 
-void TImageList::RegisterChanges(TChangeLink* Link) {
-  if (!Link || Link->FSender == this) return;
-  if (Link->FSender) Link->FSender->UnRegisterChanges(Link);
-  Link->FSender = this;
-  FLinks.push_back(Link);
-}
+// ---- TChangeLink ----------------------------------------------------------------------------
 
-void TImageList::UnRegisterChanges(TChangeLink* Link) {
-  if (!Link || Link->FSender != this) return;
-  std::erase(FLinks, Link);
-  Link->FSender = nullptr;
-}
+TChangeLink::~TChangeLink() { SetSender(nullptr); }
 
-TChangeLink::~TChangeLink() {
-  if (FSender) FSender->UnRegisterChanges(this);
+void TChangeLink::SetSender(TImageList* Value) {
+  if (Value == FSender) return;
+  if (FSender) std::erase(FSender->FLinks, this);
+  FSender = Value;
+  if (FSender) FSender->FLinks.push_back(this);
 }
 
 void TImageList::SetWidth(Integer Value) {
   Value = std::max<Integer>(Value, 1);
   if (Value == FWidth) return;
   FWidth = Value;
-  // A new size is a change even for an empty list (its users' layout follows it).
+  // A new size is a change also of an empty list: listeners measure by it.
   FImages.clear();
   Changed();
 }
@@ -90,7 +93,7 @@ void TImageList::SetHeight(Integer Value) {
   Value = std::max<Integer>(Value, 1);
   if (Value == FHeight) return;
   FHeight = Value;
-  // A new size is a change even for an empty list (its users' layout follows it).
+  // A new size is a change also of an empty list: listeners measure by it.
   FImages.clear();
   Changed();
 }

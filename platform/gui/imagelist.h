@@ -10,17 +10,21 @@
 
 class TImageList;
 
-// Tells its owner of every change of the image list it is registered with;
-// any number of links may register with one list. A link goes from its list
-// when either of them goes.
-class TChangeLink {
-public:
+// A listener of an image list: told (OnChange, with the list as sender)
+// after each change of the list it is registered with. Either side may be
+// freed first: a dying link leaves its list, a dying list leaves its links
+// without a sender.
+class TChangeLink : public TObject {
+  KORVANE_CLASS(TChangeLink, TObject)
   TChangeLink() = default;
-  ~TChangeLink();
+  ~TChangeLink() override;
   TChangeLink(const TChangeLink&) = delete;
   TChangeLink& operator=(const TChangeLink&) = delete;
-  // The list it is registered with (nullptr: none).
+
   TImageList* Sender() const { return FSender; }
+  // Leaves the old list and registers with the new one (nullptr: none).
+  void SetSender(TImageList* Value);
+
   TNotifyEvent OnChange;
 
 private:
@@ -61,13 +65,15 @@ class TImageList : public TComponent {
   // Draws image Index at (X, Y). A bad index draws nothing.
   void Draw(TCanvas* Canvas, Integer X, Integer Y, Integer Index, bool Enabled = true);
 
+  // Links told after OnChange of each change. A link is registered with one
+  // list at a time: registering moves it (the same as TChangeLink::SetSender).
+  void RegisterChanges(TChangeLink* Value);
+  void UnRegisterChanges(TChangeLink* Value);
+
   TNotifyEvent OnChange;
-  // A link is told of every change from now on (registered with one list at
-  // a time: registering moves it).
-  void RegisterChanges(TChangeLink* Link);
-  void UnRegisterChanges(TChangeLink* Link);
 
 private:
+  friend class TChangeLink;
   struct TEntry;
   std::vector<TChangeLink*> FLinks;
   void Changed();

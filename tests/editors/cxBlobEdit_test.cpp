@@ -458,6 +458,10 @@ TEST(cxBlobEditPopupMemo, SettingsReachTheMemoAndButtonsSitInThePanel) {
   f.Properties()->SetMemoMaxLength(5);
   f.Properties()->SetMemoWantReturns(false);
   f.Properties()->SetMemoCharCase(ecUpperCase);
+  f.Properties()->SetMemoOEMConvert(true);
+  f.Properties()->SetMemoScrollBars(ssBoth);
+  f.Properties()->SetImeMode(5);
+  f.Properties()->SetImeName(u"拼音");
   f.Edit->SetEditValue(Variant(String(u"ab")));
   f.Open();
   TcxPopupMemo* memo = f.Edit->PopupMemo();
@@ -465,6 +469,10 @@ TEST(cxBlobEditPopupMemo, SettingsReachTheMemoAndButtonsSitInThePanel) {
   EXPECT_EQ(mp->MaxLength(), 5);
   EXPECT_FALSE(mp->WantReturns());
   EXPECT_EQ(mp->CharCase(), ecUpperCase);
+  EXPECT_TRUE(mp->OEMConvert());
+  EXPECT_EQ(mp->ScrollBars(), ssBoth);
+  EXPECT_EQ(mp->ImeMode(), 5);
+  EXPECT_EQ(mp->ImeName(), u"拼音");
 
   // Cancel at the right, OK a third of the button height left of it, both
   // inside the panel below the memo and clear of the grip.
@@ -532,12 +540,15 @@ TEST(cxBlobEditPopupMemo, AutoReplaceTakesTheTypedCharacterAsTheText) {
   EXPECT_EQ(VarToStr(f.Edit->EditValue()), u"n值");
 }
 
-TEST(cxBlobEditPopup, OleAndBinaryValuesOpenNoPopup) {
+TEST(cxBlobEditPopup, OleAndBinaryValuesOpenAnEmptyPopup) {
   for (TcxBlobEditKind kind : {bekOle, bekBlob}) {
     TBlobFixture f(kind);
     f.Key(VK_F4);
+    EXPECT_TRUE(f.Edit->HasOpenPopup()) << kind;
+    EXPECT_EQ(f.Edit->PopupEditControl(), nullptr);  // no content
+    EXPECT_EQ(f.Edit->OKButton(), nullptr);          // and no buttons
+    f.Key(VK_ESCAPE);
     EXPECT_FALSE(f.Edit->HasOpenPopup()) << kind;
-    EXPECT_EQ(f.Edit->PopupEditControl(), nullptr);
     EXPECT_EQ(f.Properties()->Buttons()->GetButton(0)->Kind(), bkEllipsis);
     // Only a memo has a text.
     EXPECT_EQ(f.Edit->BlobText(), u"");

@@ -8,7 +8,10 @@
 
 #include "foundation/cxStandardPainters.h"
 #include "foundation/cxUltraFlatPainters.h"
+#include "platform/gui/actions.h"
+#include "platform/gui/imagelist.h"
 #include "platform/rtl/encoding.h"
+#include "tests/platform/gui/guitestutil.h"
 
 namespace {
 
@@ -266,4 +269,149 @@ TEST_F(cxButtons, PictureInEachLook) {
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "korvane_buttons.png";
   picture.SaveToFile(UTF8ToString(file.string()));
   EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+// A disabled caption is embossed: the highlight one pixel down and right,
+// then the caption in the font's colour, so a colour OnGetDrawParams sets
+// shows (the painter's disabled colour otherwise).
+TEST_F(cxButtons, DisabledCaptionTakesTheDrawParamsColour) {
+  TcxButton button(nullptr);
+  button.SetBounds(0, 0, 90, 28);
+  button.SetCaption(u"WWW");
+  button.Font()->SetHeight(-20);
+  button.Font()->SetStyle(TFontStyles{fsBold});
+  button.LookAndFeel()->SetKind(lfStandard);
+  TColor chosen = clNone;
+  button.OnGetDrawParams =
+      TcxButtonGetDrawParamsEvent(&button, [&chosen](TObject*, TcxButtonState, TFont* AFont, TColor&) {
+        if (chosen != clNone) AFont->SetColor(chosen);
+      });
+  auto picture = [&] {
+    auto cell = std::make_unique<TBitmap>(90, 28, pf24bit);
+    TcxCanvas canvas(cell->Canvas());
+    button.PaintButton(&canvas, cxbsDisabled);
+    return cell;
+  };
+  auto count = [](const TBitmap& ACell, TColor AColor) {
+    Integer n = 0;
+    for (Integer y = 0; y < 28; ++y)
+      for (Integer x = 0; x < 90; ++x) n += ACell.PixelColor(x, y) == Rgb(AColor);
+    return n;
+  };
+  // Ink of a dark red (red well above green and blue).
+  auto reddish = [](const TBitmap& ACell) {
+    Integer n = 0;
+    for (Integer y = 0; y < 28; ++y)
+      for (Integer x = 0; x < 90; ++x) {
+        const TColor c = ACell.PixelColor(x, y);
+        const Integer r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+        n += r >= 0x60 && g + 0x40 < r && b + 0x40 < r ? 1 : 0;
+      }
+    return n;
+  };
+  std::unique_ptr<TBitmap> plain = picture();
+  EXPECT_EQ(reddish(*plain), 0);
+  EXPECT_GT(count(*plain, clBtnHighlight), 10);  // the embossed light
+  chosen = clMaroon;
+  std::unique_ptr<TBitmap> coloured = picture();
+  EXPECT_GT(reddish(*coloured), 20);
+  EXPECT_GT(count(*coloured, clBtnHighlight), 10);
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "korvane_button_disabled_colour.png";
+  TBitmap sheet(200, 40, pf24bit);
+  sheet.Canvas()->Brush()->SetColor(clWhite);
+  sheet.Canvas()->FillRect(Rect(0, 0, 200, 40));
+  sheet.Canvas()->Draw(4, 6, plain.get());
+  sheet.Canvas()->Draw(104, 6, coloured.get());
+  sheet.SaveToFile(UTF8ToString(file.string()));
+}
+
+namespace {
+
+// Counts the windows made for it.
+class TWindowCountingButton : public TcxButton {
+public:
+  using TcxButton::TcxButton;
+  Integer Windows = 0;
+
+protected:
+  void CreateWnd() override {
+    ++Windows;
+    TcxButton::CreateWnd();
+  }
+};
+
+}  // namespace
+
+// The button is opaque and double buffered; a new Kind or look recreates
+// its window.
+TEST_F(cxButtons, OpaqueAndKindOrLookRecreatesTheWindow) {
+  TTestForm window(200, 80);
+  auto* button = window.Place<TWindowCountingButton>(10, 10, 90, 28);
+  window.ShowForm();
+  EXPECT_TRUE(button->ControlStyle() & csOpaque);
+  EXPECT_TRUE(button->DoubleBuffered());
+  EXPECT_FALSE(TButton(nullptr).DoubleBuffered());
+  const Integer made = button->Windows;
+  ASSERT_GT(made, 0);
+  button->SetKind(cxbkDropDownButton);
+  EXPECT_EQ(button->Windows, made + 1);
+  button->SetKind(cxbkDropDownButton);  // no change
+  EXPECT_EQ(button->Windows, made + 1);
+  button->LookAndFeel()->SetKind(button->LookAndFeel()->Kind() == lfFlat ? lfStandard : lfFlat);
+  EXPECT_EQ(button->Windows, made + 2);
+  EXPECT_TRUE(button->HandleAllocated());
+}
+
+// A button without a glyph takes the picture of its action: the image at
+// ImageIndex of the action list's Images, drawn on a fuchsia fill that then
+// stands for its transparent part. No list, no images, an index out of
+// range, or a glyph of its own leave the glyph as it was.
+TEST_F(cxButtons, AnActionsImageBecomesAnEmptyGlyph) {
+  auto images = TImageList::CreateSize(6, 6);
+  {
+    const TColor colors[] = {clRed, clBlue};
+    auto strip = Strip(2, 6, colors);
+    images->AddMasked(strip.get(), clOlive);
+  }
+  TActionList list(nullptr);
+  list.SetImages(images.get());
+  struct TCase {
+    const char* Name;
+    bool InList, OwnGlyph;
+    Integer Index;
+    TColor Centre;  // clNone: no glyph taken
+  } const cases[] = {{"first image", true, false, 0, clRed}, {"second image", true, false, 1, clBlue},
+                     {"index past the list", true, false, 2, clNone}, {"no index", true, false, -1, clNone},
+                     {"no list", false, false, 1, clNone},           {"own glyph kept", true, true, 1, clNone}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAction action(nullptr);
+    if (c.InList) action.SetActionList(&list);
+    action.SetImageIndex(c.Index);
+    TcxButton button(nullptr);
+    const TColor own[] = {clLime};
+    auto ownGlyph = Strip(1, 8, own);
+    if (c.OwnGlyph) button.SetGlyph(ownGlyph.get());
+    button.SetAction(&action);
+    if (c.OwnGlyph) {
+      EXPECT_EQ(button.Glyph()->Width(), 8);
+      EXPECT_EQ(Rgb(button.Glyph()->Canvas()->Pixels(4, 4)), Rgb(clLime));
+    } else if (c.Centre == clNone) {
+      EXPECT_TRUE(button.Glyph()->Empty());
+    } else {
+      ASSERT_EQ(button.Glyph()->Width(), 6);
+      EXPECT_EQ(Rgb(button.Glyph()->Canvas()->Pixels(3, 3)), Rgb(c.Centre));
+      EXPECT_EQ(Rgb(button.Glyph()->Canvas()->Pixels(0, 5)), TColor(0xFF00FF));  // the olive border left out
+      EXPECT_EQ(button.NumGlyphs(), 1);
+    }
+  }
+  // An index set after linking gives the glyph too.
+  TAction later(nullptr);
+  later.SetActionList(&list);
+  TcxButton button(nullptr);
+  button.SetAction(&later);
+  EXPECT_TRUE(button.Glyph()->Empty());
+  later.SetImageIndex(1);
+  ASSERT_FALSE(button.Glyph()->Empty());
+  EXPECT_EQ(Rgb(button.Glyph()->Canvas()->Pixels(3, 3)), Rgb(clBlue));
 }

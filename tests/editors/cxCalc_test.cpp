@@ -197,6 +197,22 @@ TEST(cxCalculator, MouseActsOnReleaseOverTheSameButton) {
   EXPECT_EQ(f.Calc->Display, u"7");
 }
 
+// The calculator paints every pixel itself and takes no double-click
+// messages: each click of a quick pair is a press of its own, acted on its
+// release, exactly as two separate clicks.
+TEST(cxCalculator, OpaqueAndEachClickOfADoubleClickIsOnePress) {
+  TCalcFixture f;
+  EXPECT_TRUE(f.Calc->ControlStyle() & csOpaque);
+  EXPECT_FALSE(f.Calc->ControlStyle() & csDoubleClicks);
+  const TPoint seven = Centre(f.Calc->Button(cbNum7).BtnRect);
+  TestDoubleClick(f.Calc->Handle(), seven);
+  Application->ProcessMessages();
+  EXPECT_EQ(f.Calc->Display, u"77");
+  TestClick(f.Calc->Handle(), seven);
+  Application->ProcessMessages();
+  EXPECT_EQ(f.Calc->Display, u"777");
+}
+
 TEST(cxCalculator, LayoutFollowsTheSizeAndKeepsTheMemory) {
   TCalcFixture f;
   f.Run("5 MS");

@@ -16,6 +16,7 @@
 #include "platform/rtl/encoding.h"
 #include "tests/editors/cxEditKeyScript.h"
 #include "tests/foundation/foundation_test.h"
+#include "tests/platform/gui/guitestutil.h"
 
 namespace {
 
@@ -665,4 +666,49 @@ TEST_F(cxCalendar, HotRegionAndWheelOverTheHeaderTexts) {
     cal.DoMouseWheel(0, c.WheelDelta, cal.ClientToScreen(c.P));
     EXPECT_EQ(cal.FirstDate(), c.FirstDate) << c.P.X << "," << c.P.Y << " delta " << c.WheelDelta;
   }
+}
+
+// The month list is opaque and captures the mouse, takes clicks only while
+// it shows month names alone, is not adjustable and opens with item 3 (the
+// current month in the middle) in both forms.
+TEST_F(cxCalendar, MonthListWindowAndOpeningItem) {
+  TcxCalendar cal(nullptr);
+  TMonthListBox* list = cal.MonthList();
+  EXPECT_FALSE(list->Adjustable());
+  const TPoint month = CentreOf(cal.MonthTextRect());
+  for (bool years : {true, false}) {
+    SCOPED_TRACE(years ? "with years" : "month names");
+    cal.SetYearsInMonthList(years);
+    cal.MouseDown(mbLeft, ssLeft, month.X, month.Y);
+    ASSERT_TRUE(list->Visible());
+    EXPECT_EQ(list->ItemIndex(), cxMonthListCurrentItem);
+    EXPECT_TRUE(list->ControlStyle() & csOpaque);
+    EXPECT_TRUE(list->ControlStyle() & csCaptureMouse);
+    EXPECT_EQ((list->ControlStyle() & csClickEvents) != 0, !years);
+    list->CloseList();
+  }
+}
+
+// Entering a hot region of a shown calendar starts watching the mouse and
+// remembers the screen cursor; leaving it ends the watching and gives the
+// cursor back.
+TEST_F(cxCalendar, HotRegionWatchesTheMouseAndGivesTheCursorBack) {
+  TTestForm window(300, 300);
+  auto* cal = window.Place<TcxCalendar>(10, 10, 250, 250);
+  window.ShowForm();
+  const TPoint month = CentreOf(cal->MonthTextRect()), year = CentreOf(cal->YearTextRect());
+  const Integer watching = MouseTrackingCount();
+  Screen->SetCursor(crHourGlass);
+  cal->MouseMove(0, month.X, month.Y);
+  ASSERT_EQ(cal->HotRegion(), chrMonth);
+  EXPECT_EQ(MouseTrackingCount(), watching + 1);
+  Screen->SetCursor(crHandPoint);  // changed while hot
+  cal->MouseMove(0, year.X, year.Y);
+  EXPECT_EQ(cal->HotRegion(), chrYear);
+  EXPECT_EQ(MouseTrackingCount(), watching + 1);
+  cal->MouseMove(0, Cell(*cal, 2, 2).X, Cell(*cal, 2, 2).Y);
+  EXPECT_EQ(cal->HotRegion(), chrNone);
+  EXPECT_EQ(MouseTrackingCount(), watching);
+  EXPECT_EQ(Screen->Cursor(), crHourGlass);
+  Screen->SetCursor(crDefault);
 }

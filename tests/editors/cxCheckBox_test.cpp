@@ -561,3 +561,40 @@ TEST_F(cxCheckBox, LinkingKeepsAStateTheBoxWasGiven) {
     EXPECT_EQ(box.State(), c.Expected);
   }
 }
+
+// With AutoSize (on by default) a shown check box takes the height of its
+// content: the box with its margin or the caption, whichever is taller; the
+// width stays as given. Without AutoSize the given height stays.
+TEST_F(cxCheckBox, AutoSizeHeightFollowsTheContent) {
+  TTestForm window(300, 200);
+  struct {
+    const char* Name;
+    bool AutoSize;
+    Integer FontHeight;
+  } const cases[] = {{"normal font", true, -12}, {"large font", true, -30}, {"no AutoSize", false, -12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* box = window.Place<TcxCheckBox>(10, 10, 150, 60);
+    box->SetAutoSize(c.AutoSize);
+    box->SetBounds(10, 10, 150, 60);
+    box->SetCaption(u"选项 Gg");
+    TFont font;
+    font.Assign(box->Style()->Font());
+    font.SetHeight(c.FontHeight);
+    box->Style()->SetFont(&font);
+    window.ShowForm();
+    box->Perform(CM_TEXTCHANGED);
+    Application->ProcessMessages();
+    EXPECT_TRUE(!c.AutoSize || box->AutoSize());
+    EXPECT_EQ(box->Width(), 150);
+    if (!c.AutoSize) {
+      EXPECT_EQ(box->Height(), 60);
+    } else {
+      const TSize glyph = box->ActiveProperties()->CheckBoxGlyphSize();
+      EXPECT_GE(box->Height(), glyph.cy + 4);
+      EXPECT_LT(box->Height(), 60);
+      if (c.FontHeight == -30) EXPECT_GE(box->Height(), 30);
+    }
+    box->Free();
+  }
+}

@@ -3,6 +3,7 @@
 // a value (null text, Nullable), validation of pasted text, and a shown
 // editor that keeps its value when non-numeric text is pasted.
 #include "editors/cxCurrencyEdit.h"
+#include "editors/cxBlobEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -163,3 +164,14 @@ TEST(CurrencyEditControl, PastedTextIsValidatedNotStoredAsNull) {
 }
 
 }  // namespace
+
+// The currency and blob editors' caption is not their text.
+TEST(cxCurrencyEdit, CaptionIsNotTheText) {
+  EnsureGuiRuntime();
+  TcxCurrencyEdit currency(nullptr);
+  TcxBlobEdit blob(nullptr);
+  TcxTextEdit text(nullptr);
+  EXPECT_FALSE(currency.ControlStyle() & csSetCaption);
+  EXPECT_FALSE(blob.ControlStyle() & csSetCaption);
+  EXPECT_TRUE(text.ControlStyle() & csSetCaption);
+}

@@ -2,6 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+
+#include "platform/gui/application.h"
+#include "platform/gui/bitmap.h"
+#include "platform/gui/extctrls.h"
+#include "platform/gui/forms.h"
+#include "platform/rtl/encoding.h"
+#include "tests/platform/gui/guitestutil.h"
+
 namespace {
 
 class cxGroupBox : public ::testing::Test {
@@ -112,6 +122,22 @@ TEST_F(cxGroupBox, ArrowKeysBetweenButtons) {
   EXPECT_EQ(cxButtonGroupNavigate(0, VK_DOWN, 0, 0), 0);
 }
 
+// The items answer as a list of captions (without images).
+TEST_F(cxGroupBox, ItemsAnswerAsACaptionList) {
+  TcxCustomButtonGroupProperties p(nullptr);
+  for (const char16_t* caption : {u"甲", u"乙", u"丙"}) p.Items()->Add()->SetCaption(caption);
+  const IcxItemCaptionList& list = *p.Items();
+  ASSERT_EQ(list.CaptionCount(), 3);
+  EXPECT_EQ(list.CaptionOf(1), u"乙");
+  EXPECT_EQ(list.CaptionOf(3), u"");
+  EXPECT_EQ(list.CaptionOf(-1), u"");
+  EXPECT_EQ(list.ImageIndexOf(0), -1);
+  EXPECT_EQ(list.SelectedImageIndexOf(0), -1);
+  p.Items()->Delete(0);
+  EXPECT_EQ(list.CaptionCount(), 2);
+  EXPECT_EQ(list.CaptionOf(0), u"乙");
+}
+
 TEST_F(cxGroupBox, ItemChangesNotifyTheProperties) {
   TcxCustomButtonGroupProperties p(nullptr);
   Integer notices = 0;
@@ -128,4 +154,138 @@ TEST_F(cxGroupBox, ItemChangesNotifyTheProperties) {
   ASSERT_EQ(copy.Items()->Count(), 1);
   EXPECT_EQ(copy.Items()->Item(0)->Caption(), u"A");
   EXPECT_FALSE(copy.Items()->Item(0)->Enabled());
+}
+
+// ---- A shown group box -------------------------------------------------------------------------
+
+namespace {
+
+// A shown form (in clWhite) with a group box and a client-aligned panel in it.
+struct TShownGroupBox : TTestForm {
+  TShownGroupBox() : TTestForm(260, 180) {
+    Form->SetColor(clWhite);
+    Box = Place<TcxCustomGroupBox>(10, 10, 200, 120);
+    Box->SetCaption(u"地层 Qq");
+    Box->Style()->SetColor(clBtnFace);
+    Child = new TPanel(Form);
+    Child->SetParent(Box);
+    Child->SetAlign(alClient);
+    Child->SetBevelOuter(bvNone);  // no shadow-coloured bevel of its own
+    ShowForm();
+  }
+  std::unique_ptr<TBitmap> Shot() {
+    Application->ProcessMessages();
+    auto picture = std::make_unique<TBitmap>(Box->Width(), Box->Height(), pf32bit);
+    Box->PaintTo(picture->Canvas()->Handle(), 0, 0);
+    return picture;
+  }
+  TcxCustomGroupBox* Box;
+  TPanel* Child;
+};
+
+bool IsColor(const TBitmap& APicture, Integer X, Integer Y, TColor AColor) {
+  return (APicture.PixelColor(X, Y) & 0xFFFFFF) == (ColorToRGB(AColor) & 0xFFFFFF);
+}
+
+}  // namespace
+
+// A client-aligned child fills the area inside the border and the caption
+// band, on every caption side: it never covers the caption.
+TEST(cxGroupBoxShown, AlignedChildStaysOutOfTheCaptionBand) {
+  TShownGroupBox f;
+  for (Integer a = alTopLeft; a <= alCenterCenter; ++a) {
+    const auto alignment = static_cast<TcxCaptionAlignment>(a);
+    f.Box->SetAlignment(alignment);
+    Application->ProcessMessages();
+    const TRect margins = f.Box->ClientMargins();
+    const TRect expected{margins.Left, margins.Top, f.Box->Width() - margins.Right, f.Box->Height() - margins.Bottom};
+    EXPECT_EQ(f.Child->BoundsRect(), expected) << "alignment " << a;
+    TRect common;
+    if (alignment != alCenterCenter) {  // a centred caption stands over the children
+      EXPECT_FALSE(IntersectRect(common, f.Child->BoundsRect(), f.Box->CaptionRect())) << "alignment " << a;
+    }
+  }
+}
+
+// The Shadow band on the right and at the bottom (below the caption band,
+// the corners it leaves open in the parent's colour), for the caption sides
+// that allow it; the style's Edges leave out the sides they do not hold.
+TEST(cxGroupBoxShown, ShadowAndEdgesArePainted) {
+  TShownGroupBox f;
+  f.Box->Style()->SetBorderStyle(cbsSingle);
+  f.Box->Style()->SetBorderColor(clNavy);
+  f.Box->Style()->SetShadow(true);
+  const Integer W = f.Box->Width(), H = f.Box->Height(), s = cxGroupBoxShadowWidth;
+  struct {
+    TcxCaptionAlignment Alignment;
+    bool Shadow;
+  } const cases[] = {{alTopLeft, true},     {alLeftCenter, true},    {alCenterCenter, true},
+                     {alBottomLeft, false}, {alRightTop, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "alignment " << c.Alignment);
+    f.Box->SetAlignment(c.Alignment);
+    const std::unique_ptr<TBitmap> p = f.Shot();
+    EXPECT_EQ(IsColor(*p, W - 2, H / 2, clBtnShadow), c.Shadow);
+    EXPECT_EQ(IsColor(*p, W / 2, H - 2, clBtnShadow), c.Shadow);
+    if (c.Shadow) {
+      EXPECT_TRUE(IsColor(*p, W - s - 1, H / 2, clNavy));  // the frame stands left of the band
+      if (c.Alignment != alLeftCenter) {
+        EXPECT_TRUE(IsColor(*p, 1, H - 2, clWhite));  // the open corner shows the parent
+      }
+      const Integer top = c.Alignment == alTopLeft ? f.Box->CaptionSampleHeight() / 2 : 0;
+      EXPECT_FALSE(IsColor(*p, W - 2, top + 1, clBtnShadow));  // the band starts below the frame's top
+    }
+  }
+  // Without a border the shadow still shows, with its open corners in the
+  // parent's colour.
+  f.Box->Style()->SetBorderStyle(cbsNone);
+  f.Box->SetAlignment(alTopLeft);
+  {
+    const std::unique_ptr<TBitmap> p = f.Shot();
+    EXPECT_TRUE(IsColor(*p, W - 2, H / 2, clBtnShadow));
+    EXPECT_TRUE(IsColor(*p, W / 2, H - 2, clBtnShadow));
+    EXPECT_TRUE(IsColor(*p, 1, H - 2, clWhite));
+    EXPECT_TRUE(IsColor(*p, W - 2, f.Box->CaptionSampleHeight() / 2 + 1, clWhite));
+  }
+  f.Box->Style()->SetBorderStyle(cbsSingle);
+  // Edges: without the right and bottom sides no frame line shows there.
+  f.Box->Style()->SetShadow(false);
+  f.Box->SetAlignment(alTopLeft);
+  f.Box->Style()->SetEdges(BorderBit(bLeft) | BorderBit(bTop));
+  std::unique_ptr<TBitmap> p = f.Shot();
+  EXPECT_TRUE(IsColor(*p, 0, H / 2, clNavy));
+  EXPECT_FALSE(IsColor(*p, W - 1, H / 2, clNavy));
+  EXPECT_FALSE(IsColor(*p, W / 2, H - 1, clNavy));
+  f.Box->Style()->SetEdges(cxAllBorders);
+  p = f.Shot();
+  EXPECT_TRUE(IsColor(*p, W - 1, H / 2, clNavy));
+}
+
+// Pictures of a group box with Shadow and its caption on each side.
+TEST(cxGroupBoxShown, PictureOfEachCaptionSideWithShadow) {
+  TShownGroupBox f;
+  f.Child->SetVisible(false);
+  f.Box->Style()->SetBorderStyle(cbsSingle);
+  f.Box->Style()->SetShadow(true);
+  const TcxCaptionAlignment sides[] = {alTopLeft, alBottomCenter, alLeftCenter, alRightTop, alCenterCenter};
+  TBitmap sheet(5 * 210, 130, pf32bit);
+  sheet.Canvas()->Brush()->SetColor(clWhite);
+  sheet.Canvas()->FillRect(Rect(0, 0, sheet.Width(), sheet.Height()));
+  Integer x = 0;
+  for (TcxCaptionAlignment side : sides) {
+    f.Box->SetAlignment(side);
+    const std::unique_ptr<TBitmap> p = f.Shot();
+    // The caption has ink in its rectangle.
+    const TRect caption = f.Box->CaptionRect();
+    Integer ink = 0;
+    for (Integer y = std::max(0, caption.Top); y < std::min(p->Height(), caption.Bottom); ++y)
+      for (Integer cx = std::max(0, caption.Left); cx < std::min(p->Width(), caption.Right); ++cx)
+        ink += IsColor(*p, cx, y, clBtnFace) ? 0 : 1;
+    EXPECT_GT(ink, 10) << "alignment " << side;
+    sheet.Canvas()->Draw(x, 5, p.get());
+    x += 210;
+  }
+  std::filesystem::path dir = std::filesystem::path(KORVANE_BINARY_DIR) / "pictures";
+  std::filesystem::create_directories(dir);
+  sheet.SaveToFile(UTF8ToString((dir / "groupbox_shadow_sides.png").string()));
 }

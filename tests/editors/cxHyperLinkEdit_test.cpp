@@ -296,3 +296,18 @@ TEST(cxHyperLinkEdit, TheKindRegisters) {
   cxHyperLinkEditFinalize();
   EXPECT_EQ(registry->FindByClassName(u"TcxHyperLinkEditProperties"), nullptr);
 }
+
+// The hyperlink editor measures its text as a text editor does, so with
+// AutoSize it takes a text editor's height (not the height it was given).
+TEST(cxHyperLinkEdit, AutoSizeTakesTheTextHeight) {
+  TTestForm window(400, 120);
+  auto* text = window.Place<TcxTextEdit>(10, 10, 150, 50);
+  auto* link = window.Place<TcxHyperLinkEdit>(170, 10, 150, 50);
+  link->SetEditValue(Variant(String(u"https://www.cgs.gov.cn")));
+  window.ShowForm();
+  EXPECT_TRUE(link->AutoSize());
+  EXPECT_LT(text->Height(), 50);
+  EXPECT_EQ(link->Height(), text->Height());
+  std::unique_ptr<TcxCustomEditViewData> data = link->CreateViewData();
+  EXPECT_GT(data->CalcTextExtent(link->cxCanvas(), link->EditValue()).cx, 100);  // the whole address
+}

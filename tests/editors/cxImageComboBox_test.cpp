@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "../platform/gui/guitestutil.h"
 #include "platform/gui/application.h"
 #include "platform/gui/bitmap.h"
@@ -13,6 +15,8 @@
 #include "foundation/cxGraphics.h"
 #include "platform/gui/testinput.h"
 #include "platform/rtl/encoding.h"
+#include "editors/cxHyperLinkEdit.h"
+#include "editors/cxTextEdit.h"
 
 namespace {
 
@@ -459,4 +463,120 @@ TEST(cxImageComboBox, TheListIsAsWideAsTheImagesBesideTheDescriptions) {
     EXPECT_GE(f.Combo->PopupWindow()->Width(), f.Combo->Width());
     f.Key(VK_ESCAPE);
   }
+}
+
+// The closed editor sizes itself as a text editor does, widened by the image
+// and its gaps (5 pixels; 1 without images) and at least as high as the
+// image: a 40-pixel image is never cut, a small one leaves the text's height.
+TEST(cxImageComboBox, AutoSizeMakesRoomForTheImage) {
+  TTestForm window(400, 200);
+  auto* text = window.Place<TcxTextEdit>(10, 10, 120, 50);
+  struct {
+    const char* Name;
+    Integer ImageSize;  // 0: no images
+  } const cases[] = {{"no images", 0}, {"small images", 8}, {"tall images", 40}};
+  window.ShowForm();
+  const Integer textHeight = text->Height();
+  ASSERT_LT(textHeight, 40);
+  Integer noImageWidth = 0, noImageHeight = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<TImageList> images = c.ImageSize ? TImageList::CreateSize(c.ImageSize, c.ImageSize) : nullptr;
+    auto* combo = window.Place<TcxImageComboBox>(150, 10, 120, 50);
+    combo->ActiveImageProperties()->SetImages(images.get());
+    AddItems(combo->ActiveImageProperties(), {{u"Granite", Variant(10), 0}});
+    combo->SetEditValue(Variant(10));
+    Application->ProcessMessages();
+    combo->AdjustInnerEditBounds();
+    if (c.ImageSize == 0) {
+      noImageHeight = combo->Height();
+      EXPECT_LE(noImageHeight, textHeight + 1);  // a fixed list's line is one pixel taller
+    } else if (c.ImageSize < textHeight - 4) {
+      EXPECT_EQ(combo->Height(), noImageHeight);
+    } else {
+      EXPECT_GE(combo->Height(), c.ImageSize + 2);  // the image and a border above and below
+      EXPECT_LT(combo->Height(), c.ImageSize + textHeight);
+    }
+    std::unique_ptr<TcxCustomEditViewData> data = combo->CreateViewData();
+    const Integer width = data->CalcTextExtent(combo->cxCanvas(), combo->EditValue()).cx;
+    if (c.ImageSize == 0)
+      noImageWidth = width;
+    else
+      EXPECT_EQ(width, noImageWidth - 1 + c.ImageSize + 5);
+    combo->ActiveImageProperties()->SetImages(nullptr);
+    combo->Free();
+  }
+}
+
+// A picture of auto-sized editors given 60 pixels each: a text editor, a
+// hyperlink and image combo boxes with 8- and 30-pixel images.
+TEST(cxImageComboBox, PictureOfAutoSizedEditors) {
+  TTestForm window(300, 260);
+  window.Form->SetColor(clWhite);
+  auto* text = window.Place<TcxTextEdit>(10, 10, 260, 60);
+  text->SetEditValue(Variant(String(u"区域重力调查")));
+  auto* link = window.Place<TcxHyperLinkEdit>(10, 60, 260, 60);
+  link->SetEditValue(Variant(String(u"https://www.cgs.gov.cn")));
+  std::unique_ptr<TImageList> small = SolidImages({clRed}), tall = TImageList::CreateSize(30, 30);
+  TBitmap block(30, 30, pf24bit);
+  block.Canvas()->Brush()->SetColor(clBlue);
+  block.Canvas()->FillRect(Rect(0, 0, 30, 30));
+  tall->Add(&block, nullptr);
+  TcxImageComboBox* combos[2] = {window.Place<TcxImageComboBox>(10, 110, 260, 60),
+                                 window.Place<TcxImageComboBox>(10, 160, 260, 60)};
+  TImageList* lists[2] = {small.get(), tall.get()};
+  for (Integer i = 0; i < 2; ++i) {
+    combos[i]->ActiveImageProperties()->SetImages(lists[i]);
+    AddItems(combos[i]->ActiveImageProperties(), {{u"花岗岩 Granite", Variant(1), 0}});
+    combos[i]->SetEditValue(Variant(1));
+  }
+  window.ShowForm();
+  Application->ProcessMessages();
+  EXPECT_EQ(link->Height(), text->Height());
+  EXPECT_LE(combos[0]->Height(), text->Height() + 1);
+  EXPECT_GE(combos[1]->Height(), 30 + 2);
+  EXPECT_LT(combos[1]->Height(), 60);
+  TBitmap picture(window.Form->ClientWidth(), window.Form->ClientHeight(), pf32bit);
+  window.Form->PaintTo(picture.Canvas()->Handle(), 0, 0);
+  std::filesystem::path dir = std::filesystem::path(KORVANE_BINARY_DIR) / "pictures";
+  std::filesystem::create_directories(dir);
+  picture.SaveToFile(UTF8ToString((dir / "autosized_hyperlink_imagecombo.png").string()));
+  for (TcxImageComboBox* combo : combos) combo->ActiveImageProperties()->SetImages(nullptr);
+}
+
+// A change inside either image list is a change of the properties; an
+// editor using Images re-measures at once (its image grew to 40 pixels).
+TEST(cxImageComboBox, AChangedImageListReportsAChangeAndReMeasures) {
+  for (bool large : {false, true}) {
+    SCOPED_TRACE(large ? "LargeImages" : "Images");
+    TcxImageComboBoxProperties p(nullptr);
+    std::unique_ptr<TImageList> images = SolidImages({clRed});
+    Integer notices = 0;
+    p.OnPropertiesChanged = TNotifyEvent(&notices, [&](TObject*) { ++notices; });
+    large ? p.SetLargeImages(images.get()) : p.SetImages(images.get());
+    notices = 0;
+    images->SetBkColor(clWhite);
+    EXPECT_EQ(notices, 1);
+    large ? p.SetLargeImages(nullptr) : p.SetImages(nullptr);
+    notices = 0;
+    images->SetBkColor(clBlack);  // no longer followed
+    EXPECT_EQ(notices, 0);
+  }
+
+  TTestForm window(400, 200);
+  std::unique_ptr<TImageList> images = SolidImages({clRed});
+  auto* combo = window.Place<TcxImageComboBox>(10, 10, 120, 50);
+  combo->ActiveImageProperties()->SetImages(images.get());
+  AddItems(combo->ActiveImageProperties(), {{u"Granite", Variant(10), 0}});
+  combo->SetEditValue(Variant(10));
+  window.ShowForm();
+  combo->AdjustInnerEditBounds();
+  const Integer smallHeight = combo->Height();
+  ASSERT_LT(smallHeight, 40);
+  images->SetWidth(40);
+  images->SetHeight(40);
+  Application->ProcessMessages();
+  EXPECT_GE(combo->Height(), 42);
+  combo->Free();  // the list outlives the editor: its link leaves it
+  images->SetHeight(16);
 }

@@ -423,7 +423,7 @@ TEST(cxLookupComboBox, TheDropDownGridHasHeaderLinesSortingAndRows) {
   EXPECT_EQ(f.Combo->Text(), f.List()->GetDisplayText(record, 1));
 }
 
-TEST(cxLookupComboBox, AutoScrollInTheDropDownMovesOneRowPerTick) {
+TEST(cxLookupComboBox, AutoScrollInTheDropDownFocusesPastTheRows) {
   TLookupFixture f;
   TTestClock clock;
   f.Combo->SetEditValue(Variant(Code(1)));
@@ -437,15 +437,62 @@ TEST(cxLookupComboBox, AutoScrollInTheDropDownMovesOneRowPerTick) {
   TestMouseMove(grid->Handle(), TPoint{20, grid->ClientHeight() + 5});
   Application->ProcessMessages();
   ASSERT_TRUE(grid->IsAutoScrolling());
-  clock.Advance(cxLookupGridAutoScrollInterval);
-  EXPECT_EQ(grid->FocusedRowIndex(), visible);
+  // Each tick focuses top row + visible rows + 1.
   clock.Advance(cxLookupGridAutoScrollInterval);
   EXPECT_EQ(grid->FocusedRowIndex(), visible + 1);
   EXPECT_EQ(grid->TopRowIndex(), 2);
+  clock.Advance(cxLookupGridAutoScrollInterval);
+  EXPECT_EQ(grid->FocusedRowIndex(), visible + 3);
+  EXPECT_EQ(grid->TopRowIndex(), 4);
   TestMouseRelease(grid->Handle(), TPoint{20, grid->ClientHeight() + 5});
   Application->ProcessMessages();
   EXPECT_FALSE(grid->IsAutoScrolling());
   EXPECT_FALSE(f.Combo->HasOpenPopup());
+}
+
+// DropDownAutoSize starts off and is the popup's auto-size flag: off, the
+// open list is as wide as the editor however wide its columns; on, the
+// columns widen it. Either way the list's rows set its height, and it takes
+// the drop-down's popup look-and-feel as its master.
+TEST(cxLookupComboBox, DropDownAutoSizeWidensTheListAndTheListTakesThePopupLook) {
+  TLookupFixture f;
+  EXPECT_FALSE(f.P->DropDownAutoSize());
+  f.P->SetDropDownAutoSize(true);
+  EXPECT_TRUE(f.P->PopupAutoSize());
+  f.P->SetPopupAutoSize(false);
+  EXPECT_FALSE(f.P->DropDownAutoSize());
+  f.Grid()->Column(0)->SetWidth(180);
+  f.Grid()->Column(1)->SetWidth(180);
+  for (bool autoSize : {false, true}) {
+    SCOPED_TRACE(autoSize ? "auto size" : "editor width");
+    f.P->SetDropDownAutoSize(autoSize);
+    f.Combo->SetEditValue(Variant(Code(3)));
+    f.Open();
+    ASSERT_TRUE(f.Combo->HasOpenPopup());
+    const Integer width = f.Combo->PopupWindow()->Width();
+    if (autoSize)
+      EXPECT_GE(width, 360);
+    else
+      EXPECT_LT(width, 260);
+    EXPECT_EQ(f.Grid()->ViewInfo()->VisibleRowCount, 8);
+    EXPECT_EQ(f.Grid()->LookAndFeel()->Master(), f.Combo->PopupControlsLookAndFeel());
+    f.Key(VK_ESCAPE);
+    ASSERT_FALSE(f.Combo->HasOpenPopup());
+  }
+}
+
+// A dataset lookup editor's default maximum length is its list field's Size;
+// its own MaxLength wins.
+TEST(cxLookupComboBox, MaximumLengthIsTheListFieldSize) {
+  TLookupFixture f;
+  TField* field = f.P->GetListField();
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->FieldName(), u"cname");
+  EXPECT_EQ(f.P->MaxLength(), field->Size());
+  f.P->SetListFieldIndex(0);
+  EXPECT_EQ(f.P->MaxLength(), f.P->GetListField()->Size());
+  f.P->SetMaxLength(3);
+  EXPECT_EQ(f.P->MaxLength(), 3);
 }
 
 // ---- The list dataset ----

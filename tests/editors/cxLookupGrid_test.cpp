@@ -11,11 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "editors/cxEditRepository.h"
+#include "editors/cxEditRepositoryItems.h"
+#include "editors/cxImageComboBox.h"
+#include "editors/cxTextEdit.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/gui/application.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/imagelist.h"
 #include "platform/gui/testinput.h"
 #include "platform/gui/windowing.h"
 #include "platform/rtl/encoding.h"
@@ -423,7 +428,7 @@ TEST(cxLookupGrid, PopupSelectsUnderTheMouseButNotOnTheFirstMove) {
   EXPECT_FALSE(f.Grid->IsAutoScrolling());
 }
 
-TEST(cxLookupGrid, AutoScrollMovesOneRowPerTickInEachDirection) {
+TEST(cxLookupGrid, AutoScrollFocusesPastTheRowsInEachDirection) {
   TGridFixture f;
   TTestClock clock;
   const Integer visible = f.Info()->VisibleRowCount;
@@ -431,30 +436,30 @@ TEST(cxLookupGrid, AutoScrollMovesOneRowPerTickInEachDirection) {
   TestMousePress(f.Grid->Handle(), f.RowPoint(7));
   Application->ProcessMessages();
   ASSERT_EQ(f.Focused(), 7);
-  // Below the rows: the row after the last visible one, then one more.
+  // Below the rows: top row + visible rows + 1 on each tick (two rows on).
   TestMouseMove(f.Grid->Handle(), TPoint{20, f.Grid->ClientHeight() - 1});
   Application->ProcessMessages();
   ASSERT_TRUE(f.Grid->IsAutoScrolling());
   clock.Advance(cxLookupGridAutoScrollInterval);
-  EXPECT_EQ(f.Focused(), 5 + visible);
-  EXPECT_EQ(f.Grid->TopRowIndex(), 6);
-  clock.Advance(cxLookupGridAutoScrollInterval);
-  EXPECT_EQ(f.Focused(), 6 + visible);
+  EXPECT_EQ(f.Focused(), 5 + visible + 1);
   EXPECT_EQ(f.Grid->TopRowIndex(), 7);
+  clock.Advance(cxLookupGridAutoScrollInterval);
+  EXPECT_EQ(f.Focused(), 7 + visible + 1);
+  EXPECT_EQ(f.Grid->TopRowIndex(), 9);
   // Above the rows: the row before the top row.
   TestMouseMove(f.Grid->Handle(), TPoint{20, f.Info()->HeadersBounds.Top + 1});
   Application->ProcessMessages();
   clock.Advance(cxLookupGridAutoScrollInterval);
-  EXPECT_EQ(f.Focused(), 6);
-  EXPECT_EQ(f.Grid->TopRowIndex(), 6);
+  EXPECT_EQ(f.Focused(), 8);
+  EXPECT_EQ(f.Grid->TopRowIndex(), 8);
   clock.Advance(cxLookupGridAutoScrollInterval * 3);
-  EXPECT_EQ(f.Focused(), 3);
-  EXPECT_EQ(f.Grid->TopRowIndex(), 3);
+  EXPECT_EQ(f.Focused(), 5);
+  EXPECT_EQ(f.Grid->TopRowIndex(), 5);
   // Back over the rows auto-scroll stops; release ends it for good.
-  TestMouseMove(f.Grid->Handle(), f.RowPoint(4));
+  TestMouseMove(f.Grid->Handle(), f.RowPoint(6));
   Application->ProcessMessages();
   EXPECT_FALSE(f.Grid->IsAutoScrolling());
-  TestMouseRelease(f.Grid->Handle(), f.RowPoint(4));
+  TestMouseRelease(f.Grid->Handle(), f.RowPoint(6));
   Application->ProcessMessages();
   EXPECT_FALSE(f.Grid->IsAutoScrolling());
 }
@@ -553,6 +558,57 @@ TEST(cxLookupDBGrid, PictureOfAChineseCodeListInTheUltraFlatLook) {
   };
   EXPECT_GT(darkPixels(f.Info()->Columns[1].ContentBounds), 5);
   EXPECT_GT(darkPixels(f.Info()->Rows[4].Cells[1].ContentBounds), 5);
+}
+
+// Cells are drawn through their column's editor: a right-aligned text item
+// puts its text at the right of the cell, and a column editor taller than a
+// line of text (an image combo box with 30-pixel images) makes every row
+// that tall plus 2. A column with nothing registered shows its data as text.
+TEST(cxLookupDBGrid, CellsArePaintedThroughTheColumnEditors) {
+  TGridFixture f;
+  ASSERT_NE(dynamic_cast<TcxCustomTextEditProperties*>(f.Grid->Column(0)->GetRepositoryItem()->Properties()), nullptr);
+  const Integer lineRow = f.Info()->RowHeight;
+  TcxEditRepository repository(nullptr);
+  auto* right = static_cast<TcxEditRepositoryTextItem*>(repository.CreateItem(TcxEditRepositoryTextItem::StaticClass()));
+  right->Properties()->GetAlignment()->SetHorz(taRightJustify);
+  f.Grid->Column(0)->SetRepositoryItem(right);
+  f.Grid->Column(0)->SetWidth(140);
+  Application->ProcessMessages();
+  f.Form->Repaint();
+  TBitmap picture(f.Grid->Width(), f.Grid->Height(), pf24bit);
+  f.Grid->PaintTo(picture.Canvas()->Handle(), 0, 0);
+  std::filesystem::path dir = std::filesystem::path(KORVANE_BINARY_DIR) / "pictures";
+  std::filesystem::create_directories(dir);
+  picture.SaveToFile(UTF8ToString((dir / "cxLookupDBGrid_right_aligned.png").string()));
+  auto ink = [&](const TRect& r) {
+    Integer n = 0;
+    for (Integer y = r.Top; y < r.Bottom; ++y)
+      for (Integer x = r.Left; x < r.Right; ++x) n += (picture.PixelColor(x, y) & 0xFF) < 0x60 ? 1 : 0;
+    return n;
+  };
+  for (Integer row : {0, 3}) {
+    const TRect cell = f.Info()->Rows[size_t(row)].Cells[0].ContentBounds;
+    const Integer middle = (cell.Left + cell.Right) / 2;
+    EXPECT_EQ(ink(TRect{cell.Left, cell.Top, middle, cell.Bottom}), 0) << "row " << row;
+    EXPECT_GT(ink(TRect{middle, cell.Top, cell.Right, cell.Bottom}), 5) << "row " << row;
+    // The other column keeps the left.
+    const TRect other = f.Info()->Rows[size_t(row)].Cells[1].ContentBounds;
+    EXPECT_GT(ink(TRect{other.Left, other.Top, (other.Left + other.Right) / 2, other.Bottom}), 5) << "row " << row;
+  }
+
+  std::unique_ptr<TImageList> images = TImageList::CreateSize(30, 30);
+  auto* tall = static_cast<TcxEditRepositoryImageComboBoxItem*>(
+      repository.CreateItem(TcxEditRepositoryImageComboBoxItem::StaticClass()));
+  tall->ImageComboProperties()->SetImages(images.get());
+  f.Grid->Column(1)->SetRepositoryItem(tall);
+  Application->ProcessMessages();
+  EXPECT_GE(f.Info()->RowHeight, 30 + 2);
+  EXPECT_GT(f.Info()->RowHeight, lineRow);
+  f.Grid->Column(1)->SetRepositoryItem(nullptr);
+  f.Grid->Column(0)->SetRepositoryItem(nullptr);
+  Application->ProcessMessages();
+  EXPECT_EQ(f.Info()->RowHeight, lineRow);
+  tall->ImageComboProperties()->SetImages(nullptr);
 }
 
 }  // namespace

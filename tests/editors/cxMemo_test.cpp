@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "editors/cxMemo.h"
 #include "platform/gui/application.h"
@@ -219,7 +220,9 @@ TEST(cxMemoEditor, PropertiesReachTheInnerMemoAndLinesSetTheText) {
   f.Properties()->SetWantTabs(true);
   f.Properties()->SetWantReturns(false);
   TcxCustomInnerMemo* inner = f.Memo->InnerMemo();
-  EXPECT_EQ(inner->ScrollBars(), ssBoth);
+  EXPECT_EQ(inner->ScrollBars(), ssNone);  // the editor shows the bars, the inner memo none of its own
+  EXPECT_TRUE(f.Memo->IsVScrollBarVisible());
+  EXPECT_TRUE(f.Memo->IsHScrollBarVisible());
   EXPECT_FALSE(inner->WordWrap());
   EXPECT_TRUE(inner->WantTabs());
   EXPECT_FALSE(inner->WantReturns());
@@ -229,6 +232,45 @@ TEST(cxMemoEditor, PropertiesReachTheInnerMemoAndLinesSetTheText) {
   f.Memo->SetLines(&lines);
   EXPECT_EQ(Utf8(Value(f.Memo)), Utf8(u"甲\r\n乙"));
   EXPECT_EQ(Utf8(f.Memo->Text()), Utf8(u"甲\r\n乙"));
+}
+
+// Text put into the memo from outside is its value, not only what it shows:
+// a line added to Lines, a whole text by WM_SETTEXT and a replaced
+// selection by EM_REPLACESEL (where a line feed before a carriage return
+// stands for two line breaks).
+TEST(cxMemoEditor, TextPutInFromOutsideIsTheValue) {
+  TMemoFixture f;
+  const HWND inner = f.Memo->InnerEdit()->Handle();
+  struct TCase {
+    const char* Name;
+    const char16_t* Before;
+    Integer SelStart, SelLength;
+    std::function<void()> Put;
+    const char16_t* Value;
+  };
+  const String replacement = u"X", twoBreaks = u"1\n\r2", whole = u"甲\r\n乙";
+  const TCase cases[] = {
+      {"Lines->Add", u"ab", 0, 0, [&] { f.Memo->Lines()->Add(u"c"); }, u"ab\r\nc"},
+      {"Lines->Delete", u"ab\r\ncd", 0, 0, [&] { f.Memo->Lines()->Delete(0); }, u"cd"},
+      {"WM_SETTEXT", u"ab", 0, 0,
+       [&] { EXPECT_EQ(SendMessage(inner, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(whole.c_str())), 1); },
+       u"甲\r\n乙"},
+      {"EM_REPLACESEL", u"abc", 1, 1,
+       [&] { SendMessage(inner, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(replacement.c_str())); }, u"aXc"},
+      {"EM_REPLACESEL with LF CR", u"abc", 1, 1,
+       [&] { SendMessage(inner, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(twoBreaks.c_str())); },
+       u"a1\r\n\r\n2c"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    f.Memo->SetEditValue(Variant(String(c.Before)));
+    f.Memo->SetSelection(c.SelStart, c.SelLength);
+    c.Put();
+    Application->ProcessMessages();
+    EXPECT_EQ(Utf8(Value(f.Memo)), Utf8(c.Value));
+    EXPECT_EQ(Utf8(f.Memo->Text()), Utf8(c.Value));
+    EXPECT_EQ(Utf8(f.Memo->InnerEdit()->Text()), Utf8(c.Value));
+  }
 }
 
 TEST(cxMemoEditor, VerticalScrollBarFollowsTheText) {
@@ -269,6 +311,43 @@ TEST(cxMemoEditor, VerticalScrollBarFollowsTheText) {
   EXPECT_EQ(inner->TopLine(), 0);
   EXPECT_TRUE(f.Memo->IsVScrollBarVisible());
   EXPECT_FALSE(f.Memo->VScrollBar()->Enabled());
+}
+
+// With ssBoth and no word wrap both bars show: the horizontal one spans how
+// far the longest line reaches and scrolls the inner memo sideways.
+TEST(cxMemoEditor, BothScrollBarsFollowTheText) {
+  TMemoFixture f;
+  f.Properties()->SetWordWrap(false);
+  f.Properties()->SetScrollBars(ssBoth);
+  String text;
+  for (Integer i = 0; i < 12; ++i)
+    text += u"第" + IntToStr(i + 1) + u"行：区域重力调查 1:200000 比例尺成果数据集说明" + (i < 11 ? u"\r\n" : u"");
+  f.Memo->SetEditValue(Variant(text));
+  Application->ProcessMessages();
+  ASSERT_TRUE(f.Memo->IsVScrollBarVisible());
+  ASSERT_TRUE(f.Memo->IsHScrollBarVisible());
+  TcxCustomInnerMemo* inner = f.Memo->InnerMemo();
+  EXPECT_GT(f.Memo->HScrollBar()->Max() + 1, f.Memo->HScrollBar()->PageSize());
+  for (Integer i = 0; i < 100 && inner->ScrollX() > 0; ++i) f.Memo->ScrollOneStep(dirLeft);
+  EXPECT_EQ(inner->ScrollX(), 0);
+  EXPECT_EQ(f.Memo->HScrollBar()->Position(), 0);
+  f.Memo->ScrollOneStep(dirRight);
+  f.Memo->ScrollOneStep(dirRight);
+  EXPECT_GT(inner->ScrollX(), 0);
+  EXPECT_EQ(f.Memo->HScrollBar()->Position(), inner->ScrollX());
+  // The inner memo sits beside and above the bars, not under them.
+  EXPECT_LE(inner->BoundsRect().Right, f.Memo->VScrollBar()->Left());
+  EXPECT_LE(inner->BoundsRect().Bottom, f.Memo->HScrollBar()->Top());
+  TBitmap picture(f.Form->ClientWidth(), f.Form->ClientHeight(), pf32bit);
+  f.Form->PaintTo(picture.Canvas()->Handle(), 0, 0);
+  std::filesystem::path dir = std::filesystem::path(KORVANE_BINARY_DIR) / "pictures";
+  std::filesystem::create_directories(dir);
+  picture.SaveToFile(UTF8ToString((dir / "memo_both_scroll_bars.png").string()));
+  // A short text leaves both wanted bars shown, with nothing to scroll.
+  f.Memo->SetEditValue(Variant(String(u"一行")));
+  Application->ProcessMessages();
+  EXPECT_TRUE(f.Memo->IsHScrollBarVisible());
+  EXPECT_FALSE(f.Memo->HScrollBar()->Enabled());
 }
 
 TEST(cxMemoEditor, KeepsNavigationKeys) {

@@ -520,6 +520,210 @@ TEST(SpinEditControl, HeldButtonRepeatsAndTheWheelSteps) {
   EXPECT_EQ(Utf8(spin->Text()), "5");
 }
 
+// A value given from outside (a binding, a cell, SetEditValue) is where a
+// step starts and what validation keeps when nothing was typed: it is never
+// replaced by an older stepped value (nor by 0).
+TEST(SpinEditControl, StepsAndValidatesTheValueGivenFromOutside) {
+  TDecimalPointScope locale;
+  TTestForm window(200, 80);
+  auto* spin = window.Place<TcxSpinEdit>(10, 10, 120, 24);
+  auto* props = static_cast<TcxCustomSpinEditProperties*>(spin->Properties());
+  window.Form->Show();
+  spin->SetFocus();
+  Application->ProcessMessages();
+  struct {
+    const char* Name;
+    TcxSpinEditValueType Type;
+    Variant Given;
+    const char* Validated;
+    const char* AfterUp;
+  } const cases[] = {
+      {"integer", vtInt, Variant(Int64(7)), "7", "8"},
+      {"float", vtFloat, Variant(2.5), "2.5", "3.5"},
+      {"numeric string", vtInt, Variant(String(u"12")), "12", "13"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    props->SetValueType(c.Type);
+    TestKeyPress(VK_UP);  // an older stepped value the given one must replace
+    TestKeyRelease(VK_UP);
+    spin->SetEditValue(c.Given);
+    spin->SetModified(true);
+    ASSERT_TRUE(spin->ValidateEdit(false));
+    EXPECT_EQ(Utf8(spin->Text()), c.Validated);
+    EXPECT_EQ(Utf8(VarToStr(spin->Value())), c.Validated);
+    spin->SetEditValue(c.Given);
+    TestKeyPress(VK_UP);
+    TestKeyRelease(VK_UP);
+    Application->ProcessMessages();
+    EXPECT_EQ(Utf8(spin->Text()), c.AfterUp);
+    ASSERT_TRUE(spin->PostEditValue());
+    EXPECT_EQ(Utf8(VarToStr(spin->EditValue())), c.AfterUp);
+  }
+}
+
+// Which edit values and texts are numbers for the editor: a text that is
+// no number is refused as the value, by SetValue and by WM_SETTEXT; the
+// start of a number may still be typed.
+TEST(SpinEditValidation, EditValuesAndTextsMustBeNumbers) {
+  TDecimalPointScope locale;
+  TcxSpinEditProperties properties(nullptr);
+  properties.SetValueType(vtFloat);
+  struct {
+    const char* Name;
+    Variant Value;
+    bool Accepted;
+  } const values[] = {
+      {"integer", Variant(Int64(7)), true},      {"float", Variant(2.5), true},
+      {"numeric text", Variant(String(u" 12 ")), true}, {"blank", Null(), true},
+      {"empty text", Variant(String()), true},    {"date", VarFromDateTime(45000.5), true},
+      {"letters", Variant(String(u"abc")), false}, {"beyond the float range", Variant(String(u"1e400")), false},
+  };
+  for (const auto& c : values) {
+    Variant value = c.Value;
+    EXPECT_EQ(properties.AcceptsEditValue(value, false), c.Accepted) << c.Name;
+  }
+  struct {
+    const char16_t* Text;
+    bool Acceptable;
+  } const texts[] = {
+      {u"", true}, {u"12", true}, {u"-", true}, {u"1e", true}, {u"1.5e-", true}, {u"+.", true},
+      {u"abc", false}, {u"1e5e", false}, {u"1-2", false},
+  };
+  for (const auto& c : texts) {
+    String text = c.Text;
+    EXPECT_EQ(properties.IsDisplayValueAcceptable(text), c.Acceptable) << Utf8(c.Text);
+  }
+
+  TTestForm window(200, 80);
+  auto* spin = window.Place<TcxSpinEdit>(10, 10, 120, 24);
+  window.Form->Show();
+  spin->SetFocus();
+  Application->ProcessMessages();
+  spin->SetValue(Variant(Int64(5)));
+  spin->SetValue(Variant(String(u"abc")));
+  EXPECT_EQ(Utf8(spin->Text()), "5");
+  const HWND inner = spin->InnerEdit()->Handle();
+  const String letters = u"abc", number = u"42";
+  EXPECT_EQ(SendMessage(inner, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(letters.c_str())), 0);
+  EXPECT_EQ(Utf8(spin->Text()), "5");
+  EXPECT_EQ(SendMessage(inner, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(number.c_str())), 1);
+  EXPECT_EQ(Utf8(spin->Text()), "42");
+  // Typing a negative number passes through "-".
+  spin->SelectAllText();
+  TestTypeText(u"-3");
+  EXPECT_EQ(Utf8(spin->Text()), "-3");
+}
+
+// An edit value that is no number is not stored: the editor holds null and
+// shows nothing; like a null given from outside, it leaves no trace of the
+// value before it, so Up starts from 0, not from the previous record's 7.
+TEST(SpinEditControl, AnEditValueThatIsNoNumberIsNotKept) {
+  TDecimalPointScope locale;
+  TTestForm window(200, 80);
+  auto* spin = window.Place<TcxSpinEdit>(10, 10, 120, 24);
+  static_cast<TcxCustomSpinEditProperties*>(spin->Properties())->SetValueType(vtInt);
+  window.Form->Show();
+  spin->SetFocus();
+  Application->ProcessMessages();
+  struct {
+    const char* Name;
+    Variant Given;
+  } const cases[] = {{"letters", Variant(String(u"abc"))}, {"too large", Variant(String(u"1e400"))}, {"null", Null()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    spin->SetEditValue(Variant(Int64(7)));
+    spin->SetEditValue(c.Given);
+    EXPECT_TRUE(VarIsNull(spin->EditValue()));
+    EXPECT_EQ(Utf8(spin->Text()), "");
+    EXPECT_EQ(Utf8(VarToStr(spin->Value())), "0");
+    TestKeyPress(VK_UP);
+    TestKeyRelease(VK_UP);
+    Application->ProcessMessages();
+    EXPECT_EQ(Utf8(spin->Text()), "1");
+  }
+}
+
+// The spin editor's view is a text editor's: it measures the value's text,
+// so an auto-sized spin editor is as high as a text editor and a cell's
+// content is as wide as its number.
+TEST(SpinEditControl, TheViewMeasuresTheTextLikeATextEditor) {
+  TTestForm window(400, 120);
+  auto* text = window.Place<TcxTextEdit>(10, 10, 120, 50);
+  auto* spin = window.Place<TcxSpinEdit>(150, 10, 120, 50);
+  window.Form->Show();
+  Application->ProcessMessages();
+  text->AdjustInnerEditBounds();
+  spin->AdjustInnerEditBounds();
+  ASSERT_LT(text->Height(), 50);
+  EXPECT_EQ(spin->Height(), text->Height());
+  // A cell's view (no editor window) measures the value it is given.
+  TcxEditStyle style(nullptr, true);
+  std::unique_ptr<TcxCustomEditViewData> data(spin->Properties()->CreateViewData(&style, true));
+  const Integer shortWidth = data->CalcTextExtent(spin->cxCanvas(), Variant(Int64(1))).cx;
+  const Integer longWidth = data->CalcTextExtent(spin->cxCanvas(), Variant(Int64(123456789))).cx;
+  EXPECT_GT(shortWidth, 0);
+  EXPECT_GT(longWidth, shortWidth);
+}
+
+// An integer editor's bounds are its MinValue and MaxValue rounded: a step
+// down from 1 with MinValue 0.4 lands on 0, and that value validates.
+TEST(SpinEditControl, IntegerBoundsAreRoundedForStepsAndValidationAlike) {
+  TDecimalPointScope locale;
+  TTestForm window(200, 80);
+  auto* spin = window.Place<TcxSpinEdit>(10, 10, 120, 24);
+  auto* props = static_cast<TcxCustomSpinEditProperties*>(spin->Properties());
+  props->SetValueType(vtInt);
+  props->SetMinValue(0.4);
+  props->SetMaxValue(9.6);
+  window.Form->Show();
+  spin->SetFocus();
+  Application->ProcessMessages();
+  struct {
+    Int64 Start;
+    Word Key;
+    const char* Text;
+  } const cases[] = {{1, VK_DOWN, "0"}, {0, VK_DOWN, "0"}, {9, VK_UP, "10"}, {10, VK_UP, "10"}};
+  for (const auto& c : cases) {
+    spin->SetValue(Variant(c.Start));
+    TestKeyPress(c.Key);
+    TestKeyRelease(c.Key);
+    Application->ProcessMessages();
+    EXPECT_EQ(Utf8(spin->Text()), c.Text) << c.Start << " key " << c.Key;
+    spin->SetModified(true);
+    EXPECT_TRUE(spin->ValidateEdit(false)) << c.Start << " key " << c.Key;
+  }
+  // A typed 11 is still outside.
+  spin->SelectAllText();
+  TestTypeText(u"11");
+  EXPECT_FALSE(spin->ValidateEdit(false));
+}
+
+// Another key ends a held button's press: its auto-repeat stops at once.
+TEST(SpinEditControl, AnotherKeyStopsAHeldButton) {
+  TDecimalPointScope locale;
+  EnsureGuiRuntime();
+  TTestClock clock;
+  TTestForm window(200, 80);
+  auto* spin = window.Place<TcxSpinEdit>(10, 10, 120, 24);
+  window.Form->Show();
+  spin->SetFocus();
+  Application->ProcessMessages();
+  const TRect r = spin->GetViewInfo()->Button(skUp)->Bounds;
+  const TPoint centre{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  TestMousePress(spin->Handle(), centre);
+  Application->ProcessMessages();
+  clock.Advance(500);  // the first repeat after 400 ms, the next 100 ms later
+  EXPECT_EQ(Utf8(spin->Text()), "3");
+  TestKey(VK_END);
+  Application->ProcessMessages();
+  EXPECT_EQ(spin->PressedState(), 0);
+  clock.Advance(1000);
+  EXPECT_EQ(Utf8(spin->Text()), "3");
+  TestMouseRelease(spin->Handle(), centre);
+  Application->ProcessMessages();
+}
+
 // ---- The spin buttons' placement and arrows -------------------------------
 
 // Which way the ink of AColor inside R points: the longest edge of its box

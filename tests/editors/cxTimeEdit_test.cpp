@@ -8,6 +8,7 @@
 
 #include "platform/gui/application.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/testinput.h"
 #include "platform/rtl/datetime.h"
 #include "tests/editors/cxEditKeyScript.h"
 #include "tests/platform/gui/guitestutil.h"
@@ -231,4 +232,51 @@ TEST_F(TTimeEditFixture, KeepsTheDateAndRefusesUnreadableText) {
   EXPECT_DOUBLE_EQ(Edit->EditValue().AsDouble(), day + 9 / 24.0);
 }
 
+// Clearing a time editor clears only the time: the date part of its value
+// stays, and an editor without a date holds midnight rather than nothing.
+TEST_F(TTimeEditFixture, ClearingSetsTheTimeToMidnightAndKeepsTheDate) {
+  const TDateTime day = EncodeDate(2005, 3, 1);
+  struct {
+    const char* Name;
+    Variant Value;
+    double Cleared;
+  } const cases[] = {
+      {"date and time", VarFromDateTime(day + 8 / 24.0), day},
+      {"a date before the calendar's start", VarFromDateTime(-2 - 0.25), -2},
+      {"time alone", VarFromDateTime(0.75), 0},
+      {"null", Null(), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Edit->SetEditValue(c.Value);
+    Edit->ClearEditValue();
+    ASSERT_FALSE(VarIsNull(Edit->EditValue()));
+    EXPECT_EQ(Edit->EditValue().Type(), varDate);
+    EXPECT_DOUBLE_EQ(Edit->EditValue().AsDouble(), c.Cleared);
+    EXPECT_DOUBLE_EQ(Edit->Time().AsDouble(), 0);
+  }
+}
+
 }  // namespace
+
+// Shift+Backspace in the AM/PM part always moves the caret left, also from
+// the designator's first character: the seconds stay whole.
+TEST_F(TTimeEditFixture, ShiftBackspaceInTheDesignatorMovesLeft) {
+  Props()->SetUse24HourFormat(false);
+  Props()->SetTimeFormat(tfHourMinSec);
+  struct {
+    Integer Caret;
+    Integer CaretAfter;
+  } const cases[] = {{9, 7}, {10, 9}, {11, 10}};  // from 9 Left passes the blank before the designator
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "caret " << c.Caret);
+    Edit->SetEditValue(VarFromDateTime(At(9, 0, 5)));
+    Edit->SetFocus();
+    Edit->UpdateDisplayValue();
+    Edit->SetSelection(c.Caret, 0);
+    TestKey(VK_BACK, u"\b", tkShift);
+    Application->ProcessMessages();
+    EXPECT_EQ(Utf8(Edit->Text()), "09:00:05 AM");
+    EXPECT_EQ(Edit->SelStart(), c.CaretAfter);
+  }
+}

@@ -136,6 +136,9 @@ TEST_F(DBTreeListEditors, EachFieldTypeGivesItsDefaultEditor) {
     ASSERT_NE(Edit, nullptr) << Field;
     EXPECT_EQ(ClassNameOf(Edit->ActiveProperties()), Cases[I].Properties) << Field;
     EXPECT_EQ(Edit->ClassType(), Column->ResolvedProperties()->EditorClass()) << Field;
+    // An editor whose popup opened with it (a binary blob's is empty) closes
+    // that first.
+    if (Edit->HasOpenPopup()) Key(VK_ESCAPE);
     Key(VK_ESCAPE);
     EXPECT_FALSE(Tree->Controller()->IsEditing()) << Field;
   }

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/gui/imagelist.h"
 #include "platform/gui/stdctrls.h"
 #include "tests/platform/gui/guitestutil.h"
 
@@ -144,4 +145,32 @@ TEST_F(Actions, HandlerMayFreeItsControl) {
   EXPECT_EQ(button, nullptr);
   EXPECT_EQ(action.ClientCount(), 0);
   EXPECT_EQ(action.ActionComponent(), nullptr);
+}
+
+// An action names its picture by ImageIndex in its list's Images; a change
+// of either reaches the linked controls; a freed list or image list is
+// forgotten by whoever pointed at it.
+TEST_F(Actions, ImageOfAnActionComesFromItsListAndEitherMayBeFreed) {
+  auto images = TImageList::CreateSize(4, 4);
+  auto list = std::make_unique<TActionList>(nullptr);
+  TAction action(nullptr);
+  TButton button(nullptr);
+  button.SetAction(&action);
+  Integer changes = 0;
+  action.OnChange = TNotifyEvent(this, [&](TObject*) { ++changes; });
+  EXPECT_EQ(action.ImageIndex(), -1);
+  EXPECT_EQ(action.ActionList(), nullptr);
+  action.SetActionList(list.get());
+  list->SetImages(images.get());
+  action.SetImageIndex(2);
+  action.SetImageIndex(2);  // unchanged: no report
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(action.ActionList()->Images(), images.get());
+
+  images.reset();
+  EXPECT_EQ(list->Images(), nullptr);
+  list.reset();
+  EXPECT_EQ(action.ActionList(), nullptr);
+  action.SetImageIndex(0);  // no list to touch
+  EXPECT_EQ(action.ImageIndex(), 0);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/rtl/encoding.h"
 #include "tests/platform/gui/guitestutil.h"
@@ -102,3 +103,62 @@ TEST_F(ImageListTest, DisabledDrawingIsEmbossedInShadowAndHighlight) {
 }
 
 }  // namespace
+
+// Each change of a list (add, replace, delete, clear, a new size or
+// background; a list already empty does not change by Clear) reaches every registered link after OnChange, with the list
+// as sender; a link that left or moved to another list hears no more.
+TEST_F(ImageListTest, ChangeLinksHearEveryChangeOfTheirList) {
+  auto list = TImageList::CreateSize(4, 4), other = TImageList::CreateSize(4, 4);
+  std::vector<String> heard;
+  list->OnChange = TNotifyEvent(this, [&](TObject*) { heard.push_back(u"list"); });
+  TChangeLink first, second;
+  first.OnChange = TNotifyEvent(this, [&](TObject* Sender) {
+    EXPECT_EQ(Sender, first.Sender());
+    heard.push_back(u"first");
+  });
+  second.OnChange = TNotifyEvent(this, [&](TObject*) { heard.push_back(u"second"); });
+  first.SetSender(list.get());
+  second.SetSender(list.get());
+  auto strip = Strip({clRed, clBlue});
+  const std::vector<std::function<void()>> changes = {
+      [&] { list->Add(strip.get(), nullptr); },  [&] { list->Replace(0, strip.get(), nullptr); },
+      [&] { list->SetBkColor(clWhite); },        [&] { list->Delete(0); },
+      [&] { list->Clear(); },                    [&] { list->Add(strip.get(), nullptr); },
+      [&] { list->SetHeight(8); },               // a new size clears the images
+      [&] { list->SetWidth(8); }};               // and is a change of an empty list too
+  for (size_t i = 0; i < changes.size(); ++i) {
+    heard.clear();
+    changes[i]();
+    EXPECT_EQ(heard, (std::vector<String>{u"list", u"first", u"second"})) << "change " << i;
+  }
+  second.SetSender(other.get());
+  heard.clear();
+  list->Add(strip.get(), nullptr);
+  EXPECT_EQ(heard, (std::vector<String>{u"list", u"first"}));
+  heard.clear();
+  other->Add(strip.get(), nullptr);
+  EXPECT_EQ(heard, (std::vector<String>{u"second"}));
+}
+
+// Either side may go first: a freed list leaves its links without a sender,
+// a freed link (even one freed by another link's handler) is not told.
+TEST_F(ImageListTest, FreeingAListOrALinkFirstIsSafe) {
+  auto list = TImageList::CreateSize(4, 4);
+  auto strip = Strip({clRed});
+  auto early = std::make_unique<TChangeLink>(), victim = std::make_unique<TChangeLink>();
+  Integer victimCalls = 0;
+  early->OnChange = TNotifyEvent(this, [&](TObject*) { victim.reset(); });
+  victim->OnChange = TNotifyEvent(this, [&](TObject*) { ++victimCalls; });
+  early->SetSender(list.get());
+  victim->SetSender(list.get());
+  list->Add(strip.get(), nullptr);
+  EXPECT_EQ(victim, nullptr);
+  EXPECT_EQ(victimCalls, 0);
+
+  TChangeLink survivor;
+  survivor.SetSender(list.get());
+  list.reset();
+  EXPECT_EQ(survivor.Sender(), nullptr);
+  EXPECT_EQ(early->Sender(), nullptr);
+  early.reset();  // must not touch the freed list
+}
