@@ -91,6 +91,8 @@ class TcxCustomControlController : public TObject {
   virtual bool PostOnEndEdit() const { return false; }
   virtual bool CancelOnExitApplies() const;
   virtual bool OpensEditorOnMouseDown() const;
+  // Whether a click released at (X, Y) may open the cell editor there.
+  virtual bool ClickOpensEditor(Integer, Integer) { return true; }
   virtual bool GetAlwaysShowEditor() const;
   virtual bool GetGoToNextCellOnEnter() const;
   virtual bool GetGoToNextCellOnTab() const;

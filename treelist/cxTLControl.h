@@ -283,13 +283,27 @@ class TcxTreeListController : public TcxCustomControlController {
   // With hot tracking the node under the mouse takes the hot look.
   void HandleMouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseLeave() override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  // Entering the control focuses a node when it has records and none is focused.
+  void FocusChanged() override;
   void FocusedRecordChanged() override;
+  // The editor opens on a click released over the cell pressed (always with AlwaysShowEditor).
+  bool ClickOpensEditor(Integer X, Integer Y) override;
+  // Multi-selection, on a node, not on its expand button, and not on an
+  // indent other than the node image.
+  bool SelectionClickApplies(const TPoint& P);
+  // The column and node of the cell under the last press (none elsewhere).
+  TcxTreeListColumn* PressColumn() const { return FPressColumn; }
+  TcxTreeListNode* PressNode() const { return FPressNode; }
   void ScrollContent(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) override;
   bool IsNavigationKey(Word Key, TShiftState Shift) const override;
   // Selection with Shift (range from the anchor) or Ctrl (toggle).
   void SelectByShift(TcxTreeListNode* ANode, TShiftState AShift);
   // Only the focused node stays selected.
   void ClearSelectionKeepFocused();
+  // After a move key: Shift extends the range from the anchor; a page or
+  // end key first empties the selection down to the anchor.
+  void SelectAfterMoveKey(Word AFirstKey, TShiftState AShift);
   // A header click's sorting: the next order, Ctrl clears, Shift adds.
   void ChangeSortingByClick(TcxTreeListColumn* AColumn, TcxDataSortOrder AOrder, TShiftState AShift);
   // Page Down (ADown) or Up: by key the focus moves a page, else only the view.
@@ -305,6 +319,9 @@ class TcxTreeListController : public TcxCustomControlController {
   bool CanDeleteNow() const;
   bool CanInsertNow() const;
   void ForgetNode(TcxTreeListNode* ANode);
+  void ForgetColumn(TcxTreeListColumn* AColumn) {
+    if (FPressColumn == AColumn) FPressColumn = nullptr;
+  }
   void FocusedItemChanged(TcxCustomInplaceEditContainer* APrevItem) override;
 
   // ---- Sizing by dragging ----
@@ -373,6 +390,12 @@ private:
   // The control's cursor while no node is hot.
   TCursor FSavedCursor = crDefault;
   void SetHotNode(TcxTreeListNode* ANode, TShiftState AShift);
+  void CheckHotTrack(TShiftState AShift);
+  // Lets go of a pressed header; a click (not a double click) over it sorts or is told.
+  void ReleasePressedHeader(const TPoint& P, TShiftState AShift, bool AClick);
+  TcxTreeListColumn* FPressColumn = nullptr;
+  TcxTreeListNode* FPressNode = nullptr;
+  bool FPressDouble = false;
   TShiftState FLastShift = 0;
   Integer FHandlerLock = 0;
   bool FSearching = false;
@@ -511,6 +534,8 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   Integer GetNodeImageIndex(const TcxTreeListNode* ANode, TcxTreeListImageIndexType AType) const override;
   // Only in the categorized paint style: a node with children, as OnIsGroupNode says.
   virtual bool IsGroupNode(TcxTreeListNode* ANode);
+  // The one column of a group row: CategorizedColumn when it shows, else the first visible column.
+  TcxTreeListColumn* GroupColumn() const;
 
   // ---- Columns ----
   TcxTreeListColumn* CreateColumn();

@@ -157,11 +157,16 @@ void TcxTreeListDragAndDropObject::CreateDragImage() {
     // Dragged in from the customization form: one header line, centred under the mouse.
     const Integer Width = FColumn ? std::max(FColumn->Width(), 1) : HiddenBandPictureWidth;
     R = TRect{0, 0, Width, std::max(VI->HeaderLineHeight(), 1)};
+    FImageHotSpot = TPoint{R.Width() / 2, R.Height() / 2};
+    // The size of the list item it came from, held where it was grabbed.
+    if (FPictureSize.X > 0 && FPictureSize.Y > 0) {
+      R = TRect{0, 0, FPictureSize.X, FPictureSize.Y};
+      FImageHotSpot = FPictureHotSpot;
+    }
     TextArea = R;
     InflateRect(TextArea, -2, 0);
     Text = FColumn ? FColumn->Caption() : FBand->Caption();
     if (FColumn) Back = clBtnShadow;
-    FImageHotSpot = TPoint{R.Width() / 2, R.Height() / 2};
   }
   if (IsRectEmpty(R)) return;
   const TPoint Origin = R.TopLeft();

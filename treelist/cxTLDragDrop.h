@@ -62,6 +62,12 @@ class TcxTreeListDragAndDropObject : public TcxDragAndDropObject {
   // The header to move: a column (ABand none) or a band. Without a call the
   // header pressed at the mouse-down point is taken when the drag begins.
   void SetDragged(TcxTreeListColumn* AColumn, TcxTreeListBand* ABand);
+  // A header dragged in from elsewhere (not shown in the tree list): its
+  // picture's size and the point of it that follows the mouse.
+  void SetPictureSize(const TPoint& ASize, const TPoint& AHotSpot) {
+    FPictureSize = ASize;
+    FPictureHotSpot = AHotSpot;
+  }
   TcxTreeListColumn* DraggedColumn() const { return FColumn; }
   TcxTreeListBand* DraggedBand() const { return FBand; }
   const TcxTreeListHeaderDragDropInfo& DragDropInfo() const { return FInfo; }
@@ -106,6 +112,8 @@ private:
   void MoveDragImage(const TPoint& P);
 
   TcxTreeListColumn* FColumn = nullptr;
+  TPoint FPictureSize{};
+  TPoint FPictureHotSpot{};
   TcxTreeListBand* FBand = nullptr;
   TcxTreeListHeaderDragDropInfo FInfo;
   // The drop would leave the header where it is.

@@ -206,6 +206,12 @@ class TcxTreeListEditCellViewInfo : public TcxEditCellViewInfo {
   bool IsSelectedLook() const override;
   // The view's CellEndEllipsis and the column's own.
   bool IsEndEllipsis() const override;
+  // A cell that looks selected keeps its buttons' look under the mouse.
+  bool IsHotTrackable() const override;
+  // The row's cells group holding the cell (-1 outside a group) and the
+  // column's layout in its band.
+  Integer CellsGroupIndex = -1;
+  TcxTreeListColumnViewInfo* ColumnViewInfo = nullptr;
 
 private:
   TcxTreeListNodeViewInfo* FRow;
@@ -373,6 +379,10 @@ class TcxTreeListViewInfo : public TcxCustomControlViewInfo {
   // The band rectangle (headers part) of each visible band, in band order.
   const std::vector<std::pair<TcxTreeListBand*, TRect>>& BandRects() const { return FBandRects; }
   TcxTreeListColumnHeaderViewInfo* ColumnHeader(const TcxTreeListColumn* AColumn) const;
+  // A header of AColumn (or, without one, of ABand) laid out alone at
+  // ARect, shown or not: for pictures of hidden headers.
+  std::unique_ptr<TcxTreeListHeaderViewInfo> MakeHeader(TcxTreeListColumn* AColumn, TcxTreeListBand* ABand,
+                                                        const TRect& ARect);
   // The footer summary's text of the column (empty without a footer summary item).
   String FooterSummaryText(TcxTreeListColumn* AColumn) const;
 
@@ -394,6 +404,14 @@ class TcxTreeListViewInfo : public TcxCustomControlViewInfo {
   void SetTopIndex(Integer AIndex);
   // Rows that fit wholly in the rows area at the row line height.
   Integer VisibleRowCapacity() const;
+  // A header's column or band, caption, alignment and look.
+  void SetUpHeader(TcxTreeListHeaderViewInfo* AHeader, TcxTreeListColumn* AColumn, TcxTreeListBand* ABand) const;
+  // Whether rows may differ in height (a preview, cells of auto height).
+  bool RowsDiffer() const;
+  // The top index that shows ABottom as the last whole row, rows taken at their real heights.
+  Integer TopIndexForBottom(TcxTreeListNode* ABottom) const;
+  // The greatest top index: the last page, filled upward from the last node.
+  Integer LastPageTopIndex() const;
   void SetLeftPos(Integer AValue);
   // A node below the rows becomes the bottom row, one above them the top row.
   void MakeNodeVisible(TcxTreeListNode* ANode);
@@ -449,6 +467,8 @@ private:
   std::unique_ptr<TcxTreeListIndicatorViewInfo> FFooterIndicator;
   // The row pool: rows are reused between layouts.
   std::vector<std::unique_ptr<TcxTreeListNodeViewInfo>> FRows;
+  // A row laid out off the rows only to learn a node's row height.
+  mutable std::unique_ptr<TcxTreeListNodeViewInfo> FMeasureRow;
 };
 
 // ---- Hit test ---------------------------------------------------------------------------------
