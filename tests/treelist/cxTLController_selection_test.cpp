@@ -258,6 +258,7 @@ TEST(TreeListMouse, ADoubleClickOnAHeaderSortsOnceAndLeavingReleasesIt) {
   Application->ProcessMessages();
   EXPECT_EQ(F.Column(0)->SortOrder(), soAscending);
   EXPECT_EQ(Clicks, 1);
+  TestMouseMove(F.Tree->Handle(), F.HeaderCenter(1));
   TestMousePress(F.Tree->Handle(), F.HeaderCenter(1));
   EXPECT_TRUE(F.Layout()->ColumnHeader(F.Column(1))->Pressed);
   // The mouse leaves once the control no longer holds it.

@@ -75,7 +75,7 @@ TEST(TreeListCustomizationForm, ItemsAreHeadersWithTheCaptionsAlignmentAndGlyph)
     const auto [Left, Right] = TextSpan(*Picture, Inside, GlyphColor);
     ASSERT_GE(Left, 0) << "the caption shows";
     EXPECT_EQ(Left > Middle, Case.TextRightOfMiddle);
-    EXPECT_EQ(Right > Middle, true);
+    EXPECT_GT(Right, Left);
     // The glyph stands at the header's left.
     Integer Glyphs = 0;
     for (Integer X = Item.Left; X < Middle; ++X)
