@@ -297,6 +297,9 @@ class TcxTreeListController : public TcxCustomControlController {
   TcxTreeListNode* PressNode() const { return FPressNode; }
   void ScrollContent(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) override;
   bool IsNavigationKey(Word Key, TShiftState Shift) const override;
+  // With Ctrl, End, Home and the keypad's expand keys go to the tree list
+  // before the open editor could use them.
+  void BeforeEditKeyDown(Word& Key, TShiftState Shift) override;
   // Selection with Shift (range from the anchor) or Ctrl (toggle).
   void SelectByShift(TcxTreeListNode* ANode, TShiftState AShift);
   // Only the focused node stays selected.

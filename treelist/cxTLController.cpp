@@ -40,6 +40,11 @@ bool IsPagingKey(Word Key) {
   }
 }
 
+// The keys the tree list claims beyond the editing control's own.
+bool IsTreeKey(Word Key) {
+  return Key == VK_END || Key == VK_HOME || Key == KeyExpandAll || Key == KeyExpand || Key == KeyCollapse;
+}
+
 // Case-insensitive: AText is empty or starts AValue.
 bool SameTextOrPrefix(const String& AText, const String& AValue) {
   if (AText.size() > AValue.size()) return false;
@@ -306,14 +311,20 @@ void TcxTreeListController::SelectAfterMoveKey(Word AFirstKey, TShiftState AShif
 // ---- Keyboard ---------------------------------------------------------------------------------
 
 bool TcxTreeListController::IsNavigationKey(Word Key, TShiftState Shift) const {
-  switch (Key) {
-    case VK_END:
-    case VK_HOME:
-    case KeyExpandAll:
-    case KeyExpand:
-    case KeyCollapse: return !IsEditing() || (Shift & ssCtrl);
-    default: return TcxCustomControlController::IsNavigationKey(Key, Shift);
+  if (IsTreeKey(Key)) return !IsEditing() || (Shift & ssCtrl);
+  return TcxCustomControlController::IsNavigationKey(Key, Shift);
+}
+
+void TcxTreeListController::BeforeEditKeyDown(Word& Key, TShiftState Shift) {
+  if (!IsTreeKey(Key) || !(Shift & ssCtrl)) return;
+  // The typed value is stored before the key moves the focus away from it
+  // (a refused value raises, and the editor stays for the user to mend it).
+  if (IsEditing() && !EditingController()->EndCellEdit(true)) {
+    Key = 0;
+    return;
   }
+  KeyDown(Key, Shift);
+  Key = 0;
 }
 
 void TcxTreeListController::KeyDown(Word& Key, TShiftState Shift) {

@@ -800,3 +800,37 @@ TEST(TreeListKeys, AnEditLeftByDownIsStoredOnTheWay) {
   EXPECT_EQ(F.Focused(), "c");
   EXPECT_EQ(StringToUTF8(VarToStr(F.B->Values(F.NoteItem))), "note b 改");
 }
+
+// With the editor open, Ctrl+End and Ctrl+Home belong to the tree list: the
+// edit is stored and the focus goes to the last or first node; without Ctrl
+// the editor keeps them and moves its caret.
+TEST(TreeListKeys, CtrlEndAndCtrlHomeLeaveTheOpenEditorForTheLastOrFirstNode) {
+  struct TCase {
+    Word Key;
+    Cardinal Mods;
+    const char* Node;
+    bool Editing;
+  };
+  const TCase Cases[] = {
+      {VK_END, tkCtrl, "c", false},
+      {VK_HOME, tkCtrl, "a", false},
+      {VK_END, 0, "b", true},
+      {VK_HOME, 0, "b", true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "key " << C.Key << " mods " << C.Mods);
+    TInputFixture F;
+    F.Tree->Controller()->FocusRecordAndItem(F.B->RecordIndex(), F.Column(1));
+    F.Key(VK_F2);
+    ASSERT_TRUE(F.Tree->Controller()->IsEditing());
+    F.Key(VK_END);
+    TestTypeText(u" 改");
+    Application->ProcessMessages();
+    F.Key(C.Key, C.Mods);
+    EXPECT_EQ(F.Focused(), C.Node);
+    EXPECT_EQ(F.Tree->Controller()->FocusedItem(), F.Column(1));
+    EXPECT_EQ(F.Tree->Controller()->IsEditing(), C.Editing);
+    if (C.Editing) F.Key(VK_RETURN);
+    EXPECT_EQ(StringToUTF8(VarToStr(F.B->Values(F.NoteItem))), "note b 改") << "the typed text is kept";
+  }
+}
