@@ -298,6 +298,16 @@ void TcxTreeListCustomizing::FormKeyDown(TObject*, Word& Key, TShiftState) {
   FinishItemDrag(false);
 }
 
+std::unique_ptr<TBitmap> TcxTreeListCustomizing::ItemPicture(TcxTreeListItemsCustomizeListBox* AList, const TRect& AItem) {
+  if (IsRectEmpty(AItem)) return nullptr;
+  TWinControl* Inner = AList->InnerListBox();
+  TBitmap Shown(Inner->ClientWidth(), Inner->ClientHeight(), pf32bit);
+  Inner->PaintTo(Shown.Canvas()->Handle(), 0, 0);
+  auto Picture = std::make_unique<TBitmap>(AItem.Width(), AItem.Height(), pf32bit);
+  Picture->Canvas()->CopyRect(TRect{0, 0, AItem.Width(), AItem.Height()}, Shown.Canvas(), AItem);
+  return Picture;
+}
+
 void TcxTreeListCustomizing::StartItemDrag(TcxTreeListCustomizeListKind AKind, Integer AIndex) {
   TcxTreeListColumn* Column = nullptr;
   TcxTreeListBand* Band = nullptr;
@@ -312,7 +322,7 @@ void TcxTreeListCustomizing::StartItemDrag(TcxTreeListCustomizeListKind AKind, I
     // The picture is the item as the list shows it, held where it was grabbed.
     const TRect Item = List->InnerListBox()->ItemRect(AIndex);
     const TPoint Press = List->PressPoint;
-    Drag->SetPictureSize(TPoint{Item.Width(), Item.Height()}, TPoint{Press.X - Item.Left, Press.Y - Item.Top});
+    Drag->SetPicture(ItemPicture(List, Item), TPoint{Press.X - Item.Left, Press.Y - Item.Top});
     List->DragObject = Drag;
     List->SavedCursor = Screen ? Screen->Cursor() : crDefault;
     List->Dropped = false;

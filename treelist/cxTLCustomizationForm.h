@@ -15,6 +15,7 @@
 #include "platform/rtl/geometry.h"
 #include "treelist/cxTLControl.h"
 
+class TBitmap;
 class TcxCanvas;
 class TPageControl;
 class TTabSheet;
@@ -154,6 +155,8 @@ private:
   TcxTreeListItemsCustomizeListBox* ListOf(TObject* AInner) const;
   // Items are drawn as the tree list's headers of their bands and columns.
   void MeasureItem(TcxListBox* AList, Integer AIndex, Integer& AHeight);
+  // The item's rectangle of the list as the list shows it.
+  static std::unique_ptr<TBitmap> ItemPicture(TcxTreeListItemsCustomizeListBox* AList, const TRect& AItem);
   void DrawItem(TcxListBox* AList, TcxCanvas* ACanvas, Integer AIndex, TRect ARect, Cardinal AState);
   void DragTimerTick(TObject* Sender);
 

@@ -17,6 +17,8 @@ namespace {
 constexpr Integer SizingEdgeReach = 3;
 // A row's lower edge reaches further into the row, as a row is short.
 constexpr Integer RowSizingEdgeReach = 6;
+// A press this far beside a band's header area still takes the band.
+constexpr Integer BandPressReach = 10;
 // An expand button answers the mouse this far around its box.
 constexpr Integer ButtonReach = 3;
 // Room between a header's frame and its text.
@@ -1032,6 +1034,13 @@ void TcxTreeListHitTest::DoHitTest() {
   for (Integer I = 0; I < ViewInfo->RowCount(); ++I)
     if (TestRow(ViewInfo->Rows(I), P)) break;
   TestSizingEdge(ViewInfo, P);
+}
+
+bool TcxTreeListHitTest::IsBandPress() const {
+  if (!HitAtCode(tlhcBand) || !FBand) return false;
+  auto* TreeList = static_cast<TcxCustomTreeListControl*>(Controller()->EditingControl());
+  const TcxTreeListBandViewInfo* Info = TreeList->TreeListViewInfo()->BandViewInfo(FBand);
+  return Info && PointIn(Grown(Info->ClipRect(), BandPressReach, 0), HitPoint());
 }
 
 bool TcxTreeListHitTest::TestHeadersAndFooter(TcxTreeListViewInfo* AViewInfo, const TPoint& P) {

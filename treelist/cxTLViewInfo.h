@@ -485,6 +485,9 @@ class TcxTreeListHitTest : public TcxCustomHitTestController {
   // The node whose lower edge a vertical sizing edge grabs.
   TcxTreeListNode* EdgeNode() const { return FEdgeNode; }
   TcxTreeListHeaderViewInfo* HeaderAtPoint() const { return FHeader; }
+  // The point counts as a press on BandAtPoint for moving the band: it lies
+  // in the band's part of the header area, a little beyond its sides.
+  bool IsBandPress() const;
   TCursor GetHitCursor() override;
 
 protected:

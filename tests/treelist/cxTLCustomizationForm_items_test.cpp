@@ -1,8 +1,10 @@
 // The customization form's list items are the tree list's headers of their
 // columns: the caption in its own alignment, the glyph and the sort mark;
 // the form and its lists are of their own classes, and an item dragged out
-// takes a picture the size of the item, held where it was grabbed.
+// takes the item as the list shows it for its picture, held where it was grabbed.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "foundation/cxListBox.h"
 #include "platform/gui/testinput.h"
@@ -100,6 +102,13 @@ TEST(TreeListCustomizationForm, ItemsAreHeadersWithTheCaptionsAlignmentAndGlyph)
 TEST(TreeListCustomizationForm, AnItemsDragPictureIsTheItemsRectangle) {
   TTreeViewFixture F;
   F.Column(1)->SetVisible(false);
+  // A glyph and a right-aligned caption: the picture shows them as the list does.
+  const TColor GlyphColor = TColor(0x0000E0);
+  TBitmap Glyph(12, 12, pf32bit);
+  Glyph.Canvas()->Brush()->SetColor(GlyphColor);
+  Glyph.Canvas()->FillRect(TRect{0, 0, 12, 12});
+  F.Column(1)->CaptionSettings()->SetGlyph(&Glyph);
+  F.Column(1)->CaptionSettings()->SetAlignHorz(taRightJustify);
   F.Tree->Customizing()->SetVisible(true);
   Application->ProcessMessages();
   TcxTreeListItemsCustomizeListBox* List = F.Tree->Customizing()->ColumnListBox();
@@ -115,6 +124,8 @@ TEST(TreeListCustomizationForm, AnItemsDragPictureIsTheItemsRectangle) {
   EXPECT_EQ(List->Offset, F.Tree->ClientToScreen(TPoint{0, 0}));
   auto* Drag = dynamic_cast<TcxTreeListDragAndDropObject*>(F.Tree->DragAndDropObject());
   ASSERT_NE(Drag, nullptr);
+  TBitmap Shown(List->InnerListBox()->ClientWidth(), List->InnerListBox()->ClientHeight(), pf32bit);
+  List->InnerListBox()->PaintTo(Shown.Canvas()->Handle(), 0, 0);
   const TPoint Over = F.CellCenter(F.C, 0);
   TestMouseMove(F.Tree->Handle(), Over);
   Application->ProcessMessages();
@@ -125,6 +136,22 @@ TEST(TreeListCustomizationForm, AnItemsDragPictureIsTheItemsRectangle) {
     const TPoint At = F.Tree->ClientToScreen(Over);
     EXPECT_EQ(At.X - R.Left, Press.X - Item.Left);
     EXPECT_EQ(At.Y - R.Top, Press.Y - Item.Top);
+    // Pixel for pixel the item as the list shows it, the picture's opacity
+    // aside: its glyph, its caption's alignment and its pressed look.
+    auto Near = [](Cardinal AArgb, TColor AColor) {
+      const Integer Shown[] = {Integer(AColor & 0xFF), Integer((AColor >> 8) & 0xFF), Integer((AColor >> 16) & 0xFF)};
+      const Integer Got[] = {Integer((AArgb >> 16) & 0xFF), Integer((AArgb >> 8) & 0xFF), Integer(AArgb & 0xFF)};
+      for (Integer I = 0; I < 3; ++I)
+        if (std::abs(Shown[I] - Got[I]) > 3) return false;
+      return true;
+    };
+    Integer Same = 0;
+    for (Integer X = 0; X < R.Width(); ++X)
+      for (Integer Y = 0; Y < R.Height(); ++Y) {
+        const Cardinal Pixel = Image->PixelAt(X, Y);
+        Same += Near(Pixel, Shown.PixelColor(Item.Left + X, Item.Top + Y));
+      }
+    EXPECT_GE(Same * 100, R.Width() * R.Height() * 98) << "the item's own pixels";
   } else {
     ADD_FAILURE() << "no drag picture";
   }
