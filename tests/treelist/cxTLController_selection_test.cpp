@@ -145,6 +145,37 @@ TEST(TreeListMultiSelect, CtrlShiftPageKeysSelectTheAnchorsRangeAlone) {
   }
 }
 
+// A Shift+click ranges from the anchor; with Ctrl+Shift the selection
+// already made stays and the clicked node anchors the next range, with
+// Shift alone the anchor stays where it was.
+TEST(TreeListMultiSelect, CtrlShiftClickKeepsTheSelectionAndMovesTheAnchor) {
+  struct TCase {
+    const char* Name;
+    bool CtrlFirst;
+    const char* AfterRange;
+    const char* AfterShiftClick;
+  };
+  const TCase Cases[] = {
+      {"Ctrl+Shift", true, "a,b,a21", "a21,b,c"},
+      {"Shift alone", false, "a,a1,a2,a21", "a,a1,a2,a21,b,c"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TSelectFixture F;
+    F.Click(F.CellCenter(F.A, 0));
+    if (Case.CtrlFirst) {
+      F.Click(F.CellCenter(F.B, 0), tkCtrl);
+      ASSERT_EQ(F.Selected(), "a,b");
+      F.Click(F.CellCenter(F.A21, 0), tkCtrl | tkShift);
+    } else {
+      F.Click(F.CellCenter(F.A21, 0), tkShift);
+    }
+    EXPECT_EQ(F.Selected(), Case.AfterRange);
+    F.Click(F.CellCenter(F.C, 0), tkShift);
+    EXPECT_EQ(F.Selected(), Case.AfterShiftClick);
+  }
+}
+
 // The editor opens on a click only when the press and the release are on
 // the same cell: not after a press beside the cells (opening at once), nor
 // after a press on the focused cell released on another (opening after the
