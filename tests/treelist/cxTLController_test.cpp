@@ -294,6 +294,28 @@ TEST(TreeListMouse, HotTrackingGivesTheNodeUnderTheMouseItsLook) {
   EXPECT_EQ(F.Tree->Cursor(), crDefault);
 }
 
+// The node that comes under a resting mouse by scrolling is told with the
+// keys of the last mouse move or key release the tree list handled.
+TEST(TreeListMouse, ScrollingHotTracksWithTheLastKeysHandled) {
+  TInputFixture F;
+  F.AddMany(100);
+  F.Tree->OptionsBehavior()->SetHotTrack(true);
+  std::vector<std::string> Heard;
+  F.Tree->OnHotTrackNode = TcxTreeListOnHotTrackNodeEvent(
+      F.Form, [&](TcxCustomTreeListControl*, TcxTreeListNode* N, TShiftState AShift, TCursor&) {
+        Heard.push_back(TTreeViewFixture::Name(N) + ((AShift & ssShift) ? "+shift" : "") +
+                        ((AShift & ssCtrl) ? "+ctrl" : ""));
+      });
+  TestMouseMove(F.Tree->Handle(), F.CellCenter(F.B, 1), tkShift);
+  Application->ProcessMessages();
+  Integer Position = 0;
+  F.Tree->TreeListController()->ScrollContent(sbVertical, scLineDown, Position);
+  TestKeyRelease(VK_F12, u"", tkCtrl);
+  Application->ProcessMessages();
+  F.Tree->TreeListController()->ScrollContent(sbVertical, scLineDown, Position);
+  EXPECT_EQ(Heard, (std::vector<std::string>{"b+shift", "c+shift", "n0+ctrl"}));
+}
+
 // ---- Incremental search -------------------------------------------------------------------------
 
 // Chinese text arrives committed by the input method, a character at a time.
