@@ -576,6 +576,8 @@ void TcxCustomTreeListControl::ForgetNode(TcxTreeListNode* ANode) {
   if (FHotTrackNode == ANode) FHotTrackNode = nullptr;
   if (FNodeToShow == ANode) FNodeToShow = nullptr;
   if (Controller()) TreeListController()->ForgetNode(ANode);
+  if (Controller() && Controller()->HitTestController()) HitTest()->NodeRemoved(ANode);
+  if (ViewInfo() && !IsDestroying()) TreeListViewInfo()->NodeRemoved(ANode);
   const auto It = std::find(FDeletingNodes.begin(), FDeletingNodes.end(), ANode);
   if (It != FDeletingNodes.end()) FDeletingNodes.erase(It);
   if (!IsDestroying() && ANode->Focused()) FFocusedNodeRemoved = true;

@@ -565,6 +565,14 @@ void TcxTreeListViewInfo::ClearRows() {
   FRowCount = FFullRowCount = 0;
 }
 
+void TcxTreeListViewInfo::NodeRemoved(const TcxTreeListNode* ANode) {
+  if (!RowOfNode(ANode)) return;
+  // The rows stay in the pool (items of theirs may still be hit or hot)
+  // but none counts as laid out.
+  FRowCount = FFullRowCount = 0;
+  SetDirty();
+}
+
 TcxTreeListColumnHeaderViewInfo* TcxTreeListViewInfo::ColumnHeader(const TcxTreeListColumn* AColumn) const {
   for (const auto& Header : FColumnHeaders)
     if (Header->Column == AColumn) return Header.get();
@@ -1207,6 +1215,11 @@ void TcxTreeListHitTest::TestRowSizingEdge(TcxTreeListViewInfo* AViewInfo, const
   if (P.Y < Bottom - RowSizingEdgeReach || P.Y > Bottom + SizingEdgeReach || !Edge->CanSize(cxsdVertical)) return;
   FEdgeNode = Edge;
   SetCode(tlhcVertSizingEdge);
+}
+
+void TcxTreeListHitTest::NodeRemoved(const TcxTreeListNode* ANode) {
+  if (FNode == ANode) FNode = nullptr;
+  if (FEdgeNode == ANode) FEdgeNode = nullptr;
 }
 
 void TcxTreeListHitTest::HitItemChanged(TcxCustomViewInfoItem* AOld) {

@@ -393,6 +393,9 @@ class TcxTreeListViewInfo : public TcxCustomControlViewInfo {
   TcxTreeListNodeViewInfo* Rows(Integer AIndex) const { return FRows[size_t(AIndex)].get(); }
   // The row of a shown node; none when it has no row on screen.
   TcxTreeListNodeViewInfo* RowOfNode(const TcxTreeListNode* ANode) const;
+  // A node going away takes the laid-out rows with it (they show it or
+  // link to it) until the next layout, also while the control is locked.
+  void NodeRemoved(const TcxTreeListNode* ANode);
   // Rows laid out since the view info was made (only the shown rows are laid out).
   Integer RowsCalculated() const { return FRowsCalculated; }
   void NoteRowCalculated() { ++FRowsCalculated; }
@@ -489,6 +492,8 @@ class TcxTreeListHitTest : public TcxCustomHitTestController {
   // in the band's part of the header area, a little beyond its sides.
   bool IsBandPress() const;
   TCursor GetHitCursor() override;
+  // Lets go of a node that goes away.
+  void NodeRemoved(const TcxTreeListNode* ANode);
 
 protected:
   void DoHitTest() override;

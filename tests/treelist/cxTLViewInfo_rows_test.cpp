@@ -235,3 +235,41 @@ TEST(TreeListLayout, OnlyCellsThatDoNotLookSelectedAreHotTrackable) {
   EXPECT_FALSE(F.Row(F.B)->CellOfColumn(F.Column(1))->IsHotTrackable());
   EXPECT_TRUE(F.Row(F.C)->CellOfColumn(F.Column(1))->IsHotTrackable());
 }
+
+// Nodes deleted inside an update leave no row behind: a paint or a mouse
+// move before the update ends meets only the nodes that are left.
+TEST(TreeListLayout, NodesDeletedInAnUpdateLeaveNoRowBehind) {
+  struct TCase {
+    const char* Name;
+    bool Paint;
+  };
+  const TCase Cases[] = {{"painted during the update", true}, {"hit during the update", false}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TTreeViewFixture F;
+    TcxTreeListViewInfo* VI = F.Tree->TreeListViewInfo();
+    const TPoint AtB = F.CellCenter(F.B, 0);
+    auto Rows = [VI] {
+      std::string Result;
+      for (Integer I = 0; I < VI->RowCount(); ++I)
+        Result += (Result.empty() ? "" : ",") + TTreeViewFixture::Name(VI->Rows(I)->Node);
+      return Result;
+    };
+    F.Tree->BeginUpdate();
+    TcxTreeListNode* Gone = F.B;
+    F.A2->Delete();
+    F.B->Delete();
+    if (Case.Paint) {
+      F.Shot();
+      EXPECT_EQ(Rows().find("b"), std::string::npos) << Rows();
+      EXPECT_EQ(Rows().find("a2"), std::string::npos) << Rows();
+    } else {
+      TestMouseMove(F.Tree->Handle(), AtB);
+      Application->ProcessMessages();
+      EXPECT_NE(F.Tree->HitTest()->NodeAtPoint(), Gone);
+    }
+    F.Tree->EndUpdate();
+    F.Tree->LayoutChanged();
+    EXPECT_EQ(Rows(), "a,a1,c");
+  }
+}
