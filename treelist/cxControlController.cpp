@@ -127,12 +127,13 @@ void TcxCustomControlController::HandleMouseMove(TShiftState Shift, Integer X, I
 }
 
 void TcxCustomControlController::HandleMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  const bool OpenHere = ClickOpensEditor(X, Y);
   TcxEditCellViewInfo* Cell = FHitTestController->HitEditCell();
-  if (FClickedFocusedCell && !IsEditing() && !FDblClick && Cell && Button == mbLeft)
+  if (FClickedFocusedCell && !IsEditing() && !FDblClick && Cell && Button == mbLeft && OpenHere)
     FEditingController->CellEditDelayTimer(Cell->GetItem());
   FHitTestController->HitTestAtPoint(X, Y, Shift);
   Cell = FHitTestController->HitEditCell();
-  if (!IsEditing() && !FDblClick && Cell && FControl->OptionsBehavior()->ImmediateEditor) {
+  if (!IsEditing() && !FDblClick && Cell && FControl->OptionsBehavior()->ImmediateEditor && OpenHere) {
     FEditingController->FreeDelayTimer();
     if (Button == mbLeft) FEditingController->ActivateCellEditor(Cell->GetItem());
   }

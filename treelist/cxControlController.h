@@ -96,6 +96,8 @@ class TcxCustomControlController : public TObject {
   // raises the editor's error).
   virtual bool MayTakeFocus() const;
   virtual bool OpensEditorOnMouseDown() const;
+  // Whether a click released at (X, Y) may open the cell editor there.
+  virtual bool ClickOpensEditor(Integer, Integer) { return true; }
   virtual bool GetAlwaysShowEditor() const;
   virtual bool GetGoToNextCellOnEnter() const;
   virtual bool GetGoToNextCellOnTab() const;

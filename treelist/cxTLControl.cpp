@@ -547,6 +547,13 @@ Integer TcxCustomTreeListControl::GetImagesWidth() const {
   return Lists * TcxTreeListViewInfo::CalculateIndentStep(this);
 }
 
+TcxTreeListColumn* TcxCustomTreeListControl::GroupColumn() const {
+  TcxTreeListColumn* Column = const_cast<TcxCustomTreeListControl*>(this)->OptionsView()->CategorizedColumn();
+  if (Column && Column->Visible()) return Column;
+  const std::vector<TcxTreeListColumn*> Visible = VisibleColumns();
+  return Visible.empty() ? nullptr : Visible.front();
+}
+
 bool TcxCustomTreeListControl::IsGroupNode(TcxTreeListNode* ANode) {
   if (OptionsView()->PaintStyle() != tlpsCategorized) return false;
   bool Result = ANode->HasChildren();
@@ -557,6 +564,7 @@ bool TcxCustomTreeListControl::IsGroupNode(TcxTreeListNode* ANode) {
 void TcxCustomTreeListControl::ColumnDestroying(TcxTreeListColumn* AColumn) {
   // Nothing keeps a column that goes.
   if (FPreview && FPreview->Column() == AColumn) FPreview->SetColumn(nullptr);
+  if (Controller()) TreeListController()->ForgetColumn(AColumn);
   OptionsView()->ColumnRemoved(AColumn);
   if (OptionsBehavior()->IncSearchItem() == AColumn) OptionsBehavior()->SetIncSearchItem(nullptr);
 }
@@ -631,13 +639,25 @@ void TcxCustomTreeListControl::SetNodeFocused(TcxTreeListNode* ANode, bool AValu
 }
 
 void TcxCustomTreeListControl::FocusNode(TcxTreeListNode* ANode) {
-  if (ANode->RecordIndex() >= 0) DataController()->FocusRecord(ANode->RecordIndex());
+  if (!ANode) {
+    DataController()->FocusRow(-1);
+    return;
+  }
+  // A node under a collapsed parent cannot take the focus.
+  if (ANode->RecordIndex() < 0 || !ANode->IsVisible()) return;
+  // With AlwaysShowEditor the editor follows into the focused column.
+  if (Controller()->GetAlwaysShowEditor())
+    Controller()->FocusRecordAndItem(ANode->RecordIndex(), Controller()->FocusedItem());
+  else
+    DataController()->FocusRecord(ANode->RecordIndex());
 }
 
 void TcxCustomTreeListControl::ForgetNode(TcxTreeListNode* ANode) {
   if (FHotTrackNode == ANode) FHotTrackNode = nullptr;
   if (FNodeToShow == ANode) FNodeToShow = nullptr;
   if (Controller()) TreeListController()->ForgetNode(ANode);
+  if (Controller() && Controller()->HitTestController()) HitTest()->NodeRemoved(ANode);
+  if (ViewInfo() && !IsDestroying()) TreeListViewInfo()->NodeRemoved(ANode);
   const auto It = std::find(FDeletingNodes.begin(), FDeletingNodes.end(), ANode);
   if (It != FDeletingNodes.end()) FDeletingNodes.erase(It);
   if (IsDestroying() || !ANode->Focused()) return;

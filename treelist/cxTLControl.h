@@ -327,17 +327,34 @@ class TcxTreeListController : public TcxCustomControlController {
   // same node only takes its looks again (no event, the cursor stays);
   // another node, or none, goes through the ordinary change.
   void RestoreHotNode(TcxTreeListNode* AWasHot);
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  // Entering the control focuses a node when it has records and none is focused.
+  void FocusChanged() override;
   void FocusedRecordChanged() override;
+  // The editor opens on a click released over the cell pressed (always with AlwaysShowEditor).
+  bool ClickOpensEditor(Integer X, Integer Y) override;
+  // Multi-selection, on a node, not on its expand button, and not on an
+  // indent other than the node image.
+  bool SelectionClickApplies(const TPoint& P);
+  // The column and node of the cell under the last press (none elsewhere).
+  TcxTreeListColumn* PressColumn() const { return FPressColumn; }
+  TcxTreeListNode* PressNode() const { return FPressNode; }
   void ScrollContent(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) override;
   bool IsNavigationKey(Word Key, TShiftState Shift) const override;
   // A value the user confirmed (Enter, Tab, a click elsewhere) ends the
   // record's edit: a later Esc cancels only an open editor's text, never
   // what was confirmed before it.
   bool PostOnEndEdit() const override { return true; }
+  // With Ctrl, End, Home and the keypad's expand keys go to the tree list
+  // before the open editor could use them.
+  void BeforeEditKeyDown(Word& Key, TShiftState Shift) override;
   // Selection with Shift (range from the anchor) or Ctrl (toggle).
   void SelectByShift(TcxTreeListNode* ANode, TShiftState AShift);
   // Only the focused node stays selected.
   void ClearSelectionKeepFocused();
+  // After a move key: Shift extends the range from the anchor; a page or
+  // end key first empties the selection down to the anchor.
+  void SelectAfterMoveKey(Word AFirstKey, TShiftState AShift);
   // A header click's sorting: the next order, Ctrl clears, Shift adds.
   void ChangeSortingByClick(TcxTreeListColumn* AColumn, TcxDataSortOrder AOrder, TShiftState AShift);
   // Page Down (ADown) or Up: by key the focus moves a page, else only the view.
@@ -353,6 +370,9 @@ class TcxTreeListController : public TcxCustomControlController {
   bool CanDeleteNow() const;
   bool CanInsertNow() const;
   void ForgetNode(TcxTreeListNode* ANode);
+  void ForgetColumn(TcxTreeListColumn* AColumn) {
+    if (FPressColumn == AColumn) FPressColumn = nullptr;
+  }
   void FocusedItemChanged(TcxCustomInplaceEditContainer* APrevItem) override;
 
   // ---- Sizing by dragging ----
@@ -425,6 +445,12 @@ private:
   TPoint FMousePoint{-1, -1};
   TShiftState FMouseShift = 0;
   bool FMouseOver = false;
+  void CheckHotTrack(TShiftState AShift);
+  // Lets go of a pressed header; a click (not a double click) over it sorts or is told.
+  void ReleasePressedHeader(const TPoint& P, TShiftState AShift, bool AClick);
+  TcxTreeListColumn* FPressColumn = nullptr;
+  TcxTreeListNode* FPressNode = nullptr;
+  bool FPressDouble = false;
   TShiftState FLastShift = 0;
   Integer FHandlerLock = 0;
   bool FSearching = false;
@@ -566,6 +592,8 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   Integer GetNodeImageIndex(const TcxTreeListNode* ANode, TcxTreeListImageIndexType AType) const override;
   // Only in the categorized paint style: a node with children, as OnIsGroupNode says.
   bool IsGroupNode(TcxTreeListNode* ANode) override;
+  // The one column of a group row: CategorizedColumn when it shows, else the first visible column.
+  TcxTreeListColumn* GroupColumn() const;
 
   // ---- Columns ----
   TcxTreeListColumn* CreateColumn();

@@ -40,6 +40,11 @@ bool IsPagingKey(Word Key) {
   }
 }
 
+// The keys the tree list claims beyond the editing control's own.
+bool IsTreeKey(Word Key) {
+  return Key == VK_END || Key == VK_HOME || Key == KeyExpandAll || Key == KeyExpand || Key == KeyCollapse;
+}
+
 // Case-insensitive: AText is empty or starts AValue.
 bool SameTextOrPrefix(const String& AText, const String& AValue) {
   if (AText.size() > AValue.size()) return false;
@@ -129,18 +134,34 @@ bool TcxTreeListCellNavigator::MoveVertically(Integer ADelta) {
   return true;
 }
 
+bool TcxTreeListCellNavigator::IsGroupRow(Integer ARowIndex) const {
+  TcxCustomTreeListControl* C = TreeList();
+  Integer Index = ARowIndex;
+  TcxTreeListNode* Node = C->Nodes()->GetNodeByVisibleIndex(Index);
+  return Node && C->IsGroupNode(Node);
+}
+
 void TcxTreeListCellNavigator::GetFocusedCell(Integer& ARowIndex, Integer& ACellIndex) {
   TcxCustomTreeListControl* C = TreeList();
   TcxTreeListNode* Focused = C->FocusedNode();
   ARowIndex = Focused ? std::max(Focused->VisibleIndex(), 0) : 0;
+  // A group row's one cell.
+  if (Focused && C->IsGroupNode(Focused)) {
+    ACellIndex = 0;
+    return;
+  }
   const std::vector<TcxTreeListColumn*> Columns = C->VisibleColumns();
   const auto It = std::find(Columns.begin(), Columns.end(), Controller()->FocusedItem());
   ACellIndex = It == Columns.end() ? 0 : Integer(It - Columns.begin());
 }
 
-Integer TcxTreeListCellNavigator::GetCellCount(Integer) { return Integer(TreeList()->VisibleColumns().size()); }
+Integer TcxTreeListCellNavigator::GetCellCount(Integer ARowIndex) {
+  const Integer Count = Integer(TreeList()->VisibleColumns().size());
+  return IsGroupRow(ARowIndex) ? std::min(Count, 1) : Count;
+}
 
-TcxCustomInplaceEditContainer* TcxTreeListCellNavigator::GetCellItem(Integer, Integer ACellIndex) {
+TcxCustomInplaceEditContainer* TcxTreeListCellNavigator::GetCellItem(Integer ARowIndex, Integer ACellIndex) {
+  if (IsGroupRow(ARowIndex)) return ACellIndex == 0 ? TreeList()->GroupColumn() : nullptr;
   const std::vector<TcxTreeListColumn*> Columns = TreeList()->VisibleColumns();
   return ACellIndex >= 0 && ACellIndex < Integer(Columns.size()) ? Columns[size_t(ACellIndex)] : nullptr;
 }
@@ -200,6 +221,7 @@ void TcxTreeListController::ForgetNode(TcxTreeListNode* ANode) {
   if (FSelectionAnchor == ANode) FSelectionAnchor = nullptr;
   if (FLastFocused == ANode) FLastFocused = nullptr;
   if (FDragNode == ANode) FDragNode = nullptr;
+  if (FPressNode == ANode) FPressNode = nullptr;
   if (FExpandNode == ANode) {
     FExpandNode = nullptr;
     if (FExpandTimer) FExpandTimer->SetEnabled(false);
@@ -218,14 +240,19 @@ void TcxTreeListController::FocusedRecordChanged() {
       C->MakeFocusedNodeVisible();
     else
       C->MakeNodeVisible(Node);
+    // A group row shows one cell: the group column's.
+    TcxTreeListColumn* Group = C->IsGroupNode(Node) ? C->GroupColumn() : nullptr;
+    if (Group && FocusedItem() != Group) ChangeFocusedItem(Group);
   }
-  // A focus moved by the user's key or click without Shift or Ctrl leaves
-  // only the focused node selected; a focus moved by the program keeps the
-  // selection. With Shift or Ctrl the node left becomes the anchor of a
-  // range when there is none yet.
-  if (FHandlerLock > 0 && !(FLastShift & (ssShift | ssCtrl)))
+  // A focus moved by the program, or by a key or click without Shift, Ctrl
+  // or the left button, leaves only the focused node selected. Otherwise
+  // the selection stays (a press on a selected node may start dragging all
+  // of it) and the node left becomes the anchor of a range when there is
+  // none yet.
+  const bool UserMove = FHandlerLock > 0 || C->DragAndDropState() != ddsNone || C->Dragging();
+  if (!UserMove || !(FLastShift & (ssShift | ssCtrl | ssLeft | ssDouble)))
     ClearSelectionKeepFocused();
-  else if (FHandlerLock > 0 && !FSelectionAnchor)
+  else if (!FSelectionAnchor)
     FSelectionAnchor = FLastFocused;
   FLastFocused = C->FocusedNode();
   C->LayoutChanged();
@@ -255,28 +282,49 @@ void TcxTreeListController::SelectByShift(TcxTreeListNode* ANode, TShiftState AS
       if (std::find(Nodes.begin(), Nodes.end(), N) == Nodes.end()) Nodes.push_back(N);
       if (N == ANode) break;
     }
-    FSelectionAnchor = Anchor;
     C->SelectNodes(Nodes);
   } else if (AShift & ssCtrl) {
-    // A Ctrl+click toggles; Ctrl alone (a key) only moves the anchor to a selected node.
+    // A Ctrl+click toggles; Ctrl alone (a key) only moves the anchor.
     if (AShift & ssLeft) ANode->SetSelected(!ANode->Selected());
-    if (ANode->Selected()) FSelectionAnchor = ANode;
   } else {
-    ClearSelectionKeepFocused();
+    return ClearSelectionKeepFocused();
   }
+  // With Ctrl (also Ctrl+Shift) a node that ends selected anchors the next range.
+  if ((AShift & ssCtrl) && ANode->Selected()) FSelectionAnchor = ANode;
+}
+
+void TcxTreeListController::SelectAfterMoveKey(Word AFirstKey, TShiftState AShift) {
+  TcxCustomTreeListControl* C = TreeList();
+  if (!IsPagingKey(AFirstKey) || !C->IsMultiSelect()) return;
+  const bool PageKey = AFirstKey == VK_PRIOR || AFirstKey == VK_NEXT || AFirstKey == VK_END || AFirstKey == VK_HOME;
+  if (!PageKey || !(AShift & ssShift)) return SelectByShift(C->FocusedNode(), AShift);
+  // A page or end key selects the anchor's range alone, also with Ctrl.
+  TcxTreeListNode* Anchor = FSelectionAnchor;
+  std::vector<TcxTreeListNode*> Start;
+  if (Anchor) Start.push_back(Anchor);
+  C->SelectNodes(Start);
+  FSelectionAnchor = Anchor;
+  SelectByShift(C->FocusedNode(), AShift);
+  FSelectionAnchor = Anchor;
 }
 
 // ---- Keyboard ---------------------------------------------------------------------------------
 
 bool TcxTreeListController::IsNavigationKey(Word Key, TShiftState Shift) const {
-  switch (Key) {
-    case VK_END:
-    case VK_HOME:
-    case KeyExpandAll:
-    case KeyExpand:
-    case KeyCollapse: return !IsEditing() || (Shift & ssCtrl);
-    default: return TcxCustomControlController::IsNavigationKey(Key, Shift);
+  if (IsTreeKey(Key)) return !IsEditing() || (Shift & ssCtrl);
+  return TcxCustomControlController::IsNavigationKey(Key, Shift);
+}
+
+void TcxTreeListController::BeforeEditKeyDown(Word& Key, TShiftState Shift) {
+  if (!IsTreeKey(Key) || !(Shift & ssCtrl)) return;
+  // The typed value is stored before the key moves the focus away from it
+  // (a refused value raises, and the editor stays for the user to mend it).
+  if (IsEditing() && !EditingController()->EndCellEdit(true)) {
+    Key = 0;
+    return;
   }
+  KeyDown(Key, Shift);
+  Key = 0;
 }
 
 void TcxTreeListController::KeyDown(Word& Key, TShiftState Shift) {
@@ -288,7 +336,7 @@ void TcxTreeListController::KeyDown(Word& Key, TShiftState Shift) {
   if (!KeyFromEditor() && HandleTreeKey(Key, Shift)) {
     Key = 0;
     FKeyHandled = true;
-    if (IsPagingKey(FirstKey) && C->IsMultiSelect() && (Shift & ssShift)) SelectByShift(C->FocusedNode(), Shift);
+    SelectAfterMoveKey(FirstKey, Shift);
     return;
   }
   if (Key == VK_SPACE && Focused && C->IsMultiSelect() && (Shift & (ssShift | ssCtrl))) {
@@ -302,16 +350,36 @@ void TcxTreeListController::KeyDown(Word& Key, TShiftState Shift) {
     FKeyHandled = true;
     return;
   }
-  if ((Key == VK_LEFT || Key == VK_RIGHT) && Focused && Focused->HasChildren() && C->VisibleColumns().size() == 1 &&
-      !(Shift & (ssShift | ssCtrl))) {
+  if ((Key == VK_LEFT || Key == VK_RIGHT) && Focused && Focused->HasChildren() && C->VisibleColumns().size() == 1) {
     if (Key == VK_LEFT && Focused->Expanded()) Focused->SetExpanded(false);
     else if (Key == VK_RIGHT && !Focused->Expanded()) Focused->SetExpanded(true);
     Key = 0;
     return;
   }
   TcxCustomControlController::KeyDown(Key, Shift);
-  if (!IsPagingKey(FirstKey) || !C->IsMultiSelect() || !(Shift & ssShift)) return;
-  SelectByShift(C->FocusedNode(), Shift);
+  SelectAfterMoveKey(FirstKey, Shift);
+}
+
+void TcxTreeListController::KeyUp(Word& Key, TShiftState Shift) {
+  TCounterGuard Lock(FHandlerLock);
+  FLastShift = Shift;
+  TcxCustomControlController::KeyUp(Key, Shift);
+}
+
+void TcxTreeListController::FocusChanged() {
+  TcxCustomControlController::FocusChanged();
+  // Entering a control that has records but no focused one focuses the
+  // first selected node's record (else record 0) in the focused column
+  // (else the first visible one).
+  TcxCustomTreeListControl* C = TreeList();
+  if (C->IsDestroying() || C->IsLoading() || !(C->Focused() || EditorHasFocus())) return;
+  if (GetFocusedRecordIndex() >= 0 || C->DataController()->GetRecordCount() == 0) return;
+  const std::vector<TcxTreeListColumn*> Columns = C->VisibleColumns();
+  if (Columns.empty()) return;
+  TcxCustomInplaceEditContainer* Column = FocusedItem();
+  if (std::find(Columns.begin(), Columns.end(), Column) == Columns.end()) Column = Columns.front();
+  const std::vector<TcxTreeListNode*> Selected = C->SelectionList();
+  FocusRecordAndItem(Selected.empty() ? 0 : Selected.front()->RecordIndex(), Column);
 }
 
 void TcxTreeListController::KeyPress(Char& Key) {
@@ -444,6 +512,14 @@ void TcxTreeListController::ScrollContent(TScrollBarKind AKind, TScrollCode ACod
     default: C->SetTopVisibleIndex(APosition); break;
   }
   APosition = C->TopVisibleIndex();
+  // Another node may lie under the resting mouse now.
+  if (C->OptionsBehavior()->HotTrack() && C->HandleAllocated()) {
+    TPoint Screen;
+    GetCursorPos(Screen);
+    const TPoint P = C->ScreenToClient(Screen);
+    C->HitTest()->HitTestAtPoint(P.X, P.Y, 0);
+    CheckHotTrack(FLastShift);
+  }
 }
 
 // ---- Mouse ------------------------------------------------------------------------------------
@@ -451,9 +527,13 @@ void TcxTreeListController::ScrollContent(TScrollBarKind AKind, TScrollCode ACod
 void TcxTreeListController::HandleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TCounterGuard Lock(FHandlerLock);
   FLastShift = Shift;
+  FPressDouble = (Shift & ssDouble) != 0;
   TcxCustomTreeListControl* C = TreeList();
   TcxTreeListHitTest* Hit = C->HitTest();
   Hit->HitTestAtPoint(X, Y, Shift);
+  const bool OnCell = Hit->HitAtCode(tlhcNode) && Hit->HitAtCode(tlhcColumn);
+  FPressColumn = OnCell ? Hit->ColumnAtPoint() : nullptr;
+  FPressNode = OnCell ? Hit->NodeAtPoint() : nullptr;
   // A press on a sizing edge belongs to the sizing drag: it only ends an
   // open cell edit, with the value kept.
   if (Hit->HitAtCode(tlhcHorzSizingEdge) || Hit->HitAtCode(tlhcVertSizingEdge)) {
@@ -478,6 +558,8 @@ void TcxTreeListController::HandleMouseDown(TMouseButton Button, TShiftState Shi
       SelectByShift(Node, Shift);
       return;
     }
+    // The left button keeps the selection while the focus moves (see
+    // FocusedRecordChanged): a press on a selected node may drag them all.
     TcxCustomControlController::HandleMouseDown(Button, Shift, X, Y);
     if (GetFocusedRecordIndex() != Node->RecordIndex() || FocusedItem() != Column)
       FocusRecordAndItem(Node->RecordIndex(), Column);
@@ -487,21 +569,50 @@ void TcxTreeListController::HandleMouseDown(TMouseButton Button, TShiftState Shi
   TcxCustomControlController::HandleMouseDown(Button, Shift, X, Y);
 }
 
+bool TcxTreeListController::SelectionClickApplies(const TPoint& P) {
+  TcxCustomTreeListControl* C = TreeList();
+  if (!C->IsMultiSelect()) return false;
+  TcxTreeListHitTest* Hit = C->HitTest();
+  Hit->HitTestAtPoint(P.X, P.Y, 0);
+  if (!Hit->NodeAtPoint() || Hit->HitAtCode(tlhcButton)) return false;
+  return !Hit->HitAtCode(tlhcIndent) || Hit->HitAtCode(tlhcImage);
+}
+
+bool TcxTreeListController::ClickOpensEditor(Integer X, Integer Y) {
+  if (GetAlwaysShowEditor()) return true;
+  if (!FPressColumn || !FPressNode) return false;
+  TcxTreeListHitTest* Hit = TreeList()->HitTest();
+  Hit->HitTestAtPoint(X, Y, 0);
+  return Hit->HitAtCode(tlhcNode) && Hit->HitAtCode(tlhcColumn) && Hit->ColumnAtPoint() == FPressColumn &&
+         Hit->NodeAtPoint() == FPressNode;
+}
+
 void TcxTreeListController::HandleMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TCounterGuard Lock(FHandlerLock);
   FLastShift = Shift;
   TcxCustomControlController::HandleMouseUp(Button, Shift, X, Y);
   TcxCustomTreeListControl* C = TreeList();
+  // A plain left click leaves only the focused node selected (a press on a
+  // selected node kept the others for a drag that did not come).
+  if (Button == mbLeft && !(Shift & (ssShift | ssCtrl)) && !C->SelectionList().empty() &&
+      SelectionClickApplies(TPoint{X, Y}))
+    ClearSelectionKeepFocused();
+  ReleasePressedHeader(TPoint{X, Y}, Shift, !FPressDouble);
+}
+
+void TcxTreeListController::ReleasePressedHeader(const TPoint& P, TShiftState AShift, bool AClick) {
+  TcxCustomTreeListControl* C = TreeList();
   TcxTreeListViewInfo* VI = C->TreeListViewInfo();
+  TcxTreeListHitTest* Hit = C->HitTest();
   for (const auto& Header : VI->ColumnHeaders()) {
     if (!Header->Pressed) continue;
     Header->Pressed = false;
-    TcxTreeListHitTest* Hit = C->HitTest();
-    Hit->HitTestAtPoint(X, Y, Shift);
-    if (Hit->HeaderAtPoint() && Hit->HeaderAtPoint()->Column == Header->Column) {
+    Hit->HitTestAtPoint(P.X, P.Y, AShift);
+    // The second press of a double click sorted nothing: neither does its release.
+    if (AClick && Hit->HeaderAtPoint() && Hit->HeaderAtPoint()->Column == Header->Column) {
       TcxTreeListColumn* Column = Header->Column;
       const TcxDataSortOrder Next = Column->SortOrder() == soAscending ? soDescending : soAscending;
-      ChangeSortingByClick(Column, Next, Shift);
+      ChangeSortingByClick(Column, Next, AShift);
       C->DoColumnHeaderClick(Column);
     }
     C->LayoutChanged();
@@ -511,11 +622,10 @@ void TcxTreeListController::HandleMouseUp(TMouseButton Button, TShiftState Shift
     if (!Header->Pressed) continue;
     Header->Pressed = false;
     TcxTreeListBand* Band = Header->Band;
-    TcxTreeListHitTest* Hit = C->HitTest();
-    Hit->HitTestAtPoint(X, Y, Shift);
+    Hit->HitTestAtPoint(P.X, P.Y, AShift);
     const bool Over = Hit->HitAtCode(tlhcBandHeader) && Hit->HeaderAtPoint() && Hit->HeaderAtPoint()->Band == Band;
     C->LayoutChanged();
-    if (Over) C->DoBandHeaderClick(Band);
+    if (AClick && Over) C->DoBandHeaderClick(Band);
     return;
   }
 }
@@ -525,16 +635,23 @@ void TcxTreeListController::HandleMouseMove(TShiftState Shift, Integer X, Intege
   FMousePoint = TPoint{X, Y};
   FMouseShift = Shift;
   FMouseOver = true;
+  FLastShift = Shift;
   TcxCustomControlController::HandleMouseMove(Shift, X, Y);
+  CheckHotTrack(Shift);
+}
+
+void TcxTreeListController::CheckHotTrack(TShiftState AShift) {
   TcxCustomTreeListControl* C = TreeList();
-  if (!C->OptionsBehavior()->HotTrack() || C->IsLoading()) return;
+  if (!C->OptionsBehavior()->HotTrack() || C->IsLoading() || C->IsDesigning()) return;
   TcxTreeListHitTest* Hit = C->HitTest();
-  SetHotNode(Hit->HitAtCode(tlhcNode) ? Hit->NodeAtPoint() : nullptr, Shift);
+  SetHotNode(Hit->HitAtCode(tlhcNode) ? Hit->NodeAtPoint() : nullptr, AShift);
 }
 
 void TcxTreeListController::MouseLeave() {
   TcxCustomControlController::MouseLeave();
   FMouseOver = false;
+  // A header pressed and not released over the control is let go unclicked.
+  ReleasePressedHeader(TPoint{-1, -1}, 0, false);
   SetHotNode(nullptr, 0);
 }
 
@@ -1087,7 +1204,8 @@ void TcxCustomTreeListControl::CheckFocus() {
     std::vector<TcxTreeListColumn*> Shown = VisibleColumns();
     if (FPreview->Active()) std::erase(Shown, FPreview->Column());
     const bool Hidden = std::find(Shown.begin(), Shown.end(), Column) == Shown.end();
-    if (!Shown.empty() && (!Column || Hidden || IsGroupNode(Node))) Column = Shown.front();
+    if (!Shown.empty() && (!Column || Hidden)) Column = Shown.front();
+    if (IsGroupNode(Node) && GroupColumn()) Column = GroupColumn();
   }
   const bool OtherRecord = Node->RecordIndex() != C->GetFocusedRecordIndex();
   if (Column != C->FocusedItem() || (OtherRecord && DragAndDropState() == ddsNone && !Dragging()))

@@ -20,6 +20,8 @@ class TcxTreeListCellNavigator : public TcxCustomCellNavigator {
   bool MoveVertically(Integer ADelta);
 
 protected:
+  // A group row has one cell, the group column's.
+  bool IsGroupRow(Integer ARowIndex) const;
   void GetFocusedCell(Integer& ARowIndex, Integer& ACellIndex) override;
   Integer GetCellCount(Integer ARowIndex) override;
   TcxCustomInplaceEditContainer* GetCellItem(Integer ARowIndex, Integer ACellIndex) override;

@@ -1,6 +1,7 @@
 #include "treelist/cxTLCustomizationForm.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/cxControls.h"
 #include "foundation/cxListBox.h"
@@ -12,7 +13,19 @@
 #include "treelist/cxTLBands.h"
 #include "treelist/cxTLDragDrop.h"
 #include "treelist/cxTLOptions.h"
+#include "treelist/cxTLPainter.h"
 #include "treelist/cxTLViewInfo.h"
+
+TcxTreeListCustomizationForm::TcxTreeListCustomizationForm(TcxTreeListCustomizing* ACustomizing)
+    : TForm(nullptr), FCustomizing(ACustomizing), FTimer(new TTimer(this)) {
+  FTimer->SetEnabled(false);
+  FTimer->SetInterval(TcxTreeListCustomizing::DragCheckInterval);
+}
+
+TcxTreeListItemsCustomizeListBox::TcxTreeListItemsCustomizeListBox(TComponent* AOwner,
+                                                                   TcxTreeListCustomizeListKind AKind,
+                                                                   TcxCustomTreeListControl* ATreeList)
+    : TcxListBox(AOwner), FKind(AKind), FTreeList(ATreeList) {}
 
 TcxTreeListCustomizing::TcxTreeListCustomizing(TcxCustomTreeListControl* ATreeList) : FTreeList(ATreeList) {}
 
@@ -76,8 +89,8 @@ bool TcxTreeListCustomizing::PointInForm(const TPoint& AScreenPoint) const {
 
 // ---- The window ----------------------------------------------------------------------------
 
-TcxListBox* TcxTreeListCustomizing::MakeList(TcxTreeListCustomizeListKind AKind) {
-  auto* List = new TcxListBox(FForm.get());
+TcxTreeListItemsCustomizeListBox* TcxTreeListCustomizing::MakeList(TcxTreeListCustomizeListKind AKind) {
+  auto* List = new TcxTreeListItemsCustomizeListBox(FForm.get(), AKind, FTreeList);
   List->SetName(AKind == tlclBands ? u"BandList" : u"ColumnList");
   List->SetListStyle(lbOwnerDrawVariable);
   List->SetOnMeasureItem(TcxListBoxMeasureItemEvent(
@@ -109,8 +122,8 @@ void TrimSystemMenu(HWND Wnd) {
 }  // namespace
 
 void TcxTreeListCustomizing::CreateForm() {
-  FForm = std::make_unique<TForm>(nullptr);
-  TForm* F = FForm.get();
+  FForm = std::make_unique<TcxTreeListCustomizationForm>(this);
+  TcxTreeListCustomizationForm* F = FForm.get();
   F->SetCaption(LoadResString(cxSTreeListCustomizeCaption));
   F->SetBorderStyle(bsSizeToolWin);
   F->SetBorderIcons(biSystemMenu);
@@ -126,10 +139,7 @@ void TcxTreeListCustomizing::CreateForm() {
   F->SetClientWidth(WidthInDigits * Measure.Canvas()->TextWidth(u"0"));
   F->SetClientHeight(LineHeight * (FRowCount + 1));
   TrimSystemMenu(F->Handle());
-  FDragTimer = new TTimer(F);
-  FDragTimer->SetEnabled(false);
-  FDragTimer->SetInterval(DragCheckInterval);
-  FDragTimer->SetOnTimer(TNotifyEvent(this, &TcxTreeListCustomizing::DragTimerTick));
+  F->Timer()->SetOnTimer(TNotifyEvent(this, &TcxTreeListCustomizing::DragTimerTick));
   const TcxTreeListOptionsView* View = FTreeList->OptionsView();
   const bool HasColumns = FTreeList->ColumnCount() > 0;
   auto Fill = [](TControl* AControl) {
@@ -190,11 +200,10 @@ void TcxTreeListCustomizing::SaveState() {
 void TcxTreeListCustomizing::DestroyForm() {
   if (!FForm) return;
   FTreeList->RemoveListener(this);
-  FPressedList = nullptr;
+  FPressedList = FDragList = nullptr;
   FBandList = FColumnList = nullptr;
   FPageControl = nullptr;
   FBandsTab = FColumnsTab = nullptr;
-  FDragTimer = nullptr;
   FBands.clear();
   FColumns.clear();
   FForm->Hide();
@@ -255,7 +264,7 @@ void TcxTreeListCustomizing::TreeListRemoved(TcxCustomTreeListControl*) {
 
 // ---- Dragging an item out ------------------------------------------------------------------
 
-TcxListBox* TcxTreeListCustomizing::ListOf(TObject* AInner) const {
+TcxTreeListItemsCustomizeListBox* TcxTreeListCustomizing::ListOf(TObject* AInner) const {
   if (FBandList && FBandList->InnerListBox() == AInner) return FBandList;
   if (FColumnList && FColumnList->InnerListBox() == AInner) return FColumnList;
   return nullptr;
@@ -263,31 +272,40 @@ TcxListBox* TcxTreeListCustomizing::ListOf(TObject* AInner) const {
 
 void TcxTreeListCustomizing::ListMouseDown(TObject* Sender, TMouseButton Button, TShiftState, Integer X, Integer Y) {
   FPressedList = Button == mbLeft ? ListOf(Sender) : nullptr;
-  FPressedItem = FPressedList ? FPressedList->InnerListBox()->ItemAtPos(TPoint{X, Y}, true) : -1;
-  FPressPoint = TPoint{X, Y};
-  if (FPressedItem < 0) FPressedList = nullptr;
+  if (!FPressedList) return;
+  FPressedList->PressedItem = FPressedList->InnerListBox()->ItemAtPos(TPoint{X, Y}, true);
+  FPressedList->PressPoint = TPoint{X, Y};
+  if (FPressedList->PressedItem < 0) FPressedList = nullptr;
 }
 
 void TcxTreeListCustomizing::ListMouseMove(TObject* Sender, TShiftState, Integer X, Integer Y) {
   if (!FPressedList || ListOf(Sender) != FPressedList) return;
   const Integer Under = FPressedList->InnerListBox()->ItemAtPos(TPoint{X, Y}, true);
-  if (WithinDragThreshold(FPressPoint, X, Y) && Under == FPressedItem) return;
-  const TcxTreeListCustomizeListKind Kind = FPressedList == FBandList ? tlclBands : tlclColumns;
-  const Integer Item = FPressedItem;
-  FPressedList = nullptr;
-  StartItemDrag(Kind, Item);
+  if (WithinDragThreshold(FPressedList->PressPoint, X, Y) && Under == FPressedList->PressedItem) return;
+  TcxTreeListItemsCustomizeListBox* List = std::exchange(FPressedList, nullptr);
+  StartItemDrag(List->Kind(), List->PressedItem);
 }
 
 void TcxTreeListCustomizing::ListMouseUp(TObject*, TMouseButton, TShiftState, Integer, Integer) {
   FPressedList = nullptr;
   // A release the list box still saw ends the tree list's drag with a drop.
-  if (FTreeList->DragAndDropState() != ddsNone) FTreeList->FinishDragAndDrop(true);
+  if (FTreeList->DragAndDropState() != ddsNone) FinishItemDrag(true);
 }
 
 void TcxTreeListCustomizing::FormKeyDown(TObject*, Word& Key, TShiftState) {
   if (Key != VK_ESCAPE || FTreeList->DragAndDropState() == ddsNone) return;
   Key = 0;
-  FTreeList->FinishDragAndDrop(false);
+  FinishItemDrag(false);
+}
+
+std::unique_ptr<TBitmap> TcxTreeListCustomizing::ItemPicture(TcxTreeListItemsCustomizeListBox* AList, const TRect& AItem) {
+  if (IsRectEmpty(AItem)) return nullptr;
+  TWinControl* Inner = AList->InnerListBox();
+  TBitmap Shown(Inner->ClientWidth(), Inner->ClientHeight(), pf32bit);
+  Inner->PaintTo(Shown.Canvas()->Handle(), 0, 0);
+  auto Picture = std::make_unique<TBitmap>(AItem.Width(), AItem.Height(), pf32bit);
+  Picture->Canvas()->CopyRect(TRect{0, 0, AItem.Width(), AItem.Height()}, Shown.Canvas(), AItem);
+  return Picture;
 }
 
 void TcxTreeListCustomizing::StartItemDrag(TcxTreeListCustomizeListKind AKind, Integer AIndex) {
@@ -297,21 +315,45 @@ void TcxTreeListCustomizing::StartItemDrag(TcxTreeListCustomizeListKind AKind, I
   if (AKind == tlclColumns && AIndex >= 0 && AIndex < Integer(FColumns.size())) Column = FColumns[size_t(AIndex)];
   if (!Column && !Band) return;
   FTreeList->FinishDragAndDrop(false);
+  TcxTreeListItemsCustomizeListBox* List = AKind == tlclBands ? FBandList : FColumnList;
   auto* Drag = static_cast<TcxTreeListDragAndDropObject*>(FTreeList->GetDragAndDropObject());
   Drag->SetDragged(Column, Band);
+  if (List) {
+    // The picture is the item as the list shows it, held where it was grabbed.
+    const TRect Item = List->InnerListBox()->ItemRect(AIndex);
+    const TPoint Press = List->PressPoint;
+    Drag->SetPicture(ItemPicture(List, Item), TPoint{Press.X - Item.Left, Press.Y - Item.Top});
+    List->DragObject = Drag;
+    List->SavedCursor = Screen ? Screen->Cursor() : crDefault;
+    List->Dropped = false;
+    List->Offset = FTreeList->ClientToScreen(TPoint{0, 0});
+  }
+  FDragList = List;
   FTreeList->StartDragAndDrop(FTreeList->ScreenToClient(Mouse->CursorPos()));
-  if (FDragTimer) FDragTimer->SetEnabled(FTreeList->DragAndDropState() != ddsNone);
+  if (TTimer* Timer = DragTimer()) Timer->SetEnabled(FTreeList->DragAndDropState() != ddsNone);
+}
+
+void TcxTreeListCustomizing::FinishItemDrag(bool ADropped) {
+  TcxTreeListItemsCustomizeListBox* List = std::exchange(FDragList, nullptr);
+  if (List) List->Dropped = ADropped;
+  if (TTimer* Timer = DragTimer()) Timer->SetEnabled(false);
+  FTreeList->FinishDragAndDrop(ADropped);
+  // The list may be gone with the form (the drop emptied both lists).
+  if (List && (List == FBandList || List == FColumnList)) {
+    List->DragObject = nullptr;
+    if (Screen) Screen->SetCursor(List->SavedCursor);
+  }
 }
 
 void TcxTreeListCustomizing::DragTimerTick(TObject*) {
   if (FTreeList->DragAndDropState() == ddsNone) {
-    FDragTimer->SetEnabled(false);
+    if (TTimer* Timer = DragTimer()) Timer->SetEnabled(false);
+    FDragList = nullptr;
     return;
   }
   // The tree list lost the mouse without a release reaching it.
   if (FTreeList->MouseCapture()) return;
-  FDragTimer->SetEnabled(false);
-  FTreeList->FinishDragAndDrop(false);
+  FinishItemDrag(false);
 }
 
 // ---- Items drawn as headers ----------------------------------------------------------------
@@ -325,31 +367,29 @@ void TcxTreeListCustomizing::MeasureItem(TcxListBox* AList, Integer, Integer& AH
 
 void TcxTreeListCustomizing::DrawItem(TcxListBox* AList, TcxCanvas* ACanvas, Integer AIndex, TRect ARect,
                                       Cardinal AState) {
-  TcxTreeListStyles* Styles = FTreeList->Styles();
-  TcxViewParams Params;
-  String Text;
-  if (AList == FBandList && AIndex >= 0 && AIndex < Integer(FBands.size())) {
-    TcxTreeListBand* Band = FBands[size_t(AIndex)];
-    Params = Styles->GetBandHeaderParams(Band, Band->Styles()->Header());
-    Text = Band->Caption();
-  } else if (AList == FColumnList && AIndex >= 0 && AIndex < Integer(FColumns.size())) {
-    Params = Styles->GetColumnHeaderParams(FColumns[size_t(AIndex)]);
-    Text = FColumns[size_t(AIndex)]->Caption();
-  } else {
-    return;
-  }
-  ACanvas->SetBrushColor(AList->Color());
-  ACanvas->FillRectOrTileBitmap(ARect, nullptr);
-  TRect Header = ARect;
-  InflateRect(Header, -ItemInset, -ItemInset);
-  TRect TextArea = Header;
-  InflateRect(TextArea, -3, -2);
-  const TcxCustomLookAndFeelPainter* Painter = FTreeList->TreeListViewInfo()->LookAndFeelPainter();
-  Painter->PaintHeader(ACanvas, Header, TextArea, 0, cxAllBorders, cxbsNormal, taLeftJustify, vaCenter, false, true,
-                       Text, Params.Font ? Params.Font : FTreeList->Font(), Params.TextColor, Params.Color,
-                       TcxDrawBackgroundEvent());
+  TcxTreeListColumn* Column = nullptr;
+  TcxTreeListBand* Band = nullptr;
+  if (AList == FBandList && AIndex >= 0 && AIndex < Integer(FBands.size()))
+    Band = FBands[size_t(AIndex)];
+  else if (AList == FColumnList && AIndex >= 0 && AIndex < Integer(FColumns.size()))
+    Column = FColumns[size_t(AIndex)];
+  auto* Painter = dynamic_cast<TcxTreeListControlPainter*>(FTreeList->ViewInfo()->Painter());
+  if ((!Column && !Band) || !Painter || IsRectEmpty(ARect)) return;
+  // The tree list's own header picture, drawn off screen inside the item.
+  TBitmap Picture(ARect.Width(), ARect.Height(), pf32bit);
+  TcxCanvas Canvas(Picture.Canvas());
+  const TRect Item{0, 0, ARect.Width(), ARect.Height()};
+  Canvas.SetBrushColor(AList->Color());
+  Canvas.FillRectOrTileBitmap(Item, nullptr);
+  TRect HeaderRect = Item;
+  InflateRect(HeaderRect, -ItemInset, -ItemInset);
+  std::unique_ptr<TcxTreeListHeaderViewInfo> Header =
+      FTreeList->TreeListViewInfo()->MakeHeader(Column, Band, HeaderRect);
   // The selected item shows as a pressed header.
-  if (AState & odSelected) Painter->InvertHeaderArea(ACanvas, Header);
+  if (AState & odSelected) Header->ButtonState = cxbsPressed;
+  Canvas.ClipToRect(HeaderRect);
+  Painter->DrawHeader(&Canvas, Header.get(), HeaderRect);
+  ACanvas->Canvas()->Draw(ARect.Left, ARect.Top, &Picture);
 }
 
 // ---- The tree list's customizing object -----------------------------------------------------

@@ -10,12 +10,13 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/cxListBox.h"
 #include "platform/gui/forms.h"
 #include "platform/rtl/geometry.h"
 #include "treelist/cxTLControl.h"
 
+class TBitmap;
 class TcxCanvas;
-class TcxListBox;
 class TPageControl;
 class TTabSheet;
 class TTimer;
@@ -27,6 +28,46 @@ enum TcxTreeListCustomizeListKind { tlclBands, tlclColumns };
 inline constexpr TResourceString cxSTreeListCustomizeCaption{65412, u"Customize"};
 inline constexpr TResourceString cxSTreeListBandsCaption{65413, u"    Bands    "};
 inline constexpr TResourceString cxSTreeListColumnsCaption{65414, u"   Columns   "};
+
+class TcxTreeListCustomizing;
+class TcxTreeListDragAndDropObject;
+
+// The window: made without a resource, it holds its customizing object
+// and the timer that watches a drag out of its lists.
+class TcxTreeListCustomizationForm : public TForm {
+  KORVANE_CLASS(TcxTreeListCustomizationForm, TForm)
+  explicit TcxTreeListCustomizationForm(TcxTreeListCustomizing* ACustomizing);
+  TcxTreeListCustomizing* Customizing() const { return FCustomizing; }
+  // Disabled until an item is dragged out (owned by the form).
+  TTimer* Timer() const { return FTimer; }
+
+private:
+  TcxTreeListCustomizing* FCustomizing;
+  TTimer* FTimer;
+};
+
+// A list of hidden bands or columns, each item drawn as its header.
+class TcxTreeListItemsCustomizeListBox : public TcxListBox {
+  KORVANE_CLASS(TcxTreeListItemsCustomizeListBox, TcxListBox)
+  TcxTreeListItemsCustomizeListBox(TComponent* AOwner, TcxTreeListCustomizeListKind AKind,
+                                   TcxCustomTreeListControl* ATreeList);
+  TcxTreeListCustomizeListKind Kind() const { return FKind; }
+  TcxCustomTreeListControl* TreeList() const { return FTreeList; }
+  // The item pressed (-1: none) and where, in the list's coordinates.
+  Integer PressedItem = -1;
+  TPoint PressPoint{};
+  // While an item is dragged out: the tree list's drag object, the screen
+  // cursor to give back, whether the drag ended with a release (a drop),
+  // and the tree list's client origin on the screen.
+  TcxTreeListDragAndDropObject* DragObject = nullptr;
+  TCursor SavedCursor = crDefault;
+  bool Dropped = false;
+  TPoint Offset{};
+
+private:
+  TcxTreeListCustomizeListKind FKind;
+  TcxCustomTreeListControl* FTreeList;
+};
 
 class TcxTreeListCustomizing : public TObject, public IcxTreeListListener {
   KORVANE_CLASS(TcxTreeListCustomizing, TObject)
@@ -68,11 +109,11 @@ class TcxTreeListCustomizing : public TObject, public IcxTreeListListener {
   Integer LastColumnIndex() const { return FLastColumnIndex; }
 
   // ---- The window and its lists (none while hidden) ----
-  TForm* Form() const { return FForm.get(); }
+  TcxTreeListCustomizationForm* Form() const { return FForm.get(); }
   // None in the simple arrangement or without band headers.
-  TcxListBox* BandListBox() const { return FBandList; }
+  TcxTreeListItemsCustomizeListBox* BandListBox() const { return FBandList; }
   // None when the tree list has no columns.
-  TcxListBox* ColumnListBox() const { return FColumnList; }
+  TcxTreeListItemsCustomizeListBox* ColumnListBox() const { return FColumnList; }
   // The page control and its two tabs (none in the simple arrangement; no
   // columns tab without columns).
   TPageControl* PageControl() const { return FPageControl; }
@@ -80,7 +121,7 @@ class TcxTreeListCustomizing : public TObject, public IcxTreeListListener {
   TTabSheet* ColumnsTab() const { return FColumnsTab; }
   // Runs while an item is dragged out of a list; a drag found abandoned
   // (the tree list no longer holds the mouse) ends without a drop.
-  TTimer* DragTimer() const { return FDragTimer; }
+  TTimer* DragTimer() const { return FForm ? FForm->Timer() : nullptr; }
   // The listed bands and columns, in list order.
   const std::vector<TcxTreeListBand*>& ListedBands() const { return FBands; }
   const std::vector<TcxTreeListColumn*>& ListedColumns() const { return FColumns; }
@@ -101,7 +142,9 @@ private:
   void DestroyForm();
   // Remembers the place and both selections.
   void SaveState();
-  TcxListBox* MakeList(TcxTreeListCustomizeListKind AKind);
+  TcxTreeListItemsCustomizeListBox* MakeList(TcxTreeListCustomizeListKind AKind);
+  // Ends a drag out of a list (dropped or not) and gives the cursor back.
+  void FinishItemDrag(bool ADropped);
   void FillList(TcxListBox* AList, const std::vector<String>& ATexts);
   void FormClose(TObject* Sender, TCloseAction& Action);
   void ListMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
@@ -109,9 +152,11 @@ private:
   void ListMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   // Esc cancels a running header drag while the form has the keyboard.
   void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
-  TcxListBox* ListOf(TObject* AInner) const;
+  TcxTreeListItemsCustomizeListBox* ListOf(TObject* AInner) const;
   // Items are drawn as the tree list's headers of their bands and columns.
   void MeasureItem(TcxListBox* AList, Integer AIndex, Integer& AHeight);
+  // The item's rectangle of the list as the list shows it.
+  static std::unique_ptr<TBitmap> ItemPicture(TcxTreeListItemsCustomizeListBox* AList, const TRect& AItem);
   void DrawItem(TcxListBox* AList, TcxCanvas* ACanvas, Integer AIndex, TRect ARect, Cardinal AState);
   void DragTimerTick(TObject* Sender);
 
@@ -123,16 +168,14 @@ private:
   Integer FLastColumnIndex = -1;
   std::vector<TcxTreeListBand*> FBands;
   std::vector<TcxTreeListColumn*> FColumns;
-  // The press on a list item that may become a drag.
-  TcxListBox* FPressedList = nullptr;
-  Integer FPressedItem = -1;
-  TPoint FPressPoint{};
-  std::unique_ptr<TForm> FForm;
+  // The list pressed on an item that may become a drag, and the list an item is dragged from.
+  TcxTreeListItemsCustomizeListBox* FPressedList = nullptr;
+  TcxTreeListItemsCustomizeListBox* FDragList = nullptr;
+  std::unique_ptr<TcxTreeListCustomizationForm> FForm;
   // Owned by the form.
-  TcxListBox* FBandList = nullptr;
-  TcxListBox* FColumnList = nullptr;
+  TcxTreeListItemsCustomizeListBox* FBandList = nullptr;
+  TcxTreeListItemsCustomizeListBox* FColumnList = nullptr;
   TPageControl* FPageControl = nullptr;
   TTabSheet* FBandsTab = nullptr;
   TTabSheet* FColumnsTab = nullptr;
-  TTimer* FDragTimer = nullptr;
 };

@@ -1,9 +1,11 @@
 #include "treelist/cxTLDragDrop.h"
 
+#include <utility>
 #include <vector>
 
 #include "foundation/cxControls.h"
 #include "foundation/cxLookAndFeelPainters.h"
+#include "platform/gui/bitmap.h"
 #include "platform/gui/forms.h"
 #include "treelist/cxTLBands.h"
 #include "treelist/cxTLControl.h"
@@ -80,6 +82,11 @@ TcxCustomTreeListControl* TcxTreeListDragAndDropObject::TreeList() const {
   return static_cast<TcxCustomTreeListControl*>(Control());
 }
 
+void TcxTreeListDragAndDropObject::SetPicture(std::unique_ptr<TBitmap> APicture, const TPoint& AHotSpot) {
+  FPicture = std::move(APicture);
+  FPictureHotSpot = AHotSpot;
+}
+
 void TcxTreeListDragAndDropObject::SetDragged(TcxTreeListColumn* AColumn, TcxTreeListBand* ABand) {
   FColumn = AColumn;
   FBand = AColumn ? nullptr : ABand;
@@ -90,11 +97,11 @@ bool TcxTreeListDragAndDropObject::CanStartAt(TcxCustomTreeListControl* ATreeLis
   Hit->HitTestAtPoint(P.X, P.Y, 0);
   if (Hit->HitAtCode(tlhcHorzSizingEdge) || Hit->HitAtCode(tlhcVertSizingEdge)) return false;
   TcxTreeListHeaderViewInfo* Header = Hit->HeaderAtPoint();
-  if (!Header) return false;
-  if (Header->Column)
+  if (Header && Header->Column)
     return Hit->HitAtCode(tlhcColumnHeader) && ATreeList->OptionsCustomizing()->ColumnMoving() &&
            Header->Column->Options()->Moving;
-  return Hit->HitAtCode(tlhcBandHeader) && Header->Band && Header->Band->CanMove();
+  // The band header and the band's free header area below short columns.
+  return Hit->IsBandPress() && Hit->BandAtPoint()->CanMove();
 }
 
 bool TcxTreeListDragAndDropObject::CustomizationFormOpen() const { return TreeList()->Customizing()->Visible(); }
@@ -109,7 +116,10 @@ void TcxTreeListDragAndDropObject::BeginDragAndDrop() {
   if (!FColumn && !FBand) {
     TcxTreeListHitTest* Hit = C->HitTest();
     Hit->HitTestAtPoint(C->MouseDownPos().X, C->MouseDownPos().Y, 0);
-    if (TcxTreeListHeaderViewInfo* Header = Hit->HeaderAtPoint()) SetDragged(Header->Column, Header->Band);
+    if (TcxTreeListHeaderViewInfo* Header = Hit->HeaderAtPoint())
+      SetDragged(Header->Column, Header->Band);
+    else if (Hit->IsBandPress())
+      SetDragged(nullptr, Hit->BandAtPoint());
   }
   // The press no longer counts as a header click, and the header loses its pressed look.
   for (const auto& H : C->TreeListViewInfo()->ColumnHeaders()) H->Pressed = false;
@@ -144,6 +154,14 @@ void TcxTreeListDragAndDropObject::CreateDragImage() {
   TcxTreeListViewInfo* VI = C->TreeListViewInfo();
   const TcxCustomLookAndFeelPainter* Painter = VI->LookAndFeelPainter();
   TcxTreeListHeaderViewInfo* Header = FColumn ? VI->ColumnHeader(FColumn) : BandHeaderOf(VI, FBand);
+  if ((!Header || !Header->Visible()) && FPicture && FPicture->Width() > 0 && FPicture->Height() > 0) {
+    FImageHotSpot = FPictureHotSpot;
+    FDragImage = std::make_unique<TOverlayWindow>();
+    FDragImage->SetBounds(TRect{0, 0, FPicture->Width(), FPicture->Height()});
+    FDragImage->SetImage(FPicture.get());
+    FDragImage->SetAlpha(cxDragImageAlpha);
+    return;
+  }
   TRect R{}, TextArea{}, SortMark{};
   String Text;
   TColor Back = Painter->BandBackgroundColor();
@@ -157,11 +175,11 @@ void TcxTreeListDragAndDropObject::CreateDragImage() {
     // Dragged in from the customization form: one header line, centred under the mouse.
     const Integer Width = FColumn ? std::max(FColumn->Width(), 1) : HiddenBandPictureWidth;
     R = TRect{0, 0, Width, std::max(VI->HeaderLineHeight(), 1)};
+    FImageHotSpot = TPoint{R.Width() / 2, R.Height() / 2};
     TextArea = R;
     InflateRect(TextArea, -2, 0);
     Text = FColumn ? FColumn->Caption() : FBand->Caption();
     if (FColumn) Back = clBtnShadow;
-    FImageHotSpot = TPoint{R.Width() / 2, R.Height() / 2};
   }
   if (IsRectEmpty(R)) return;
   const TPoint Origin = R.TopLeft();

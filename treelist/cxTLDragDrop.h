@@ -22,6 +22,8 @@
 #include "platform/rtl/geometry.h"
 #include "treelist/cxHitTest.h"
 
+class TBitmap;
+
 class TcxCustomTreeListControl;
 class TcxTreeListBand;
 class TcxTreeListColumn;
@@ -62,6 +64,10 @@ class TcxTreeListDragAndDropObject : public TcxDragAndDropObject {
   // The header to move: a column (ABand none) or a band. Without a call the
   // header pressed at the mouse-down point is taken when the drag begins.
   void SetDragged(TcxTreeListColumn* AColumn, TcxTreeListBand* ABand);
+  // A header dragged in from elsewhere (not shown in the tree list): the
+  // picture that follows the mouse (taken as given) and the point of it
+  // held under the mouse.
+  void SetPicture(std::unique_ptr<TBitmap> APicture, const TPoint& AHotSpot);
   TcxTreeListColumn* DraggedColumn() const { return FColumn; }
   TcxTreeListBand* DraggedBand() const { return FBand; }
   const TcxTreeListHeaderDragDropInfo& DragDropInfo() const { return FInfo; }
@@ -106,6 +112,8 @@ private:
   void MoveDragImage(const TPoint& P);
 
   TcxTreeListColumn* FColumn = nullptr;
+  std::unique_ptr<TBitmap> FPicture;
+  TPoint FPictureHotSpot{};
   TcxTreeListBand* FBand = nullptr;
   TcxTreeListHeaderDragDropInfo FInfo;
   // The drop would leave the header where it is.

@@ -53,7 +53,13 @@ TcxTreeListViewInfo* TcxTreeListControlPainter::ViewInfo() const { return FTreeL
 
 void TcxTreeListControlPainter::PaintContent() {
   TClipScope Scope(Canvas());
-  PaintBackground(FTreeList->ContentBounds());
+  // The background shows only where no item lies: right of the bands
+  // beside the headers here, then right of each row and below the last row.
+  TcxTreeListViewInfo* VI = ViewInfo();
+  const TRect Client = FTreeList->ContentBounds();
+  Integer BandsRight = Client.Left;
+  for (const auto& Band : VI->BandViewInfos()) BandsRight = std::max(BandsRight, Band->DisplayRect().Right);
+  PaintBackground(TRect{std::min(BandsRight, Client.Right), Client.Top, Client.Right, VI->NodesAreaRect().Top});
   const TcxTreeListBandSettings Bands = FTreeList->BandSettings();
   if (Bands.Bands || Bands.Headers) PaintHeaders();
   PaintRows();
@@ -69,6 +75,9 @@ void TcxTreeListControlPainter::FillRect(const TRect& ARect, TColor AColor, TBit
 void TcxTreeListControlPainter::PaintBackground(const TRect& ARect) {
   if (IsRectEmpty(ARect) || !Canvas()->IsRectVisible(ARect)) return;
   const TcxViewParams& Params = ViewInfo()->BackgroundParams();
+  // The handler draws this area only, and nothing is drawn over it later.
+  TClipScope Scope(Canvas());
+  Canvas()->ClipToRect(ARect);
   bool Done = false;
   FTreeList->OnCustomDrawBackground(FTreeList, Canvas(), ARect, Params, Done);
   if (!Done) FillRect(ARect, Params.Color, Params.Bitmap);
@@ -146,34 +155,38 @@ void TcxTreeListControlPainter::PaintHeader(TcxTreeListHeaderViewInfo* AHeader) 
   else
     FTreeList->OnCustomDrawHeader(FTreeList, Canvas(), AHeader, Done);
   if (Done) return;
+  DrawHeader(Canvas(), AHeader, Bounds);
+}
+
+void TcxTreeListControlPainter::DrawHeader(TcxCanvas* ACanvas, TcxTreeListHeaderViewInfo* AHeader,
+                                           const TRect& ABounds) {
+  auto* Column = dynamic_cast<TcxTreeListColumnHeaderViewInfo*>(AHeader);
   const TcxCustomLookAndFeelPainter* Painter = ViewInfo()->LookAndFeelPainter();
   const TcxNeighbors Neighbors = Column ? Column->Neighbors : 0;
   const TcxViewParams& Params = AHeader->ViewParams;
   TFont* Font = Params.Font ? Params.Font : FTreeList->Font();
   // The caption's own alignment, wrapping and ellipsis; its glyph beside the text.
-  TcxTreeListCaption* Caption = AHeader->Column ? AHeader->Column->CaptionSettings()
-                                : AHeader->Band  ? AHeader->Band->CaptionSettings()
-                                                 : nullptr;
+  TcxTreeListCaption* Caption = AHeader->Caption();
   const TRect& TextArea = AHeader->TextArea;
   const TAlignment AlignHorz = Caption ? Caption->AlignHorz() : AHeader->AlignHorz;
   const TcxAlignmentVert AlignVert = Caption ? Caption->AlignVert() : AHeader->AlignVert;
   const bool MultiLine = Caption ? Caption->MultiLine() : AHeader->MultiLine;
   const bool Ellipsis = !Caption || Caption->ShowEndEllipsis();
   if (FTreeList->ViewSettings().ExtPaintStyle)
-    Painter->PaintHeaderPlain(Canvas(), Bounds, TextArea, Neighbors, cxAllBorders,
+    Painter->PaintHeaderPlain(ACanvas, ABounds, TextArea, Neighbors, cxAllBorders,
                               AHeader->ButtonState, AlignHorz, AlignVert, MultiLine, Ellipsis, AHeader->Text, Font,
                               Params.TextColor, Params.Color, BitmapBackground(Params.Bitmap));
   else
-    Painter->PaintHeader(Canvas(), Bounds, TextArea, Neighbors, cxAllBorders, AHeader->ButtonState,
+    Painter->PaintHeader(ACanvas, ABounds, TextArea, Neighbors, cxAllBorders, AHeader->ButtonState,
                          AlignHorz, AlignVert, MultiLine, Ellipsis, AHeader->Text, Font, Params.TextColor,
                          Params.Color, BitmapBackground(Params.Bitmap));
   // The glyph at its whole size; one that does not fit is cut at the
-  // header's clip rectangle, which this scope clips to.
+  // header's clip rectangle, which the caller clips to.
   if (Caption && Caption->HasGlyph() && !IsRectEmpty(AHeader->GlyphRect))
-    Canvas()->Canvas()->Draw(AHeader->GlyphRect.Left, AHeader->GlyphRect.Top, Caption->Glyph());
+    ACanvas->Canvas()->Draw(AHeader->GlyphRect.Left, AHeader->GlyphRect.Top, Caption->Glyph());
   if (!IsRectEmpty(AHeader->SortMarkArea) && AHeader->Column)
-    Painter->PaintSortMark(Canvas(), AHeader->SortMarkArea, AHeader->Column->SortOrder() == soAscending);
-  if (AHeader->ButtonState == cxbsPressed) Painter->InvertHeaderArea(Canvas(), Bounds);
+    Painter->PaintSortMark(ACanvas, AHeader->SortMarkArea, AHeader->Column->SortOrder() == soAscending);
+  if (AHeader->ButtonState == cxbsPressed) Painter->InvertHeaderArea(ACanvas, ABounds);
 }
 
 void TcxTreeListControlPainter::PaintIndicator(TcxTreeListIndicatorViewInfo* AIndicator) {
@@ -258,9 +271,22 @@ void TcxTreeListControlPainter::PaintFooterItem(TcxTreeListFooterItemViewInfo* A
 
 void TcxTreeListControlPainter::PaintRows() {
   TcxTreeListViewInfo* VI = ViewInfo();
-  TClipScope Scope(Canvas());
-  Canvas()->ClipToRect(VI->NodesAreaRect());
-  for (Integer I = 0; I < VI->RowCount(); ++I) PaintNodeRow(VI->Rows(I));
+  const TRect Area = VI->NodesAreaRect();
+  {
+    TClipScope Scope(Canvas());
+    Canvas()->ClipToRect(Area);
+    for (Integer I = 0; I < VI->RowCount(); ++I) PaintNodeRow(VI->Rows(I));
+  }
+  // Right of each row's cells, then below the last row.
+  const Integer Right = FTreeList->ContentBounds().Right;
+  Integer Top = Area.Top;
+  for (Integer I = 0; I < VI->RowCount(); ++I) {
+    const TRect& Row = VI->Rows(I)->RowRect;
+    const Integer Bottom = std::min(Row.Bottom, Area.Bottom);
+    PaintBackground(TRect{Row.Right, std::max(Row.Top, Area.Top), Right, Bottom});
+    Top = std::max(Top, Bottom);
+  }
+  PaintBackground(TRect{FTreeList->ContentBounds().Left, Top, Right, Area.Bottom});
 }
 
 void TcxTreeListControlPainter::PaintNodeRow(TcxTreeListNodeViewInfo* ARow) {

@@ -4,8 +4,8 @@
 // cells groups, cells, previews and grid lines, the fixed-band separators
 // and the focus frame. Each element is drawn in the look its styles
 // resolve to, after its custom-draw event had the chance to draw it
-// instead. Backgrounds go first and items over them, so the picture is the
-// same whether it is painted on the control or into the buffer first.
+// instead. The control's background (and its custom-draw event) covers
+// only the areas no item lies on, so nothing is drawn over it later.
 #include <memory>
 
 #include "treelist/cxEditingControl.h"
@@ -28,6 +28,9 @@ class TcxTreeListControlPainter : public TcxCustomControlPainter {
   explicit TcxTreeListControlPainter(TcxCustomTreeListControl* ATreeList);
 
   void PaintContent() override;
+  // A header's picture on ACanvas at ABounds (no custom-draw event): its
+  // look, caption with its alignment, glyph, sort mark and pressed state.
+  void DrawHeader(TcxCanvas* ACanvas, TcxTreeListHeaderViewInfo* AHeader, const TRect& ABounds);
   // The cell's view params, then, while a cell is painted, the font and
   // colours its custom-draw handler left on the canvas.
   void SaveAndApplyViewParams(TcxEditCellViewInfo* ACell) override;

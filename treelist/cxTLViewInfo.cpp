@@ -17,6 +17,8 @@ namespace {
 constexpr Integer SizingEdgeReach = 3;
 // A row's lower edge reaches further into the row, as a row is short.
 constexpr Integer RowSizingEdgeReach = 6;
+// A press this far beside a band's header area still takes the band.
+constexpr Integer BandPressReach = 10;
 // An expand button answers the mouse this far around its box.
 constexpr Integer ButtonReach = 3;
 // Room between a header's frame and its text.
@@ -197,6 +199,10 @@ bool TcxTreeListEditCellViewInfo::IsSelectedLook() const {
   const bool FocusedColumn = TreeList->Controller()->FocusedItem() == GetItem();
   if (FRow->RowFocused && Settings.CellSelect && FocusedColumn) return !Settings.InvertSelect;
   return Settings.InvertSelect;
+}
+
+bool TcxTreeListEditCellViewInfo::IsHotTrackable() const {
+  return !IsSelectedLook() && TcxEditCellViewInfo::IsHotTrackable();
 }
 
 TcxViewParams TcxTreeListEditCellViewInfo::GetViewParams() const {
@@ -386,11 +392,7 @@ void TcxTreeListNodeViewInfo::PlacePreview(Integer ATop, Integer AHeight) {
 
 void TcxTreeListNodeViewInfo::CalculateGroupCell() {
   TcxCustomTreeListControl* TreeList = FViewInfo->TreeList();
-  TcxTreeListColumn* Column = TreeList->OptionsView()->CategorizedColumn();
-  if (!Column || !Column->Visible()) {
-    const std::vector<TcxTreeListColumn*> Visible = TreeList->VisibleColumns();
-    Column = Visible.empty() ? nullptr : Visible.front();
-  }
+  TcxTreeListColumn* Column = TreeList->GroupColumn();
   if (!Column) return GroupCell.reset();
   if (!GroupCell || GroupCell->GetItem() != Column)
     GroupCell = std::make_unique<TcxTreeListGroupNodeEditViewInfo>(this, Column);
@@ -418,6 +420,19 @@ void TcxTreeListNodeViewInfo::CalculateGroups() {
     TRect Clip;
     IntersectRect(Clip, Band->CellsClip, FViewInfo->NodesAreaRect());
     Group->SetBounds(R, Clip);
+    // The group's cells: those of the band's columns, one run in the row's cells.
+    Group->FirstCell = 0;
+    Group->LastCell = -1;
+    for (Integer C = 0; C < Integer(Cells.size()); ++C) {
+      TcxTreeListEditCellViewInfo* Cell = Cells[size_t(C)].get();
+      if (Cell->Column()->Band() != Band->Band) continue;
+      if (Group->LastCell < 0) Group->FirstCell = C;
+      Group->LastCell = C;
+      Cell->CellsGroupIndex = Integer(I);
+      Cell->ColumnViewInfo = nullptr;
+      for (const auto& ColumnInfo : Band->Columns)
+        if (ColumnInfo->Column == Cell->Column()) Cell->ColumnViewInfo = ColumnInfo.get();
+    }
   }
 }
 
@@ -434,6 +449,11 @@ void TcxTreeListNodeViewInfo::CalculateIndents(Integer AIndentCount, Integer AIn
     IntersectRect(Clip, FViewInfo->BandViewInfos().front()->CellsClip, FViewInfo->NodesAreaRect());
   Integer Right = AIndentsRight;
   size_t Index = size_t(AIndentCount);
+  // The horizontal grid line closes an indent only above the next row's
+  // cells: indent i (from the left) when the next row has i indents or fewer.
+  TcxTreeListNode* NextNode = Node->GetNextVisible();
+  const size_t NextCount = NextNode ? size_t(cxTreeListIndentCount(TreeList, NextNode)) : 0;
+  const TcxBorders Bottom = BorderBit(bBottom);
   auto Next = [&](TcxTreeListIndentViewInfo::TKind AKind) {
     TcxTreeListIndentViewInfo* Indent = Indents[--Index].get();
     Indent->IndentKind = AKind;
@@ -444,7 +464,7 @@ void TcxTreeListNodeViewInfo::CalculateIndents(Integer AIndentCount, Integer AIn
     Indent->Images = nullptr;
     Indent->ImageIndex = -1;
     Indent->ImageValid = false;
-    Indent->Borders = RowBorders;
+    Indent->Borders = (RowBorders & ~Bottom) | (NextCount <= Index ? (RowBorders & Bottom) : 0);
     Indent->Color = TreeList->Styles()->GetNodeIndentParams(Node, Integer(Index)).Color;
     Indent->SetBounds(TRect{Right - Step, RowTop, Right, RowTop + RowHeight}, Clip);
     Right -= Step;
@@ -540,8 +560,17 @@ TColor TcxTreeListViewInfo::TreeLineColor() const {
 }
 
 void TcxTreeListViewInfo::ClearRows() {
+  FMeasureRow.reset();
   FRows.clear();
   FRowCount = FFullRowCount = 0;
+}
+
+void TcxTreeListViewInfo::NodeRemoved(const TcxTreeListNode* ANode) {
+  if (!RowOfNode(ANode)) return;
+  // The rows stay in the pool (items of theirs may still be hit or hot)
+  // but none counts as laid out.
+  FRowCount = FFullRowCount = 0;
+  SetDirty();
 }
 
 TcxTreeListColumnHeaderViewInfo* TcxTreeListViewInfo::ColumnHeader(const TcxTreeListColumn* AColumn) const {
@@ -772,10 +801,7 @@ void TcxTreeListViewInfo::CalculateHeaders() {
     const bool SharesHeaderLines = Painter->Kind() == lfUltraFlat && !FTreeList->ViewSettings().ExtPaintStyle;
     if (Bands.Bands) {
       auto Header = std::make_unique<TcxTreeListHeaderViewInfo>(this);
-      Header->Band = Band;
-      Header->Text = Band->Caption();
-      Header->AlignHorz = taCenter;
-      Header->SetViewParams(Styles->GetBandHeaderParams(Band, Band->Styles()->Header()));
+      SetUpHeader(Header.get(), nullptr, Band);
       for (const auto& Old : OldBandHeaders)
         if (Old->Band == Band) Header->Pressed = Old->Pressed;
       Header->CalculateWithClip(TRect{X0, BandTop, X0 + Width, ColumnsTop}, Clip);
@@ -794,11 +820,7 @@ void TcxTreeListViewInfo::CalculateHeaders() {
         ColumnInfo->ColumnX = ColumnX;
         ColumnInfo->ColumnLine = Line;
         auto Header = std::make_unique<TcxTreeListColumnHeaderViewInfo>(this);
-        Header->Column = Column;
-        Header->Band = Band;
-        Header->Text = Column->Caption();
-        Header->AlignHorz = Column->CaptionSettings()->AlignHorz();
-        Header->SetViewParams(Styles->GetColumnHeaderParams(Column));
+        SetUpHeader(Header.get(), Column, Band);
         // Recomputed from nothing, so a column alone in its line has no neighbours.
         Header->Neighbors = (C > 0 ? TcxNeighbors(nLeft) : 0u) | (C + 1 < Row->Count() ? TcxNeighbors(nRight) : 0u);
         for (const auto& Old : OldHeaders)
@@ -819,6 +841,9 @@ void TcxTreeListViewInfo::CalculateHeaders() {
           Footer->MultiLine = Column->SummaryFooter()->MultiLine();
           const Integer FooterTop = FFooterTop + Painter->FooterFrameWidth() + Line * FFooterLineHeight;
           TRect FR{ColumnX, FooterTop, ColumnX + Column->DisplayWidth(), FooterTop + Lines * FFooterLineHeight};
+          // The outer columns' items keep clear of the footer's frame.
+          if (Index == 0 && C == 0) FR.Left += Painter->FooterFrameWidth();
+          if (Index + 1 == FBandViewInfos.size() && C + 1 == Row->Count()) FR.Right -= Painter->FooterFrameWidth();
           InflateRect(FR, -Painter->FooterCellSpacing(), -Painter->FooterCellSpacing());
           // Only a column with its footer option on shows a footer cell.
           Footer->CalculateWithClip(FR, Column->Options()->Footer() ? Info->FooterRect : TRect{});
@@ -832,6 +857,30 @@ void TcxTreeListViewInfo::CalculateHeaders() {
       Line += Row->LineCount();
     }
   }
+}
+
+void TcxTreeListViewInfo::SetUpHeader(TcxTreeListHeaderViewInfo* AHeader, TcxTreeListColumn* AColumn,
+                                      TcxTreeListBand* ABand) const {
+  TcxTreeListStyles* Styles = FTreeList->Styles();
+  AHeader->Column = AColumn;
+  AHeader->Band = ABand;
+  AHeader->Text = AColumn ? AColumn->Caption() : ABand->Caption();
+  AHeader->AlignHorz = AColumn ? AColumn->CaptionSettings()->AlignHorz() : taCenter;
+  AHeader->SetViewParams(AColumn ? Styles->GetColumnHeaderParams(AColumn)
+                                 : Styles->GetBandHeaderParams(ABand, ABand->Styles()->Header()));
+}
+
+std::unique_ptr<TcxTreeListHeaderViewInfo> TcxTreeListViewInfo::MakeHeader(TcxTreeListColumn* AColumn,
+                                                                          TcxTreeListBand* ABand,
+                                                                          const TRect& ARect) {
+  std::unique_ptr<TcxTreeListHeaderViewInfo> Header;
+  if (AColumn)
+    Header = std::make_unique<TcxTreeListColumnHeaderViewInfo>(this);
+  else
+    Header = std::make_unique<TcxTreeListHeaderViewInfo>(this);
+  SetUpHeader(Header.get(), AColumn, AColumn ? AColumn->Band() : ABand);
+  Header->CalculateWithClip(ARect, ARect);
+  return Header;
 }
 
 String TcxTreeListViewInfo::FooterSummaryText(TcxTreeListColumn* AColumn) const {
@@ -876,12 +925,42 @@ Integer TcxTreeListViewInfo::VisibleRowCapacity() const {
   return Height > 0 ? std::max(FNodesAreaRect.Height() / Height, 1) : 1;
 }
 
+bool TcxTreeListViewInfo::RowsDiffer() const { return FTreeList->Preview()->Active() || AutoRowHeight(); }
+
+Integer TcxTreeListViewInfo::TopIndexForBottom(TcxTreeListNode* ABottom) const {
+  if (!ABottom) return 0;
+  const Integer Bottom = ABottom->VisibleIndex();
+  if (!RowsDiffer()) return std::max(Bottom - VisibleRowCapacity() + 1, 0);
+  // Rows of their own heights (a preview, cells of auto height) are laid
+  // out upward from the bottom node while they fit; the bottom one always counts.
+  if (!FMeasureRow) FMeasureRow = std::make_unique<TcxTreeListNodeViewInfo>(const_cast<TcxTreeListViewInfo*>(this));
+  const Integer Room = FNodesAreaRect.Height();
+  Integer Used = 0;
+  Integer Top = Bottom;
+  for (TcxTreeListNode* N = ABottom; N; N = N->GetPrevVisible()) {
+    FMeasureRow->Calculate(N, FNodesAreaRect.Top);
+    Used += FMeasureRow->RowHeight;
+    if (Used > Room && N != ABottom) break;
+    Top = N == ABottom ? Bottom : Top - 1;
+  }
+  return std::max(Top, 0);
+}
+
+Integer TcxTreeListViewInfo::LastPageTopIndex() const {
+  TcxTreeListNodes* Nodes = FTreeList->Nodes();
+  const Integer Count = Nodes->ShownNodeCount();
+  if (Count <= 0) return 0;
+  if (!RowsDiffer()) return std::max(Count - VisibleRowCapacity(), 0);
+  Integer Last = Count - 1;
+  return TopIndexForBottom(Nodes->GetNodeByVisibleIndex(Last));
+}
+
 Integer TcxTreeListViewInfo::TopIndex() const {
   if (!IsDirty()) return FTopIndex;
   TcxTreeListNodes* Nodes = FTreeList->Nodes();
   // Numbered first: the numbering brings back a top index an update kept aside.
-  const Integer Count = Nodes->ShownNodeCount();
-  return std::clamp(Nodes->ShownTopIndex(), 0, std::max(Count - VisibleRowCapacity(), 0));
+  Nodes->ShownNodeCount();
+  return std::clamp(Nodes->ShownTopIndex(), 0, LastPageTopIndex());
 }
 
 void TcxTreeListViewInfo::CalculateRows() {
@@ -893,7 +972,7 @@ void TcxTreeListViewInfo::CalculateRows() {
   if (Count <= 0 || FColumnHeaders.empty()) return;
   // The last page stays full: no empty rows below the last node while nodes above are hidden.
   // (The store keeps its own top index; a later scroll sets it anew.)
-  Integer Top = std::clamp(Nodes->ShownTopIndex(), 0, std::max(Count - VisibleRowCapacity(), 0));
+  Integer Top = std::clamp(Nodes->ShownTopIndex(), 0, LastPageTopIndex());
   TcxTreeListNode* Node = Nodes->GetNodeByVisibleIndex(Top);
   FTopIndex = Top;
   Integer Y = FNodesAreaRect.Top;
@@ -910,8 +989,8 @@ void TcxTreeListViewInfo::CalculateRows() {
 
 void TcxTreeListViewInfo::SetTopIndex(Integer AIndex) {
   TcxTreeListNodes* Nodes = FTreeList->Nodes();
-  const Integer Count = Nodes->ShownNodeCount();
-  AIndex = std::clamp(AIndex, 0, std::max(Count - VisibleRowCapacity(), 0));
+  Nodes->ShownNodeCount();
+  AIndex = std::clamp(AIndex, 0, LastPageTopIndex());
   if (AIndex == TopIndex() && !IsDirty()) return;
   Nodes->SetShownTopIndex(AIndex);
 }
@@ -928,7 +1007,8 @@ void TcxTreeListViewInfo::MakeNodeVisible(TcxTreeListNode* ANode) {
   const Integer Index = ANode->VisibleIndex();
   const Integer Top = TopIndex();
   if (Index < Top) return SetTopIndex(Index);
-  if (Index >= Top + FFullRowCount) SetTopIndex(Index - FFullRowCount + 1);
+  // Below the last whole row: the node becomes the bottom row.
+  if (Index >= Top + FFullRowCount) SetTopIndex(TopIndexForBottom(ANode));
 }
 
 void TcxTreeListViewInfo::UpdateScrollBars() {
@@ -962,6 +1042,13 @@ void TcxTreeListHitTest::DoHitTest() {
   for (Integer I = 0; I < ViewInfo->RowCount(); ++I)
     if (TestRow(ViewInfo->Rows(I), P)) break;
   TestSizingEdge(ViewInfo, P);
+}
+
+bool TcxTreeListHitTest::IsBandPress() const {
+  if (!HitAtCode(tlhcBand) || !FBand) return false;
+  auto* TreeList = static_cast<TcxCustomTreeListControl*>(Controller()->EditingControl());
+  const TcxTreeListBandViewInfo* Info = TreeList->TreeListViewInfo()->BandViewInfo(FBand);
+  return Info && PointIn(Grown(Info->ClipRect(), BandPressReach, 0), HitPoint());
 }
 
 bool TcxTreeListHitTest::TestHeadersAndFooter(TcxTreeListViewInfo* AViewInfo, const TPoint& P) {
@@ -999,7 +1086,10 @@ bool TcxTreeListHitTest::TestHeadersAndFooter(TcxTreeListViewInfo* AViewInfo, co
       }
     for (const auto& Header : AViewInfo->ColumnHeaders()) {
       if (Header->Band != Band || !Header->Visible() || InFooter) continue;
-      const Integer ColumnReach = TreeList->BandSettings().ColumnHorzSizing ? SizingEdgeReach : 0;
+      // The column's own sizing options give its header the reach of an edge.
+      TcxTreeListColumn* Column = Header->Column;
+      const bool Sizable = Column->CanSize(cxsdHorizontal) || Column->CanSize(cxsdVertical);
+      const Integer ColumnReach = Sizable ? SizingEdgeReach : 0;
       TRect R = Header->ClipRect();
       R.Right += ColumnReach;
       if (!PointIn(R, P)) continue;
@@ -1033,6 +1123,13 @@ bool TcxTreeListHitTest::TestRow(TcxTreeListNodeViewInfo* ARow, const TPoint& P)
     else
       SetCode(tlhcIndent);
     if (Indent->HasButton && PointIn(Grown(Indent->ButtonRect, ButtonReach, ButtonReach), P)) SetCode(tlhcButton);
+    // The indents stand in the first band's part of the row.
+    for (const auto& Group : ARow->CellsGroups)
+      if (Group->Visible() && PointIn(Group->ClipRect(), P)) {
+        SetCode(tlhcBand);
+        FBand = Group->BandViewInfo->Band;
+        break;
+      }
     break;
   }
   if (!Hit) Hit = TestRowCells(ARow, P);
@@ -1118,6 +1215,11 @@ void TcxTreeListHitTest::TestRowSizingEdge(TcxTreeListViewInfo* AViewInfo, const
   if (P.Y < Bottom - RowSizingEdgeReach || P.Y > Bottom + SizingEdgeReach || !Edge->CanSize(cxsdVertical)) return;
   FEdgeNode = Edge;
   SetCode(tlhcVertSizingEdge);
+}
+
+void TcxTreeListHitTest::NodeRemoved(const TcxTreeListNode* ANode) {
+  if (FNode == ANode) FNode = nullptr;
+  if (FEdgeNode == ANode) FEdgeNode = nullptr;
 }
 
 void TcxTreeListHitTest::HitItemChanged(TcxCustomViewInfoItem* AOld) {

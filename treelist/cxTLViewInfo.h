@@ -206,6 +206,12 @@ class TcxTreeListEditCellViewInfo : public TcxEditCellViewInfo {
   bool IsSelectedLook() const override;
   // The view's CellEndEllipsis and the column's own.
   bool IsEndEllipsis() const override;
+  // A cell that looks selected keeps its buttons' look under the mouse.
+  bool IsHotTrackable() const override;
+  // The row's cells group holding the cell (-1 outside a group) and the
+  // column's layout in its band.
+  Integer CellsGroupIndex = -1;
+  TcxTreeListColumnViewInfo* ColumnViewInfo = nullptr;
 
 private:
   TcxTreeListNodeViewInfo* FRow;
@@ -373,6 +379,10 @@ class TcxTreeListViewInfo : public TcxCustomControlViewInfo {
   // The band rectangle (headers part) of each visible band, in band order.
   const std::vector<std::pair<TcxTreeListBand*, TRect>>& BandRects() const { return FBandRects; }
   TcxTreeListColumnHeaderViewInfo* ColumnHeader(const TcxTreeListColumn* AColumn) const;
+  // A header of AColumn (or, without one, of ABand) laid out alone at
+  // ARect, shown or not: for pictures of hidden headers.
+  std::unique_ptr<TcxTreeListHeaderViewInfo> MakeHeader(TcxTreeListColumn* AColumn, TcxTreeListBand* ABand,
+                                                        const TRect& ARect);
   // The footer summary's text of the column (empty without a footer summary item).
   String FooterSummaryText(TcxTreeListColumn* AColumn) const;
 
@@ -383,6 +393,9 @@ class TcxTreeListViewInfo : public TcxCustomControlViewInfo {
   TcxTreeListNodeViewInfo* Rows(Integer AIndex) const { return FRows[size_t(AIndex)].get(); }
   // The row of a shown node; none when it has no row on screen.
   TcxTreeListNodeViewInfo* RowOfNode(const TcxTreeListNode* ANode) const;
+  // A node going away takes the laid-out rows with it (they show it or
+  // link to it) until the next layout, also while the control is locked.
+  void NodeRemoved(const TcxTreeListNode* ANode);
   // Rows laid out since the view info was made (only the shown rows are laid out).
   Integer RowsCalculated() const { return FRowsCalculated; }
   void NoteRowCalculated() { ++FRowsCalculated; }
@@ -394,6 +407,14 @@ class TcxTreeListViewInfo : public TcxCustomControlViewInfo {
   void SetTopIndex(Integer AIndex);
   // Rows that fit wholly in the rows area at the row line height.
   Integer VisibleRowCapacity() const;
+  // A header's column or band, caption, alignment and look.
+  void SetUpHeader(TcxTreeListHeaderViewInfo* AHeader, TcxTreeListColumn* AColumn, TcxTreeListBand* ABand) const;
+  // Whether rows may differ in height (a preview, cells of auto height).
+  bool RowsDiffer() const;
+  // The top index that shows ABottom as the last whole row, rows taken at their real heights.
+  Integer TopIndexForBottom(TcxTreeListNode* ABottom) const;
+  // The greatest top index: the last page, filled upward from the last node.
+  Integer LastPageTopIndex() const;
   void SetLeftPos(Integer AValue);
   // A node below the rows becomes the bottom row, one above them the top row.
   void MakeNodeVisible(TcxTreeListNode* ANode);
@@ -449,6 +470,8 @@ private:
   std::unique_ptr<TcxTreeListIndicatorViewInfo> FFooterIndicator;
   // The row pool: rows are reused between layouts.
   std::vector<std::unique_ptr<TcxTreeListNodeViewInfo>> FRows;
+  // A row laid out off the rows only to learn a node's row height.
+  mutable std::unique_ptr<TcxTreeListNodeViewInfo> FMeasureRow;
 };
 
 // ---- Hit test ---------------------------------------------------------------------------------
@@ -465,7 +488,12 @@ class TcxTreeListHitTest : public TcxCustomHitTestController {
   // The node whose lower edge a vertical sizing edge grabs.
   TcxTreeListNode* EdgeNode() const { return FEdgeNode; }
   TcxTreeListHeaderViewInfo* HeaderAtPoint() const { return FHeader; }
+  // The point counts as a press on BandAtPoint for moving the band: it lies
+  // in the band's part of the header area, a little beyond its sides.
+  bool IsBandPress() const;
   TCursor GetHitCursor() override;
+  // Lets go of a node that goes away.
+  void NodeRemoved(const TcxTreeListNode* ANode);
 
 protected:
   void DoHitTest() override;

@@ -184,6 +184,8 @@ TEST(TreeListScrolling, FreeingNodesOnScreenFocusesNoNodeWhenNoneWasFocused) {
   for (bool InsideAnUpdate : {false, true}) {
     SCOPED_TRACE(InsideAnUpdate ? "inside an update" : "outside");
     TLongTree F;
+    // Entering the control focused a node: none is focused again.
+    F.Tree->SetFocusedNode(nullptr);
     ASSERT_EQ(F.Tree->FocusedNode(), nullptr);
     if (InsideAnUpdate) F.Tree->BeginUpdate();
     F.Make(nullptr, "gone")->Delete();

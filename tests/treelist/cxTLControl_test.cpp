@@ -119,6 +119,9 @@ TEST(TreeListControl, DeleteSelectionTakesTheSelectionOrElseTheFocusedNode) {
     TFiveNodes T;
     T.List.SetMultiSelect(true);
     T.List.SetFocusedNode(T.E);
+    // The program's focus move left e alone selected.
+    ASSERT_TRUE(T.E->Selected());
+    T.E->SetSelected(false);
     T.List.SelectNode(T.B);
     T.List.SelectNode(T.D);
     T.List.DeleteSelection();
@@ -181,11 +184,12 @@ TEST(TreeListControl, GetSelectionsAnswersBySelectionMode) {
   };
   const TCase Cases[] = {
       {"single, focused", false, &TFiveNodes::D, {}, {&TFiveNodes::D}},
+      // The program's focus move selects the focused node first.
       {"multi, in the order selected",
        true,
        &TFiveNodes::A,
        {&TFiveNodes::E, &TFiveNodes::B},
-       {&TFiveNodes::E, &TFiveNodes::B}},
+       {&TFiveNodes::A, &TFiveNodes::E, &TFiveNodes::B}},
       {"multi, nothing selected", true, &TFiveNodes::A, {}, {}},
   };
   for (const TCase& Case : Cases) {
@@ -291,17 +295,20 @@ TEST(TreeListControl, SelectNodeByShiftSelectsAsTheMouseOrKeySays) {
   TFiveNodes T;
   T.List.SetMultiSelect(true);
   T.List.SetFocusedNode(T.B);
+  T.List.UnselectAllNodes();
   T.List.SelectNodeByShift(T.B, ssCtrl | ssLeft);
   T.List.SelectNodeByShift(T.B, ssCtrl | ssLeft);  // b toggled off: the anchor stays b
   T.List.SelectNodeByShift(T.D, ssCtrl);           // d is not selected: not the anchor
   T.List.SelectNodeByShift(T.E, ssShift);
   EXPECT_EQ(SelectedNames(T.List), "bcde");
-  // A node under a collapsed parent is left as it is.
+  // Collapsing a moves the focus from b to a (the program's move: a alone
+  // stays selected); a node under a collapsed parent is left as it is.
   T.A->Collapse(false);
+  EXPECT_EQ(SelectedNames(T.List), "a");
   T.List.SelectNodeByShift(T.C, ssCtrl | ssLeft);
-  EXPECT_TRUE(T.C->Selected());
+  EXPECT_FALSE(T.C->Selected());
   T.List.SelectNodeByShift(T.C, ssShift);
-  EXPECT_EQ(SelectedNames(T.List), "bcde");
+  EXPECT_EQ(SelectedNames(T.List), "a");
   // Without multi-selection nothing is selected.
   T.List.SetMultiSelect(false);
   T.List.SelectNodeByShift(T.E, ssCtrl | ssLeft);

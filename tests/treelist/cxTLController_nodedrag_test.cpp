@@ -207,3 +207,21 @@ TEST(TreeListNodeDrag, TheDraggedNodesPictureFollowsTheMouse) {
   EXPECT_EQ(F.Tree->DragImage(), nullptr);
   EXPECT_EQ(F.Shape(), "a(a1 a2(a21)) c(b)");
 }
+
+// A press that leaves the cell editor open (AlwaysShowEditor moves it to the
+// pressed cell) starts no node drag: the mouse belongs to the editor's text.
+// Without an open editor the same press on the same node drags it.
+TEST(TreeListNodeDrag, APressThatLeavesTheEditorOpenStartsNoDrag) {
+  for (const bool Always : {true, false}) {
+    SCOPED_TRACE(Always ? "editor shown always" : "no editor");
+    TNodeDragFixture F;
+    F.Tree->OptionsBehavior()->AlwaysShowEditor = Always;
+    F.Tree->Controller()->FocusRecordAndItem(F.B->RecordIndex(), F.Column(1));
+    Application->ProcessMessages();
+    F.StartDrag(F.B, F.CellCenter(F.C, 0));
+    EXPECT_EQ(CurrentDragObject() != nullptr, !Always);
+    EXPECT_EQ(F.Tree->Controller()->IsEditing(), Always);
+    F.Drop(F.CellCenter(F.C, 0));
+    EXPECT_EQ(F.Shape(), Always ? "a(a1 a2(a21)) b c" : "a(a1 a2(a21)) c(b)");
+  }
+}

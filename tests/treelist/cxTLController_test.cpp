@@ -348,6 +348,28 @@ TEST(TreeListMouse, ALayoutFindsTheHotNodeAgainUnderTheStillMouse) {
   EXPECT_EQ(F.Tree->HotTrackNode(), nullptr);
 }
 
+// The node that comes under a resting mouse by scrolling is told with the
+// keys of the last mouse move or key release the tree list handled.
+TEST(TreeListMouse, ScrollingHotTracksWithTheLastKeysHandled) {
+  TInputFixture F;
+  F.AddMany(100);
+  F.Tree->OptionsBehavior()->SetHotTrack(true);
+  std::vector<std::string> Heard;
+  F.Tree->OnHotTrackNode = TcxTreeListOnHotTrackNodeEvent(
+      F.Form, [&](TcxCustomTreeListControl*, TcxTreeListNode* N, TShiftState AShift, TCursor&) {
+        Heard.push_back(TTreeViewFixture::Name(N) + ((AShift & ssShift) ? "+shift" : "") +
+                        ((AShift & ssCtrl) ? "+ctrl" : ""));
+      });
+  TestMouseMove(F.Tree->Handle(), F.CellCenter(F.B, 1), tkShift);
+  Application->ProcessMessages();
+  Integer Position = 0;
+  F.Tree->TreeListController()->ScrollContent(sbVertical, scLineDown, Position);
+  TestKeyRelease(VK_F12, u"", tkCtrl);
+  Application->ProcessMessages();
+  F.Tree->TreeListController()->ScrollContent(sbVertical, scLineDown, Position);
+  EXPECT_EQ(Heard, (std::vector<std::string>{"b+shift", "c+shift", "n0+ctrl"}));
+}
+
 // ---- Incremental search -------------------------------------------------------------------------
 
 // Chinese text arrives committed by the input method, a character at a time.
@@ -872,4 +894,38 @@ TEST(TreeListKeys, AnEditLeftByDownIsStoredOnTheWay) {
   F.Key(VK_DOWN);
   EXPECT_EQ(F.Focused(), "c");
   EXPECT_EQ(StringToUTF8(VarToStr(F.B->Values(F.NoteItem))), "note b 改");
+}
+
+// With the editor open, Ctrl+End and Ctrl+Home belong to the tree list: the
+// edit is stored and the focus goes to the last or first node; without Ctrl
+// the editor keeps them and moves its caret.
+TEST(TreeListKeys, CtrlEndAndCtrlHomeLeaveTheOpenEditorForTheLastOrFirstNode) {
+  struct TCase {
+    Word Key;
+    Cardinal Mods;
+    const char* Node;
+    bool Editing;
+  };
+  const TCase Cases[] = {
+      {VK_END, tkCtrl, "c", false},
+      {VK_HOME, tkCtrl, "a", false},
+      {VK_END, 0, "b", true},
+      {VK_HOME, 0, "b", true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "key " << C.Key << " mods " << C.Mods);
+    TInputFixture F;
+    F.Tree->Controller()->FocusRecordAndItem(F.B->RecordIndex(), F.Column(1));
+    F.Key(VK_F2);
+    ASSERT_TRUE(F.Tree->Controller()->IsEditing());
+    F.Key(VK_END);
+    TestTypeText(u" 改");
+    Application->ProcessMessages();
+    F.Key(C.Key, C.Mods);
+    EXPECT_EQ(F.Focused(), C.Node);
+    EXPECT_EQ(F.Tree->Controller()->FocusedItem(), F.Column(1));
+    EXPECT_EQ(F.Tree->Controller()->IsEditing(), C.Editing);
+    if (C.Editing) F.Key(VK_RETURN);
+    EXPECT_EQ(StringToUTF8(VarToStr(F.B->Values(F.NoteItem))), "note b 改") << "the typed text is kept";
+  }
 }

@@ -270,6 +270,44 @@ TEST(TreeListHeaderDrag, ANonCustomizableColumnShowsTheArrowWhileTheFormIsOpen) 
   }
 }
 
+// A band is taken for moving from anywhere in its part of the header area:
+// its header, or the free room below its short columns; its column headers
+// move the columns, and its cells and footer move nothing.
+TEST(TreeListHeaderDrag, ABandIsTakenFromItsFreeHeaderRoomToo) {
+  TBandedTree F;
+  F.View()->SetFooter(true);
+  F.Tree->LayoutChanged();
+  const TRect Name = F.HeaderRect(0);
+  const TPoint Free{(Name.Left + Name.Right) / 2, Name.Bottom + 3};
+  ASSERT_LT(Free.Y, F.HeaderRect(F.Extra).Bottom) << "band 0 has room below its line";
+  struct TCase {
+    const char* Where;
+    TPoint At;
+    bool Starts;
+  };
+  const TRect Footer = F.Layout()->FooterRect();
+  const TCase Cases[] = {
+      {"band header", TBandedTree::Center(F.BandHeaderRect(F.Band0())), true},
+      {"free header room", Free, true},
+      {"column header", TBandedTree::Center(Name), true},
+      {"cell", RowsPoint(F), false},
+      {"footer", TPoint{Free.X, (Footer.Top + Footer.Bottom) / 2}, false},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Where);
+    EXPECT_EQ(TcxTreeListDragAndDropObject::CanStartAt(F.Tree, Case.At), Case.Starts);
+  }
+  // Dragged from the free room onto the right half of the second band.
+  TcxTreeListBand* FirstBand = F.Band0();
+  F.StartDrag(Free, TBandedTree::At(F.BandHeaderRect(F.Band1()), 3));
+  ASSERT_NE(F.Drag(), nullptr);
+  EXPECT_EQ(F.Drag()->DraggedBand(), FirstBand);
+  EXPECT_EQ(F.Drag()->DraggedColumn(), nullptr);
+  F.Release(TBandedTree::At(F.BandHeaderRect(F.Band1()), 3));
+  EXPECT_EQ(FirstBand->VisibleIndex(), 1);
+  EXPECT_EQ(F.Lines(FirstBand), "Name Note") << "its columns went along";
+}
+
 TEST(TreeListHeaderDrag, DroppedAwayWhileTheFormIsOpenHides) {
   TBandedTree F;
   F.Tree->Customizing()->SetVisible(true);

@@ -120,11 +120,11 @@ TEST(TreeListEvents, RaisersMarkTheChangeAndPassTheirParameters) {
   T.C->SetValues(1, Variant(String(u"x")));
   EXPECT_EQ(Log, (std::vector<std::string>{"focus none>d", "selection", "focus d>b", "selection", "node c Note"}));
   EXPECT_TRUE(T.List->ChangeHappened());
-  // With multi-selection a focus change is no selection change.
+  // With multi-selection the program's focus change leaves the focused node alone selected.
   Log.clear();
   T.List->SetMultiSelect(true);
   T.List->SetFocusedNode(T.E);
-  EXPECT_EQ(Log, (std::vector<std::string>{"focus b>e"}));
+  EXPECT_EQ(Log, (std::vector<std::string>{"selection", "focus b>e"}));
 }
 
 TEST(TreeListEvents, MoveToSeesTheFilteredListAndMayTakeOverOrCopy) {

@@ -104,7 +104,9 @@ TEST(TreeListLayout, GridLinesGiveCellsAndIndentsTheirBorders) {
   F.View()->SetGridLines(tlglBoth);
   TcxTreeListNodeViewInfo* Row = F.Row(F.A1);
   EXPECT_EQ(Row->CellOfColumn(F.Column(0))->Borders(), BorderBit(bRight) | BorderBit(bBottom));
-  EXPECT_EQ(Row->Indents.front()->Borders, BorderBit(bBottom));
+  // An indent closes only above the next row's cells: a2 has as many indents as a1, b fewer than a21.
+  EXPECT_EQ(Row->Indents.front()->Borders, 0u);
+  EXPECT_EQ(F.Row(F.A21)->Indents.back()->Borders, BorderBit(bBottom));
   EXPECT_EQ(Row->CellOfColumn(F.Column(1))->ContentRect().Bottom, Row->RowTop + Row->RowHeight - 1);
   // The row line height grows by the grid line.
   const Integer WithLines = F.Layout()->RowLineHeight();
@@ -143,6 +145,8 @@ TEST(TreeListLayout, HeadersFooterAndNeighbourFlags) {
 
 TEST(TreeListLayout, OnlyTheShownRowsAreLaidOutAndTheLastPageStaysFull) {
   TTreeViewFixture F;
+  // No focused node to keep in view.
+  F.Tree->SetFocusedNode(nullptr);
   F.Tree->BeginUpdate();
   for (Integer I = 0; I < 200; ++I) F.Make(nullptr, "n" + std::to_string(I));
   F.Tree->EndUpdate();

@@ -253,7 +253,10 @@ TEST(TreeListNodes, SelectionFollowsTheFocusWithoutMultiSelect) {
   EXPECT_TRUE(T.A->Selected());
   EXPECT_FALSE(T.C->Selected());
   T.A->Delete();
-  EXPECT_TRUE(T.List.SelectionList().empty());
+  // The focus moved off the deleted nodes by the program: the node it went to alone is selected.
+  const std::vector<TcxTreeListNode*> Focused =
+      T.List.FocusedNode() ? std::vector<TcxTreeListNode*>{T.List.FocusedNode()} : std::vector<TcxTreeListNode*>{};
+  EXPECT_EQ(T.List.SelectionList(), Focused);
 }
 
 // The visible indexes, the visible count and the deepest level against a

@@ -1,0 +1,275 @@
+// The tree list's rows at their real heights and the parts of a row: rows
+// with a preview reach the last node (Ctrl+End, Down, making a node visible,
+// the scroll bar's end), indents close with a grid line only above the next
+// row's cells, a cells group knows its cells, the footer's outer items keep
+// clear of its frame, and an indent answers its band.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/cxLookAndFeels.h"
+#include "platform/gui/testinput.h"
+#include "tests/treelist/treelist_view_fixture.h"
+#include "treelist/cxTLOptions.h"
+
+namespace {
+
+// The fixture's tree followed by 40 top-level nodes, every third with a
+// preview text of several lines, the preview shown under the cells.
+struct TPreviewTree : TTreeViewFixture {
+  TPreviewTree() {
+    Tree->BeginUpdate();
+    for (Integer I = 0; I < 40; ++I) {
+      TcxTreeListNode* N = Make(nullptr, "n" + std::to_string(I));
+      if (I % 3 == 0)
+        N->SetValues(NoteItem, Variant(UTF8ToString("a longer note that wraps over several lines of the preview "
+                                                    "below the cells of node " + std::to_string(I))));
+    }
+    Tree->EndUpdate();
+    Tree->Preview()->SetColumn(Column(1));
+    Tree->Preview()->SetVisible(true);
+    Tree->Preview()->SetMaxLineCount(0);
+    Tree->Controller()->FocusRecordAndItem(A->RecordIndex(), Column(0));
+  }
+  void Key(Word AKey, Cardinal AModifiers = 0) {
+    TestKey(AKey, u"", AModifiers);
+    Application->ProcessMessages();
+  }
+  TcxTreeListNode* Last() const { return Tree->Nodes()->Root()->GetLastChild(); }
+  // The focused node's row lies wholly in the rows area.
+  bool FocusedRowWhole() const {
+    TcxTreeListNodeViewInfo* R = Row(Tree->FocusedNode());
+    return R && R->RowRect.Top >= Layout()->NodesAreaRect().Top &&
+           R->RowRect.Bottom <= Layout()->NodesAreaRect().Bottom;
+  }
+};
+
+}  // namespace
+
+TEST(TreeListTallRows, RowsWithAPreviewReachTheLastNode) {
+  {
+    TPreviewTree F;
+    Integer FirstLong = 6;
+    ASSERT_NE(F.Row(F.A)->RowHeight, F.Row(F.Tree->Nodes()->GetNodeByVisibleIndex(FirstLong))->RowHeight)
+        << "rows differ in height";
+    F.Key(VK_END, tkCtrl);
+    EXPECT_EQ(F.Tree->FocusedNode(), F.Last());
+    EXPECT_TRUE(F.FocusedRowWhole());
+    // The last page is full: the node above the top row would not fit too.
+    TcxTreeListViewInfo* VI = F.Layout();
+    const TcxTreeListNodeViewInfo* Bottom = VI->Rows(VI->RowCount() - 1);
+    EXPECT_EQ(Bottom->Node, F.Last());
+    const Integer Top = F.Tree->TopVisibleIndex();
+    EXPECT_EQ(VI->TopIndexForBottom(F.Last()), Top);
+    Integer Used = 0;
+    for (Integer I = 0; I < VI->RowCount(); ++I) Used += VI->Rows(I)->RowHeight;
+    EXPECT_LE(Used, VI->NodesAreaRect().Height());
+    // No top index further down: the scroll bar's end is this page.
+    F.Tree->SetTopVisibleIndex(Top + 1);
+    EXPECT_EQ(F.Tree->TopVisibleIndex(), Top);
+    // One row more from above would not fit.
+    ASSERT_GT(Top, 0);
+    F.Tree->SetTopVisibleIndex(Top - 1);
+    VI = F.Layout();
+    EXPECT_GT(Used + VI->Rows(0)->RowHeight, VI->NodesAreaRect().Height());
+  }
+  {
+    // Down from the top walks every node with its row on screen.
+    TPreviewTree F;
+    const Integer Count = F.Tree->Nodes()->ShownNodeCount();
+    for (Integer I = 1; I < Count; ++I) {
+      F.Key(VK_DOWN);
+      ASSERT_EQ(F.Tree->FocusedNode()->VisibleIndex(), I);
+      ASSERT_TRUE(F.FocusedRowWhole()) << "node " << I;
+    }
+    // The program's focus move and the scroll bar's end show the last node too.
+    F.Tree->SetFocusedNode(F.A);
+    F.Tree->SetTopVisibleIndex(0);
+    F.Tree->SetFocusedNode(F.Last());
+    EXPECT_TRUE(F.FocusedRowWhole());
+    F.Tree->SetTopVisibleIndex(0);
+    Integer Position = 0;
+    F.Tree->TreeListController()->ScrollContent(sbVertical, scBottom, Position);
+    EXPECT_EQ(F.Tree->GetLastDisplayedNode(), F.Last());
+  }
+}
+
+// A picture of a preview tree scrolled to its end.
+TEST(TreeListTallRows, PictureOfAPreviewTreeAtItsEnd) {
+  TPreviewTree F;
+  F.View()->SetGridLines(tlglBoth);
+  F.Key(VK_END, tkCtrl);
+  std::unique_ptr<TBitmap> Picture = F.Shot();
+  Picture->SaveToFile(u"/tmp/korvane_tl_preview_end.png");
+  // The last node's name is drawn in the bottom row.
+  const TRect Cell = F.Row(F.Last())->CellOfColumn(F.Column(0))->DisplayRect();
+  Integer Dark = 0;
+  for (Integer Y = Cell.Top; Y < Cell.Bottom; ++Y)
+    for (Integer X = Cell.Left; X < Cell.Right; ++X) Dark += (Picture->PixelColor(X, Y) & 0xFF) < 0x60;
+  EXPECT_GT(Dark, 5);
+}
+
+// With horizontal grid lines indent i (from the left) of a row gets its
+// bottom line only when the next row has i indents or fewer: the tree's
+// levels run on unbroken into the rows below.
+TEST(TreeListLayout, IndentsCloseOnlyAboveTheNextRowsCells) {
+  TTreeViewFixture F;
+  F.View()->SetGridLines(tlglHorz);
+  const std::pair<TcxTreeListNode* TTreeViewFixture::*, const char*> Cases[] = {
+      {&TTreeViewFixture::A, "0"},     {&TTreeViewFixture::A1, "00"}, {&TTreeViewFixture::A2, "00"},
+      {&TTreeViewFixture::A21, "011"}, {&TTreeViewFixture::B, "0"},   {&TTreeViewFixture::C, "1"},
+  };
+  for (const auto& [Node, Expected] : Cases) {
+    TcxTreeListNodeViewInfo* Row = F.Row(F.*Node);
+    SCOPED_TRACE(TTreeViewFixture::Name(F.*Node));
+    std::string Lines;
+    for (const auto& Indent : Row->Indents) Lines += (Indent->Borders & BorderBit(bBottom)) ? "1" : "0";
+    EXPECT_EQ(Lines, Expected);
+  }
+  // Without horizontal grid lines no indent is closed.
+  F.View()->SetGridLines(tlglVert);
+  EXPECT_EQ(F.Row(F.C)->Indents.front()->Borders, 0u);
+}
+
+// A cells group holds the run of the row's cells under its band; each
+// cell knows its group and its column's layout.
+TEST(TreeListLayout, ACellsGroupKnowsItsCells) {
+  TTreeViewFixture F;
+  auto Groups = [&F] {
+    std::string Result;
+    for (const auto& Group : F.Row(F.B)->CellsGroups)
+      Result += "[" + std::to_string(Group->FirstCell) + "," + std::to_string(Group->LastCell) + "]";
+    return Result;
+  };
+  EXPECT_EQ(Groups(), "[0,1]");
+  F.Tree->BeginUpdate();
+  F.View()->SetBands(true);
+  TcxTreeListBand* Second = F.Tree->Bands()->Add();
+  F.Tree->SetColumnPosition(F.Column(1), 1, 0, false, 0);
+  F.Tree->EndUpdate();
+  F.Tree->LayoutChanged();
+  EXPECT_EQ(Groups(), "[0,0][1,1]");
+  TcxTreeListEditCellViewInfo* Note = F.Row(F.B)->CellOfColumn(F.Column(1));
+  EXPECT_EQ(Note->CellsGroupIndex, 1);
+  ASSERT_NE(Note->ColumnViewInfo, nullptr);
+  EXPECT_EQ(Note->ColumnViewInfo->Column, F.Column(1));
+  EXPECT_EQ(F.Row(F.B)->CellsGroups[1]->BandViewInfo->Band, Second);
+}
+
+// The footer items of the leftmost and rightmost columns are narrowed by
+// the footer's frame on their outer side.
+TEST(TreeListLayout, TheOuterFooterItemsKeepClearOfTheFrame) {
+  TTreeViewFixture F;
+  F.View()->SetFooter(true);
+  F.Column(0)->Options()->SetFooter(true);
+  F.Column(1)->Options()->SetFooter(true);
+  TcxTreeListViewInfo* VI = F.Layout();
+  const Integer Frame = VI->LookAndFeelPainter()->FooterFrameWidth();
+  const Integer Spacing = VI->LookAndFeelPainter()->FooterCellSpacing();
+  ASSERT_GT(Frame, 0);
+  const TRect Name = VI->ColumnHeader(F.Column(0))->DisplayRect();
+  const TRect Note = VI->ColumnHeader(F.Column(1))->DisplayRect();
+  ASSERT_EQ(VI->FooterItems().size(), 2u);
+  const TRect First = VI->FooterItems()[0]->DisplayRect();
+  const TRect Second = VI->FooterItems()[1]->DisplayRect();
+  EXPECT_EQ(First.Left, Name.Left + Frame + Spacing);
+  EXPECT_EQ(First.Right, Name.Right - Spacing);
+  EXPECT_EQ(Second.Left, Note.Left + Spacing);
+  EXPECT_EQ(Second.Right, Note.Right - Frame - Spacing);
+}
+
+// A point on an indent is within the first band; a column header reaches
+// out by the sizing edge only when the column itself may be sized.
+TEST(TreeListHitTest, IndentsAnswerTheirBandAndHeadersTheirOwnSizingReach) {
+  TTreeViewFixture F;
+  TcxTreeListHitTest* Hit = F.Tree->HitTest();
+  const TRect Indent = F.Row(F.A21)->Indents.front()->DisplayRect();
+  Hit->HitTestAtPoint(Indent.Left + 2, (Indent.Top + Indent.Bottom) / 2, 0);
+  EXPECT_TRUE(Hit->HitAtCode(tlhcIndent));
+  EXPECT_TRUE(Hit->HitAtCode(tlhcBand));
+  EXPECT_EQ(Hit->BandAtPoint(), F.Column(0)->Band());
+  // Two pixels right of Note's header (the last one): its reach, or nothing.
+  const TRect Note = F.Layout()->ColumnHeader(F.Column(1))->DisplayRect();
+  F.Tree->OptionsCustomizing()->SetColumnVertSizing(false);
+  for (bool Sizing : {true, false}) {
+    SCOPED_TRACE(Sizing);
+    F.Column(1)->Options()->SetSizing(Sizing);
+    F.Tree->LayoutChanged();
+    F.Layout();
+    Hit->HitTestAtPoint(Note.Right + 2, Note.Top + 3, 0);
+    EXPECT_EQ(Hit->HitAtCode(tlhcColumnHeader), Sizing);
+  }
+}
+
+namespace {
+
+// Text cells with editor buttons (their look follows the mouse).
+class TButtonTextProperties : public TTreeTextProperties {
+  KORVANE_CLASS(TButtonTextProperties, TTreeTextProperties)
+  using TTreeTextProperties::TTreeTextProperties;
+  TcxEditEditorFeatures GetEditorFeatures() const override { return cxEditFeatureHasButtons; }
+};
+
+}  // namespace
+
+// A cell that looks selected keeps its buttons' look under the mouse; the
+// cells that do not look selected follow it.
+TEST(TreeListLayout, OnlyCellsThatDoNotLookSelectedAreHotTrackable) {
+  TTreeViewFixture F;
+  F.Tree->LookAndFeel()->SetKind(lfUltraFlat);
+  for (Integer I = 0; I < 2; ++I) F.Column(I)->SetPropertiesClass(TButtonTextProperties::StaticClass());
+  F.Tree->Controller()->FocusRecordAndItem(F.B->RecordIndex(), F.Column(0));
+  F.Tree->OptionsSelection()->SetInvertSelect(true);
+  struct TCase {
+    TcxTreeListNode* TTreeViewFixture::*Node;
+    Integer Column;
+  };
+  for (const TCase& Case : {TCase{&TTreeViewFixture::B, 1}, TCase{&TTreeViewFixture::C, 1},
+                            TCase{&TTreeViewFixture::B, 0}}) {
+    TcxTreeListEditCellViewInfo* Cell = F.Row(F.*Case.Node)->CellOfColumn(F.Column(Case.Column));
+    SCOPED_TRACE(TTreeViewFixture::Name(F.*Case.Node) + " " + std::to_string(Case.Column));
+    Cell->InitProperties();
+    EXPECT_EQ(Cell->IsHotTrackable(), !Cell->IsSelectedLook());
+  }
+  EXPECT_TRUE(F.Row(F.B)->CellOfColumn(F.Column(1))->IsSelectedLook()) << "the case that matters is there";
+  EXPECT_FALSE(F.Row(F.B)->CellOfColumn(F.Column(1))->IsHotTrackable());
+  EXPECT_TRUE(F.Row(F.C)->CellOfColumn(F.Column(1))->IsHotTrackable());
+}
+
+// Nodes deleted inside an update leave no row behind: a paint or a mouse
+// move before the update ends meets only the nodes that are left.
+TEST(TreeListLayout, NodesDeletedInAnUpdateLeaveNoRowBehind) {
+  struct TCase {
+    const char* Name;
+    bool Paint;
+  };
+  const TCase Cases[] = {{"painted during the update", true}, {"hit during the update", false}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TTreeViewFixture F;
+    TcxTreeListViewInfo* VI = F.Tree->TreeListViewInfo();
+    const TPoint AtB = F.CellCenter(F.B, 0);
+    auto Rows = [VI] {
+      std::string Result;
+      for (Integer I = 0; I < VI->RowCount(); ++I)
+        Result += (Result.empty() ? "" : ",") + TTreeViewFixture::Name(VI->Rows(I)->Node);
+      return Result;
+    };
+    F.Tree->BeginUpdate();
+    TcxTreeListNode* Gone = F.B;
+    F.A2->Delete();
+    F.B->Delete();
+    if (Case.Paint) {
+      F.Shot();
+      EXPECT_EQ(Rows().find("b"), std::string::npos) << Rows();
+      EXPECT_EQ(Rows().find("a2"), std::string::npos) << Rows();
+    } else {
+      TestMouseMove(F.Tree->Handle(), AtB);
+      Application->ProcessMessages();
+      EXPECT_NE(F.Tree->HitTest()->NodeAtPoint(), Gone);
+    }
+    F.Tree->EndUpdate();
+    F.Tree->LayoutChanged();
+    EXPECT_EQ(Rows(), "a,a1,c");
+  }
+}
