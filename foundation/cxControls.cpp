@@ -819,8 +819,10 @@ bool TcxControl::CanFocusNow() {
 
 void TcxControl::PrepareMouseDown(TMouseButton Button, Integer X, Integer Y) {
   if (Button == mbLeft) {
+    // The detection dispatches the messages it takes, and their handlers may free this control.
+    TcxDestroyGuard guard(this);
     if (DragMode() == dmAutomatic && MouseCapture() && (!InDesignMode() || AllowsDesignTimeDrag(X, Y, ssLeft)) &&
-        CanStartAutoDrag() && DragDetectLoop(Handle()) == cxddDrag) {
+        CanStartAutoDrag() && DragDetectLoop(Handle()) == cxddDrag && guard.Alive()) {
       // The press now belongs to the drag, which also takes its release.
       FMouseButtonPressed = false;
       BeginDrag(true, -1);

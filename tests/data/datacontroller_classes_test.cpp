@@ -191,6 +191,29 @@ TEST(RecordChanged, FiresForOneRecordOnly) {
   }
 }
 
+// Changes made while the owner loads are told once, when it has loaded, as a
+// change of the data: no record of them is reported as the one changed.
+TEST(RecordChanged, ChangesWhileTheOwnerLoadsFireOnlyTheDataChange) {
+  TComponent Owner(nullptr);
+  TTestControlDataController C({TcxIntegerValueType::StaticClass()}, &Owner);
+  for (Integer K = 0; K < 3; ++K) C.AddRecord({Variant(K)});
+  Texts Calls;
+  C.OnRecordChanged = TcxDataRecordChangedEvent(&Owner, [&](TcxCustomDataController*, Integer R, Integer) {
+    Calls.push_back("record " + std::to_string(R));
+  });
+  C.OnDataChanged = TNotifyEvent(&Owner, [&](TObject*) { Calls.push_back("data"); });
+  Owner.SetLoading(true);
+  C.SetValue(0, 0, Variant(Integer(7)));
+  C.SetValue(2, 0, Variant(Integer(8)));
+  EXPECT_TRUE(Calls.empty());
+  Owner.SetLoading(false);
+  C.Loaded();
+  EXPECT_EQ(Calls, Texts{"data"});
+  Calls.clear();
+  C.SetValue(1, 0, Variant(Integer(9)));  // after loading, one record is reported again
+  EXPECT_EQ(Calls, (Texts{"record 1", "data"}));
+}
+
 }  // namespace
 
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/cxDataSummary.h"
+#include "data/cxDataUtils.h"
 #include "tests/data/datacontroller_test_double.h"
 
 namespace {
@@ -45,6 +46,37 @@ TEST_F(SummaryTest, FooterKindsAndNullHandling) {
   EXPECT_EQ(Footer(skCount).AsInteger(), 3);
   EXPECT_DOUBLE_EQ(Footer(skAverage).AsDouble(), 5.0);
   EXPECT_TRUE(VarIsNull(Footer(skNone)));
+}
+
+// A summary handler gives back the running value and count; what it writes
+// into the record's value is not summed.
+TEST_F(SummaryTest, AHandlerWritingTheValueDoesNotChangeTheRecordsValue) {
+  S()->FooterSummaryItems()->OnSummary =
+      TcxSummaryEvent(&C, [](TcxDataSummaryItems*, const TcxSummaryEventArguments&,
+                             TcxSummaryEventOutArguments& Out) { Out.Value = Variant(100.0); });
+  EXPECT_DOUBLE_EQ(Footer(skSum).AsDouble(), 15.0);
+  EXPECT_DOUBLE_EQ(Footer(skMax).AsDouble(), 8.0);
+  S()->FooterSummaryItems()->OnSummary = nullptr;
+}
+
+// Currency values use the currency display format for every kind that shows one.
+TEST_F(SummaryTest, CurrencyFormatsOfEveryKind) {
+  const String F = GetCurrencyDisplayFormat();
+  const struct {
+    TcxSummaryKind Kind;
+    String Footer, Group;
+  } cases[] = {
+      {skSum, F + u";-" + F, u"SUM=" + F + u";SUM=-" + F},
+      {skMin, u"MIN=" + F + u";MIN=-" + F, u"MIN=" + F + u";MIN=-" + F},
+      {skMax, u"MAX=" + F + u";MAX=-" + F, u"MAX=" + F + u";MAX=-" + F},
+      {skAverage, u"AVG=" + F + u";AVG=-" + F, u"AVG=" + F + u";AVG=-" + F},
+  };
+  TcxDataSummaryItems* Items = S()->FooterSummaryItems();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.Kind));
+    EXPECT_EQ(Items->DefaultFormatText(varCurrency, c.Kind, true), c.Footer);
+    EXPECT_EQ(Items->DefaultFormatText(varCurrency, c.Kind, false), c.Group);
+  }
 }
 
 TEST_F(SummaryTest, AveragesOfOnlyNulls) {

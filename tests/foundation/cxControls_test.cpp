@@ -886,4 +886,25 @@ TEST(cxControlLibraryDrag, RefusedStartCancelsTheDrag) {
   EXPECT_EQ(CurrentDragObject(), nullptr);
 }
 
+// The drag detection dispatches the move it takes; a handler of that move may
+// free the control, and nothing then starts a drag of it (run under ASan).
+TEST(cxControlLibraryDrag, AControlFreedDuringTheDetectionStartsNoDrag) {
+  TDragGridFixture f;
+  f.Grid->SetDragMode(dmAutomatic);
+  f.PutCursor({150, 20});
+  f.Grid->OnBeforeMouseDown = [&](TMouseButton) {
+    PostMessage(f.Handle, WM_MOUSEMOVE, MK_LBUTTON, PointToLParam({170, 20}));
+  };
+  bool freed = false;
+  f.Grid->OnMouseMove = TMouseMoveEvent(&f, [&](TObject*, TShiftState, Integer, Integer) {
+    if (freed) return;
+    freed = true;
+    f.Grid->Free();
+  });
+  TestMousePress(f.Handle, {150, 20});
+  EXPECT_TRUE(freed);
+  EXPECT_EQ(CurrentDragObject(), nullptr);
+  EXPECT_NE(GetCapture(), f.Handle);
+}
+
 }  // namespace
