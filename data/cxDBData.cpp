@@ -386,8 +386,10 @@ void TcxDBDataProvider::FocusMoved(Integer ADistance) {
   if (FSyncingFocus || FOwnChange > 0) return;
   if (IsGridMode() && ADistance != 0 && !FLoading) {
     ReloadData();
+    if (C->IsDataSetSequenced()) C->GridModeSequencedScrolled();
     return;
   }
+  if (IsGridMode() && !FLoading && C->IsDataSetSequenced()) C->GridModeSequencedScrolled();
   if (!IsSyncMode() || TcxCustomDataProvider::IsInserting()) return;
   const Integer Record = IsKeysInUse() ? C->GetRecordIndexByDataSetCurrent() : CurrentRecordIndex();
   if (Record < 0 || Record >= C->GetRecordCount()) return;

@@ -496,6 +496,8 @@ class TcxDBDataController : public TcxCustomDataController {
   String GetAnchorBookmark() const;
   // Scrolls the window by ADistance rows.
   void GridModeScroll(Integer ADistance);
+  // Runs after the dataset moved in grid mode when it is sequenced (nothing here).
+  virtual void GridModeSequencedScrolled() {}
 
   // ---- Master-detail ----
   // The detail follows the master controller's record ARecordIndex: the
