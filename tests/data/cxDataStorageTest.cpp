@@ -199,7 +199,7 @@ TEST_F(StorageTest, StoresEveryTypeWithNulls) {
     EXPECT_EQ(Storage.CompareRecordValues(2, 0, Defs[I]), -1);
     EXPECT_EQ(Storage.CompareRecordValues(2, 2, Defs[I]), 0);
     const bool Distinct = CompareVariantValues(Cases[I].Small, Cases[I].Large) != 0;
-    EXPECT_EQ(Storage.CompareRecordValues(0, 1, Defs[I]), Distinct ? -1 : 0);
+    EXPECT_EQ(Storage.CompareRecordValues(0, 1, Defs[I]), Distinct ? Cases[I].SmallAgainstLarge : 0);
     // Null sorts first and two Nulls are equal.
     Storage.WriteValue(1, Defs[I], Null());
     EXPECT_TRUE(VarIsNull(Storage.ReadValue(1, Defs[I])));

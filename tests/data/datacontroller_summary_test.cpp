@@ -112,7 +112,7 @@ TEST_F(SummaryTest, PositionIsStoredOnlyWhenNotImplied) {
   };
   for (const auto& c : cases) {
     TcxDataSummaryItem* Item = c.Items->Add(C.GetItem(1), c.Position, skSum);
-    EXPECT_EQ(Item->IsPositionStored(), c.Stored) << c.Items->ClassName() << " " << int(c.Position);
+    EXPECT_EQ(Item->IsPositionStored(), c.Stored) << StringToUTF8(c.Items->ClassName()) << " " << int(c.Position);
     EXPECT_EQ(c.Items->IsItemPositionStored(Item), c.Stored);
   }
 }

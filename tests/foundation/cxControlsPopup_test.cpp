@@ -245,13 +245,15 @@ TEST(cxPopupWindow, ShowsBelowItsOwnerWithTheOwnersFont) {
   EXPECT_FALSE(f.Popup->Visible());
 }
 
-TEST(cxPopupWindow, APopupLargerThanTheWorkAreaIsShrunkToIt) {
+TEST(cxPopupWindow, APopupTallerThanTheRoomBelowStaysBelowAndIsCutToTheWorkArea) {
   TPopupFixture f;
   f.AddChild({0, 0, 100, 5000});
   f.Popup->ShowPopup();
+  const TPoint below = f.Edit->ClientToScreen(TPoint{0, f.Edit->Height()});
   const TRect work = MonitorWorkAreaAt(TPoint{f.Popup->Left(), f.Popup->Top()});
-  EXPECT_EQ(f.Popup->Top(), work.Top);
-  EXPECT_EQ(f.Popup->Height(), work.Height());
+  ASSERT_GE(work.Bottom - below.Y, below.Y - f.Edit->Height() - work.Top);  // more room below
+  EXPECT_EQ(f.Popup->Top(), below.Y);  // never over its owner
+  EXPECT_EQ(f.Popup->Top() + f.Popup->Height(), work.Bottom);
   EXPECT_EQ(f.Popup->Width(), 100);
 }
 
