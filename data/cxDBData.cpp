@@ -382,14 +382,18 @@ void TcxDBDataProvider::LoadRecords() {
 }
 
 void TcxDBDataProvider::FocusMoved(Integer ADistance) {
+  FollowDataSet(ADistance);
+  TcxDBDataController* C = DBDataController();
+  if (IsGridMode() && !FLoading && !C->IsDestroying() && C->IsDataSetSequenced()) C->GridModeSequencedScrolled();
+}
+
+void TcxDBDataProvider::FollowDataSet(Integer ADistance) {
   TcxDBDataController* C = DBDataController();
   if (FSyncingFocus || FOwnChange > 0) return;
   if (IsGridMode() && ADistance != 0 && !FLoading) {
     ReloadData();
-    if (C->IsDataSetSequenced()) C->GridModeSequencedScrolled();
     return;
   }
-  if (IsGridMode() && !FLoading && C->IsDataSetSequenced()) C->GridModeSequencedScrolled();
   if (!IsSyncMode() || TcxCustomDataProvider::IsInserting()) return;
   const Integer Record = IsKeysInUse() ? C->GetRecordIndexByDataSetCurrent() : CurrentRecordIndex();
   if (Record < 0 || Record >= C->GetRecordCount()) return;

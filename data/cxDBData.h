@@ -176,6 +176,7 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   void RestorePosition() override;
   // The dataset moved: the focus follows (distance 0: resynchronise).
   void FocusMoved(Integer ADistance);
+  void FollowDataSet(Integer ADistance);
   // Smart refresh of the record being updated; false when a full reload is needed.
   bool RefreshUpdatingRecord();
   Integer UpdatingRecordIndex() const { return FUpdatingRecordIndex; }
