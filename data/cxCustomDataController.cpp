@@ -320,7 +320,12 @@ void TcxCustomDataController::DoDataChanged() {
   if (IsOwnerDestroying()) return;
   if (!OnDataChanged && !OnRecordChanged && FListeners.empty()) return;
   if (IsOwnerLoading()) {
+    // Changes deferred to Loaded may name several records: Loaded reports
+    // them as one change of the data, never as a change of the last record.
     FDataChangedPending = true;
+    FDeliveredKind = dcTotal;
+    FDeliveredItem = -1;
+    FDeliveredRecord = cxNoRecordIndex;
     return;
   }
   FDataChangedPending = false;

@@ -382,6 +382,12 @@ void TcxDBDataProvider::LoadRecords() {
 }
 
 void TcxDBDataProvider::FocusMoved(Integer ADistance) {
+  FollowDataSet(ADistance);
+  TcxDBDataController* C = DBDataController();
+  if (IsGridMode() && !FLoading && !C->IsDestroying() && C->IsDataSetSequenced()) C->GridModeSequencedScrolled();
+}
+
+void TcxDBDataProvider::FollowDataSet(Integer ADistance) {
   TcxDBDataController* C = DBDataController();
   if (FSyncingFocus || FOwnChange > 0) return;
   if (IsGridMode() && ADistance != 0 && !FLoading) {

@@ -186,6 +186,7 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   void RestorePosition() override;
   // The dataset moved: the focus follows (distance 0: resynchronise).
   void FocusMoved(Integer ADistance);
+  void FollowDataSet(Integer ADistance);
   // Smart refresh of the record being updated; false when a full reload is needed.
   bool RefreshUpdatingRecord();
   Integer UpdatingRecordIndex() const { return FUpdatingRecordIndex; }
@@ -538,6 +539,8 @@ class TcxDBDataController : public TcxCustomDataController {
   bool FocusSelectedRow(Integer ASelectedIndex) override;
   // Grid mode: the row's bookmark string.
   Variant GetRowKey(Integer ARowIndex) const override;
+  // Runs after the dataset moved in grid mode when it is sequenced (nothing here).
+  virtual void GridModeSequencedScrolled() {}
 
   // ---- Master-detail ----
   // The detail follows the master controller's record ARecordIndex: the

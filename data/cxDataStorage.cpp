@@ -229,17 +229,28 @@ const void* TcxValueType::AreaToValuePointer(const void* AArea) const { return A
 // ---- Fixed-size types -----------------------------------------------------------------------
 // Each fixed-size type holds a plain value of type T in its area.
 
-#define KORVANE_FIXED_TYPE_COMMON(Name, T)                                                     \
+#define KORVANE_FIXED_TYPE_BASE(Name, T)                                                       \
   void Name::ReleaseData(void*) const {}                                                      \
   Integer Name::DataAreaSize() const { return Integer(sizeof(T)); }                           \
   Variant Name::ValuePointerToVariant(const void* P) const { return DataToVariant(P); }       \
   bool Name::IsTextType() const { return false; }                                             \
-  const void* Name::AreaToValuePointer(const void* AArea) const { return AArea; }             \
+  const void* Name::AreaToValuePointer(const void* AArea) const { return AArea; }
+
+// Compared as -1, 0 or 1.
+#define KORVANE_FIXED_TYPE_COMMON(Name, T)                                                     \
+  KORVANE_FIXED_TYPE_BASE(Name, T)                                                             \
   Integer Name::CompareValuePointers(const void* P, const void* Q) const {                    \
     return Order(LoadValue<T>(P), LoadValue<T>(Q));                                           \
   }
 
-KORVANE_FIXED_TYPE_COMMON(TcxSmallintValueType, SmallInt)
+// 16-bit values are compared by their difference, which always fits an Integer.
+#define KORVANE_FIXED_TYPE_DIFFERENCE(Name, T)                                                 \
+  KORVANE_FIXED_TYPE_BASE(Name, T)                                                             \
+  Integer Name::CompareValuePointers(const void* P, const void* Q) const {                    \
+    return Integer(LoadValue<T>(P)) - Integer(LoadValue<T>(Q));                               \
+  }
+
+KORVANE_FIXED_TYPE_DIFFERENCE(TcxSmallintValueType, SmallInt)
 Variant TcxSmallintValueType::DataToVariant(const void* AArea) const { return Variant(LoadValue<SmallInt>(AArea)); }
 String TcxSmallintValueType::DataToText(const void* AArea) const { return TcxValueType::DataToText(AArea); }
 void TcxSmallintValueType::LoadData(void* AArea, TStream* AStream) const {
@@ -267,7 +278,7 @@ void TcxIntegerValueType::SaveData(const void* AArea, TStream* AStream) const {
 }
 TVarType TcxIntegerValueType::VariantType() const { return varInteger; }
 
-KORVANE_FIXED_TYPE_COMMON(TcxWordValueType, Word)
+KORVANE_FIXED_TYPE_DIFFERENCE(TcxWordValueType, Word)
 Variant TcxWordValueType::DataToVariant(const void* AArea) const { return Variant(LoadValue<Word>(AArea)); }
 String TcxWordValueType::DataToText(const void* AArea) const { return TcxValueType::DataToText(AArea); }
 void TcxWordValueType::LoadData(void* AArea, TStream* AStream) const {

@@ -80,11 +80,32 @@ void TcxDataSummaryItem::Assign(TPersistent* ASource) {
     inherited::Assign(ASource);
     return;
   }
-  SetItemLink(Source->ItemLink());
-  SetFormat(Source->FFormat);
-  SetKind(Source->FKind);
-  SetPosition(Source->FPosition);
-  OnGetText = Source->OnGetText;
+  // Items of another controller are matched by their item ID.
+  TObject* Link = Source->ItemLink();
+  TcxCustomDataController* C = GetDataController();
+  TcxCustomDataController* SourceC = Source->GetDataController();
+  if (Link && C && SourceC && C != SourceC) {
+    const Integer Index = C->FindItemByID(SourceC->GetItemID(Link));
+    Link = Index >= 0 ? C->GetItem(Index) : nullptr;
+  }
+  TCollection* Items = Collection();
+  if (Items) Items->BeginUpdate();
+  try {
+    SetItemLink(Link);
+    SetFormat(Source->FFormat);
+    SetKind(Source->FKind);
+    SetPosition(Source->FPosition);
+    OnGetText = Source->OnGetText;
+  } catch (...) {
+    if (Items) Items->EndUpdate();
+    throw;
+  }
+  if (Items) Items->EndUpdate();
+}
+
+bool TcxDataSummaryItem::IsPositionStored() const {
+  TcxDataSummaryItems* Items = SummaryItems();
+  return Items ? Items->IsItemPositionStored(this) : FPosition != spGroup;
 }
 
 bool TcxDataSummaryItem::IsCalculable() const { return FField || (FKind == skCount && Position() == spGroup); }
@@ -150,6 +171,19 @@ TcxSummaryPosition TcxDataSummaryItems::GetItemPosition(const TcxDataSummaryItem
   return AItem->StoredPosition();
 }
 
+bool TcxDataSummaryItems::IsItemPositionStored(const TcxDataSummaryItem* AItem) const {
+  return AItem->Position() != spGroup;
+}
+
+void TcxDataSummaryItems::AssignEvents(TPersistent* ASource) {
+  if (auto* Source = dynamic_cast<TcxDataSummaryItems*>(ASource)) OnSummary = Source->OnSummary;
+}
+
+void TcxDataSummaryItems::Assign(TPersistent* ASource) {
+  inherited::Assign(ASource);
+  AssignEvents(ASource);
+}
+
 void TcxDataSummaryItems::Update(TCollectionItem* AItem) {
   // One item changed: only its look (layout); the collection: recalculate.
   if (FSummary) FSummary->SummaryChanged(AItem != nullptr);
@@ -165,7 +199,10 @@ String TcxDataSummaryItems::DefaultFormatText(TVarType AVarType, TcxSummaryKind 
     case skCount:
       return AIsFooter ? String(u"0") : String(u"COUNT=0");
     case skSum:
-      if (Currency) return AIsFooter ? String(u"%s;-%s") : String(u"SUM=%s;SUM=-%s");
+      if (Currency) {
+        const String F = GetCurrencyDisplayFormat();
+        return AIsFooter ? F + u";-" + F : u"SUM=" + F + u";SUM=-" + F;
+      }
       if (Date) return AIsFooter ? String() : String(u"SUM=");
       return AIsFooter ? String(u"0.00;-0.00") : String(u"SUM=0.00;SUM=-0.00");
     case skMin:
@@ -270,8 +307,8 @@ void TcxDataSummaryGroupItemLink::LinkChanging(TcxCustomDataField* AField) {
 void TcxDataSummaryGroupItemLinks::Update(TCollectionItem*) { FGroup->Summary()->SummaryChanged(false); }
 
 TcxDataSummaryGroup::TcxDataSummaryGroup(TCollection* ACollection) : TCollectionItem(ACollection) {
-  FLinks = new TcxDataSummaryGroupItemLinks(this, TcxDataSummaryGroupItemLink::StaticClass());
-  FSummaryItems = new TcxDataGroupSummaryItems(Summary(), TcxDataSummaryItem::StaticClass());
+  FLinks = new TcxDataSummaryGroupItemLinks(this, Summary()->SummaryGroupItemLinkClass());
+  FSummaryItems = new TcxDataGroupSummaryItems(Summary(), Summary()->SummaryItemClass());
 }
 
 TcxDataSummaryGroup::~TcxDataSummaryGroup() {
@@ -323,13 +360,27 @@ void TcxDataSummary::Assign(TPersistent* ASource) {
     FFooterSummaryItems->Assign(Source->FFooterSummaryItems);
     FSummaryGroups->Assign(Source->FSummaryGroups);
     FOptions = Source->FOptions;
-    OnAfterSummary = Source->OnAfterSummary;
+    AssignEvents(Source);
   } catch (...) {
     EndUpdate();
     throw;
   }
   EndUpdate();
 }
+
+void TcxDataSummary::AssignEvents(TPersistent* ASource) {
+  auto* Source = dynamic_cast<TcxDataSummary*>(ASource);
+  if (!Source) return;
+  OnAfterSummary = Source->OnAfterSummary;
+  FDefaultGroupSummaryItems->AssignEvents(Source->FDefaultGroupSummaryItems);
+  FFooterSummaryItems->AssignEvents(Source->FFooterSummaryItems);
+}
+
+TCollectionItemClass TcxDataSummary::SummaryGroupItemLinkClass() const {
+  return TcxDataSummaryGroupItemLink::StaticClass();
+}
+
+TCollectionItemClass TcxDataSummary::SummaryItemClass() const { return TcxDataSummaryItem::StaticClass(); }
 
 void TcxDataSummary::SetOptions(const TcxSummaryOptions& AValue) {
   if (AValue == FOptions) return;
@@ -354,8 +405,16 @@ void TcxDataSummary::CancelUpdate() {
 }
 
 void TcxDataSummary::SummaryChanged(bool AFieldsChanged) {
-  if (FInAfterSummary || FLockCount > 0 || FDestroying) return;
-  FDataController->RequestSummaryRecalculation(AFieldsChanged);
+  if (FInAfterSummary || FLockCount > 0) return;
+  RequestRecalculation(AFieldsChanged);
+}
+
+void TcxDataSummary::RequestRecalculation(bool AFieldsChanged) {
+  if (!FDestroying) FDataController->RequestSummaryRecalculation(AFieldsChanged);
+}
+
+bool TcxDataSummary::IsIndexInValueArray(const Variant& AValues, Integer AIndex) const {
+  return VarIsArray(AValues) && AIndex >= VarArrayLowBound(AValues) && AIndex <= VarArrayHighBound(AValues);
 }
 
 void TcxDataSummary::FieldRemoved(TcxCustomDataField* AField) {
@@ -392,9 +451,7 @@ TcxDataGroupSummaryItems* TcxDataSummary::GetGroupSummaryItems(Integer ALevel) c
 }
 
 Variant TcxDataSummary::FooterSummaryValues(Integer AIndex) const {
-  if (!VarIsArray(FFooterSummaryValues) || AIndex < VarArrayLowBound(FFooterSummaryValues) ||
-      AIndex > VarArrayHighBound(FFooterSummaryValues))
-    return Null();
+  if (!IsIndexInValueArray(FFooterSummaryValues, AIndex)) return Null();
   return VarArrayGet(FFooterSummaryValues, {AIndex});
 }
 
@@ -420,6 +477,7 @@ String TcxDataSummary::GroupSummaryText(Integer AGroupIndex) {
 // ---- Calculation ---------------------------------------------------------------------------------
 
 void TcxDataSummary::Calculate() {
+  if (FCustomSummaryBeingSet) return;
   FNullIgnore = FOptions.count(soNullIgnore) != 0;
   FSelectedOnly = FOptions.count(soSelectedRecords) != 0;
   CalculateFooterSummary();
@@ -468,7 +526,6 @@ void TcxDataSummary::AccumulateValue(TcxDataSummaryItem* AItem, Integer ARecordI
     TcxSummaryEventArguments Args{ARecordIndex, AItem};
     TcxSummaryEventOutArguments Out{Source, AValue, ACount, false};
     Items->OnSummary(Items, Args, Out);
-    Source = Out.Value;
     AValue = Out.SummaryValue;
     ACount = Out.CountValue;
     Done = Out.Done;
@@ -690,6 +747,7 @@ void TcxDataSummary::FireAfterSummary() {
     return;
   }
   FAfterSummaryPending = false;
+  if (FDataController->IsPattern() || (FDataController->IsGridMode() && FDataController->IsGridReloadPending())) return;
   FInAfterSummary = true;
   try {
     OnAfterSummary(this);

@@ -66,6 +66,8 @@ class TcxDataSummaryItem : public TcxCustomDataSummaryItem {
 
   void Assign(TPersistent* ASource) override;
   virtual bool IsCalculable() const;
+  // Whether Position is written when the item is stored (its collection decides).
+  virtual bool IsPositionStored() const;
   virtual TcxCustomDataField* SourceField() const { return FField; }
   virtual String FormatValue(const Variant& AValue, bool AIsFooter);
 
@@ -98,6 +100,10 @@ class TcxDataSummaryItems : public TCollection {
                           const String& AFormat = String());
   TcxDataSummaryItem* Items(Integer AIndex) const { return static_cast<TcxDataSummaryItem*>(TCollection::Items(AIndex)); }
   virtual TcxSummaryPosition GetItemPosition(const TcxDataSummaryItem* AItem) const;
+  virtual bool IsItemPositionStored(const TcxDataSummaryItem* AItem) const;
+  // Takes the events of ASource (a summary item collection).
+  virtual void AssignEvents(TPersistent* ASource);
+  void Assign(TPersistent* ASource) override;
   virtual String DefaultFormatText(TVarType AVarType, TcxSummaryKind AKind, bool AIsFooter) const;
   virtual String GetGroupText(const Variant&) { return String(); }
   Integer IndexOfItemLink(TObject* AItemLink) const;
@@ -119,6 +125,7 @@ class TcxDataFooterSummaryItems : public TcxDataSummaryItems {
   KORVANE_CLASS(TcxDataFooterSummaryItems, TcxDataSummaryItems)
   using TcxDataSummaryItems::TcxDataSummaryItems;
   TcxSummaryPosition GetItemPosition(const TcxDataSummaryItem*) const override { return spFooter; }
+  bool IsItemPositionStored(const TcxDataSummaryItem*) const override { return false; }
 };
 
 class TcxDataGroupSummaryItems : public TcxDataSummaryItems {
@@ -240,10 +247,22 @@ public:
   void FieldRemoved(TcxCustomDataField* AField);
   void FireAfterSummaryIfPending();
   bool Destroying() const { return FDestroying; }
+  // The classes the summary groups create their links and items of.
+  virtual TCollectionItemClass SummaryGroupItemLinkClass() const;
+  virtual TCollectionItemClass SummaryItemClass() const;
+  // Takes the events of ASource (a summary), its collections' events too.
+  virtual void AssignEvents(TPersistent* ASource);
 
   TcxAfterSummaryEvent OnAfterSummary;
 
 protected:
+  // Whether AValues is an array whose bounds hold AIndex.
+  virtual bool IsIndexInValueArray(const Variant& AValues, Integer AIndex) const;
+  // Asks the controller for a new calculation (for AFieldsChanged only a new layout).
+  virtual void RequestRecalculation(bool AFieldsChanged);
+  // Set while a subclass sets a custom summary value: Calculate does nothing.
+  bool FCustomSummaryBeingSet = false;
+
   virtual void PrepareValueArrays(TcxDataSummaryItems* AItems, TcxDataSummaryCountValues& ACounts,
                                   TcxDataSummaryValues& AValues);
   virtual void AccumulateRecords(TcxDataSummaryItems* AItems, Integer AFirstPosition, TcxDataSummaryValues& AValues,

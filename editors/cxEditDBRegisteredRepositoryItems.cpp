@@ -21,13 +21,13 @@ TcxEditDBRegisteredRepositoryItems::~TcxEditDBRegisteredRepositoryItems() {
 }
 
 bool TcxEditDBRegisteredRepositoryItems::IsCurrencyField(TField* AField) {
-  return dynamic_cast<TNumericField*>(AField) && FieldCurrency(AField);
+  return AField && FieldCurrency(AField);
 }
 
 TcxEditRepositoryItem* TcxEditDBRegisteredRepositoryItems::GetItemByField(TField* AField) const {
   if (!AField) return GetDefaultItem();
   if (AField->Lookup()) return GetLookupItem();
-  if (IsCurrencyField(AField)) return GetCurrencyItem();
+  if (dynamic_cast<TNumericField*>(AField) && IsCurrencyField(AField)) return GetCurrencyItem();
   return GetItemByFieldType(AField->DataType());
 }
 

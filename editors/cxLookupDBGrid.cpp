@@ -23,6 +23,10 @@ TcxLookupGridDBDataController::TcxLookupGridDBDataController(TComponent* AOwner)
   DataModeController()->SetInsertInSync(false);
 }
 
+void TcxLookupGridDBDataController::GridModeSequencedScrolled() {
+  if (auto* grid = dynamic_cast<TcxCustomLookupDBGrid*>(Owner()); grid && !grid->IsDestroying()) grid->RecalcScrollBars();
+}
+
 // ---------------------------------------------------------------------------
 // TcxLookupDBGridColumn
 

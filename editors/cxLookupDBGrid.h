@@ -19,6 +19,10 @@ class TcxCustomLookupDBGrid;
 class TcxLookupGridDBDataController : public TcxDBDataController {
   KORVANE_CLASS(TcxLookupGridDBDataController, TcxDBDataController)
   explicit TcxLookupGridDBDataController(TComponent* AOwner);
+
+protected:
+  // The grid's scroll bar follows the dataset's record number.
+  void GridModeSequencedScrolled() override;
 };
 
 class TcxLookupDBGridColumn : public TcxLookupGridColumn {

@@ -872,6 +872,16 @@ public:
   bool IsComplete() const { return IsComplete(FCurrent, FStore.size()); }
   bool AtStart() const { return FStore[FCurrent] == &FStart; }
 
+  // The forced character that follows the current set, or false when the
+  // next position leaves a choice; nothing changes.
+  bool NextForced(Char& AChar) {
+    const size_t Scratch = FStore.size();
+    ForEachFollower([&](TcxRegExprSimpleState* S) { FStore.push_back(S); });
+    const bool Result = ForcedChar(Scratch, FStore.size(), AChar);
+    FStore.resize(Scratch);
+    return Result;
+  }
+
   // Advances over one forced character: answers it, or false when the next
   // position leaves a choice.
   bool AdvanceForced(Char& AChar) {
@@ -1024,9 +1034,14 @@ void TcxRegExpr::CheckCompiled() const {
 
 void TcxRegExpr::AdvanceOverForced() {
   Char c = 0;
-  // The automaton is looked up again after each event: a handler may clear
-  // or recompile the engine.
-  while (FAutomat && !FAutomat->IsComplete() && FAutomat->AdvanceForced(c)) OnForcedCharAdded(c);
+  // The event comes before the engine takes the character, so a handler sees
+  // the engine as it was. A handler that clears or recompiles the engine
+  // ends the walk.
+  while (FAutomat && !FAutomat->IsComplete() && FAutomat->NextForced(c)) {
+    const TcxRegExprAutomat* Automat = FAutomat.get();
+    OnForcedCharAdded(c);
+    if (FAutomat.get() != Automat || !FAutomat->AdvanceForced(c)) return;
+  }
 }
 
 bool TcxRegExpr::Advance(Char& AChar) {

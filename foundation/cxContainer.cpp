@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/cxContainerPopup.h"
 #include "foundation/qzOffice11.h"
 #include "foundation/qzThemeManager.h"
 #include "foundation/qzUxTheme.h"
@@ -1436,6 +1437,12 @@ bool WindowInsideControl(TControl* AControl, HWND AWnd) {
   for (Integer i = 0; i < control->ControlCount(); ++i)
     if (auto* child = dynamic_cast<TWinControl*>(control->Controls(i)); child && WindowInsideControl(child, AWnd))
       return true;
+  // A shown popup of a control on this form counts as part of it.
+  for (Integer i = 0; i < ShownPopupCount(); ++i) {
+    TcxCustomPopupWindow* popup = ShownPopup(i);
+    TWinControl* owner = popup->OwnerControl();
+    if (popup != control && owner && GetParentForm(owner) == control && WindowInsideControl(popup, AWnd)) return true;
+  }
   return false;
 }
 

@@ -518,9 +518,14 @@ void TcxCustomPopupWindow::Reopen(TWinControl* AFocusedControl) {
 
 void TcxCustomPopupWindow::ChangeTakesFocus(bool Value) {
   if (FTakesFocus == Value) return;
+  // Closed before the window is recreated (which hides it) so that it can
+  // open again for the same control.
+  TWinControl* focused = FFocusedControl;
+  const bool shown = IsShown();
+  if (shown) ClosePopup(false);
   FTakesFocus = Value;
   SetNoActivate(!Value);
-  Reopen(FFocusedControl);
+  if (shown) Popup(focused);
 }
 
 void TcxCustomPopupWindow::ChangeOwnerTopmost(bool Value) {
@@ -1054,14 +1059,16 @@ void TcxCustomInnerListBox::UpdateScrollBars() {
   }
 }
 
-void TcxCustomInnerListBox::BarScroll(TObject* Sender, TScrollCode, Integer& ScrollPos) {
-  if (Sender == FVScrollBar) {
+// The bars scroll as the list's own scroll messages do (a line is 8 pixels
+// across, a page one row less than the visible rows); a line up or down
+// takes the row the bar moved to.
+void TcxCustomInnerListBox::BarScroll(TObject* Sender, TScrollCode ScrollCode, Integer& ScrollPos) {
+  const bool vertical = Sender == FVScrollBar;
+  if (vertical && (ScrollCode == scLineUp || ScrollCode == scLineDown))
     SetTopIndex(ScrollPos);
-    ScrollPos = FTopIndex;
-  } else {
-    SetHorzOffset(ScrollPos);
-    ScrollPos = FHorzOffset;
-  }
+  else
+    Perform(vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(ScrollCode, ScrollPos), 0);
+  ScrollPos = vertical ? FTopIndex : FHorzOffset;
 }
 
 // ---- Painting ----

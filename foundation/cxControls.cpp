@@ -6,6 +6,7 @@
 
 #include "platform/gui/bitmap.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/menus.h"
 #include "platform/gui/sysmetrics.h"
 #include "platform/gui/windowing.h"
 #include "platform/rtl/exceptions.h"
@@ -819,8 +820,10 @@ bool TcxControl::CanFocusNow() {
 
 void TcxControl::PrepareMouseDown(TMouseButton Button, Integer X, Integer Y) {
   if (Button == mbLeft) {
+    // The detection dispatches the messages it takes, and their handlers may free this control.
+    TcxDestroyGuard guard(this);
     if (DragMode() == dmAutomatic && MouseCapture() && (!InDesignMode() || AllowsDesignTimeDrag(X, Y, ssLeft)) &&
-        CanStartAutoDrag() && DragDetectLoop(Handle()) == cxddDrag) {
+        CanStartAutoDrag() && DragDetectLoop(Handle()) == cxddDrag && guard.Alive()) {
       // The press now belongs to the drag, which also takes its release.
       FMouseButtonPressed = false;
       BeginDrag(true, -1);
@@ -1128,6 +1131,23 @@ bool IsPopupMenuComponent(TComponent* AComponent) {
   for (TClass c = AComponent->ClassType(); c; c = c->ClassParent())
     if (c->ClassName() == u"TPopupMenu") return true;
   return false;
+}
+
+Integer GetPopupMenuHeight(TMenu* AMenu) {
+  constexpr Integer MenuFrame = 4, ItemPadding = 4;  // the menu's frame; room around an item's text
+  const Integer textItem = TextHeightInFont(Screen->MenuFont(), u"Qg") + ItemPadding;
+  TcxScreenCanvas canvas;
+  const bool measured = AMenu->OwnerDraw() || AMenu->Images();
+  Integer result = MenuFrame;
+  TMenuItem* root = AMenu->Items();
+  for (Integer i = 0; i < root->Count(); ++i) {
+    TMenuItem* item = root->Items(i);
+    if (!item->Visible()) continue;
+    Integer width = 0, height = textItem;
+    if (measured) item->OnMeasureItem(item, canvas.Canvas(), width, height);
+    result += height;
+  }
+  return result;
 }
 
 bool ShowPopupMenuAt(TControl*, TComponent* AMenu, Integer X, Integer Y) {

@@ -476,6 +476,8 @@ Integer MouseTrackingCount();
 // ---------------------------------------------------------------------------
 // Routines
 
+class TMenu;
+
 Cardinal GetDoubleClickInterval();
 TRect GetMonitorWorkArea(const TPoint& P);
 TPoint GetMouseCursorPos();
@@ -494,6 +496,10 @@ bool IsPopupMenuComponent(TComponent* AComponent);
 // Shows a menu at a screen point through IcxPopupMenu; answers whether it
 // showed. Standard menus are shown by the class library's menu unit.
 bool ShowPopupMenuAt(TControl* AControl, TComponent* AMenu, Integer X, Integer Y);
+// The height of a popup menu's visible first level: 4 plus each item's
+// height (the menu font's "Qg" and 4, or what OnMeasureItem answers in an
+// owner-drawn menu or one with images).
+Integer GetPopupMenuHeight(TMenu* AMenu);
 // Offers a key message to the menu's shortcuts; answers whether one took it.
 bool HandlePopupMenuShortCut(TComponent* AMenu, TMessage& Message);
 

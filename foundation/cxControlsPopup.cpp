@@ -63,10 +63,10 @@ TPoint cxCalculatePopupPosition(const TRect& AOwner, Integer AWidth, Integer AHe
     alignH = FlipOnAxis(alignH, p.X, AWidth, AOwner.Left, AOwner.Right, work.Left, work.Right);
     p.X = PlaceOnAxis(alignH, AOwner.Left, AOwner.Right, AWidth, true);
   }
-  // Both axes stay inside: a popup with too little room on either side of
-  // the owner is moved over it rather than opened off-screen.
-  p.X = KeepInside(p.X, AWidth, work.Left, work.Right);
-  p.Y = KeepInside(p.Y, AHeight, work.Top, work.Bottom);
+  // Kept inside across the direction only (and on a centred axis): along it
+  // the popup stays on its side of the owner and is fitted by its size.
+  if (vertical || alignH == pahCenter) p.X = KeepInside(p.X, AWidth, work.Left, work.Right);
+  if (!vertical || alignV == pavCenter) p.Y = KeepInside(p.Y, AHeight, work.Top, work.Bottom);
   return p;
 }
 

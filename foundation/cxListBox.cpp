@@ -111,10 +111,13 @@ Integer TcxListBox::IntegralHeightFor(Integer ARequested) {
   Integer clientWidth = Width() - margins.Left - margins.Right;
   if (ScrollWidth() + 4 > clientWidth - GetSystemMetrics(SM_CXVSCROLL)) borders += GetSystemMetrics(SM_CYHSCROLL);
   Integer height = borders;
-  Integer count = std::max(Count(), 1);
-  bool variable = ListStyle() == lbOwnerDrawVariable && Count() > 0;
+  // Variable rows are measured while there are items; rows past the last
+  // item are ItemHeight high.
+  const bool variable = ListStyle() == lbOwnerDrawVariable;
   for (Integer i = 0;; ++i) {
-    Integer row = variable ? FInnerListBox->ItemHeightOf(std::min(i, count - 1)) : RowHeight();
+    Integer row = !variable ? RowHeight()
+                  : i < Count() ? FInnerListBox->ItemHeightOf(i)
+                                : std::max(1, FInnerListBox->ItemHeight());
     if (height + row > ARequested) {
       if (i == 0) height += row;  // never less than one row
       break;

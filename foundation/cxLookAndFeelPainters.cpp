@@ -545,10 +545,10 @@ TRect TcxCustomLookAndFeelPainter::HeaderSectionContentRect(const TRect& ARect, 
 Integer TcxCustomLookAndFeelPainter::HeaderWidthForText(TcxCanvas* ACanvas, TcxBorders ABorders, TFont* AFont,
                                                         const String& AText) const {
   if (AFont) ACanvas->GetFont()->Assign(AFont);
-  // A frame takes room on each side it is drawn on.
+  // The left frame widens the header; the right one takes its width back.
   Integer result = ACanvas->GetTextWidth(AText) + 4;
   if (ABorders & BorderBit(bLeft)) result += HeaderFrameWidth();
-  if (ABorders & BorderBit(bRight)) result += HeaderFrameWidth();
+  if (ABorders & BorderBit(bRight)) result -= HeaderFrameWidth();
   return result;
 }
 

@@ -422,14 +422,18 @@ void TcxScrollBar::Dispatch(TMessage& M) {
 }
 
 void TcxScrollBar::WMCancelMode(TMessage& M) {
+  TcxDestroyGuard guard(this);
   StopTracking();
+  if (!guard.Alive()) return;
   TCustomControl::WMCancelMode(M);
 }
 
 void TcxScrollBar::CMEnabledChanged(TMessage& M) {
   TCustomControl::CMEnabledChanged(M);
   CalcRects();
+  TcxDestroyGuard guard(this);
   if (!Enabled()) StopTracking();
+  if (!guard.Alive()) return;
   Invalidate();
 }
 

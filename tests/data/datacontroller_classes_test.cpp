@@ -35,9 +35,33 @@ class TCursorProvider : public TcxCustomDataProvider {
   Texts Calls;
 };
 
+class TOwnSummaryItem : public TcxDataSummaryItem {
+  KORVANE_CLASS(TOwnSummaryItem, TcxDataSummaryItem)
+  using TcxDataSummaryItem::TcxDataSummaryItem;
+};
+
+class TOwnGroupItemLink : public TcxDataSummaryGroupItemLink {
+  KORVANE_CLASS(TOwnGroupItemLink, TcxDataSummaryGroupItemLink)
+  using TcxDataSummaryGroupItemLink::TcxDataSummaryGroupItemLink;
+};
+
 class TOwnSummary : public TcxDataSummary {
   KORVANE_CLASS(TOwnSummary, TcxDataSummary)
   using TcxDataSummary::TcxDataSummary;
+  TCollectionItemClass SummaryItemClass() const override { return TOwnSummaryItem::StaticClass(); }
+  TCollectionItemClass SummaryGroupItemLinkClass() const override { return TOwnGroupItemLink::StaticClass(); }
+  void RequestRecalculation(bool AFieldsChanged) override {
+    Requests.push_back(AFieldsChanged);
+    TcxDataSummary::RequestRecalculation(AFieldsChanged);
+  }
+  // Calculates as if a custom summary value were being set.
+  void CalculateWhileSettingCustomSummary() {
+    FCustomSummaryBeingSet = true;
+    Calculate();
+    FCustomSummaryBeingSet = false;
+  }
+  using TcxDataSummary::IsIndexInValueArray;
+  std::vector<bool> Requests;
 };
 
 // A provider that only a controller of another class can make.
@@ -155,6 +179,33 @@ TEST_F(ClassesTest, SortingByDisplayText) {
   EXPECT_TRUE(C.Notices.empty());
 }
 
+TEST_F(ClassesTest, TheSummaryChoosesItsGroupClassesAndHearsEveryRequest) {
+  auto* Own = static_cast<TOwnSummary*>(C.Summary());
+  TcxDataSummaryGroup* Group = Own->SummaryGroups()->Add();
+  EXPECT_EQ(Group->SummaryItems()->Add()->ClassType(), TOwnSummaryItem::StaticClass());
+  EXPECT_EQ(Group->Links()->Add()->ClassType(), TOwnGroupItemLink::StaticClass());
+  Own->Requests.clear();
+  auto* Item = Own->FooterSummaryItems()->Add(C.GetItem(0), spFooter, skSum);
+  Item->SetFormat(u"0");  // a change of one item asks for a new layout only
+  EXPECT_EQ(Own->Requests.back(), true);
+  EXPECT_EQ(Own->Requests.front(), false);
+  EXPECT_EQ(Own->FooterSummaryValues(0).AsInteger(), 119);
+
+  // While a custom summary value is set the values stay as they are.
+  C.SetValue(0, 0, Variant(Integer(20)));
+  EXPECT_EQ(Own->FooterSummaryValues(0).AsInteger(), 129);
+  const Variant OneValue = VarArrayOf({Variant(Integer(5))});
+  Own->CalculateWhileSettingCustomSummary();
+  EXPECT_EQ(Own->FooterSummaryValues(0).AsInteger(), 129);
+
+  const struct {
+    Variant Values;
+    Integer Index;
+    bool Expected;
+  } Cases[] = {{OneValue, 0, true}, {OneValue, 1, false}, {OneValue, -1, false}, {Null(), 0, false}, {Variant(Integer(3)), 0, false}};
+  for (const auto& Case : Cases) EXPECT_EQ(Own->IsIndexInValueArray(Case.Values, Case.Index), Case.Expected) << Case.Index;
+}
+
 TEST(RecordChanged, FiresForOneRecordOnly) {
   TTestControlDataController C({TcxIntegerValueType::StaticClass(), TcxIntegerValueType::StaticClass()});
   for (Integer K = 0; K < 3; ++K) C.AddRecord({Variant(K), Variant(K)});
@@ -189,6 +240,29 @@ TEST(RecordChanged, FiresForOneRecordOnly) {
     Cases[I].Act(C);
     EXPECT_EQ(Calls, Cases[I].Expected) << I;
   }
+}
+
+// Changes made while the owner loads are told once, when it has loaded, as a
+// change of the data: no record of them is reported as the one changed.
+TEST(RecordChanged, ChangesWhileTheOwnerLoadsFireOnlyTheDataChange) {
+  TComponent Owner(nullptr);
+  TTestControlDataController C({TcxIntegerValueType::StaticClass()}, &Owner);
+  for (Integer K = 0; K < 3; ++K) C.AddRecord({Variant(K)});
+  Texts Calls;
+  C.OnRecordChanged = TcxDataRecordChangedEvent(&Owner, [&](TcxCustomDataController*, Integer R, Integer) {
+    Calls.push_back("record " + std::to_string(R));
+  });
+  C.OnDataChanged = TNotifyEvent(&Owner, [&](TObject*) { Calls.push_back("data"); });
+  Owner.SetLoading(true);
+  C.SetValue(0, 0, Variant(Integer(7)));
+  C.SetValue(2, 0, Variant(Integer(8)));
+  EXPECT_TRUE(Calls.empty());
+  Owner.SetLoading(false);
+  C.Loaded();
+  EXPECT_EQ(Calls, Texts{"data"});
+  Calls.clear();
+  C.SetValue(1, 0, Variant(Integer(9)));  // after loading, one record is reported again
+  EXPECT_EQ(Calls, (Texts{"record 1", "data"}));
 }
 
 }  // namespace

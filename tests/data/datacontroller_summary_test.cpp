@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/cxDataSummary.h"
+#include "data/cxDataUtils.h"
 #include "tests/data/datacontroller_test_double.h"
 
 namespace {
@@ -45,6 +46,113 @@ TEST_F(SummaryTest, FooterKindsAndNullHandling) {
   EXPECT_EQ(Footer(skCount).AsInteger(), 3);
   EXPECT_DOUBLE_EQ(Footer(skAverage).AsDouble(), 5.0);
   EXPECT_TRUE(VarIsNull(Footer(skNone)));
+}
+
+// A summary handler gives back the running value and count; what it writes
+// into the record's value is not summed.
+TEST_F(SummaryTest, AHandlerWritingTheValueDoesNotChangeTheRecordsValue) {
+  S()->FooterSummaryItems()->OnSummary =
+      TcxSummaryEvent(&C, [](TcxDataSummaryItems*, const TcxSummaryEventArguments&,
+                             TcxSummaryEventOutArguments& Out) { Out.Value = Variant(100.0); });
+  EXPECT_DOUBLE_EQ(Footer(skSum).AsDouble(), 15.0);
+  EXPECT_DOUBLE_EQ(Footer(skMax).AsDouble(), 8.0);
+  S()->FooterSummaryItems()->OnSummary = nullptr;
+}
+
+// Currency values use the currency display format for every kind that shows one.
+TEST_F(SummaryTest, CurrencyFormatsOfEveryKind) {
+  const String F = GetCurrencyDisplayFormat();
+  const struct {
+    TcxSummaryKind Kind;
+    String Footer, Group;
+  } cases[] = {
+      {skSum, F + u";-" + F, u"SUM=" + F + u";SUM=-" + F},
+      {skMin, u"MIN=" + F + u";MIN=-" + F, u"MIN=" + F + u";MIN=-" + F},
+      {skMax, u"MAX=" + F + u";MAX=-" + F, u"MAX=" + F + u";MAX=-" + F},
+      {skAverage, u"AVG=" + F + u";AVG=-" + F, u"AVG=" + F + u";AVG=-" + F},
+  };
+  TcxDataSummaryItems* Items = S()->FooterSummaryItems();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.Kind));
+    EXPECT_EQ(Items->DefaultFormatText(varCurrency, c.Kind, true), c.Footer);
+    EXPECT_EQ(Items->DefaultFormatText(varCurrency, c.Kind, false), c.Group);
+  }
+}
+
+// Assigned from another controller, an item links the item of the same ID
+// there, and the whole assignment gives one calculation.
+TEST_F(SummaryTest, AssignTakesTheItemOfTheSameIdInOneCalculation) {
+  TTestControlDataController Other({TcxWideStringValueType::StaticClass(), TcxFloatValueType::StaticClass(),
+                                    TcxWideStringValueType::StaticClass()});
+  Other.AddRecord({Variant(String(u"x")), Variant(40.0), Null()});
+  TcxDataSummaryItem* Source = S()->FooterSummaryItems()->Add(C.GetItem(1), spFooter, skMax, u"0.0");
+  TcxDataSummaryItem* Target = Other.Summary()->FooterSummaryItems()->Add(Other.GetItem(2), spFooter, skCount);
+  Integer Calculations = 0;
+  Other.Summary()->OnAfterSummary = TcxAfterSummaryEvent(&Other, [&](TcxDataSummary*) { ++Calculations; });
+  Target->Assign(Source);
+  EXPECT_EQ(Target->ItemLink(), Other.GetItem(1));
+  EXPECT_EQ(Target->Kind(), skMax);
+  EXPECT_EQ(Target->Format(), u"0.0");
+  EXPECT_EQ(Calculations, 1);
+  EXPECT_DOUBLE_EQ(Other.Summary()->FooterSummaryValues(0).AsDouble(), 40.0);
+}
+
+// Position is stored only where the collection does not fix it and it is
+// not the default.
+TEST_F(SummaryTest, PositionIsStoredOnlyWhenNotImplied) {
+  const struct {
+    TcxDataSummaryItems* Items;
+    TcxSummaryPosition Position;
+    bool Stored;
+  } cases[] = {
+      {S()->DefaultGroupSummaryItems(), spGroup, false},
+      {S()->DefaultGroupSummaryItems(), spFooter, true},
+      {S()->FooterSummaryItems(), spFooter, false},
+      {S()->FooterSummaryItems(), spGroup, false},
+  };
+  for (const auto& c : cases) {
+    TcxDataSummaryItem* Item = c.Items->Add(C.GetItem(1), c.Position, skSum);
+    EXPECT_EQ(Item->IsPositionStored(), c.Stored) << StringToUTF8(c.Items->ClassName()) << " " << int(c.Position);
+    EXPECT_EQ(c.Items->IsItemPositionStored(Item), c.Stored);
+  }
+}
+
+// Assigning a summary takes its events and its collections' events.
+TEST_F(SummaryTest, AssignTakesTheEvents) {
+  TTestControlDataController Other({TcxWideStringValueType::StaticClass(), TcxFloatValueType::StaticClass(),
+                                    TcxWideStringValueType::StaticClass()});
+  Integer Summed = 0, After = 0;
+  S()->FooterSummaryItems()->OnSummary = TcxSummaryEvent(
+      &C, [&](TcxDataSummaryItems*, const TcxSummaryEventArguments&, TcxSummaryEventOutArguments&) { ++Summed; });
+  S()->DefaultGroupSummaryItems()->OnSummary = S()->FooterSummaryItems()->OnSummary;
+  S()->OnAfterSummary = TcxAfterSummaryEvent(&C, [&](TcxDataSummary*) { ++After; });
+  Other.Summary()->Assign(S());
+  EXPECT_TRUE(bool(Other.Summary()->FooterSummaryItems()->OnSummary));
+  EXPECT_TRUE(bool(Other.Summary()->DefaultGroupSummaryItems()->OnSummary));
+  EXPECT_TRUE(bool(Other.Summary()->OnAfterSummary));
+  TcxDataFooterSummaryItems Copy(Other.Summary(), TcxDataSummaryItem::StaticClass());
+  Copy.Assign(S()->FooterSummaryItems());
+  EXPECT_TRUE(bool(Copy.OnSummary));
+  Other.Summary()->OnAfterSummary = nullptr;
+  Other.Summary()->FooterSummaryItems()->OnSummary = nullptr;
+  Other.Summary()->DefaultGroupSummaryItems()->OnSummary = nullptr;
+  S()->OnAfterSummary = nullptr;
+  S()->FooterSummaryItems()->OnSummary = nullptr;
+  S()->DefaultGroupSummaryItems()->OnSummary = nullptr;
+}
+
+// A detail pattern controller calculates without telling OnAfterSummary.
+TEST(AfterSummary, NotForAPatternController) {
+  for (bool Pattern : {false, true}) {
+    TTestControlDataController D({TcxFloatValueType::StaticClass()});
+    D.SetIsPattern(Pattern);
+    Integer After = 0;
+    D.Summary()->OnAfterSummary = TcxAfterSummaryEvent(&D, [&](TcxDataSummary*) { ++After; });
+    D.AddRecord({Variant(2.0)});
+    D.Summary()->FooterSummaryItems()->Add(D.GetItem(0), spFooter, skSum);
+    EXPECT_EQ(After > 0, !Pattern) << Pattern;
+    D.Summary()->OnAfterSummary = nullptr;
+  }
 }
 
 TEST_F(SummaryTest, AveragesOfOnlyNulls) {

@@ -62,7 +62,8 @@ class TTestControlDataController : public TcxDataController {
   KORVANE_CLASS(TTestControlDataController, TcxDataController)
 
   // One column per value type, in order.
-  explicit TTestControlDataController(const std::vector<TcxValueTypeClass>& ATypes) : TcxDataController(nullptr) {
+  explicit TTestControlDataController(const std::vector<TcxValueTypeClass>& ATypes, TComponent* AOwner = nullptr)
+      : TcxDataController(AOwner) {
     for (size_t I = 0; I < ATypes.size(); ++I) {
       FColumns.push_back(std::make_unique<TTestColumn>(Integer(100 + I)));
       AddItemField(FColumns.back().get());

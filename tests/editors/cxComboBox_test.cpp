@@ -197,6 +197,30 @@ TEST(cxComboBox, TheLookupDataSizesTheListWithinTheRoomGiven) {
   }
 }
 
+// A list taller than the room on either side of a combo box in the lower part
+// of the screen opens below it, starting at its bottom, and is cut to the
+// work area; it never covers the combo box.
+TEST(cxComboBox, ATallListOpensBelowItsOwnerAndIsCutToTheWorkArea) {
+  EnsureGuiRuntime();
+  const TRect work = MonitorWorkAreaAt(TPoint{0, 0});
+  TTestForm f(360, 120, TPoint{work.Left + 50, work.Top + work.Height() / 2 - 60});
+  auto* combo = f.Place<TcxComboBox>(20, 20, 180, 24);
+  auto* p = static_cast<TcxCustomComboBoxProperties*>(combo->Properties());
+  for (Integer i = 0; i < 200; ++i) p->Items()->Add(u"岩石 rock " + IntToStr(i));
+  p->SetDropDownRows(200);
+  f.ShowForm(combo);
+  const TPoint topLeft = combo->ClientToScreen(TPoint{0, 0});
+  const TRect owner{topLeft.X, topLeft.Y, topLeft.X + combo->Width(), topLeft.Y + combo->Height()};
+  ASSERT_GE(work.Bottom - owner.Bottom, owner.Top - work.Top);  // more room below
+  f.Key(VK_F4);
+  ASSERT_TRUE(combo->HasOpenPopup());
+  const TRect list = combo->PopupWindow()->BoundsRect();
+  EXPECT_EQ(list.Top, owner.Bottom);
+  EXPECT_LE(list.Bottom, work.Bottom);
+  EXPECT_GT(list.Height(), 5 * combo->ListBox()->ItemHeightOf(0));
+  f.Key(VK_ESCAPE);
+}
+
 TEST(cxComboBox, PictureOfAnOpenComboBoxWithChineseItems) {
   TComboFixture f;
   f.Combo->SetEditValue(String(kRocks[1]));

@@ -49,6 +49,9 @@ TEST_F(cxEditDefaultRegistriesTest, FieldLookupOrder) {
   auto* lookupInteger = new TIntegerField(&Owner);
   lookupInteger->SetFieldKind(fkLookup);
   auto* text = new TStringField(&Owner);
+  // Not numeric: its currency flag alone does not choose the currency item.
+  auto* aggregate = new TAggregateField(&Owner);
+  aggregate->SetCurrency(true);
   struct TCase {
     const char* Name;
     TField* Field;
@@ -59,11 +62,14 @@ TEST_F(cxEditDefaultRegistriesTest, FieldLookupOrder) {
       {"currency before its type", money, currency},
       {"numeric without currency", plainFloat, integer},
       {"unregistered type", text, mask},
+      {"currency flag of a field that is not numeric", aggregate, mask},
   };
   for (const TCase& c : cases) EXPECT_EQ(db->GetItemByField(c.Field), c.Expected) << c.Name;
   EXPECT_EQ(db->GetItemByFieldType(ftUnknown), mask);
   EXPECT_TRUE(TcxEditDBRegisteredRepositoryItems::IsCurrencyField(money));
   EXPECT_FALSE(TcxEditDBRegisteredRepositoryItems::IsCurrencyField(text));
+  EXPECT_TRUE(TcxEditDBRegisteredRepositoryItems::IsCurrencyField(aggregate));
+  EXPECT_FALSE(TcxEditDBRegisteredRepositoryItems::IsCurrencyField(plainFloat));
 
   db->UnregisterItemByFieldType(ftInteger, -1);
   EXPECT_EQ(db->GetItemByFieldType(ftInteger), mask);

@@ -274,6 +274,21 @@ TEST(cxLookupDBGrid, GridModeScrollsOverTheWholeDataset) {
   EXPECT_EQ(std::stoi(f.RowText(f.Focused(), 0)), std::stoi(last) + 1);
 }
 
+// In grid mode over a sequenced dataset the scroll bar follows the dataset's
+// record number as the keys move it.
+TEST(cxLookupDBGrid, GridModeScrollBarFollowsTheDataSetRecordNumber) {
+  TGridFixture f(true);
+  f.Grid->SetFocus();
+  f.Grid->SetFocusedRowIndex(0);
+  Application->ProcessMessages();
+  ASSERT_EQ(f.Fx.Query->RecNo(), 1);
+  for (Integer i = 1; i <= 3; ++i) {
+    f.Key(VK_DOWN);
+    ASSERT_EQ(f.Fx.Query->RecNo(), 1 + i);
+    EXPECT_EQ(f.Grid->VScrollBar()->Position(), i);
+  }
+}
+
 // ---- Keys ----
 
 struct TKeyCase {

@@ -7,6 +7,9 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/streams.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 std::string Utf8(const String& s) { return StringToUTF8(s); }
@@ -437,6 +440,18 @@ TEST(cxRegExprForcedHandlers, HandlerMayClearTheEngine) {
   R.OnForcedCharRemoved = TcxRegExprForcedCharRemovedEvent(&R, [&R] { R.Clear(); });
   EXPECT_FALSE(R.StepBack());
   EXPECT_THROW(R.IsComplete(), Exception);
+}
+
+// Each forced-character event comes before the engine takes the character: a
+// handler sees the engine as it was before it.
+TEST(cxRegExprForcedHandlers, EventComesBeforeTheCharacterIsTaken) {
+  TcxRegExpr R;
+  std::vector<std::pair<char, bool>> Seen;  // the character, and whether the engine was at its start
+  R.OnForcedCharAdded = TcxRegExprForcedCharAddedEvent(&R, [&](Char c) { Seen.push_back({char(c), R.AtStart()}); });
+  R.SetAutoAdvance(true);
+  R.Compile(u"abc");
+  EXPECT_EQ(Seen, (std::vector<std::pair<char, bool>>{{'a', true}, {'b', false}, {'c', false}}));
+  EXPECT_TRUE(R.IsComplete());
 }
 
 }  // namespace

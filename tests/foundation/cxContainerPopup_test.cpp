@@ -396,4 +396,45 @@ TEST(cxCustomPopupWindow, LimitedToTheWorkAreaThePopupComesInsideAndShrinks) {
   EXPECT_EQ(r, (TRect{-30, -30, 70, 70}));
 }
 
+// Changing either flag of a shown popup recreates its window and opens it
+// again for the same control.
+TEST(cxCustomPopupWindow, ChangingItsFlagsWhileShownReopensIt) {
+  const struct {
+    const char* Name;
+    void (*Change)(TcxCustomPopupWindow*);
+  } cases[] = {
+      {"takes focus", [](TcxCustomPopupWindow* p) { p->ChangeTakesFocus(false); }},
+      {"owner topmost", [](TcxCustomPopupWindow* p) { p->ChangeOwnerTopmost(!p->OwnerTopmost()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPopupFixture f;
+    f.Popup->SetOwnLoop(false);
+    f.Popup->Popup(nullptr);
+    ASSERT_TRUE(f.Popup->IsShown());
+    const HWND before = f.Popup->Handle();
+    c.Change(f.Popup);
+    Application->ProcessMessages();
+    EXPECT_TRUE(f.Popup->IsShown());
+    EXPECT_TRUE(IsWindowVisible(f.Popup->Handle()));
+    EXPECT_NE(f.Popup->Handle(), before);
+    EXPECT_EQ(f.ShowCount, 2);
+  }
+}
+
+// A window of a shown popup of a control on a form counts as inside that
+// form, and no longer once the popup closes.
+TEST(cxContainerRoutines, WindowInsideControlCountsTheFormsShownPopups) {
+  TPopupFixture f;
+  f.Popup->ChangeTakesFocus(false);
+  EXPECT_FALSE(WindowInsideControl(f.Owner, f.Child->Handle()));
+  f.Popup->Popup(nullptr);
+  ASSERT_TRUE(f.Popup->IsShown());
+  EXPECT_TRUE(WindowInsideControl(f.Owner, f.Popup->Handle()));
+  EXPECT_TRUE(WindowInsideControl(f.Owner, f.Child->Handle()));
+  EXPECT_FALSE(WindowInsideControl(f.Edit, f.Child->Handle()));  // the owner control is not its form
+  f.Popup->ClosePopup(false);
+  EXPECT_FALSE(WindowInsideControl(f.Owner, f.Child->Handle()));
+}
+
 }  // namespace

@@ -56,7 +56,7 @@ TEST(cxPopupPlacement, PlacesFlipsAndClampsInsideTheWorkArea) {
   }
 }
 
-TEST(cxPopupPlacement, WithoutRoomOnEitherSideMovesInsideTheWorkArea) {
+TEST(cxPopupPlacement, ClampsOnlyAcrossItsDirection) {
   const struct {
     const char* Name;
     TRect Work, Owner;
@@ -64,28 +64,22 @@ TEST(cxPopupPlacement, WithoutRoomOnEitherSideMovesInsideTheWorkArea) {
     TcxPopupDirection Direction;
     TPoint Expected;
   } cases[] = {
-      // 300 above, 448 below: it stays below and is moved up over the owner
-      // to end at the work area's bottom, not at 920.
+      // 300 above, 448 below: it stays below its owner, never over it; its
+      // window is fitted to the work area by its size.
       {"600 pixels below an owner near the bottom", {0, 0, 1024, 768}, {100, 300, 200, 320}, 600, pdVertical,
-       {100, 168}},
-      {"more room below, moved up", {0, 0, 1024, 100}, {100, 30, 200, 50}, 80, pdVertical, {100, 20}},
-      {"more room above, moved down", {0, 0, 1024, 100}, {100, 60, 200, 80}, 80, pdVertical, {100, 0}},
-      {"taller than the work area starts at its top", {0, 0, 1024, 100}, {100, 30, 200, 50}, 150, pdVertical,
-       {100, 0}},
+       {50, 320}},
+      {"more room below stays below", {0, 0, 1024, 100}, {100, 30, 200, 50}, 80, pdVertical, {50, 50}},
+      {"more room above opens above", {0, 0, 1024, 100}, {100, 60, 200, 80}, 80, pdVertical, {50, -20}},
+      {"right edge past the work area is pulled back", {0, 0, 260, 768}, {200, 100, 300, 120}, 80, pdVertical,
+       {110, 120}},
       {"beside the owner, wider than the room on either side", {0, 0, 260, 768}, {100, 100, 200, 120}, 80,
-       pdHorizontal, {0, 100}},
+       pdHorizontal, {-50, 40}},
+      {"beside the owner, bottom pulled up", {0, 0, 1024, 100}, {100, 60, 200, 120}, 80, pdHorizontal, {200, 20}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     auto work = [&](const TPoint&) { return c.Work; };
-    const TPoint p = cxCalculatePopupPosition(c.Owner, 150, c.Height, pahRight, pavBottom, c.Direction, work);
-    if (c.Direction == pdVertical) {
-      EXPECT_EQ(p.Y, c.Expected.Y);
-    } else {
-      EXPECT_EQ(p.X, c.Expected.X);
-    }
-    EXPECT_GE(p.Y, c.Work.Top);
-    EXPECT_LE(p.Y + std::min(c.Height, c.Work.Height()), c.Work.Bottom);
+    EXPECT_EQ(cxCalculatePopupPosition(c.Owner, 150, c.Height, pahRight, pavBottom, c.Direction, work), c.Expected);
   }
 }
 
@@ -251,13 +245,15 @@ TEST(cxPopupWindow, ShowsBelowItsOwnerWithTheOwnersFont) {
   EXPECT_FALSE(f.Popup->Visible());
 }
 
-TEST(cxPopupWindow, APopupLargerThanTheWorkAreaIsShrunkToIt) {
+TEST(cxPopupWindow, APopupTallerThanTheRoomBelowStaysBelowAndIsCutToTheWorkArea) {
   TPopupFixture f;
   f.AddChild({0, 0, 100, 5000});
   f.Popup->ShowPopup();
+  const TPoint below = f.Edit->ClientToScreen(TPoint{0, f.Edit->Height()});
   const TRect work = MonitorWorkAreaAt(TPoint{f.Popup->Left(), f.Popup->Top()});
-  EXPECT_EQ(f.Popup->Top(), work.Top);
-  EXPECT_EQ(f.Popup->Height(), work.Height());
+  ASSERT_GE(work.Bottom - below.Y, below.Y - f.Edit->Height() - work.Top);  // more room below
+  EXPECT_EQ(f.Popup->Top(), below.Y);  // never over its owner
+  EXPECT_EQ(f.Popup->Top() + f.Popup->Height(), work.Bottom);
   EXPECT_EQ(f.Popup->Width(), 100);
 }
 

@@ -15,6 +15,8 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/hooks.h"
+#include "platform/gui/imagelist.h"
+#include "platform/gui/menus.h"
 #include "platform/gui/sysmetrics.h"
 #include "platform/gui/testinput.h"
 #include "platform/gui/timers.h"
@@ -884,6 +886,60 @@ TEST(cxControlLibraryDrag, RefusedStartCancelsTheDrag) {
   EXPECT_EQ(static_cast<TcxDragControlObject*>(CurrentDragObject())->DragImages(), nullptr);  // none provided
   CancelDrag();
   EXPECT_EQ(CurrentDragObject(), nullptr);
+}
+
+// The drag detection dispatches the move it takes; a handler of that move may
+// free the control, and nothing then starts a drag of it (run under ASan).
+TEST(cxControlLibraryDrag, AControlFreedDuringTheDetectionStartsNoDrag) {
+  TDragGridFixture f;
+  f.Grid->SetDragMode(dmAutomatic);
+  f.PutCursor({150, 20});
+  f.Grid->OnBeforeMouseDown = [&](TMouseButton) {
+    PostMessage(f.Handle, WM_MOUSEMOVE, MK_LBUTTON, PointToLParam({170, 20}));
+  };
+  bool freed = false;
+  f.Grid->OnMouseMove = TMouseMoveEvent(&f, [&](TObject*, TShiftState, Integer, Integer) {
+    if (freed) return;
+    freed = true;
+    f.Grid->Free();
+  });
+  TestMousePress(f.Handle, {150, 20});
+  EXPECT_TRUE(freed);
+  EXPECT_EQ(CurrentDragObject(), nullptr);
+  EXPECT_NE(GetCapture(), f.Handle);
+}
+
+// 4 and each visible item: the menu font's "Qg" and 4, or what the item's
+// measuring answers in an owner-drawn menu or one with images.
+TEST(cxPopupMenuHeight, SumsTheVisibleItems) {
+  EnsureGuiRuntime();
+  const Integer text = TextHeightInFont(Screen->MenuFont(), u"Qg") + 4;
+  const struct {
+    const char* Name;
+    bool OwnerDraw, Images;
+    Integer Expected;
+  } cases[] = {
+      {"plain", false, false, 4 + 2 * text},
+      {"owner-drawn", true, false, 4 + text + 30},
+      {"with images", false, true, 4 + text + 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPopupMenu menu(nullptr);
+    TImageList images(nullptr);
+    menu.SetOwnerDraw(c.OwnerDraw);
+    if (c.Images) menu.SetImages(&images);
+    for (Integer i = 0; i < 3; ++i) {
+      auto* item = new TMenuItem(&menu);
+      item->SetCaption(u"Item");
+      menu.Items()->Add(item);
+    }
+    menu.Items()->Items(1)->SetVisible(false);
+    menu.Items()->Items(2)->OnMeasureItem =
+        TMenuMeasureItemEvent(&menu, [](TObject*, TCanvas*, Integer&, Integer& H) { H = 30; });
+    EXPECT_EQ(GetPopupMenuHeight(&menu), c.Expected);
+    menu.SetImages(nullptr);
+  }
 }
 
 }  // namespace

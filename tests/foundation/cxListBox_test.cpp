@@ -457,6 +457,31 @@ TEST(cxListBox, IntegralHeightKeepsWholeRows) {
   EXPECT_EQ(f.List->Height(), f.Form->ClientHeight());
 }
 
+// An owner-drawn variable list measures its items; rows past the last item
+// count ItemHeight.
+TEST(cxListBox, IntegralHeightOfVariableRowsPastTheLastItem) {
+  const struct {
+    Integer Items, Requested, Expected;
+  } cases[] = {
+      {1, 110, 108},  // 4 + 40 + four rows of 16
+      {1, 30, 44},    // never less than the first row
+      {3, 110, 108},  // 4 + 40 + 16 + 16 + 16 + 16
+      {0, 110, 100},  // 4 + six rows of 16
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Items << " items, " << c.Requested << " requested");
+    TListFixture f(c.Items);
+    f.List->Style()->SetBorderStyle(cbs3D);
+    f.List->SetListStyle(lbOwnerDrawVariable);
+    f.List->SetItemHeight(16);
+    f.List->SetOnMeasureItem(TcxListBoxMeasureItemEvent(
+        &f, [](TcxListBox*, Integer AIndex, Integer& AHeight) { AHeight = AIndex == 0 ? 40 : 16; }));
+    f.List->SetIntegralHeight(true);
+    f.List->SetHeight(c.Requested);
+    EXPECT_EQ(f.List->Height(), c.Expected);
+  }
+}
+
 TEST(cxListBox, IntegralHeightShowsWholeRowsInEveryBorderStyle) {
   const TcxBorders noTop = BorderBit(bLeft) | BorderBit(bRight) | BorderBit(bBottom);
   const TcxBorders topOnly = BorderBit(bTop);
@@ -531,6 +556,43 @@ TEST(cxListBox, RendersItemsSelectionAndScrollBar) {
   EXPECT_EQ(picture.PixelColor(p.X + 80, p.Y), RGBOf(clHighlight));
   TPoint q = f.Inner()->ClientToParent(f.ItemPoint(5), f.Form);
   EXPECT_EQ(picture.PixelColor(q.X + 80, q.Y), RGBOf(clWindow));
+}
+
+// The inner list's bars scroll as the list's own scroll messages do: a line
+// across is 8 pixels, a page down one row less than the visible rows, a line
+// down one row.
+TEST(cxListBox, ScrollBarsMoveAsTheListsOwnScrollMessages) {
+  TListFixture f(40);
+  f.List->SetScrollWidth(600);
+  Application->ProcessMessages();
+  const Integer visible = f.Inner()->VisibleItemCount();
+  ASSERT_GT(visible, 2);
+  const struct {
+    const char* Name;
+    bool Vertical;
+    TcxScrollBarPart Part;
+    Integer Top, Offset;
+  } cases[] = {
+      {"line right", false, sbpLineDown, 0, 8},
+      {"page down", true, sbpPageDown, visible - 1, 0},
+      {"line down", true, sbpLineDown, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    f.Inner()->SetTopIndex(0);
+    f.Inner()->SetHorzOffset(0);
+    Application->ProcessMessages();
+    TcxScrollBar* bar = c.Vertical ? f.Inner()->VScrollBar() : f.Inner()->HScrollBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->Visible());
+    const TRect part = bar->PartBounds(c.Part);
+    const TPoint p{(part.Left + part.Right) / 2, (part.Top + part.Bottom) / 2};
+    TestMousePress(bar->Handle(), p);
+    TestMouseRelease(bar->Handle(), p);
+    EXPECT_EQ(f.Inner()->TopIndex(), c.Top);
+    EXPECT_EQ(f.Inner()->HorzOffset(), c.Offset);
+    EXPECT_EQ(bar->Position(), c.Vertical ? c.Top : c.Offset);
+  }
 }
 
 }  // namespace

@@ -211,9 +211,9 @@ TEST_F(cxPainters, RectangleAnswers) {
   EXPECT_EQ(p->HeaderSectionContentRect(Rect(0, 0, 9, 9), cxbsNormal), Rect(1, 1, 8, 8));
 }
 
-TEST_F(cxPainters, HeaderWidthForTextCountsTheFrameOnEachSide) {
-  // Each framed side takes HeaderFrameWidth of room: with both sides the
-  // width is the text, 4, and two frame widths.
+TEST_F(cxPainters, HeaderWidthForTextAddsTheLeftFrameAndTakesTheRightBack) {
+  // The text, 4, plus HeaderFrameWidth for a left border, minus it for a
+  // right one: with all borders the text and 4.
   TImage image(10, 10);
   TFont font;
   const Integer text = [&] {
@@ -224,7 +224,7 @@ TEST_F(cxPainters, HeaderWidthForTextCountsTheFrameOnEachSide) {
   const struct {
     TcxBorders Borders;
     Integer Extra;
-  } cases[] = {{0, 4}, {BorderBit(bLeft), 6}, {BorderBit(bRight), 6}, {cxAllBorders, 8}};
+  } cases[] = {{0, 4}, {BorderBit(bLeft), 6}, {BorderBit(bRight), 2}, {cxAllBorders, 4}};
   for (const auto& c : cases)
     EXPECT_EQ(framed->HeaderWidthForText(&image.Canvas, c.Borders, &font, u"Caption"), text + c.Extra) << c.Borders;
 }

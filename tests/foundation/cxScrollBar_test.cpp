@@ -306,4 +306,32 @@ TEST(cxScrollBar, CancelModeAndDisablingStopTracking) {
   EXPECT_EQ(f.Bar->Position(), 2);
 }
 
+// A handler that frees the bar on the end-scroll that cancelling or disabling
+// sends: the bar touches nothing of itself afterwards (run under ASan).
+TEST(cxScrollBar, AHandlerMayFreeTheBarWhenTrackingStops) {
+  struct TCase {
+    const char* Name;
+    void (*Stop)(TcxScrollBar*);
+  };
+  const TCase cases[] = {
+      {"cancel mode", [](TcxScrollBar* b) { b->Perform(WM_CANCELMODE); }},
+      {"disabled", [](TcxScrollBar* b) { b->SetEnabled(false); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TBarFixture f;
+    TcxScrollBar* bar = f.Bar;
+    bool freed = false;
+    bar->OnScroll = TScrollEvent(&f, [&](TObject*, TScrollCode code, Integer&) {
+      if (code != scEndScroll || freed) return;
+      freed = true;
+      bar->Free();
+    });
+    TestMousePress(bar->Handle(), {195, 8});
+    c.Stop(bar);
+    EXPECT_TRUE(freed);
+    ReleaseCapture();
+  }
+}
+
 }  // namespace
