@@ -156,6 +156,34 @@ TEST(TreeListLayout, ACellsGroupKnowsItsCells) {
   EXPECT_EQ(F.Row(F.B)->CellsGroups[1]->BandViewInfo->Band, Second);
 }
 
+// A column on the band's second line: its cells stand one row line lower
+// in the row, under the first column's, and know that line.
+TEST(TreeListLayout, ACellOnTheBandsSecondLineKnowsItsLine) {
+  TTreeViewFixture F;
+  F.Tree->SetColumnPosition(F.Column(1), 0, true, 1);
+  F.Tree->LayoutChanged();
+  TcxTreeListNodeViewInfo* Row = F.Row(F.B);
+  ASSERT_NE(Row, nullptr);
+  const Integer Line = F.Layout()->RowLineHeight();
+  struct TCase {
+    Integer Column;
+    Integer ColumnLine;
+    Integer Top;
+  };
+  const TCase Cases[] = {{0, 0, Row->CellsTop}, {1, 1, Row->CellsTop + Line}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Column);
+    TcxTreeListEditCellViewInfo* Cell = Row->CellOfColumn(F.Column(Case.Column));
+    EXPECT_EQ(Cell->CellsGroupIndex, 0);
+    ASSERT_NE(Cell->ColumnViewInfo, nullptr);
+    EXPECT_EQ(Cell->ColumnViewInfo->Column, F.Column(Case.Column));
+    EXPECT_EQ(Cell->ColumnViewInfo->ColumnLine, Case.ColumnLine);
+    EXPECT_EQ(Cell->DisplayRect().Top, Case.Top);
+    EXPECT_EQ(Cell->DisplayRect().Height(), Line);
+  }
+  EXPECT_EQ(Row->CellsHeight, 2 * Line);
+}
+
 // The footer items of the leftmost and rightmost columns are narrowed by
 // the footer's frame on their outer side.
 TEST(TreeListLayout, TheOuterFooterItemsKeepClearOfTheFrame) {
