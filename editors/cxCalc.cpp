@@ -501,7 +501,10 @@ String TrimMantissa(const String& AText, Char ASeparator) {
 }  // namespace
 
 TcxPopupCalculator::TcxPopupCalculator(TComponent* AOwner, TcxCustomCalcEdit* AEdit)
-    : TcxCustomCalculator(AOwner), FEdit(AEdit) {}
+    : TcxCustomCalculator(AOwner), FEdit(AEdit) {
+  // Tab leaves the editor rather than the popup's own focus order.
+  SetKeys(dkTab);
+}
 
 String TcxPopupCalculator::GetDisplay() const { return FEdit->Text(); }
 
@@ -526,6 +529,15 @@ void TcxPopupCalculator::KeyDown(Word& Key, TShiftState Shift) {
     if (shift) PasteFromClipboard();
     else CopyToClipboard();
     Key = 0;
+    return;
+  }
+  if (Key == VK_TAB && !alt && !ctrl) {
+    // As Tab in the editor: the popup closes keeping the calculator's
+    // result, and the focus moves on from the editor.
+    Key = 0;
+    TcxCustomCalcEdit* edit = FEdit;
+    RequestHide();
+    if (TWinControl* parent = edit->Parent()) parent->SelectNext(edit, !shift, true);
     return;
   }
   const bool enter = Key == VK_RETURN;

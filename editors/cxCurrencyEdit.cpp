@@ -155,6 +155,11 @@ void TcxCustomCurrencyEdit::UpdateDisplayValue() {
   SyncInnerEdit();
 }
 
+void TcxCustomCurrencyEdit::PropertiesChanged(TObject* Sender) {
+  if (!IsDestroying() && !Focused()) DataBinding()->UpdateDisplayValue();
+  TcxCustomTextEdit::PropertiesChanged(Sender);
+}
+
 void TcxCustomCurrencyEdit::PasteFromClipboard() {
   if (CanModifyValue()) TcxCustomTextEdit::PasteFromClipboard();
 }

@@ -84,6 +84,8 @@ public:
   static TcxCustomEditPropertiesClass GetPropertiesClass() { return TcxCurrencyEditProperties::StaticClass(); }
   TcxCustomCurrencyEditProperties* ActiveCurrencyProperties();
   void UpdateDisplayValue() override;
+  // An unfocused editor shows its value again in the new settings.
+  void PropertiesChanged(TObject* Sender) override;
   // Only when the value may be modified.
   void PasteFromClipboard() override;
 

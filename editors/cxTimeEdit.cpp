@@ -347,6 +347,14 @@ void TcxCustomTimeEdit::UpdateDisplayValue() {
   SyncInnerEdit();
 }
 
+void TcxCustomTimeEdit::PropertiesChanged(TObject* Sender) {
+  TcxCustomSpinEdit::PropertiesChanged(Sender);
+  // The new mask was laid over the old text; the value is shown afresh.
+  if (IsDestroying() || Focused()) return;
+  DataBinding()->UpdateDisplayValue();
+  SetSelection(Model()->Length(), 0);
+}
+
 void TcxCustomTimeEdit::InternalSetDisplayValue(const Variant& Value) {
   Integer seconds = 0;
   if (!ActiveTimeProperties()->ReadSeconds(VarToStr(Value), seconds)) return;  // validation refuses such a text

@@ -125,6 +125,8 @@ public:
   // Nothing for a text that cannot be read; the stepped part stays selected.
   bool DoStep(Integer AKind) override;
   void UpdateDisplayValue() override;
+  // An unfocused editor shows its value again in the new settings, caret at the end.
+  void PropertiesChanged(TObject* Sender) override;
   // The time of day of the text or value; null when it cannot be read.
   Variant Time();
   // Keeps the date part of the value.

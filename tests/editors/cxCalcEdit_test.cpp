@@ -346,3 +346,31 @@ TEST(cxCalcEdit, TheKindRegisters) {
   cxCalcEditFinalize();
   EXPECT_EQ(registry->FindByClassName(u"TcxCalcEditProperties"), nullptr);
 }
+
+// Tab in the open calculator closes it with the result in the editor and
+// moves the focus on (Shift+Tab back); the value is not lost.
+TEST(cxCalcEdit, TabClosesThePopupKeepingTheResultAndMovesOn) {
+  struct {
+    Cardinal Shift;
+    bool NextFocused;
+  } const cases[] = {{0, true}, {tkShift, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Shift);
+    TCalcEditFixture f;
+    auto* next = new TcxCalcEdit(f.Form);
+    next->SetBounds(20, 200, 160, 24);
+    next->SetParent(f.Form);
+    auto* before = new TcxCalcEdit(f.Form);
+    before->SetBounds(20, 250, 160, 24);
+    before->SetParent(f.Form);
+    before->SetTabOrder(0);
+    f.Open();
+    f.Type(u"6*7");
+    f.Key(VK_TAB, c.Shift);
+    EXPECT_FALSE(f.Edit->HasOpenPopup());
+    EXPECT_EQ(U8(f.Edit->Text()), "7");
+    EXPECT_EQ(next->Focused(), c.NextFocused);
+    EXPECT_EQ(before->Focused(), !c.NextFocused);
+    EXPECT_EQ(f.Value(), u"7");
+  }
+}

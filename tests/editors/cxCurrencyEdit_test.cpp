@@ -133,6 +133,29 @@ TEST(CurrencyEditValidation, NonNumericTextIsRefused) {
   }
 }
 
+// An unfocused editor shows its value in changed settings at once.
+TEST(CurrencyEditControl, AnUnfocusedEditorShowsItsValueInChangedSettings) {
+  TLocaleScope locale;
+  TTestForm window(200, 80);
+  auto* edit = window.Place<TcxCurrencyEdit>(10, 10, 120, 24);
+  auto* other = window.Place<TcxCurrencyEdit>(10, 40, 120, 24);
+  window.Form->Show();
+  other->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_FALSE(edit->Focused());
+  auto* p = static_cast<TcxCurrencyEditProperties*>(edit->Properties());
+  p->SetDisplayFormat(u"0.00");
+  edit->SetEditValue(Null());
+  p->SetNullString(u"(none)");
+  EXPECT_EQ(Utf8(edit->Text()), "(none)");
+  p->SetNullable(false);
+  EXPECT_EQ(Utf8(edit->Text()), "0.00");
+  edit->SetEditValue(Variant(1234.5));
+  p->SetDisplayFormat(u"#,##0.000");
+  EXPECT_EQ(Utf8(edit->Text()), "1,234.500");
+  EXPECT_EQ(edit->EditValue().AsDouble(), 1234.5);
+}
+
 // Pasted text that is no number keeps the old value; clearing stores null.
 TEST(CurrencyEditControl, PastedTextIsValidatedNotStoredAsNull) {
   TLocaleScope locale;

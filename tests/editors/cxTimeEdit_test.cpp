@@ -280,3 +280,37 @@ TEST_F(TTimeEditFixture, ShiftBackspaceInTheDesignatorMovesLeft) {
     EXPECT_EQ(Edit->SelStart(), c.CaretAfter);
   }
 }
+
+// An unfocused editor shows its value in the new settings at once: no text
+// cut or padded by the new mask, no designator lost.
+TEST_F(TTimeEditFixture, AnUnfocusedEditorShowsItsValueInChangedSettings) {
+  auto* other = Place<TcxTimeEdit>(10, 40, 150, 24);
+  other->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_FALSE(Edit->Focused());
+  Edit->SetEditValue(VarFromDateTime(At(22, 30, 15)));
+  ASSERT_EQ(Utf8(Edit->Text()), "22:30:15");
+  struct {
+    const char* Name;
+    void (TcxCustomTimeEditProperties::*Set)(bool);
+    bool Value;
+    TcxTimeEditTimeFormat Format;
+    const char* Text;
+  } const cases[] = {
+      {"hours and minutes", nullptr, false, tfHourMin, "22:30"},
+      {"12-hour form", &TcxCustomTimeEditProperties::SetUse24HourFormat, false, tfHourMin, "10:30 PM"},
+      {"hours alone", nullptr, false, tfHour, "10 PM"},
+      {"24-hour form", &TcxCustomTimeEditProperties::SetUse24HourFormat, true, tfHour, "22"},
+      {"all three parts", nullptr, false, tfHourMinSec, "22:30:15"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Set)
+      (Props()->*c.Set)(c.Value);
+    else
+      Props()->SetTimeFormat(c.Format);
+    EXPECT_EQ(Utf8(Edit->Text()), c.Text);
+    EXPECT_EQ(Edit->SelStart(), static_cast<Integer>(Edit->Text().size()));
+    EXPECT_DOUBLE_EQ(Edit->EditValue().AsDouble(), At(22, 30, 15));
+  }
+}
