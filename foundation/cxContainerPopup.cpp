@@ -526,8 +526,10 @@ void TcxCustomPopupWindow::VisibleChanged() {
 }
 
 void TcxCustomPopupWindow::Reopen(TWinControl* AFocusedControl) {
+  TcxDestroyGuard guard(this);  // the close handlers may free the popup
   bool shown = IsShown();
   if (shown) ClosePopup(false);
+  if (!guard.Alive()) return;
   if (HandleAllocated()) RecreateWnd();
   if (shown) Popup(AFocusedControl);
 }
@@ -536,12 +538,15 @@ void TcxCustomPopupWindow::ChangeTakesFocus(bool Value) {
   if (FTakesFocus == Value) return;
   // Closed before the window is recreated (which hides it) so that it can
   // open again for the same control.
-  TWinControl* focused = FFocusedControl;
+  // The close handlers may free the popup or the focused control (which
+  // the free notification then clears).
+  TcxDestroyGuard guard(this);
   const bool shown = IsShown();
   if (shown) ClosePopup(false);
+  if (!guard.Alive()) return;
   FTakesFocus = Value;
   SetNoActivate(!Value);
-  if (shown) Popup(focused);
+  if (shown) Popup(FFocusedControl);
 }
 
 void TcxCustomPopupWindow::ChangeOwnerTopmost(bool Value) {

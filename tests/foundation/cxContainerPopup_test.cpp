@@ -420,12 +420,12 @@ TEST(cxCustomPopupWindow, ChildrenAreAlignedInsideTheViewInfosClientRect) {
 }
 
 // A close handler may free the popup: closing then goes no further on it,
-// whether the popup was closed by a call, by its posted close message, or
-// while it was being shown (a focus-taking popup told to focus a control
+// whether the popup was closed by a call, by its posted close message, by a
+// change of a flag that reopens it, or while it was being shown (a focus-taking popup told to focus a control
 // outside it loses the activation at once).
 TEST(cxCustomPopupWindow, AHandlerMayFreeThePopupWhileItCloses) {
   TPopupFixture f;
-  enum TWay { wCall, wMessage, wWhileShowing };
+  enum TWay { wCall, wMessage, wTakesFocus, wOwnerTopmost, wWhileShowing };
   struct TCase {
     const char* Name;
     bool InBeforeClose;
@@ -434,6 +434,8 @@ TEST(cxCustomPopupWindow, AHandlerMayFreeThePopupWhileItCloses) {
   const TCase cases[] = {
       {"before close, by a call", true, wCall},          {"after close, by a call", false, wCall},
       {"before close, by the message", true, wMessage},  {"after close, by the message", false, wMessage},
+      {"before close, taking the focus changed", true, wTakesFocus},
+      {"after close, topmost changed", false, wOwnerTopmost},
       {"before close, while showing", true, wWhileShowing}, {"after close, while showing", false, wWhileShowing},
   };
   for (const TCase& c : cases) {
@@ -451,10 +453,11 @@ TEST(cxCustomPopupWindow, AHandlerMayFreeThePopupWhileItCloses) {
     p->Popup(c.Way == wWhileShowing ? static_cast<TWinControl*>(f.Edit) : nullptr);
     if (c.Way != wWhileShowing) {
       ASSERT_TRUE(IsPopupShown(p));
-      if (c.Way == wMessage) {
-        PostClosePopup(p);
-      } else {
-        p->ClosePopup(false);
+      switch (c.Way) {
+        case wMessage: PostClosePopup(p); break;
+        case wTakesFocus: p->ChangeTakesFocus(false); break;
+        case wOwnerTopmost: p->ChangeOwnerTopmost(true); break;
+        default: p->ClosePopup(false); break;
       }
     }
     Application->ProcessMessages();
