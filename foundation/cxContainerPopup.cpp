@@ -525,13 +525,13 @@ void TcxCustomPopupWindow::VisibleChanged() {
   if (guard.Alive()) ReturnFocusToOwner();
 }
 
-void TcxCustomPopupWindow::Reopen(TWinControl* AFocusedControl) {
+void TcxCustomPopupWindow::Reopen() {
   TcxDestroyGuard guard(this);  // the close handlers may free the popup
   bool shown = IsShown();
   if (shown) ClosePopup(false);
   if (!guard.Alive()) return;
   if (HandleAllocated()) RecreateWnd();
-  if (shown) Popup(AFocusedControl);
+  if (shown) Popup(FFocusedControl);
 }
 
 void TcxCustomPopupWindow::ChangeTakesFocus(bool Value) {
@@ -552,7 +552,7 @@ void TcxCustomPopupWindow::ChangeTakesFocus(bool Value) {
 void TcxCustomPopupWindow::ChangeOwnerTopmost(bool Value) {
   if (FOwnerTopmost == Value) return;
   FOwnerTopmost = Value;
-  Reopen(FFocusedControl);
+  Reopen();
 }
 
 void TcxCustomPopupWindow::CloseByMessage() {

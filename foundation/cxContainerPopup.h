@@ -134,7 +134,9 @@ private:
   void PlaceOnTop();
   void ReturnFocusToOwner();
   bool OwnerFormIsTopmost() const;
-  void Reopen(TWinControl* AFocusedControl);
+  // Closes a shown popup, recreates its window and opens it again for the
+  // control focused before (when that control still lives).
+  void Reopen();
   void CloseByMessage();
   // Lays the view info out over the window's client area; runs whenever the
   // size changes, before the children are aligned to ClientRect.

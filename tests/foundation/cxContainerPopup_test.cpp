@@ -467,6 +467,31 @@ TEST(cxCustomPopupWindow, AHandlerMayFreeThePopupWhileItCloses) {
   }
 }
 
+// A close handler that frees the focused control while a flag change
+// reopens the popup: the popup opens again without it.
+TEST(cxCustomPopupWindow, ReopeningForgetsAFocusedControlFreedWhileClosing) {
+  for (bool changeTopmost : {false, true}) {
+    SCOPED_TRACE(changeTopmost ? "topmost changed" : "taking the focus changed");
+    TPopupFixture f;
+    f.Popup->SetOwnLoop(false);
+    f.Popup->Popup(f.Child);
+    ASSERT_EQ(f.Popup->FocusedControl(), f.Child);
+    f.Popup->OnBeforeClose = TNotifyEvent(&f, [&](TObject*) {
+      f.Child->Free();
+      f.Child = nullptr;
+    });
+    if (changeTopmost) {
+      f.Popup->ChangeOwnerTopmost(true);
+    } else {
+      f.Popup->ChangeTakesFocus(false);
+    }
+    EXPECT_EQ(f.Child, nullptr);
+    EXPECT_TRUE(IsPopupShown(f.Popup));
+    EXPECT_EQ(f.Popup->FocusedControl(), nullptr);
+    f.Popup->OnBeforeClose = TNotifyEvent();
+  }
+}
+
 // Changing either flag of a shown popup recreates its window and opens it
 // again for the same control.
 TEST(cxCustomPopupWindow, ChangingItsFlagsWhileShownReopensIt) {
