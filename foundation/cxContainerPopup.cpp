@@ -317,15 +317,19 @@ TcxCustomPopupWindow::TcxCustomPopupWindow(TWinControl* AOwnerControl)
   FStyle.reset(StyleClass()->Create(this, false));
   FStyle->OnChanged = TNotifyEvent(this, &TcxCustomPopupWindow::StyleChanged);
   FViewInfo.reset(static_cast<TcxContainerViewInfo*>(ViewInfoClass()->Create()));
+  CalculateViewInfo();
 }
 
 TcxCustomPopupWindow::~TcxCustomPopupWindow() {
+  ClearObjectLinks(this);
   TcxPopupHooks::State().Remove(this);
   if (FOwnerControl) FOwnerControl->RemoveFreeNotification(this);
   if (FStyle) FStyle->OnChanged = TNotifyEvent();
 }
 
 void TcxCustomPopupWindow::BeforeDestruction() {
+  // The popup counts as freed for every guard from here on.
+  ClearObjectLinks(this);
   FBeingDestroyed = true;
   TcxPopupHooks::State().Remove(this);
   TcxPopupWindow::BeforeDestruction();
@@ -382,6 +386,7 @@ void TcxCustomPopupWindow::CreateWnd() {
     throw;
   }
   if (!wasShown) s.Remove(this);
+  CalculateViewInfo();
 }
 
 void TcxCustomPopupWindow::AdjustToWorkArea(TRect& ABounds) {
@@ -421,15 +426,20 @@ void TcxCustomPopupWindow::Popup(TWinControl* AFocusedControl) {
   AdjustToWorkArea(bounds);
   SetBounds(bounds.Left, bounds.Top, bounds.Right - bounds.Left, bounds.Bottom - bounds.Top);
   TcxPopupHooks::State().Add(this);
+  // The show and close handlers may free the popup.
+  TcxDestroyGuard guard(this);
   if (OnBeforeShow) OnBeforeShow(this);
+  if (!guard.Alive()) return;
   SetNoActivate(!FTakesFocus);
   Show();
-  if (!IsShown()) return;  // closed while it was being shown
+  if (!guard.Alive() || !IsShown()) return;  // closed while it was being shown
   FocusOnShow(AFocusedControl);
+  if (!guard.Alive()) return;
   PlaceOnTop();
+  if (!guard.Alive()) return;
   SetModalResult(mrNone);
   NotifyShown();
-  if (FTakesFocus && FOwnLoop) RunOwnLoop();
+  if (guard.Alive() && FTakesFocus && FOwnLoop) RunOwnLoop();
 }
 
 void TcxCustomPopupWindow::FocusOnShow(TWinControl* AFocusedControl) {
@@ -480,10 +490,15 @@ void TcxCustomPopupWindow::ClosePopup(bool AAsk) {
     return;
   }
   TcxPopupHooks::State().Remove(this);
+  // The close handlers may free the popup.
+  TcxDestroyGuard guard(this);
   NotifyClosing();
+  if (!guard.Alive()) return;
   if (HandleAllocated()) ShowWindow(Handle(), SW_HIDE);
   Hide();
+  if (!guard.Alive()) return;
   NotifyClosed();
+  if (!guard.Alive()) return;
   HWND capture = GetCapture();
   if (capture && HandleAllocated() && (capture == Handle() || IsChild(Handle(), capture))) ReleaseCapture();
 }
@@ -501,46 +516,57 @@ void TcxCustomPopupWindow::ReturnFocusToOwner() {
 void TcxCustomPopupWindow::VisibleChanged() {
   if (Visible()) return;
   // Hidden by someone else (Close, Hide): the popup is closed all the same.
+  TcxDestroyGuard guard(this);  // the close handlers may free the popup
   if (IsShown()) {
     TcxPopupHooks::State().Remove(this);
     NotifyClosing();
-    NotifyClosed();
+    if (guard.Alive()) NotifyClosed();
   }
-  ReturnFocusToOwner();
+  if (guard.Alive()) ReturnFocusToOwner();
 }
 
-void TcxCustomPopupWindow::Reopen(TWinControl* AFocusedControl) {
+void TcxCustomPopupWindow::Reopen() {
+  TcxDestroyGuard guard(this);  // the close handlers may free the popup
   bool shown = IsShown();
   if (shown) ClosePopup(false);
+  if (!guard.Alive()) return;
   if (HandleAllocated()) RecreateWnd();
-  if (shown) Popup(AFocusedControl);
+  if (shown) Popup(FFocusedControl);
 }
 
 void TcxCustomPopupWindow::ChangeTakesFocus(bool Value) {
   if (FTakesFocus == Value) return;
   // Closed before the window is recreated (which hides it) so that it can
   // open again for the same control.
-  TWinControl* focused = FFocusedControl;
+  // The close handlers may free the popup or the focused control (which
+  // the free notification then clears).
+  TcxDestroyGuard guard(this);
   const bool shown = IsShown();
   if (shown) ClosePopup(false);
+  if (!guard.Alive()) return;
   FTakesFocus = Value;
   SetNoActivate(!Value);
-  if (shown) Popup(focused);
+  if (shown) Popup(FFocusedControl);
 }
 
 void TcxCustomPopupWindow::ChangeOwnerTopmost(bool Value) {
   if (FOwnerTopmost == Value) return;
   FOwnerTopmost = Value;
-  Reopen(FFocusedControl);
+  Reopen();
 }
 
 void TcxCustomPopupWindow::CloseByMessage() {
   FClosingByMessage = true;
+  TcxDestroyGuard guard(this);  // the close handlers may free the popup
   struct TClear {
     TcxCustomPopupWindow* W;
-    ~TClear() { W->FClosingByMessage = false; }
-  } clear{this};
+    const TcxDestroyGuard& G;
+    ~TClear() {
+      if (G.Alive()) W->FClosingByMessage = false;
+    }
+  } clear{this, guard};
   ClosePopup(false);
+  if (!guard.Alive()) return;
   if (FOwnerControl && !ControlDestroying(FOwnerControl) && FOwnerControl->CanFocus()) FOwnerControl->SetFocus();
 }
 
@@ -604,12 +630,33 @@ void TcxCustomPopupWindow::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TcxCustomPopupWindow::Paint() {
-  TRect r = ClientRect();
+  FViewInfo->SetBackgroundColor(FStyle->Color());
+  FViewInfo->Render(cxCanvas());
+}
+
+// Before the view info exists (while the popup is built) the window's area.
+TRect TcxCustomPopupWindow::ClientRect() const {
+  return FViewInfo ? FViewInfo->ClientRect : TcxPopupWindow::ClientRect();
+}
+
+void TcxCustomPopupWindow::CalculateViewInfo() {
+  if (!FViewInfo) return;
+  const TRect r = TcxPopupWindow::ClientRect();
   FViewInfo->Bounds = r;
   FViewInfo->BorderRect = r;
   FViewInfo->ClientRect = r;
-  FViewInfo->SetBackgroundColor(FStyle->Color());
-  FViewInfo->Render(cxCanvas());
+}
+
+// Without a window the size arrives here before the children are aligned;
+// with one, through WMSize.
+void TcxCustomPopupWindow::Resize() {
+  CalculateViewInfo();
+  TcxPopupWindow::Resize();
+}
+
+void TcxCustomPopupWindow::WMSize(TMessage& Message) {
+  CalculateViewInfo();
+  TcxPopupWindow::WMSize(Message);
 }
 
 // ---- TcxCustomInnerListBox -----------------------------------------------------------------

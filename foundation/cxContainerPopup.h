@@ -88,6 +88,8 @@ class TcxCustomPopupWindow : public TcxPopupWindow {
   void ClosePopup() override { ClosePopup(false); }
   bool CanFocus() const override { return Visible(); }
   bool Focused() const override;
+  // The view info's client rectangle: children are aligned inside it.
+  TRect ClientRect() const override;
 
   // ---- Virtual operations ----
   virtual bool LimitToWorkArea() { return false; }
@@ -122,6 +124,8 @@ protected:
   void Paint() override;
   void VisibleChanged() override;
   void WMActivateApp(TMessage& Message) override;
+  void Resize() override;
+  void WMSize(TMessage& Message) override;
 
 private:
   friend struct TcxPopupHooks;
@@ -130,8 +134,13 @@ private:
   void PlaceOnTop();
   void ReturnFocusToOwner();
   bool OwnerFormIsTopmost() const;
-  void Reopen(TWinControl* AFocusedControl);
+  // Closes a shown popup, recreates its window and opens it again for the
+  // control focused before (when that control still lives).
+  void Reopen();
   void CloseByMessage();
+  // Lays the view info out over the window's client area; runs whenever the
+  // size changes, before the children are aligned to ClientRect.
+  void CalculateViewInfo();
 
   TWinControl* FOwnerControl;
   std::unique_ptr<TcxCustomContainerStyle> FStyle;

@@ -84,7 +84,9 @@ public:
   }
   TCursorProvider* Cursor() const { return static_cast<TCursorProvider*>(Provider()); }
   bool CanFocusRecord(Integer ARecordIndex) override { return ARecordIndex != Unfocusable; }
+  bool IsGridReloadPending() override { return ReloadPending; }
   Integer Unfocusable = -2;
+  bool ReloadPending = false;
 };
 
 class ClassesTest : public ::testing::Test {
@@ -288,6 +290,26 @@ TEST(ExtraFilters, TheFilterListOwnsTheCriteriaMadeByCreateFilter) {
   EXPECT_TRUE(B->IsEmpty());
   C.FilterList()->Clear();
   EXPECT_EQ(C.FilterList()->Count(), 0);
+}
+
+// The summary still calculates in grid mode, but while a reload is pending
+// its values belong to data about to be replaced: no after-summary event then.
+TEST_F(ClassesTest, AfterSummaryIsSkippedOnlyInGridModeWithAReloadPending) {
+  struct TCase {
+    bool Grid, ReloadPending, Fires;
+  };
+  const TCase Cases[] = {{false, false, true}, {false, true, true}, {true, false, true}, {true, true, false}};
+  Integer After = 0;
+  C.Summary()->OnAfterSummary = TcxAfterSummaryEvent(&C, [&](TcxDataSummary*) { ++After; });
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(::testing::Message() << "grid " << K.Grid << ", reload pending " << K.ReloadPending);
+    C.Cursor()->Grid = K.Grid;
+    C.ReloadPending = K.ReloadPending;
+    After = 0;
+    C.Summary()->Calculate();
+    EXPECT_EQ(After, K.Fires ? 1 : 0);
+  }
+  C.Summary()->OnAfterSummary = nullptr;
 }
 
 }  // namespace

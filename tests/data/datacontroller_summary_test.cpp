@@ -155,6 +155,25 @@ TEST(AfterSummary, NotForAPatternController) {
   }
 }
 
+// A summary calculated while the owner loads is told once, when it has loaded.
+TEST(AfterSummary, WhileTheOwnerLoadsItWaitsForLoaded) {
+  TComponent Owner(nullptr);
+  TTestControlDataController D({TcxFloatValueType::StaticClass()}, &Owner);
+  D.AddRecord({Variant(2.0)});
+  D.Summary()->FooterSummaryItems()->Add(D.GetItem(0), spFooter, skSum);
+  Integer After = 0;
+  D.Summary()->OnAfterSummary = TcxAfterSummaryEvent(&D, [&](TcxDataSummary*) { ++After; });
+  Owner.SetLoading(true);
+  D.Summary()->Calculate();
+  EXPECT_EQ(After, 0);
+  Owner.SetLoading(false);
+  D.Loaded();
+  EXPECT_EQ(After, 1);
+  D.Loaded();  // told once
+  EXPECT_EQ(After, 1);
+  D.Summary()->OnAfterSummary = nullptr;
+}
+
 TEST_F(SummaryTest, AveragesOfOnlyNulls) {
   for (Integer R = 0; R < 4; ++R) C.SetValue(R, 1, Null());
   EXPECT_EQ(Footer(skAverage).AsInteger(), 0);

@@ -396,6 +396,102 @@ TEST(cxCustomPopupWindow, LimitedToTheWorkAreaThePopupComesInsideAndShrinks) {
   EXPECT_EQ(r, (TRect{-30, -30, 70, 70}));
 }
 
+// The popup's client area is its view info's: the view info follows every
+// size change before the children are aligned, with and without a window.
+TEST(cxCustomPopupWindow, ChildrenAreAlignedInsideTheViewInfosClientRect) {
+  TPopupFixture f;
+  f.Child->SetAlign(alClient);
+  for (bool withWindow : {false, true}) {
+    SCOPED_TRACE(withWindow ? "with a window" : "without a window");
+    if (withWindow) f.Popup->HandleNeeded();
+    f.Popup->SetBounds(10, 10, 150 + (withWindow ? 20 : 0), 90);
+    Application->ProcessMessages();
+    const TRect whole{0, 0, f.Popup->Width(), f.Popup->Height()};
+    EXPECT_EQ(f.Popup->ViewInfo()->Bounds, whole);
+    EXPECT_EQ(f.Popup->ViewInfo()->ClientRect, whole);
+    EXPECT_EQ(f.Popup->ClientRect(), whole);
+    EXPECT_EQ(f.Child->BoundsRect(), whole);
+  }
+  // A view info that keeps a margin narrows what the children get.
+  f.Popup->ViewInfo()->ClientRect = TRect{3, 4, 160, 80};
+  EXPECT_EQ(f.Popup->ClientRect(), (TRect{3, 4, 160, 80}));
+  f.Popup->Realign();
+  EXPECT_EQ(f.Child->BoundsRect(), (TRect{3, 4, 160, 80}));
+}
+
+// A close handler may free the popup: closing then goes no further on it,
+// whether the popup was closed by a call, by its posted close message, by a
+// change of a flag that reopens it, or while it was being shown (a focus-taking popup told to focus a control
+// outside it loses the activation at once).
+TEST(cxCustomPopupWindow, AHandlerMayFreeThePopupWhileItCloses) {
+  TPopupFixture f;
+  enum TWay { wCall, wMessage, wTakesFocus, wOwnerTopmost, wWhileShowing };
+  struct TCase {
+    const char* Name;
+    bool InBeforeClose;
+    TWay Way;
+  };
+  const TCase cases[] = {
+      {"before close, by a call", true, wCall},          {"after close, by a call", false, wCall},
+      {"before close, by the message", true, wMessage},  {"after close, by the message", false, wMessage},
+      {"before close, taking the focus changed", true, wTakesFocus},
+      {"after close, topmost changed", false, wOwnerTopmost},
+      {"before close, while showing", true, wWhileShowing}, {"after close, while showing", false, wWhileShowing},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* p = new TTestPopup(f.Edit);
+    p->SetOwnerParent(f.Edit);
+    p->SetOwnerBounds(f.Edit->ClientRect());
+    p->SetOwnLoop(false);
+    bool freed = false;
+    TNotifyEvent freeIt(&f, [&](TObject*) {
+      p->Free();
+      freed = true;
+    });
+    (c.InBeforeClose ? p->OnBeforeClose : p->OnAfterClose) = freeIt;
+    p->Popup(c.Way == wWhileShowing ? static_cast<TWinControl*>(f.Edit) : nullptr);
+    if (c.Way != wWhileShowing) {
+      ASSERT_TRUE(IsPopupShown(p));
+      switch (c.Way) {
+        case wMessage: PostClosePopup(p); break;
+        case wTakesFocus: p->ChangeTakesFocus(false); break;
+        case wOwnerTopmost: p->ChangeOwnerTopmost(true); break;
+        default: p->ClosePopup(false); break;
+      }
+    }
+    Application->ProcessMessages();
+    EXPECT_TRUE(freed);
+    EXPECT_FALSE(IsPopupShown(p));
+    EXPECT_EQ(ShownPopupCount(), 0);
+  }
+}
+
+// A close handler that frees the focused control while a flag change
+// reopens the popup: the popup opens again without it.
+TEST(cxCustomPopupWindow, ReopeningForgetsAFocusedControlFreedWhileClosing) {
+  for (bool changeTopmost : {false, true}) {
+    SCOPED_TRACE(changeTopmost ? "topmost changed" : "taking the focus changed");
+    TPopupFixture f;
+    f.Popup->SetOwnLoop(false);
+    f.Popup->Popup(f.Child);
+    ASSERT_EQ(f.Popup->FocusedControl(), f.Child);
+    f.Popup->OnBeforeClose = TNotifyEvent(&f, [&](TObject*) {
+      f.Child->Free();
+      f.Child = nullptr;
+    });
+    if (changeTopmost) {
+      f.Popup->ChangeOwnerTopmost(true);
+    } else {
+      f.Popup->ChangeTakesFocus(false);
+    }
+    EXPECT_EQ(f.Child, nullptr);
+    EXPECT_TRUE(IsPopupShown(f.Popup));
+    EXPECT_EQ(f.Popup->FocusedControl(), nullptr);
+    f.Popup->OnBeforeClose = TNotifyEvent();
+  }
+}
+
 // Changing either flag of a shown popup recreates its window and opens it
 // again for the same control.
 TEST(cxCustomPopupWindow, ChangingItsFlagsWhileShownReopensIt) {
