@@ -271,7 +271,7 @@ void TcxCustomControlController::ChangeFocusedItem(TcxCustomInplaceEditContainer
 }
 
 void TcxCustomControlController::FocusedItemChanged(TcxCustomInplaceEditContainer* APrevItem) {
-  if (FControl->IsLoading() || FControl->IsDestroying()) return;
+  if (FControl->IsDestroying()) return;
   CancelIncSearch();
   MakeFocusedCellVisible();
   if (!FSameCell) {

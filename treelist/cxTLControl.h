@@ -441,9 +441,8 @@ private:
   // The control's cursor while no node is hot.
   TCursor FSavedCursor = crDefault;
   void SetHotNode(TcxTreeListNode* ANode, TShiftState AShift);
-  // Where the mouse last moved over the control, and with which keys held.
+  // Where the mouse last moved over the control.
   TPoint FMousePoint{-1, -1};
-  TShiftState FMouseShift = 0;
   bool FMouseOver = false;
   void CheckHotTrack(TShiftState AShift);
   // Lets go of a pressed header; a click (not a double click) over it sorts or is told.

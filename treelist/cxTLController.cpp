@@ -633,7 +633,6 @@ void TcxTreeListController::ReleasePressedHeader(const TPoint& P, TShiftState AS
 void TcxTreeListController::HandleMouseMove(TShiftState Shift, Integer X, Integer Y) {
   TCounterGuard Lock(FHandlerLock);
   FMousePoint = TPoint{X, Y};
-  FMouseShift = Shift;
   FMouseOver = true;
   FLastShift = Shift;
   TcxCustomControlController::HandleMouseMove(Shift, X, Y);
@@ -660,12 +659,12 @@ void TcxTreeListController::RestoreHotNode(TcxTreeListNode* AWasHot) {
   TcxTreeListNode* Node = nullptr;
   if (FMouseOver && C->OptionsBehavior()->HotTrack() && !C->IsLoading()) {
     TcxTreeListHitTest* Hit = C->HitTest();
-    Hit->HitTestAtPoint(FMousePoint.X, FMousePoint.Y, FMouseShift);
+    Hit->HitTestAtPoint(FMousePoint.X, FMousePoint.Y, FLastShift);
     if (Hit->HitAtCode(tlhcNode)) Node = Hit->NodeAtPoint();
   }
   // The change is measured from the node that was hot before the layout.
   C->SetHotTrackNode(AWasHot);
-  if (Node != AWasHot) SetHotNode(Node, FMouseShift);
+  if (Node != AWasHot) SetHotNode(Node, FLastShift);
   else if (Node) C->HotNodeLayoutChanged();
 }
 

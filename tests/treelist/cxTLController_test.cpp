@@ -402,23 +402,6 @@ TEST(TreeListIncSearch, ChineseTextFindsShownNodesAndDropsAMissingCharacter) {
   EXPECT_FALSE(F.Tree->Controller()->IsIncSearching());
 }
 
-// A column focused while the control loads leaves the search and the view alone.
-TEST(TreeListIncSearch, AFocusedColumnChangedWhileLoadingLeavesTheSearchRunning) {
-  TInputFixture F;
-  F.Tree->OptionsBehavior()->SetIncSearch(true);
-  F.B->SetValues(TTreeViewFixture::NameItem, Variant(UTF8ToString("数据集")));
-  TestInputMethodCommit(UTF8ToString("数据"));
-  Application->ProcessMessages();
-  ASSERT_TRUE(F.Tree->Controller()->IsIncSearching());
-  TcxCustomInplaceEditContainer* First = F.Tree->Controller()->FocusedItem();
-  F.Tree->SetLoading(true);
-  F.Tree->Controller()->ChangeFocusedItem(F.Column(1));
-  EXPECT_TRUE(F.Tree->Controller()->IsIncSearching());
-  F.Tree->SetLoading(false);
-  F.Tree->Controller()->ChangeFocusedItem(First);
-  EXPECT_FALSE(F.Tree->Controller()->IsIncSearching());
-}
-
 TEST(TreeListMouse, DoubleClickTogglesANodeAndTheScrollBarMovesOnlyTheView) {
   TInputFixture F;
   // On the row's outer indent: no cell editor opens in between.
