@@ -185,12 +185,18 @@ TcxTreeListOptionsBehavior::TcxTreeListOptionsBehavior(TcxCustomTreeListControl*
             (1u << ExpandOnDblClickBit)) {}
 
 void TcxTreeListOptionsBehavior::Assign(TPersistent* ASource) {
-  if (auto* Source = dynamic_cast<TcxTreeListOptionsBehavior*>(ASource)) {
+  auto* Source = dynamic_cast<TcxTreeListOptionsBehavior*>(ASource);
+  if (Source) {
     FBits = Source->FBits;
     FWaitForExpandNodeTime = Source->FWaitForExpandNodeTime;
     SetChangeDelay(Source->ChangeDelay());
   }
   inherited::Assign(ASource);
+  // The search column of another control would outlive its control here:
+  // this control's column of the same item index takes its place.
+  if (Source)
+    if (TcxCustomInplaceEditContainer* Item = Source->IncSearchItem())
+      SetIncSearchItem(FControl->GetColumn(Item->ItemIndex()));
 }
 
 void TcxTreeListOptionsBehavior::SetWaitForExpandNodeTime(Integer AValue) {

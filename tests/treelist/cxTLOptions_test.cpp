@@ -44,6 +44,15 @@ TEST(TreeListOptions, Defaults) {
   EXPECT_EQ(V->GridLineColor(), clDefault);
   EXPECT_EQ(V->TreeLineStyle(), tllsDot);
   EXPECT_EQ(V->BandLineCount(), 1);
+  EXPECT_EQ(V->GridLines(), tlglNone);
+  EXPECT_EQ(V->PaintStyle(), tlpsStandard);
+  EXPECT_EQ(V->FixedSeparatorColor(), clDefault);
+  EXPECT_EQ(V->TreeLineColor(), clDefault);
+  EXPECT_EQ(V->CategorizedColumn(), nullptr);
+  EXPECT_FALSE(V->CellAutoHeight() || V->CellEndEllipsis());
+  EXPECT_EQ(V->CellTextMaxLineCount(), 0);
+  EXPECT_EQ(V->ScrollBars(), ssBoth);
+  EXPECT_EQ(V->ShowEditButtons(), ecsbNever);
 
   TcxTreeListOptionsCustomizing* C = L.OptionsCustomizing();
   EXPECT_TRUE(C->BandHorzSizing() && C->BandMoving() && C->BandVertSizing() && C->ColumnCustomizing() &&
@@ -60,6 +69,8 @@ TEST(TreeListOptions, Defaults) {
   EXPECT_FALSE(B->ExpandOnIncSearch() || B->AutoDragCopy() || B->HotTrack() || B->DragFocusing());
   EXPECT_EQ(B->WaitForExpandNodeTime(), 500);
   EXPECT_EQ(B->ChangeDelay(), 0);
+  EXPECT_FALSE(B->DragDropText || B->FocusCellOnCycle || B->IncSearch());
+  EXPECT_EQ(B->IncSearchItem(), nullptr);
 
   TcxTreeListOptionsData* D = L.OptionsData();
   EXPECT_TRUE(D->Deleting() && D->Editing());
@@ -71,6 +82,7 @@ TEST(TreeListOptions, Defaults) {
   EXPECT_EQ(P->RightIndent(), 5);
   EXPECT_EQ(P->MaxLineCount(), 3);
   EXPECT_EQ(P->Place(), tlppBottom);
+  EXPECT_EQ(P->Column(), nullptr);
   EXPECT_FALSE(P->Visible() || P->Active());
 }
 
@@ -218,6 +230,8 @@ TEST(TreeListOptions, AssignmentCopiesEverySetting) {
   From.OptionsBehavior()->SetWaitForExpandNodeTime(80);
   From.OptionsBehavior()->SetChangeDelay(120);
   From.OptionsBehavior()->SetHotTrack(true);
+  From.OptionsBehavior()->SetIncSearch(true);
+  From.OptionsBehavior()->SetIncSearchItem(From.GetColumn(1));
   From.OptionsData()->SetInserting(true);
   From.OptionsData()->SetSummaryNullIgnore(true);
   From.Preview()->SetColumn(From.GetColumn(1));
@@ -240,6 +254,9 @@ TEST(TreeListOptions, AssignmentCopiesEverySetting) {
   EXPECT_EQ(To.OptionsBehavior()->WaitForExpandNodeTime(), 80);
   EXPECT_EQ(To.OptionsBehavior()->ChangeDelay(), 120);
   EXPECT_TRUE(To.OptionsBehavior()->HotTrack());
+  // Like the preview column below: never a column of the source control,
+  // which may go first.
+  EXPECT_EQ(To.OptionsBehavior()->IncSearchItem(), ToSecond);
   EXPECT_TRUE(To.OptionsData()->Inserting());
   EXPECT_TRUE(To.OptionsData()->SummaryNullIgnore());
   // The preview column is the target's column of the same index.
