@@ -353,6 +353,57 @@ TEST_F(cxCheckBox, ControlPaintsThroughItsViewInfo) {
   EXPECT_EQ(info->TextRect, box.Layout().TextRect);
 }
 
+// The focus frame of a focused box: around the measured caption (or the
+// whole caption area with FullFocusRect), one pixel out, kept within the
+// caption area grown by one; none without a caption, when centred or when
+// the box is not focused.
+TEST_F(cxCheckBox, FocusFrameAroundTheCaption) {
+  struct Case {
+    const char* Name;
+    String Caption;
+    TAlignment Alignment;
+    bool FullFocusRect, Focused;
+    enum { None, AroundText, Area } Expect;
+  } const cases[] = {
+      {"caption", u"Option", taLeftJustify, false, true, Case::AroundText},
+      {"box at the right", u"Option", taRightJustify, false, true, Case::AroundText},
+      {"full focus rect", u"Option", taLeftJustify, true, true, Case::Area},
+      {"caption wider than its area", String(60, u'W'), taLeftJustify, false, true, Case::AroundText},
+      {"empty caption", u"", taLeftJustify, false, true, Case::None},
+      {"centred", u"Option", taCenter, false, true, Case::None},
+      {"not focused", u"Option", taLeftJustify, false, false, Case::None},
+  };
+  for (const Case& c : cases) {
+    TTestForm window(240, 80);
+    auto* other = window.Place<TcxCheckBox>(10, 40, 120, 21);
+    auto* box = window.Place<TcxCheckBox>(10, 10, 120, 21);
+    box->SetAutoSize(false);
+    box->SetCaption(c.Caption);
+    box->Properties()->SetCheckBoxAlignment(c.Alignment);
+    box->Properties()->SetFullFocusRect(c.FullFocusRect);
+    window.ShowForm(c.Focused ? static_cast<TWinControl*>(box) : other);
+    ASSERT_EQ(box->Focused(), c.Focused) << c.Name;
+    TBitmap cell(120, 21, pf24bit);
+    TcxCanvas canvas(cell.Canvas());
+    std::unique_ptr<TcxCustomCheckBoxViewInfo> info = box->CreateCheckBoxViewInfo(&canvas, cxcdsNormal);
+    const TRect area = info->TextRect;
+    TRect expected{};
+    if (c.Expect == Case::Area) {
+      expected = area;
+      InflateRect(expected, 1, 1);
+    } else if (c.Expect == Case::AroundText) {
+      if (info->Font) canvas.SetFont(info->Font);
+      const TSize text = canvas.GetTextSize(c.Caption);
+      const Integer top = area.Top + (area.Height() - text.cy) / 2;
+      expected = Rect(area.Left - 1, top - 1, area.Left + text.cx + 1, top + text.cy + 1);
+      TRect limit = area;
+      InflateRect(limit, 1, 1);
+      IntersectRect(expected, expected, limit);
+    }
+    EXPECT_EQ(info->FocusRect, expected) << c.Name;
+  }
+}
+
 // The box's frame by border style, probed pixel by pixel: the outer ring
 // (left and right edge), the ring inside it and the face. The frame of the
 // box follows the edit style's border style (single and thick in the
