@@ -304,6 +304,22 @@ TEST(TreeListMouse, ADoubleClickOnAHeaderSortsOnceAndLeavingReleasesIt) {
   F.Tree->OnColumnHeaderClick = nullptr;
 }
 
+// A header click handler that frees the tree list: the click is told once
+// and nothing touches the freed control afterwards (checked under ASan too).
+TEST(TreeListMouse, AHeaderClickHandlerMayFreeTheTree) {
+  TSelectFixture F;
+  Integer Clicks = 0;
+  F.Tree->OnColumnHeaderClick = TcxTreeListColumnChangedEvent(F.Form, [&](TcxCustomTreeListControl* ASender, TcxTreeListColumn*) {
+    ++Clicks;
+    ASender->Free();
+  });
+  const HWND Handle = F.Tree->Handle();
+  TestClick(Handle, F.HeaderCenter(0));
+  Application->ProcessMessages();
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_EQ(F.Form->ControlCount(), 0);
+}
+
 // After the rows scroll under a resting mouse, the node now under it is hot.
 TEST(TreeListMouse, HotTrackingFollowsTheRowsAScrollMoves) {
   TSelectFixture F;
