@@ -1092,13 +1092,12 @@ bool TcxTreeListHitTest::TestHeadersAndFooter(TcxTreeListViewInfo* AViewInfo, co
       }
     for (const auto& Header : AViewInfo->ColumnHeaders()) {
       if (Header->Band != Band || !Header->Visible() || InFooter) continue;
-      // The column's own sizing options give its header the reach of an edge.
+      // The column's own sizing options give its header the reach of an edge
+      // on every side (its bottom edge sizes it vertically).
       TcxTreeListColumn* Column = Header->Column;
       const bool Sizable = Column->CanSize(cxsdHorizontal) || Column->CanSize(cxsdVertical);
       const Integer ColumnReach = Sizable ? SizingEdgeReach : 0;
-      TRect R = Header->ClipRect();
-      R.Right += ColumnReach;
-      if (!PointIn(R, P)) continue;
+      if (!PointIn(Grown(Header->ClipRect(), ColumnReach, ColumnReach), P)) continue;
       SetCode(tlhcColumnHeader);
       SetCode(tlhcColumn);
       FColumn = Header->Column;

@@ -265,6 +265,25 @@ TEST(TreeListHitTest, IndentsAnswerTheirBandAndHeadersTheirOwnSizingReach) {
   }
 }
 
+// The reach goes round the whole header: just below a sizable header on the
+// band's first line, the point is still that header's (its bottom edge).
+TEST(TreeListHitTest, AColumnHeadersReachGoesBelowItToo) {
+  TTreeViewFixture F;
+  F.Tree->SetColumnPosition(F.Column(1), 0, true, 1);
+  TcxTreeListHitTest* Hit = F.Tree->HitTest();
+  for (bool Sizing : {true, false}) {
+    SCOPED_TRACE(Sizing);
+    F.Tree->OptionsCustomizing()->SetColumnVertSizing(Sizing);
+    F.Column(0)->Options()->SetSizing(Sizing);
+    F.Tree->LayoutChanged();
+    const TRect Name = F.Layout()->ColumnHeader(F.Column(0))->DisplayRect();
+    const TRect Note = F.Layout()->ColumnHeader(F.Column(1))->DisplayRect();
+    ASSERT_EQ(Note.Top, Name.Bottom);
+    Hit->HitTestAtPoint(Name.Left + 10, Name.Bottom + 2, 0);
+    EXPECT_EQ(Hit->ColumnAtPoint(), Sizing ? F.Column(0) : F.Column(1));
+  }
+}
+
 namespace {
 
 // Text cells with editor buttons (their look follows the mouse).
