@@ -650,8 +650,9 @@ void TcxEditingControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 }
 
 void TcxEditingControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxDestroyGuard guard(this);  // an OnMouseUp handler may free the control
   TcxControl::MouseUp(Button, Shift, X, Y);
-  FController->HandleMouseUp(Button, Shift, X, Y);
+  if (guard.Alive()) FController->HandleMouseUp(Button, Shift, X, Y);
 }
 
 void TcxEditingControl::HandleMouseLeave(TControl* AControl) {

@@ -14,16 +14,24 @@ constexpr Word KeyExpandAll = 106;
 constexpr Word KeyExpand = 107;
 constexpr Word KeyCollapse = 109;
 
-// Raises a counter for the duration of a handler, also when it throws.
+// Raises a counter for the duration of a handler, also when it throws. Given
+// the guard of the control that owns the counter, it leaves the counter alone
+// once a handler has freed that control.
 class TCounterGuard {
 public:
-  explicit TCounterGuard(Integer& ACounter) : FCounter(ACounter) { ++FCounter; }
-  ~TCounterGuard() { --FCounter; }
+  explicit TCounterGuard(Integer& ACounter, const TcxDestroyGuard* AOwner = nullptr)
+      : FCounter(ACounter), FOwner(AOwner) {
+    ++FCounter;
+  }
+  ~TCounterGuard() {
+    if (!FOwner || FOwner->Alive()) --FCounter;
+  }
   TCounterGuard(const TCounterGuard&) = delete;
   TCounterGuard& operator=(const TCounterGuard&) = delete;
 
 private:
   Integer& FCounter;
+  const TcxDestroyGuard* FOwner;
 };
 
 bool IsPagingKey(Word Key) {
@@ -588,7 +596,9 @@ bool TcxTreeListController::ClickOpensEditor(Integer X, Integer Y) {
 }
 
 void TcxTreeListController::HandleMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TCounterGuard Lock(FHandlerLock);
+  // A header click handler may free the control (and this controller with it).
+  TcxDestroyGuard Alive(TreeList());
+  TCounterGuard Lock(FHandlerLock, &Alive);
   FLastShift = Shift;
   TcxCustomControlController::HandleMouseUp(Button, Shift, X, Y);
   TcxCustomTreeListControl* C = TreeList();
@@ -613,7 +623,9 @@ void TcxTreeListController::ReleasePressedHeader(const TPoint& P, TShiftState AS
       TcxTreeListColumn* Column = Header->Column;
       const TcxDataSortOrder Next = Column->SortOrder() == soAscending ? soDescending : soAscending;
       ChangeSortingByClick(Column, Next, AShift);
+      TcxDestroyGuard Alive(C);
       C->DoColumnHeaderClick(Column);
+      if (!Alive.Alive()) return;
     }
     C->LayoutChanged();
     return;

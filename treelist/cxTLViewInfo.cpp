@@ -27,6 +27,8 @@ constexpr Integer HeaderTextMargin = 2;
 constexpr Integer HeaderGlyphGap = 2;
 // The indent room around a node image: the image sits left of this margin.
 constexpr Integer ImageMargin = 3;
+// A grid line is one pixel wide.
+constexpr Integer GridLineWidth = 1;
 // The indent is the expand box plus this room.
 constexpr Integer IndentRoom = 6;
 // Room above and below a preview's text.
@@ -520,10 +522,14 @@ void TcxTreeListNodeViewInfo::CalculateCells(Integer AIndentsWidth) {
     TcxTreeListColumnHeaderViewInfo* Header = FViewInfo->ColumnHeader(Columns[I]);
     TcxTreeListBandViewInfo* Band = FViewInfo->BandViewInfo(Columns[I]->Band());
     if (!Header || !Band) continue;
-    const Integer Top = FollowRow ? CellsTop : CellsTop + Columns[I]->Position().RowIndex * LineHeight;
-    const Integer Bottom =
-        FollowRow ? CellsTop + CellsHeight : Top + std::max(Columns[I]->Position().LineCount, 1) * LineHeight;
-    TRect R{Header->DisplayRect().Left, Top, Header->DisplayRect().Right, Bottom};
+    const TcxTreeListColumnPosition& Pos = Columns[I]->Position();
+    const Integer LineTop = FollowRow ? CellsTop : CellsTop + Pos.RowIndex * LineHeight;
+    const Integer Bottom = FollowRow ? CellsTop + CellsHeight : LineTop + std::max(Pos.LineCount, 1) * LineHeight;
+    // A cell on a later band line reaches up over the grid line of the line above.
+    const Integer Top = LineTop - (!FollowRow && Pos.RowIndex > 0 && Horz ? GridLineWidth : 0);
+    // A cell after the first of its line starts on its left neighbour's right border.
+    const Integer Left = Header->DisplayRect().Left - (Pos.ColIndex > 0 && Vert ? GridLineWidth : 0);
+    TRect R{Left, Top, Header->DisplayRect().Right, Bottom};
     if (TreeList->Bands()->IsTreeColumn(Columns[I])) R.Left += AIndentsWidth;
     Cell->SetBorders((Vert ? BorderBit(bRight) : 0) | (Horz ? BorderBit(bBottom) : 0));
     TRect Clip;
@@ -1086,13 +1092,12 @@ bool TcxTreeListHitTest::TestHeadersAndFooter(TcxTreeListViewInfo* AViewInfo, co
       }
     for (const auto& Header : AViewInfo->ColumnHeaders()) {
       if (Header->Band != Band || !Header->Visible() || InFooter) continue;
-      // The column's own sizing options give its header the reach of an edge.
+      // The column's own sizing options give its header the reach of an edge
+      // on every side (its bottom edge sizes it vertically).
       TcxTreeListColumn* Column = Header->Column;
       const bool Sizable = Column->CanSize(cxsdHorizontal) || Column->CanSize(cxsdVertical);
       const Integer ColumnReach = Sizable ? SizingEdgeReach : 0;
-      TRect R = Header->ClipRect();
-      R.Right += ColumnReach;
-      if (!PointIn(R, P)) continue;
+      if (!PointIn(Grown(Header->ClipRect(), ColumnReach, ColumnReach), P)) continue;
       SetCode(tlhcColumnHeader);
       SetCode(tlhcColumn);
       FColumn = Header->Column;

@@ -304,6 +304,34 @@ TEST(TreeListMouse, ADoubleClickOnAHeaderSortsOnceAndLeavingReleasesIt) {
   F.Tree->OnColumnHeaderClick = nullptr;
 }
 
+// A header click handler that frees the tree list: the click is told once
+// and nothing touches the freed control afterwards.
+TEST(TreeListMouse, AHeaderClickHandlerMayFreeTheTree) {
+  TSelectFixture F;
+  Integer Clicks = 0;
+  F.Tree->OnColumnHeaderClick = TcxTreeListColumnChangedEvent(F.Form, [&](TcxCustomTreeListControl* ASender, TcxTreeListColumn*) {
+    ++Clicks;
+    ASender->Free();
+  });
+  const HWND Handle = F.Tree->Handle();
+  TestClick(Handle, F.HeaderCenter(0));
+  Application->ProcessMessages();
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_EQ(F.Form->ControlCount(), 0);
+}
+
+// The same for a mouse-up handler: the tree list's own release handling is
+// skipped once the handler has freed it.
+TEST(TreeListMouse, AMouseUpHandlerMayFreeTheTree) {
+  TSelectFixture F;
+  F.Tree->OnMouseUp = TMouseEvent(F.Form, [&](TObject* ASender, TMouseButton, TShiftState, Integer, Integer) {
+    static_cast<TcxCustomTreeListControl*>(ASender)->Free();
+  });
+  TestClick(F.Tree->Handle(), F.HeaderCenter(0));
+  Application->ProcessMessages();
+  EXPECT_EQ(F.Form->ControlCount(), 0);
+}
+
 // After the rows scroll under a resting mouse, the node now under it is hot.
 TEST(TreeListMouse, HotTrackingFollowsTheRowsAScrollMoves) {
   TSelectFixture F;

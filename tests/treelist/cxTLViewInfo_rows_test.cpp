@@ -184,6 +184,42 @@ TEST(TreeListLayout, ACellOnTheBandsSecondLineKnowsItsLine) {
   EXPECT_EQ(Row->CellsHeight, 2 * Line);
 }
 
+// Grid lines are shared, not doubled: a cell on a later band line reaches
+// up over the horizontal grid line above it, and a cell after the first of
+// its line starts on its left neighbour's vertical grid line.
+TEST(TreeListLayout, CellsOverlapTheGridLinesTheyShare) {
+  TTreeViewFixture F;
+  TcxTreeListColumn* Third = F.Tree->CreateColumn();
+  F.Tree->DataController()->SetItemValueTypeClass(Third->ItemIndex(), TcxStringValueType::StaticClass());
+  Third->SetPropertiesClass(TTreeTextProperties::StaticClass());
+  Third->SetWidth(60);
+  // Name and Note on the first line, the third column alone on the second.
+  F.Tree->SetColumnPosition(Third, 0, true, 1);
+  struct TCase {
+    TcxTreeListGridLines Lines;
+    Integer Raise;  // how much higher the second line's cell starts
+    Integer Shift;  // how much further left Note's cell starts
+  };
+  const TCase Cases[] = {{tlglNone, 0, 0}, {tlglHorz, 1, 0}, {tlglVert, 0, 1}, {tlglBoth, 1, 1}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(static_cast<int>(Case.Lines));
+    F.View()->SetGridLines(Case.Lines);
+    F.Tree->LayoutChanged();
+    TcxTreeListNodeViewInfo* Row = F.Row(F.B);
+    ASSERT_NE(Row, nullptr);
+    const Integer Line = F.Layout()->RowLineHeight();
+    const TRect Name = Row->CellOfColumn(F.Column(0))->DisplayRect();
+    const TRect Note = Row->CellOfColumn(F.Column(1))->DisplayRect();
+    const TRect Below = Row->CellOfColumn(Third)->DisplayRect();
+    EXPECT_EQ(Name.Top, Row->CellsTop);
+    EXPECT_EQ(Note.Left, F.Layout()->ColumnHeader(F.Column(1))->DisplayRect().Left - Case.Shift);
+    EXPECT_EQ(Note.Right, F.Layout()->ColumnHeader(F.Column(1))->DisplayRect().Right);
+    EXPECT_EQ(Below.Top, Row->CellsTop + Line - Case.Raise);
+    EXPECT_EQ(Below.Bottom, Row->CellsTop + 2 * Line);
+    EXPECT_EQ(Below.Left, Name.Left) << "the first cell of its line starts after the indents";
+  }
+}
+
 // The footer items of the leftmost and rightmost columns are narrowed by
 // the footer's frame on their outer side.
 TEST(TreeListLayout, TheOuterFooterItemsKeepClearOfTheFrame) {
@@ -226,6 +262,25 @@ TEST(TreeListHitTest, IndentsAnswerTheirBandAndHeadersTheirOwnSizingReach) {
     F.Layout();
     Hit->HitTestAtPoint(Note.Right + 2, Note.Top + 3, 0);
     EXPECT_EQ(Hit->HitAtCode(tlhcColumnHeader), Sizing);
+  }
+}
+
+// The reach goes round the whole header: just below a sizable header on the
+// band's first line, the point is still that header's (its bottom edge).
+TEST(TreeListHitTest, AColumnHeadersReachGoesBelowItToo) {
+  TTreeViewFixture F;
+  F.Tree->SetColumnPosition(F.Column(1), 0, true, 1);
+  TcxTreeListHitTest* Hit = F.Tree->HitTest();
+  for (bool Sizing : {true, false}) {
+    SCOPED_TRACE(Sizing);
+    F.Tree->OptionsCustomizing()->SetColumnVertSizing(Sizing);
+    F.Column(0)->Options()->SetSizing(Sizing);
+    F.Tree->LayoutChanged();
+    const TRect Name = F.Layout()->ColumnHeader(F.Column(0))->DisplayRect();
+    const TRect Note = F.Layout()->ColumnHeader(F.Column(1))->DisplayRect();
+    ASSERT_EQ(Note.Top, Name.Bottom);
+    Hit->HitTestAtPoint(Name.Left + 10, Name.Bottom + 2, 0);
+    EXPECT_EQ(Hit->ColumnAtPoint(), Sizing ? F.Column(0) : F.Column(1));
   }
 }
 
