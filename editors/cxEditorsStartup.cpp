@@ -1,5 +1,6 @@
 #include "editors/cxEditorsStartup.h"
 
+#include "data/cxFilterConsts.h"
 #include "editors/cxBlobEdit.h"
 #include "editors/cxCalc.h"
 #include "editors/cxCheckBox.h"
@@ -19,8 +20,12 @@
 #include "editors/cxRadioGroup.h"
 #include "editors/cxSpinEdit.h"
 #include "editors/cxTimeEdit.h"
+#include "foundation/cxClasses.h"
 
 void cxEditorsInitialize() {
+  // The filter's captions and texts are read as the library's other texts,
+  // so one text replacement covers both.
+  SetFilterTextHook(&LoadResourceText);
   cxTextAndMaskEditInitialize();
   cxDropDownEditInitialize();
   cxSpinEditInitialize();
@@ -43,6 +48,7 @@ void cxEditorsInitialize() {
 }
 
 void cxEditorsFinalize() {
+  SetFilterTextHook(nullptr);
   UnregisterDBRepositoryItems();
   UnregisterDataRepositoryItems();
   UnregisterRepositoryItemClasses();

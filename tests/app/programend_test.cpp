@@ -3,9 +3,11 @@
 // they were started, does no harm, and they can be started again.
 #include <gtest/gtest.h>
 
+#include "data/cxFilterConsts.h"
 #include "editors/cxEditDataRegisteredRepositoryItems.h"
 #include "editors/cxEditProperties.h"
 #include "editors/cxMemo.h"
+#include "foundation/cxClasses.h"
 #include "foundation/cxLookAndFeels.h"
 #include "tests/app/maintestutil.h"
 
@@ -16,21 +18,21 @@ using namespace app_test;
 // What the program finds registered: the memo editor kind, a repository
 // item class by name, the default editor of a value type and a painter.
 struct TRegistered {
-  bool MemoKind, ItemClass, DefaultEditor, Painter;
+  bool MemoKind, ItemClass, DefaultEditor, Painter, FilterTexts;
   static TRegistered Now() {
     return {GetEditPropertiesRegistry()->IndexOfClass(TcxMemoProperties::StaticClass()) >= 0,
             GetClass(u"TcxEditRepositoryMemoItem") != nullptr,
             GetEditDataRegisteredRepositoryItems()->GetItemByValueType(nullptr) != nullptr,
-            LookAndFeelPainterOfKind(lfUltraFlat) != nullptr};
+            LookAndFeelPainterOfKind(lfUltraFlat) != nullptr, GetFilterTextHook() == &LoadResourceText};
   }
   bool operator==(const TRegistered&) const = default;
 };
-constexpr TRegistered All{true, true, true, true};
-constexpr TRegistered None{false, false, false, false};
+constexpr TRegistered All{true, true, true, true, true};
+constexpr TRegistered None{false, false, false, false, false};
 
 void PrintTo(const TRegistered& R, std::ostream* Out) {
   *Out << "{memo kind " << R.MemoKind << ", item class " << R.ItemClass << ", default editor " << R.DefaultEditor
-       << ", painter " << R.Painter << "}";
+       << ", painter " << R.Painter << ", filter texts " << R.FilterTexts << "}";
 }
 
 // The program's windows and modules, made as RunProgram makes them, with a
