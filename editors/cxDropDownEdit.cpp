@@ -295,6 +295,19 @@ TSize TcxCustomEditPopupWindow::CalculateSize(Integer AOwnerWidth) {
   return {std::max(size.cx, minSize.cx), std::max(size.cy, minSize.cy)};
 }
 
+TSize TcxComboBoxPopupWindow::CalculateSize(Integer AOwnerWidth) {
+  GetViewInfo()->SizeGripCorner = epgcBottomRight;
+  const TRect e = GetViewInfo()->GetFrameExtents();
+  const TSize minSize = GetViewInfo()->GetMinSize();
+  const bool setWidth = PopupWidth() > 0, setHeight = PopupHeight() > 0;
+  // Measured also when both are set: measuring lays out the list.
+  const TSize content = EditOwner()->PopupContentSize();
+  TSize size{setWidth ? PopupWidth() : std::max(e.Left + e.Right + content.cx, AOwnerWidth),
+             setHeight ? PopupHeight() : e.Top + e.Bottom + content.cy};
+  if (Sizeable()) size = {std::max(size.cx, MinWidth()), std::max(size.cy, MinHeight())};
+  return {std::max(size.cx, minSize.cx), std::max(size.cy, minSize.cy)};
+}
+
 bool TcxCustomEditPopupWindow::AcceptNewSize(Integer& AWidth, Integer& AHeight) {
   if (!Sizeable() || (AWidth == Width() && AHeight == Height())) return true;
   const TSize minSize = FEditViewInfo->GetMinSize();
@@ -1289,7 +1302,10 @@ TWinControl* TcxComboBoxLookupData::GetListControl() const {
   return combo ? combo->ListBox() : nullptr;
 }
 
-TcxCustomComboBox::TcxCustomComboBox(TComponent* AOwner, bool AIsInplace) : TcxCustomDropDownEdit(AOwner, AIsInplace) {
+TcxCustomComboBox::TcxCustomComboBox(TComponent* AOwner, bool AIsInplace)
+    : TcxCustomDropDownEdit(AOwner, AIsInplace, [](TcxCustomDropDownEdit* AEdit) -> TcxCustomEditPopupWindow* {
+        return new TcxComboBoxPopupWindow(AEdit, AEdit);
+      }) {
   // A click into a combo box is no click event: it opens or edits.
   SetControlStyle(ControlStyle() & ~csClickEvents);
 }
@@ -1488,7 +1504,7 @@ TSize TcxCustomComboBox::PopupContentSize() {
 
   auto* lookup = dynamic_cast<TcxComboBoxLookupData*>(GetLookupData());
   const TSize size = lookup ? lookup->GetListSize(list, TSize{freeWidth, freeHeight}) : TSize{0, 0};
-  return {std::max(size.cx, Width()), size.cy};
+  return size;
 }
 
 bool TcxCustomComboBox::AdjustPopupClientSize(TSize& AClientSize, Integer) {

@@ -211,7 +211,7 @@ class TcxCustomEditPopupWindow : public TcxCustomPopupWindow {
   // ---- Operations ----
   // The popup's size for an owner AOwnerWidth wide (the grip corner is set
   // to the bottom right first).
-  TSize CalculateSize(Integer AOwnerWidth);
+  virtual TSize CalculateSize(Integer AOwnerWidth);
   // Raises a new size to the minimum sizes and lets the owner adjust its
   // client part; false keeps the old size.
   virtual bool AcceptNewSize(Integer& AWidth, Integer& AHeight);
@@ -269,6 +269,15 @@ private:
   TRect FSizingStartBounds{};
   TPoint FSizingStartPos{};
   HRGN FWindowRegion = nullptr;
+};
+
+// The popup window of the combo box: a set width or height is kept;
+// otherwise the popup takes its list's size plus the frame, at least as wide
+// as the editor.
+class TcxComboBoxPopupWindow : public TcxCustomEditPopupWindow {
+  KORVANE_CLASS(TcxComboBoxPopupWindow, TcxCustomEditPopupWindow)
+  using TcxCustomEditPopupWindow::TcxCustomEditPopupWindow;
+  TSize CalculateSize(Integer AOwnerWidth) override;
 };
 
 // The popup window of the popup editor and of the editors built on it: the

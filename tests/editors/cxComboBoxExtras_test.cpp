@@ -142,6 +142,34 @@ TEST(cxComboBox, AVerticalBarOnlyWhenTheItemsOutnumberTheRows) {
   }
 }
 
+TEST(cxComboBox, ThePopupKeepsASetSizeElseTakesTheListsSize) {
+  struct TCase {
+    const char* Name;
+    bool AutoWidth;
+    Integer Width, Height;        // set on the properties (0: not set)
+    Integer WantWidth, WantHeight;  // 0: the editor's width / the list's height plus the frame
+  };
+  const TCase cases[] = {
+      {"auto width, nothing set", true, 0, 0, 0, 0},
+      {"no auto width, nothing set: still the whole list", false, 0, 0, 0, 0},
+      {"a set width wins over auto width", true, 300, 0, 300, 0},
+      {"a set height wins", true, 0, 150, 0, 150},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TExtrasFixture f;
+    f.Props()->SetDropDownAutoWidth(c.AutoWidth);
+    f.Props()->SetPopupWidth(c.Width);
+    f.Props()->SetPopupHeight(c.Height);
+    f.Open();
+    TcxCustomEditPopupWindow* popup = f.Combo->PopupWindow();
+    const TRect e = popup->GetViewInfo()->GetFrameExtents();
+    EXPECT_EQ(popup->Width(), c.WantWidth ? c.WantWidth : f.Combo->Width());
+    EXPECT_EQ(popup->Height(), c.WantHeight ? c.WantHeight : f.List()->Height() + e.Top + e.Bottom);
+    EXPECT_GE(f.List()->ItemsArea().Height(), 3 * f.List()->ItemHeightOf(0));
+  }
+}
+
 TEST(cxComboBox, AListWiderThanTheScreenScrollsSideways) {
   TExtrasFixture f;
   f.Props()->Items()->Add(String(400, u'岩'));
