@@ -601,6 +601,7 @@ void TcxCustomPopupWindow::Deactivate() {
   if (FClosingByMessage) return;
   HWND active = FNewActiveWindow;
   FNewActiveWindow = 0;
+  TcxDestroyGuard guard(this);  // closing (this one among the shown) may free it
   std::vector<TcxCustomPopupWindow*> shown = ShownCopy();
   for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
     TcxCustomPopupWindow* p = *it;
@@ -608,7 +609,7 @@ void TcxCustomPopupWindow::Deactivate() {
     if (WindowIn(p, active)) break;
     if (p->Enabled()) p->ClosePopup(false);
   }
-  if (IsShown()) ClosePopup(false);
+  if (guard.Alive() && IsShown()) ClosePopup(false);
 }
 
 void TcxCustomPopupWindow::KeyDown(Word& Key, TShiftState Shift) {

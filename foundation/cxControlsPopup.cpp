@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "foundation/cxClasses.h"
 #include "platform/gui/windowing.h"
 
 // ---- Placement -----------------------------------------------------------------------------
@@ -218,7 +219,9 @@ void TcxPopupWindow::Dispatch(TMessage& Message) {
 }
 
 void TcxPopupWindow::WMActivate(TMessage& Message) {
+  TcxDestroyGuard guard(this);  // a popup closed on deactivation may be freed by its handlers
   TForm::WMActivate(Message);
+  if (!guard.Alive()) return;
   TWMActivate a(Message);
   if (a.Active() == WA_INACTIVE) {
     // Activation moves on to a third window: the window the popup opened
