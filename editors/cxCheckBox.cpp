@@ -6,6 +6,7 @@
 #include "editors/cxEditPaintUtils.h"
 #include "foundation/cxLookAndFeelPainters.h"
 #include "foundation/cxLookAndFeels.h"
+#include "foundation/qzThemeManager.h"
 #include "editors/cxGroupBox.h"
 #include "platform/gui/sysmetrics.h"
 
@@ -17,6 +18,10 @@ constexpr Integer StateImageCount = 3;
 constexpr Integer StandAloneInset = 2;
 // The face lies this far inside the box frame.
 constexpr Integer FaceInset = 2;
+// The check-box part of the buttons' theme class, and the theme state the
+// part is measured in (unchecked, normal).
+constexpr Integer CheckBoxThemePart = 3;
+constexpr Integer CheckBoxThemeMeasureState = 1;
 
 TRect Deflated(TRect ARect, Integer ABy) {
   InflateRect(ARect, -ABy, -ABy);
@@ -51,6 +56,10 @@ Integer cxCheckBoxThemeState(TcxCheckBoxState AState, TcxCheckBoxDrawState ADraw
     if (ANullStyle == nssUnchecked) AState = cbsUnchecked;
   }
   return 1 + 4 * Integer(AState) + Integer(ADrawState);
+}
+
+bool cxIsCheckBoxThemed(TcxLookAndFeel* ALookAndFeel) {
+  return ALookAndFeel && NativeThemeAvailable(ALookAndFeel->NativeStyle(), thcButton);
 }
 
 TcxCheckBoxLayout cxCalcCheckBoxLayout(const TRect& ABounds, const TSize& AGlyphSize, TAlignment AAlignment,
@@ -246,9 +255,17 @@ TcxCustomEditViewInfoClass TcxCustomCheckBoxProperties::GetViewInfoClass() const
   return TcxCustomCheckBoxViewInfo::StaticClass();
 }
 
-TSize TcxCustomCheckBoxProperties::CheckBoxGlyphSize() const {
+TSize TcxCustomCheckBoxProperties::CheckBoxGlyphSize(bool AThemed, TcxCanvas* ACanvas) const {
   const TSize user = UserGlyphSize();
   if (user.cx > 0) return user;
+  if (AThemed) {
+    TSize part{};
+    const HTHEME theme = OpenThemeClass(thcButton);
+    if (theme && SUCCEEDED(GetThemePartSize(theme, ACanvas ? ACanvas->GetHandle() : nullptr, CheckBoxThemePart,
+                                            CheckBoxThemeMeasureState, TS_TRUE, part)) &&
+        part.cx > 0 && part.cy > 0)
+      return part;
+  }
   return {GetSystemMetrics(SM_CXMENUCHECK), GetSystemMetrics(SM_CYMENUCHECK)};
 }
 
@@ -472,11 +489,15 @@ void TcxCustomCheckBox::Dispatch(TMessage& Message) {
   }
 }
 
-TSize TcxCustomCheckBox::GlyphSize() { return ActiveProperties()->CheckBoxGlyphSize(); }
+bool TcxCustomCheckBox::IsCheckBoxThemed() {
+  return cxIsCheckBoxThemed(static_cast<TcxCustomEditStyle*>(GetCurrentStyle())->LookAndFeel());
+}
+
+TSize TcxCustomCheckBox::GlyphSize() { return ActiveProperties()->CheckBoxGlyphSize(IsCheckBoxThemed()); }
 
 TcxCheckBoxLayout TcxCustomCheckBox::Layout() {
-  return cxCalcCheckBoxLayout(ClientRect(), GlyphSize(), ActiveProperties()->CheckBoxAlignment(), IsInplace(), false,
-                              Enabled());
+  return cxCalcCheckBoxLayout(ClientRect(), GlyphSize(), ActiveProperties()->CheckBoxAlignment(), IsInplace(),
+                              IsCheckBoxThemed(), Enabled());
 }
 
 TcxEditSizeRequest TcxCustomCheckBox::GetSizeRequest() {
@@ -494,9 +515,11 @@ std::unique_ptr<TcxCustomCheckBoxViewInfo> TcxCustomCheckBox::CreateCheckBoxView
   data->Enabled = Enabled();
   data->Focused = Focused();
   data->Edit = this;
+  data->WindowHandle = HandleAllocated() ? Handle() : 0;
   data->ComputeViewInfo(ACanvas, ClientRect(), TPoint{-1, -1}, cxmbNone, 0, info.get(), false);
   info->BackgroundColor = GetCurrentStyle()->EffectiveColor();
   info->DrawState = ADrawState;
+  info->UpdateThemeState();
   return info;
 }
 
@@ -537,8 +560,9 @@ void TcxCustomCheckBoxViewData::ComputeViewInfo(TcxCanvas* ACanvas, const TRect&
   auto* properties = static_cast<TcxCustomCheckBoxProperties*>(Properties());
   auto* info = static_cast<TcxCustomCheckBoxViewInfo*>(AViewInfo);
   auto* edit = dynamic_cast<TcxCustomCheckBox*>(Edit);
-  const TcxCheckBoxLayout layout = cxCalcCheckBoxLayout(ABounds, properties->CheckBoxGlyphSize(),
-                                                        properties->CheckBoxAlignment(), IsInplace(), false, Enabled);
+  const TcxCheckBoxLayout layout =
+      cxCalcCheckBoxLayout(ABounds, properties->CheckBoxGlyphSize(NativeStyle, ACanvas),
+                           properties->CheckBoxAlignment(), IsInplace(), NativeStyle, Enabled);
   info->Alignment = layout.Alignment;
   info->CheckBoxRect = layout.CheckBoxRect;
   info->TextRect = layout.TextRect;
@@ -550,6 +574,8 @@ void TcxCustomCheckBoxViewData::ComputeViewInfo(TcxCanvas* ACanvas, const TRect&
   info->NullStyle = properties->NullStyle();
   info->State = edit ? edit->State() : cbsGrayed;
   info->DrawState = !Enabled ? cxcdsDisabled : edit ? edit->DrawState() : cxcdsNormal;
+  info->UpdateThemeState();
+  info->DrawParentBackground = NativeStyle && !IsInplace() && edit && edit->ParentBackground();
   const Integer row = info->HotState == cxEditHotTrackSelected ? 2 : info->HotState;
   info->CheckBoxBorderStyle = cxCheckBoxBorderStyle(Style() ? Style()->BorderStyle() : ebsNone, row);
   info->BorderColor = Style() ? Style()->BorderColor() : clWindowFrame;
@@ -580,14 +606,16 @@ void TcxCustomCheckBoxViewData::ComputeViewInfo(TcxCanvas* ACanvas, const TRect&
 
 void TcxCustomCheckBoxViewData::EditValueToDrawValue(TcxCanvas*, const Variant& AEditValue,
                                                      TcxCustomEditViewInfo* AViewInfo) {
-  static_cast<TcxCustomCheckBoxViewInfo*>(AViewInfo)->State =
-      static_cast<TcxCustomCheckBoxProperties*>(Properties())->GetState(AEditValue);
+  auto* info = static_cast<TcxCustomCheckBoxViewInfo*>(AViewInfo);
+  info->State = static_cast<TcxCustomCheckBoxProperties*>(Properties())->GetState(AEditValue);
+  info->UpdateThemeState();
 }
 
 TSize TcxCustomCheckBoxViewData::CalcContentExtent(TcxCanvas* ACanvas, const Variant&, const TcxEditSizeProperties&) {
   auto* properties = static_cast<TcxCustomCheckBoxProperties*>(Properties());
-  TSize glyph = properties->CheckBoxGlyphSize();
-  if (!IsInplace()) glyph = TSize{glyph.cx + 4, glyph.cy + 4};
+  const bool themed = IsNativeLookAndFeel(Style() ? Style()->LookAndFeel() : nullptr);
+  TSize glyph = properties->CheckBoxGlyphSize(themed, ACanvas);
+  if (!IsInplace() && !themed) glyph = TSize{glyph.cx + 2 * StandAloneInset, glyph.cy + 2 * StandAloneInset};
   auto* edit = dynamic_cast<TcxCustomCheckBox*>(Edit);
   const bool sample = IsInplace() || properties->CheckBoxAlignment() == taCenter || !edit;
   const TSize text = ACanvas ? ACanvas->GetTextSize(sample ? String(u"Gg") : RemoveAccelChars(edit->Caption()))
@@ -618,6 +646,7 @@ void TcxCustomCheckBoxViewInfo::Assign(TObject* Source) {
   State = s->State;
   DrawState = s->DrawState;
   ThemeState = s->ThemeState;
+  DrawParentBackground = s->DrawParentBackground;
   CheckBoxRect = s->CheckBoxRect;
   FocusRect = s->FocusRect;
   IsTextColorAssigned = s->IsTextColorAssigned;
@@ -640,14 +669,36 @@ TcxRegion* TcxCustomCheckBoxViewInfo::GetChangedRegion(TcxCustomEditViewInfo* AO
   return region;
 }
 
+void TcxCustomCheckBoxViewInfo::UpdateThemeState() {
+  ThemeState = NativeStyle ? cxCheckBoxThemeState(State, DrawState, NullStyle) : 0;
+}
+
+void TcxCustomCheckBoxViewInfo::DrawBackground(TcxCanvas* ACanvas) {
+  // The box covers its rectangle, unless a themed part lets the background
+  // show through it.
+  TcxRegion* saved = ACanvas->CopyClipRegion();
+  const HTHEME theme = ThemeState != 0 ? OpenThemeClass(thcButton) : 0;
+  const bool seeThrough =
+      theme && ((Glyph && GlyphCount > 0) || IsThemeBackgroundPartiallyTransparent(theme, CheckBoxThemePart, ThemeState));
+  if (!seeThrough) ACanvas->ClipOutRect(CheckBoxRect);
+  if (!NativeStyle) {
+    if (!Transparent) TcxCustomLookAndFeelPainter::FillRectColor(ACanvas, Bounds, BackgroundColor);
+  } else if (DrawParentBackground) {
+    DrawThemeParentBackground(WindowHandle, ACanvas->GetHandle(), &Bounds);
+  } else if (!Transparent) {
+    TcxCustomLookAndFeelPainter::FillRectColor(ACanvas, Bounds, BackgroundColor);
+  }
+  ACanvas->ApplyClipRegion(saved, roCopy, true);
+}
+
 void TcxCustomCheckBoxViewInfo::Render(TcxCanvas* ACanvas) {
-  if (!Transparent) TcxCustomLookAndFeelPainter::FillRectColor(ACanvas, Bounds, BackgroundColor);
+  DrawBackground(ACanvas);
   DrawBox(ACanvas);
   if (Alignment != taCenter && !Caption.empty()) {
     if (Font) ACanvas->SetFont(Font);
     ACanvas->GetFont()->SetColor(TextColor);
     ACanvas->GetBrush()->SetStyle(bsClear);
-    const bool embossed = DrawState == cxcdsDisabled && !IsTextColorAssigned;
+    const bool embossed = DrawState == cxcdsDisabled && !NativeStyle && !IsTextColorAssigned;
     ACanvas->DrawTextWithFlags(Caption, TextRect, !embossed, TextFlags);
   }
   if (!IsRectEmpty(FocusRect)) ACanvas->DrawFocusFrame(FocusRect);
@@ -657,7 +708,8 @@ void TcxCustomCheckBoxViewInfo::DrawBox(TcxCanvas* ACanvas) {
   const TRect& box = CheckBoxRect;
   TcxCheckBoxState state = State;
   if (state == cbsGrayed && NullStyle == nssUnchecked) state = cbsUnchecked;
-  const TColor background = Transparent ? TColor(clNone) : BackgroundColor;
+  // Nothing under the box where the parent's background shows through.
+  const TColor background = Transparent || (NativeStyle && DrawParentBackground) ? TColor(clNone) : BackgroundColor;
 
   if (Glyph && GlyphCount > 0) {
     const Integer cellWidth = Glyph->Width() / GlyphCount;
@@ -671,9 +723,16 @@ void TcxCustomCheckBoxViewInfo::DrawBox(TcxCanvas* ACanvas) {
     return;
   }
 
+  if (ThemeState != 0) {
+    if (const HTHEME theme = OpenThemeClass(thcButton)) {
+      DrawThemeBackground(theme, ACanvas->GetHandle(), CheckBoxThemePart, ThemeState, box, nullptr);
+      return;
+    }
+  }
+
   const TcxEditBorderStyle border = CheckBoxBorderStyle;
   const bool hotOrPressed = DrawState == cxcdsHot || DrawState == cxcdsPressed;
-  if (!Transparent) TcxCustomLookAndFeelPainter::FillRectColor(ACanvas, box, BackgroundColor);
+  if (background != clNone) TcxCustomLookAndFeelPainter::FillRectColor(ACanvas, box, background);
   switch (border) {
     case ebsNone: break;
     case ebsSingle:

@@ -68,6 +68,12 @@ struct TcxCheckBoxLayout {
 TcxCheckBoxLayout cxCalcCheckBoxLayout(const TRect& ABounds, const TSize& AGlyphSize, TAlignment AAlignment,
                                        bool AIsInplace, bool ANative, bool AEnabled);
 
+// A check box is drawn through the theme (the check-box part of the buttons'
+// theme class) when its look-and-feel asks for the native style and that
+// class opens. Then the box takes the part's size, keeps no margin in a
+// stand-alone box, and the parent's background may show through.
+bool cxIsCheckBoxThemed(TcxLookAndFeel* ALookAndFeel);
+
 // The border style of the box for the edit style's border style and the
 // view info's border-state row: rows 0 and 1 (no hot tracking, or not hot)
 // keep the style; row 2 (hot-tracked) turns none into flat, single and
@@ -95,6 +101,9 @@ class TcxCustomCheckBoxViewInfo : public TcxCustomEditViewInfo {
   TcxCheckBoxState State = cbsUnchecked;
   TcxCheckBoxDrawState DrawState = cxcdsNormal;
   Integer ThemeState = 0;  // of the box; 0: not themed
+  // Themed, stand-alone, ParentBackground on: the theme draws the parent's
+  // background behind the box and its caption.
+  bool DrawParentBackground = false;
   TRect CheckBoxRect{};
   TRect FocusRect{};
   bool IsTextColorAssigned = false;
@@ -106,6 +115,11 @@ class TcxCustomCheckBoxViewInfo : public TcxCustomEditViewInfo {
   TcxRegion* GetChangedRegion(TcxCustomEditViewInfo* AOld) override;
   // Background, the box, the caption (unless centred), the focus frame.
   void Render(TcxCanvas* ACanvas) override;
+  // ThemeState for State, DrawState and NullStyle (0 unless themed).
+  void UpdateThemeState();
+  // Around the box (under it too where a themed part lets it show): the
+  // background colour, or through the theme the parent's background.
+  void DrawBackground(TcxCanvas* ACanvas) override;
 
 private:
   void DrawBox(TcxCanvas* ACanvas);
@@ -125,6 +139,10 @@ class TcxCustomCheckBoxViewData : public TcxCustomEditViewData {
                             TcxCustomEditViewInfo* AViewInfo) override;
   // The frame is the box's own: the editor draws no border around it.
   TcxEditBorderStyle ComputeBorderStyle() const override { return ebsNone; }
+  // Native means drawn through the buttons' theme class.
+  bool IsNativeLookAndFeel(TcxLookAndFeel* ALookAndFeel) const override {
+    return cxIsCheckBoxThemed(ALookAndFeel);
+  }
   // The box and the caption ("Gg" in place or centred).
   TSize CalcContentExtent(TcxCanvas* ACanvas, const Variant& AEditValue,
                           const TcxEditSizeProperties& ALimits) override;
@@ -208,8 +226,10 @@ class TcxCustomCheckBoxProperties : public TcxCustomEditProperties {
   TcxCustomEditStyleClass GetStyleClass() const override;
   TcxCustomEditViewDataClass GetViewDataClass() const override;
   TcxCustomEditViewInfoClass GetViewInfoClass() const override;
-  // The box image size: a user glyph's cell, else the system check box.
-  TSize CheckBoxGlyphSize() const;
+  // The box image size: a user glyph's cell, else the theme's check-box
+  // part when themed, else the system check box. ACanvas (may be nullptr)
+  // is the one the theme measures on.
+  TSize CheckBoxGlyphSize(bool AThemed, TcxCanvas* ACanvas = nullptr) const;
   // The caption's text flags (stand-alone, not centred).
   TcxTextFlags CaptionTextFlags(bool AIsInplace) const;
 
@@ -280,7 +300,10 @@ class TcxCustomCheckBox : public TcxCustomEdit {
   TcxCheckBoxDrawState DrawState() const { return FDrawState; }
   // The draw state for a mouse at P (client coordinates) with AShift.
   TcxCheckBoxDrawState DrawStateAt(const TPoint& P, TShiftState AShift, bool ALeftButtonEvent) const;
-  // The box image size: a user glyph's cell, else the system check box.
+  // Drawn through the theme (see cxIsCheckBoxThemed) in its current style.
+  bool IsCheckBoxThemed();
+  // The box image size: a user glyph's cell, else the theme's part when
+  // themed, else the system check box.
   TSize GlyphSize();
   TcxCheckBoxLayout Layout();
   // The caption's room: one line unless MultiLine, as wide as the caption

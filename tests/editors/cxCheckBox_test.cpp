@@ -641,7 +641,7 @@ TEST_F(cxCheckBox, AutoSizeHeightFollowsTheContent) {
     if (!c.AutoSize) {
       EXPECT_EQ(box->Height(), 60);
     } else {
-      const TSize glyph = box->ActiveProperties()->CheckBoxGlyphSize();
+      const TSize glyph = box->ActiveProperties()->CheckBoxGlyphSize(false);
       EXPECT_GE(box->Height(), glyph.cy + 4);
       EXPECT_LT(box->Height(), 60);
       if (c.FontHeight == -30) EXPECT_GE(box->Height(), 30);

@@ -1,7 +1,9 @@
 // Editor buttons and background in the native style with a theme open: the
 // theme's edit part around the text and the theme's button parts (a single
-// down button as the drop-down part) in the button's state; and pressed
-// buttons in the standard style. The pictures are saved for a look.
+// down button as the drop-down part) in the button's state; pressed buttons
+// in the standard style; and the check box drawn through the theme's
+// check-box part over the parent's background. The pictures are saved for
+// a look.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/cxCheckBox.h"
 #include "editors/cxEditPaintUtils.h"
 #include "editors/cxEditViewInfo.h"
 #include "foundation/cxLookAndFeelPainters.h"
@@ -17,6 +20,7 @@
 #include "platform/gui/sysmetrics.h"
 #include "platform/rtl/encoding.h"
 #include "tests/foundation/foundation_test.h"
+#include "tests/platform/gui/guitestutil.h"
 
 namespace {
 
@@ -28,11 +32,27 @@ struct TDrawCall {
   TRect Rect;
 };
 
+struct TParentBackgroundCall {
+  HWND Wnd = 0;
+  TRect Rect;
+};
+
+// The colour the fake draws the parent's background in.
+constexpr TColor ParentColor = RGB(250, 120, 20);
+// The buttons' check-box part.
+constexpr Integer CheckBoxPart = 3;
+
 struct TFakeTheme {
   std::map<HTHEME, std::string> Classes;
   std::vector<TDrawCall> Draws;
+  std::vector<TParentBackgroundCall> ParentBackgrounds;
   HTHEME Next = 300;
+  TSize CheckBoxSize{20, 18};
+  // The check-box part has transparent corners: drawn 2 pixels inside.
+  bool CheckBoxPartlyTransparent = false;
 } GTheme;
+
+bool IsCheckBoxPart(HTHEME ATheme, Integer APart) { return GTheme.Classes[ATheme] == "Button" && APart == CheckBoxPart; }
 
 HTHEME FakeOpen(HWND, const Char* AClassList) {
   const HTHEME theme = GTheme.Next++;
@@ -46,15 +66,26 @@ HRESULT FakeDrawBackground(HTHEME ATheme, HDC DC, Integer APart, Integer AState,
   // A recognisable fill per class and state.
   TcxCanvas canvas(DC);
   const Byte red = GTheme.Classes[ATheme] == "Edit" ? 40 : 120;
-  TcxCustomLookAndFeelPainter::FillRectColor(&canvas, *ARect, RGB(red, Byte(AState * 40), 200));
+  TRect r = *ARect;
+  if (IsCheckBoxPart(ATheme, APart) && GTheme.CheckBoxPartlyTransparent) InflateRect(r, -2, -2);
+  TcxCustomLookAndFeelPainter::FillRectColor(&canvas, r, RGB(red, Byte(AState * 40), 200));
+  return S_OK;
+}
+bool FakePartlyTransparent(HTHEME ATheme, Integer APart, Integer) {
+  return IsCheckBoxPart(ATheme, APart) && GTheme.CheckBoxPartlyTransparent;
+}
+HRESULT FakeParentBackground(HWND AWnd, HDC DC, const TRect* ARect) {
+  GTheme.ParentBackgrounds.push_back({AWnd, *ARect});
+  TcxCanvas canvas(DC);
+  TcxCustomLookAndFeelPainter::FillRectColor(&canvas, *ARect, ParentColor);
   return S_OK;
 }
 HRESULT FakeContentRect(HTHEME, HDC, Integer, Integer, const TRect* ABounds, TRect* AContent) {
   *AContent = TRect{ABounds->Left + 2, ABounds->Top + 2, ABounds->Right - 2, ABounds->Bottom - 2};
   return S_OK;
 }
-HRESULT FakePartSize(HTHEME, HDC, Integer, Integer, const TRect*, THEMESIZE, TSize* ASize) {
-  *ASize = TSize{13, 13};
+HRESULT FakePartSize(HTHEME ATheme, HDC, Integer APart, Integer, const TRect*, THEMESIZE, TSize* ASize) {
+  *ASize = IsCheckBoxPart(ATheme, APart) ? GTheme.CheckBoxSize : TSize{13, 13};
   return S_OK;
 }
 
@@ -66,6 +97,8 @@ std::unique_ptr<TqzThemeLibrary> FakeLibrary() {
   library->AddProc("DrawThemeBackground", &FakeDrawBackground);
   library->AddProc("GetThemeBackgroundContentRect", &FakeContentRect);
   library->AddProc("GetThemePartSize", &FakePartSize);
+  library->AddProc("IsThemeBackgroundPartiallyTransparent", &FakePartlyTransparent);
+  library->AddProc("DrawThemeParentBackground", &FakeParentBackground);
   return library;
 }
 
@@ -181,6 +214,140 @@ TEST_F(EditThemedPaintTest, TheStandardStyleDrawsClassicFramesAndNoThemeParts) {
   EXPECT_EQ(image.At(b.Left + 1, b.Top + 1), RGBOf(clBtnFace));
   EXPECT_GT(image.Count(vi->Button(0)->ContentRect, clBtnText), 0);
   SavePicture(image.Bitmap, "editor-buttons-standard-pressed");
+}
+
+// A stand-alone check box whose look-and-feel asks for the native style, on
+// a shown form.
+class ThemedCheckBoxTest : public EditThemedPaintTest {
+protected:
+  void SetUp() override {
+    EditThemedPaintTest::SetUp();
+    Box = Window.Place<TcxCheckBox>(10, 10, 150, 24);
+    Box->SetAutoSize(false);
+    Box->SetCaption(u"Option");
+    Box->Style()->LookAndFeel()->SetNativeStyle(true);
+    Window.ShowForm();
+  }
+  // Renders the box in ADrawState; the theme calls of this rendering alone
+  // are kept.
+  std::unique_ptr<TcxCustomCheckBoxViewInfo> RenderBox(TImage& AImage, TcxCheckBoxDrawState ADrawState) {
+    auto vi = Box->CreateCheckBoxViewInfo(&AImage.Canvas, ADrawState);
+    GTheme.Draws.clear();
+    GTheme.ParentBackgrounds.clear();
+    vi->Render(&AImage.Canvas);
+    return vi;
+  }
+  const TDrawCall* CheckBoxDraw() const {
+    for (const TDrawCall& d : GTheme.Draws)
+      if (d.Class == "Button" && d.Part == CheckBoxPart) return &d;
+    return nullptr;
+  }
+  static TColor PartColor(Integer AState) { return RGB(120, Byte(AState * 40), 200); }
+
+  TTestForm Window{300, 100};
+  TcxCheckBox* Box = nullptr;
+};
+
+// Themed, the box is the theme's check-box part: the part's size, no margin
+// in a stand-alone box (nor in its measured size), drawn in the theme state
+// of the value and the draw state, a grayed value by NullStyle; a tree-list
+// cell draws the part of its value too.
+TEST_F(ThemedCheckBoxTest, TheBoxIsTheThemesCheckBoxPart) {
+  ASSERT_TRUE(Box->IsCheckBoxThemed());
+  EXPECT_EQ(Box->GlyphSize(), (TSize{20, 18}));
+  const TcxCheckBoxLayout layout = Box->Layout();
+  EXPECT_EQ(layout.CheckBoxRect, (TRect{0, 3, 20, 21}));
+  EXPECT_EQ(layout.TextRect.Left, 20 + cxCheckBoxCaptionGap);
+
+  TcxCustomCheckBoxViewData data(Box->ActiveProperties(), Box->Style(), false);
+  data.Edit = Box;
+  TImage measure(10, 10);
+  measure.Canvas.SetFont(Box->Style()->GetVisibleFont());
+  const TSize text = measure.Canvas.GetTextSize(u"Option");
+  EXPECT_EQ(data.CalcContentExtent(&measure.Canvas, Null(), TcxEditSizeProperties{}),
+            (TSize{20 + text.cx + cxCheckBoxCaptionGap, std::max<Integer>(18, text.cy)}));
+
+  struct TCase {
+    const char* Name;
+    TcxCheckBoxState State;
+    TcxCheckBoxNullValueShowingStyle Null;
+    TcxCheckBoxDrawState Draw;
+    Integer ThemeState;
+  } const cases[] = {
+      {"unchecked, normal", cbsUnchecked, nssGrayedChecked, cxcdsNormal, 1},
+      {"checked, hot", cbsChecked, nssGrayedChecked, cxcdsHot, 6},
+      {"checked, pressed", cbsChecked, nssGrayedChecked, cxcdsPressed, 7},
+      {"unchecked, disabled", cbsUnchecked, nssGrayedChecked, cxcdsDisabled, 4},
+      {"grayed: mixed", cbsGrayed, nssGrayedChecked, cxcdsPressed, 11},
+      {"grayed as unchecked", cbsGrayed, nssUnchecked, cxcdsHot, 2},
+      {"grayed as inactive", cbsGrayed, nssInactive, cxcdsNormal, 4},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Box->Properties()->SetNullStyle(c.Null);
+    Box->SetState(c.State);
+    TImage image(150, 24, clLime);
+    auto vi = RenderBox(image, c.Draw);
+    EXPECT_EQ(vi->ThemeState, c.ThemeState);
+    const TDrawCall* draw = CheckBoxDraw();
+    ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(draw->State, c.ThemeState);
+    EXPECT_EQ(draw->Rect, layout.CheckBoxRect);
+    EXPECT_TRUE(image.Is(layout.CheckBoxRect.Left, layout.CheckBoxRect.Top, PartColor(c.ThemeState)));
+  }
+
+  // A cell: the box of the cell's value, centred.
+  TcxCustomCheckBoxViewData cell(Box->ActiveProperties(), Box->Style(), true);
+  TcxCustomCheckBoxViewInfo info;
+  TImage image(40, 20, clLime);
+  cell.ComputeViewInfo(&image.Canvas, TRect{0, 0, 40, 20}, TPoint{-1, -1}, cxmbNone, 0, &info, false);
+  cell.EditValueToDrawValue(&image.Canvas, Variant(true), &info);
+  EXPECT_EQ(info.CheckBoxRect, (TRect{10, 1, 30, 19}));
+  GTheme.Draws.clear();
+  info.Render(&image.Canvas);
+  ASSERT_NE(CheckBoxDraw(), nullptr);
+  EXPECT_EQ(CheckBoxDraw()->State, 5);
+}
+
+// Themed and stand-alone with ParentBackground, the theme draws the parent's
+// background around the box, and under it where the part is partly
+// transparent; without ParentBackground the box's colour fills instead.
+TEST_F(ThemedCheckBoxTest, TheParentsBackgroundShowsThrough) {
+  Box->SetParentColor(false);
+  Box->Style()->SetColor(clYellow);
+  struct TCase {
+    const char* Name;
+    bool ParentBackground, PartlyTransparent;
+    TColor Around, Corner;
+  } const cases[] = {
+      {"parent background, opaque part", true, false, ParentColor, PartColor(1)},
+      {"parent background, partly transparent part", true, true, ParentColor, ParentColor},
+      {"own colour, opaque part", false, false, clYellow, PartColor(1)},
+      {"own colour, partly transparent part", false, true, clYellow, clYellow},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Box->SetParentBackground(c.ParentBackground);
+    GTheme.CheckBoxPartlyTransparent = c.PartlyTransparent;
+    TImage image(150, 24, clLime);
+    auto vi = RenderBox(image, cxcdsNormal);
+    EXPECT_EQ(vi->DrawParentBackground, c.ParentBackground);
+    ASSERT_EQ(GTheme.ParentBackgrounds.size(), c.ParentBackground ? 1u : 0u);
+    if (c.ParentBackground) {
+      EXPECT_EQ(GTheme.ParentBackgrounds[0].Wnd, Box->Handle());
+      EXPECT_EQ(GTheme.ParentBackgrounds[0].Rect, Box->ClientRect());
+    }
+    EXPECT_TRUE(image.Is(149, 23, c.Around));
+    EXPECT_TRUE(image.Is(vi->CheckBoxRect.Left, vi->CheckBoxRect.Top, c.Corner));
+    EXPECT_TRUE(image.Is(vi->CheckBoxRect.Left + 5, vi->CheckBoxRect.Top + 5, PartColor(1)));
+    if (c.ParentBackground && c.PartlyTransparent) SavePicture(image.Bitmap, "checkbox-themed-parent-background");
+  }
+  // Disabled, the caption is drawn in its colour, not embossed.
+  Box->SetEnabled(false);
+  TImage image(150, 24, clLime);
+  auto vi = RenderBox(image, cxcdsDisabled);
+  EXPECT_EQ(image.Count(vi->TextRect, clBtnHighlight), 0);
+  EXPECT_GT(image.Count(vi->TextRect, vi->TextColor), 0);
 }
 
 }  // namespace
