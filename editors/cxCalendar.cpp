@@ -25,8 +25,6 @@ constexpr Integer DaysPerWeek = 7;
 constexpr Integer GridWeeks = 6;
 // Day numbers and week-day letters keep this gap to the cell's right edge.
 constexpr Integer DayTextRightGap = 3;
-// The hot-light colour where the system has none.
-constexpr TColor HotRegionFallbackColor = clBlue;
 
 bool IsNull(TDateTime ADate) { return ADate == NullDate; }
 
@@ -90,8 +88,9 @@ void TcxClock::PaintClock(TcxCanvas* ACanvas, const TRect& ARect) {
   };
   constexpr double FullTurn = 2 * std::numbers::pi;
   for (Integer i = 0; i < 60; i += 5) {
+    // A raised dot: light edge above and left, dark edge below and right.
     const TPoint p = at(i * FullTurn / 60, 1.0);
-    ACanvas->DrawEdgeRing(TRect{p.X - 1, p.Y - 1, p.X + 2, p.Y + 2}, false, true, cxAllBorders);
+    ACanvas->DrawTwoColorBorders(TRect{p.X - 1, p.Y - 1, p.X + 2, p.Y + 2}, clAqua, 1, cxAllBorders, clBtnText);
     ACanvas->SetPixel(p.X, p.Y, clTeal);
   }
   Word h, n, s, ms;
@@ -704,9 +703,10 @@ void TcxCustomCalendar::PaintCalendar(TcxCanvas* ACanvas) {
 void TcxCustomCalendar::PaintHeader(TcxCanvas* ACanvas) {
   const TcxCustomLookAndFeelPainter* painter = PainterOf(cxUltraFlatLookAndFeelPainter());
   const TcxArrowDirection directions[4] = {adLeft, adRight, adLeft, adRight};
-  ACanvas->SetBrushColor(clBtnFace);
-  ACanvas->Canvas()->FillRect(FHeaderRect);
+  // The month header stands on the calendar's colour; the date-time line
+  // above it on the button face.
   if (FKind == ckDateTime) {
+    ACanvas->SetBrushColor(clBtnFace);
     ACanvas->Canvas()->FillRect(FDateTimeHeaderRect);
     TDateTime shown = IsNull(FSelectDate) ? Date() : std::floor(FSelectDate);
     ReplaceTime(shown, Time());
@@ -721,11 +721,7 @@ void TcxCustomCalendar::PaintHeader(TcxCanvas* ACanvas) {
     if (painter) painter->PaintArrowButton(ACanvas, FArrowRects[i], true, directions[i], cxbsNormal);
   const Word year = GetDateComponent(deYear, FFirstDate), month = GetDateComponent(deMonth, FFirstDate);
   const String monthName = FormatSettings().LongMonthNames[month - 1];
-  auto textColor = [this](TcxCalendarHotRegion ARegion) {
-    if (FHotRegion != ARegion) return clBtnText;
-    const TColor hot = clHotLight;
-    return ColorToRGB(hot) == ColorToRGB(clBtnText) ? HotRegionFallbackColor : hot;
-  };
+  auto textColor = [this](TcxCalendarHotRegion ARegion) { return FHotRegion == ARegion ? clHotLight : clBtnText; };
   const TcxTextFlags centred = cxAlignHCenter | cxAlignVCenter | cxSingleLine;
   DrawPlainText(ACanvas, FArrowsForYear ? monthName : monthName + u" " + Digits(year), FMonthTextRect,
                 textColor(chrMonth), centred);
@@ -785,7 +781,7 @@ void TcxCustomCalendar::PaintTimePart(TcxCanvas* ACanvas) {
   ACanvas->DrawBorderBands(FButtonsRegionRect, clBtnText, BorderBit(bTop), 1);
   if (!FFlat) ACanvas->DrawEdgeRing(FButtonsRegionRect, false, true, cxAllBorders);
   const Integer x = FDayGridRect.Right + FSideWidth + FColWidth / 2;
-  ACanvas->DrawBorderBands(TRect{x, FHeaderRect.Top, x + 1, FButtonsRegionRect.Top}, clBtnShadow, BorderBit(bLeft), 1);
+  ACanvas->DrawBorderBands(TRect{x, FHeaderRect.Top, x + 1, FTimeEditRect.Bottom}, clBtnShadow, BorderBit(bLeft), 1);
   if (!IsRectEmpty(FClockRect)) FClock->PaintClock(ACanvas, FClockRect);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -557,6 +558,110 @@ TEST_F(cxCalendar, PictureOfBothKinds) {
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "korvane_calendar.png";
   picture.SaveToFile(UTF8ToString(file.string()));
   EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+// Painting, part by part, in system colours that all differ. The month
+// header stands on the calendar's colour, framed by kind and flatness; a
+// shadow line runs under the week-day row and above the buttons; day numbers
+// end 3 pixels inside their cell, grey outside the shown month; the hot
+// header text takes the hot-light colour, whatever it is.
+TEST_F(cxCalendar, PaintingOfTheHeaderAndTheDays) {
+  SetSysColorTable(cxTest::DistinctColors());
+  struct TRestoreColors {
+    ~TRestoreColors() { SetSysColorTable(DefaultSysColorTable()); }
+  } restore;
+  struct TFrameCase {
+    const char* Name;
+    TcxCalendarKind Kind;
+    bool Flat;
+    TColor Top, BottomMiddle;
+  } const frames[] = {
+      {"date, flat: a line at the bottom", ckDate, true, clWindow, clBtnText},
+      {"date and time, flat: a shadow frame", ckDateTime, true, clBtnShadow, clBtnShadow},
+      {"not flat: a raised frame", ckDate, false, cl3DLight, cl3DDkShadow},
+  };
+  for (const TFrameCase& c : frames) {
+    SCOPED_TRACE(c.Name);
+    TcxCalendar cal(nullptr);
+    cal.SetKind(c.Kind);
+    cal.SetFlat(c.Flat);
+    auto b = Render(cal);
+    const TRect h = cal.HeaderRect();
+    // The top edge beside the month name (the arrows cover the corners).
+    EXPECT_TRUE(b->Is(cal.MonthTextRect().Left + 1, h.Top, c.Top));
+    EXPECT_TRUE(b->Is((h.Left + h.Right) / 2, h.Bottom - 1, c.BottomMiddle));
+    // Beside the centred month name: the calendar's colour.
+    EXPECT_TRUE(b->Is(cal.MonthTextRect().Left + 1, h.Top + 2, clWindow));
+  }
+
+  TcxCalendar cal(nullptr);
+  cal.SetSelectDate(EncodeDate(2026, 3, 5));
+  auto b = Render(cal);
+  const Integer x = CentreOf(cal.DayGridRect()).X;
+  EXPECT_TRUE(b->Is(x, cal.HeaderRect().Bottom + cal.RowHeight() - 1, clBtnShadow));
+  EXPECT_TRUE(b->Is(x, cal.DayGridRect().Bottom, clBtnShadow));
+  // March 2026 starts on the first day of the week: the first row is the
+  // last week of February.
+  const TRect outside = cal.DayCellRect(EncodeDate(2026, 2, 22)), inside = cal.DayCellRect(EncodeDate(2026, 3, 10));
+  EXPECT_GT(b->Count(outside, clGrayText), 0);
+  EXPECT_EQ(b->Count(outside, clWindowText), 0);
+  EXPECT_GT(b->Count(inside, clWindowText), 0);
+  EXPECT_EQ(b->Count(inside, clGrayText), 0);
+  // The digits' ink (smoothed edges too) ends 3 pixels in, give or take
+  // the font's side bearing.
+  Integer inkRight = inside.Left;
+  for (Integer y = inside.Top; y < inside.Bottom; ++y)
+    for (Integer x2 = inside.Left; x2 < inside.Right; ++x2)
+      if (b->At(x2, y) != cxTest::RGBOf(clWindow)) inkRight = std::max(inkRight, x2 + 1);
+  EXPECT_LE(inkRight, inside.Right - 3);
+  EXPECT_GE(inkRight, inside.Right - 5);
+
+  struct THotCase {
+    const char* Name;
+    TColor HotLight;
+  } const hot[] = {{"a hot-light colour of its own", RGB(0, 0, 128)}, {"the same as the button text", RGB(0, 0, 96)}};
+  for (const THotCase& c : hot) {
+    SCOPED_TRACE(c.Name);
+    TSysColorTable table = cxTest::DistinctColors();
+    table[COLOR_HOTLIGHT] = c.HotLight;
+    SetSysColorTable(table);
+    const TPoint month = CentreOf(cal.MonthTextRect());
+    cal.MouseMove(0, month.X, month.Y);
+    ASSERT_EQ(cal.HotRegion(), chrMonth);
+    auto shot = Render(cal);
+    EXPECT_GT(shot->Count(cal.MonthTextRect(), c.HotLight), 0);
+    EXPECT_EQ(shot->Count(cal.MonthTextRect(), clBlue), 0);
+    EXPECT_GT(shot->Count(cal.YearTextRect(), clBtnText), 0);
+    cal.MouseMove(0, -5, -5);
+  }
+}
+
+// The time part: the clock's hour marks are raised dots (teal, aqua above
+// and left, button text below and right), and the shadow line beside the
+// day grid runs down to the time editor's bottom.
+TEST_F(cxCalendar, PaintingOfTheTimePart) {
+  SetSysColorTable(cxTest::DistinctColors());
+  struct TRestoreColors {
+    ~TRestoreColors() { SetSysColorTable(DefaultSysColorTable()); }
+  } restore;
+  for (bool flat : {true, false}) {
+    SCOPED_TRACE(flat ? "flat" : "not flat");
+    TcxCalendar cal(nullptr);
+    cal.SetKind(ckDateTime);
+    cal.SetFlat(flat);
+    cal.SetTime(EncodeTime(10, 10, 30, 0));
+    auto b = Render(cal);
+    // The three o'clock mark (no hand points there).
+    const TRect clock = cal.ClockRect();
+    const TPoint p{Integer(std::lround((clock.Left + clock.Right) / 2.0 + clock.Width() / 2.0 - 2)),
+                   Integer(std::lround((clock.Top + clock.Bottom) / 2.0))};
+    EXPECT_TRUE(b->Is(p.X, p.Y, clTeal));
+    EXPECT_TRUE(b->Is(p.X - 1, p.Y - 1, clAqua));
+    EXPECT_TRUE(b->Is(p.X + 1, p.Y + 1, clBtnText));
+    const Integer x = cal.DayGridRect().Right + cal.SideWidth() + cal.ColumnWidth() / 2;
+    EXPECT_TRUE(b->Is(x, cal.TimeEditRect().Bottom - 1, clBtnShadow));
+    EXPECT_TRUE(b->Is(x, cal.TimeEditRect().Bottom, clWindow));
+  }
 }
 
 // ---- The popup calendar ------------------------------------------------------------------
