@@ -741,9 +741,12 @@ void TcxCustomLookupGrid::AutoScrollTick(TObject*) {
   // Above the rows the row just above the top row; below them the row
   // after the one just below the last fully visible row.
   const Integer row = FScrollMode == lgsmUp ? FTopRowIndex - 1 : FTopRowIndex + FViewInfo->VisibleRowCount + 1;
+  // The focused-row handler may free the grid.
+  TcxDestroyGuard guard(this);
   SetFocusedRowIndex(row);
+  if (!guard.Alive()) return;
   MakeFocusedRowVisible();
-  SetFocusedSelected(false);
+  if (guard.Alive()) SetFocusedSelected(false);
 }
 
 void TcxCustomLookupGrid::InvalidateRow(Integer ARowIndex, bool ARecompute) {
@@ -885,8 +888,9 @@ void TcxCustomLookupGrid::FocusNextRow(bool AForward) {
 }
 
 void TcxCustomLookupGrid::FocusRowAndSelect(Integer ARowIndex) {
+  TcxDestroyGuard guard(this);
   SetFocusedRowIndex(ARowIndex);
-  SetFocusedSelected(true);
+  if (guard.Alive()) SetFocusedSelected(true);
 }
 
 void TcxCustomLookupGrid::Paint() {
@@ -906,7 +910,10 @@ void TcxCustomLookupGrid::Resize() {
 }
 
 void TcxCustomLookupGrid::KeyDown(Word& Key, TShiftState Shift) {
+  // The key and focused-row handlers may free the grid.
+  TcxDestroyGuard guard(this);
   TcxControl::KeyDown(Key, Shift);
+  if (!guard.Alive()) return;
   const bool wholeRows = (Shift & ssCtrl) || FOptions->RowSelect();
   const Integer focusedColumn = FFocusedColumn ? FFocusedColumn->Index() : 0;
   switch (Key) {
@@ -916,7 +923,7 @@ void TcxCustomLookupGrid::KeyDown(Word& Key, TShiftState Shift) {
     case VK_UP:
     case VK_DOWN:
       FocusNextRow(Key == VK_DOWN);
-      SetFocusedSelected(true);
+      if (guard.Alive()) SetFocusedSelected(true);
       break;
     case VK_HOME:
     case VK_END:
@@ -935,21 +942,25 @@ void TcxCustomLookupGrid::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TcxCustomLookupGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  // The focus, mouse and focused-row handlers may free the grid.
+  TcxDestroyGuard guard(this);
   TcxControl::MouseDown(Button, Shift, X, Y);
-  if (Button != mbLeft) return;
+  if (!guard.Alive() || Button != mbLeft) return;
   Integer row, column;
   switch (FViewInfo->HitTest(TPoint{X, Y}, row, column)) {
     case lghtHeader: HeaderClick(Column(column), Shift); break;
     case lghtRow:
       RowClick(row, column >= 0 ? Column(column) : nullptr, Shift);
-      FRowPressed = true;
+      if (guard.Alive()) FRowPressed = true;
       break;
     default: break;
   }
 }
 
 void TcxCustomLookupGrid::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TcxDestroyGuard guard(this);
   TcxControl::MouseMove(Shift, X, Y);
+  if (!guard.Alive()) return;
   if (!MouseCapture() && FPopupMouseMoveLock) {
     // The first move after the list opened or scrolled under the mouse.
     FPopupMouseMoveLock = false;
@@ -972,10 +983,12 @@ void TcxCustomLookupGrid::MouseUp(TMouseButton Button, TShiftState Shift, Intege
   SetScrollMode(lgsmNone);
   const bool pressed = FRowPressed;
   FRowPressed = false;
+  // The mouse and click handlers may free the grid.
+  TcxDestroyGuard guard(this);
   TcxControl::MouseUp(Button, Shift, X, Y);
-  if (!pressed) return;
+  if (!pressed || !guard.Alive()) return;
   Integer row, column;
   const bool overRow = FViewInfo->HitTest(TPoint{X, Y}, row, column) == lghtRow;
   if (overRow) FireClick();
-  DoCloseUp(overRow);
+  if (guard.Alive()) DoCloseUp(overRow);
 }

@@ -443,6 +443,60 @@ TEST(cxLookupGrid, PopupSelectsUnderTheMouseButNotOnTheFirstMove) {
   EXPECT_FALSE(f.Grid->IsAutoScrolling());
 }
 
+// A handler may free the grid: the grid then does nothing more on itself.
+// After the click handler or the release handler freed it no close-up
+// comes; a key handler freeing it on Enter, or a move handler over the
+// popup, leaves it untouched afterwards.
+TEST(cxLookupGrid, AHandlerMayFreeTheGrid) {
+  enum TWay { wClick, wRelease, wEnterKey, wPopupMove };
+  struct TCase {
+    const char* Name;
+    TWay Way;
+  } const cases[] = {{"click handler", wClick},
+                     {"release handler", wRelease},
+                     {"key handler on Enter", wEnterKey},
+                     {"move handler over the popup", wPopupMove}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGridFixture f;
+    TCountingGrid* grid = f.Grid;
+    Integer closes = 0;
+    bool freed = false;
+    auto freeIt = [&] {
+      if (freed) return;
+      freed = true;
+      grid->Free();
+    };
+    grid->SetFocusedRowIndex(0);
+    grid->OnCloseUp = TcxLookupGridCloseUpEvent(&f, [&](TObject*, bool) { ++closes; });
+    switch (c.Way) {
+      case wClick:
+        grid->OnClick = TNotifyEvent(&f, [&](TObject*) { freeIt(); });
+        f.Click(f.RowPoint(2));
+        break;
+      case wRelease:
+        grid->OnMouseUp = TMouseEvent(&f, [&](TObject*, TMouseButton, TShiftState, Integer, Integer) { freeIt(); });
+        f.Click(f.RowPoint(2));
+        break;
+      case wEnterKey:
+        grid->OnKeyDown = TKeyEvent(&f, [&](TObject*, Word&, TShiftState) { freeIt(); });
+        f.Focus(grid);
+        f.Key(VK_RETURN);
+        break;
+      case wPopupMove: {
+        grid->SetIsPopupList(true);
+        Application->ProcessMessages();
+        grid->OnMouseMove = TMouseMoveEvent(&f, [&](TObject*, TShiftState, Integer, Integer) { freeIt(); });
+        TestMouseMove(grid->Handle(), f.RowPoint(3));
+        Application->ProcessMessages();
+        break;
+      }
+    }
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(closes, 0);
+  }
+}
+
 TEST(cxLookupGrid, AutoScrollFocusesPastTheRowsInEachDirection) {
   TGridFixture f;
   TTestClock clock;
