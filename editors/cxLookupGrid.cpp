@@ -945,7 +945,8 @@ void TcxCustomLookupGrid::MouseDown(TMouseButton Button, TShiftState Shift, Inte
   // The focus, mouse and focused-row handlers may free the grid.
   TcxDestroyGuard guard(this);
   TcxControl::MouseDown(Button, Shift, X, Y);
-  if (!guard.Alive() || Button != mbLeft) return;
+  if (!guard.Alive()) return;
+  // Any button presses a header or a row.
   Integer row, column;
   switch (FViewInfo->HitTest(TPoint{X, Y}, row, column)) {
     case lghtHeader: HeaderClick(Column(column), Shift); break;

@@ -443,6 +443,31 @@ TEST(cxLookupGrid, PopupSelectsUnderTheMouseButNotOnTheFirstMove) {
   EXPECT_FALSE(f.Grid->IsAutoScrolling());
 }
 
+// The right button presses like the left (the middle one pans the
+// content): a header press sorts, a row click in the popup focuses the row
+// and closes up accepting it.
+TEST(cxLookupGrid, TheRightButtonPressesLikeTheLeft) {
+  struct TCase {
+    const char* Name;
+    Integer Button;
+  } const cases[] = {{"left", tbLeft}, {"right", tbRight}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGridFixture f;
+    std::vector<bool> closes;
+    f.Grid->OnCloseUp = TcxLookupGridCloseUpEvent(&f, [&](TObject*, bool AAccept) { closes.push_back(AAccept); });
+    TestClick(f.Grid->Handle(), f.HeaderPoint(1), c.Button);
+    Application->ProcessMessages();
+    EXPECT_EQ(f.Grid->Column(1)->SortOrder(), soAscending);
+    f.Grid->SetIsPopupList(true);
+    Application->ProcessMessages();
+    TestClick(f.Grid->Handle(), f.RowPoint(3), c.Button);
+    Application->ProcessMessages();
+    EXPECT_EQ(f.Focused(), 3);
+    EXPECT_EQ(closes, std::vector<bool>{true});
+  }
+}
+
 // A handler may free the grid: the grid then does nothing more on itself.
 // After the click handler or the release handler freed it no close-up
 // comes; a key handler freeing it on Enter, or a move handler over the
