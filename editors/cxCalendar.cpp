@@ -868,7 +868,8 @@ void TcxCustomCalendar::MouseUp(TMouseButton Button, TShiftState Shift, Integer 
     FTimerArrow = caNoArrow;
     return;
   }
-  if (FKind != ckDate || Button != mbLeft) return;
+  // Any button's release closes a date popup.
+  if (FKind != ckDate) return;
   const bool inside = X >= 0 && Y >= 0 && X < Width() && Y < Height();
   if (!inside || PtInRect(FMonthTextRect, FMousePos) || PtInRect(FYearTextRect, FMousePos)) return;
   const TDateTime date = DateAtPoint(FMousePos);

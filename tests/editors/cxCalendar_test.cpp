@@ -734,14 +734,23 @@ TEST_F(cxCalendar, PopupMouseClosesOnReleaseAndRestoresTheEditorDate) {
   cal.MouseUp(mbLeft, 0, day.X, day.Y);
   EXPECT_EQ(closes, 2);
   EXPECT_EQ(applies, 1);
+  // So does the right button's release, applying the date selected before
+  // (its press selects nothing).
+  const TDateTime selected = cal.SelectDate();
+  const TPoint elsewhere = Cell(cal, 3, 5);
+  cal.MouseDown(mbRight, ssRight, elsewhere.X, elsewhere.Y);
+  cal.MouseUp(mbRight, 0, elsewhere.X, elsewhere.Y);
+  EXPECT_EQ(closes, 3);
+  EXPECT_EQ(applies, 2);
+  EXPECT_EQ(cal.SelectDate(), selected);
   // Date-time kind: a double-click applies.
   cal.SetKind(ckDateTime);
   const TPoint other = Cell(cal, 1, 1);
   cal.MouseDown(mbLeft, ssLeft, other.X, other.Y);
   cal.MouseUp(mbLeft, 0, other.X, other.Y);
-  EXPECT_EQ(applies, 1);
-  cal.DblClick();
   EXPECT_EQ(applies, 2);
+  cal.DblClick();
+  EXPECT_EQ(applies, 3);
   EXPECT_EQ(cal.SelectDate(), cal.FirstVisibleDate() + 8);
 }
 
