@@ -114,7 +114,10 @@ void TcxClock::PaintClock(TcxCanvas* ACanvas, const TRect& ARect) {
 
 TMonthListBox::TMonthListBox(TcxCustomCalendar* ACalendar)
     : TcxCustomPopupWindow(ACalendar), FCalendar(ACalendar), FTimer(std::make_unique<TTimer>(nullptr)) {
+  // Never takes the focus, and stays above a topmost form it opens over
+  // (the date editor's drop-down).
   ChangeTakesFocus(false);
+  ChangeOwnerTopmost(true);
   SetAdjustable(false);
   UpdateControlStyle();
   FTimer->SetEnabled(false);

@@ -783,12 +783,15 @@ TEST_F(cxCalendar, HotRegionAndWheelOverTheHeaderTexts) {
 }
 
 // The month list is opaque and captures the mouse, takes clicks only while
-// it shows month names alone, is not adjustable and opens with item 3 (the
-// current month in the middle) in both forms.
+// it shows month names alone, is not adjustable, takes no focus, is topmost
+// with its owner and opens with item 3 (the current month in the middle) in
+// both forms.
 TEST_F(cxCalendar, MonthListWindowAndOpeningItem) {
   TcxCalendar cal(nullptr);
   TMonthListBox* list = cal.MonthList();
   EXPECT_FALSE(list->Adjustable());
+  EXPECT_FALSE(list->TakesFocus());
+  EXPECT_TRUE(list->OwnerTopmost());
   const TPoint month = CentreOf(cal.MonthTextRect());
   for (bool years : {true, false}) {
     SCOPED_TRACE(years ? "with years" : "month names");
