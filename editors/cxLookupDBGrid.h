@@ -40,6 +40,8 @@ class TcxLookupDBGridColumn : public TcxLookupGridColumn {
   // Answers from the column's field; bound again on every data change.
   TcxCustomDBEditDefaultValuesProvider* DefaultValuesProvider() const { return FDefaultValuesProvider.get(); }
   void BindDefaultValuesProvider() { FDefaultValuesProvider->SetField(Field()); }
+  // The field's defaults take the place of the plain column's.
+  IcxEditDefaultValuesProvider* GetDefaultValuesProvider() override { return FDefaultValuesProvider.get(); }
 
   // The field's DisplayName, else FieldName.
   String DefaultCaption() const override;

@@ -92,7 +92,17 @@ void TcxLookupGridOptions::Changed() {
 // ---------------------------------------------------------------------------
 // TcxLookupGridColumn
 
-TcxLookupGridColumn::TcxLookupGridColumn(TCollection* ACollection) : TCollectionItem(ACollection) {}
+TcxLookupGridDefaultValuesProvider::TcxLookupGridDefaultValuesProvider(TcxLookupGridColumn* AColumn)
+    : TcxCustomEditDefaultValuesProvider(nullptr), FColumn(AColumn) {}
+
+bool TcxLookupGridDefaultValuesProvider::HasDisplayFormat(bool) {
+  TcxCustomLookupGrid* grid = FColumn->Grid();
+  if (!grid || FColumn->Index() >= grid->DataController()->GetItemCount()) return false;
+  return grid->DataController()->GetItemTextStored(FColumn->Index());
+}
+
+TcxLookupGridColumn::TcxLookupGridColumn(TCollection* ACollection)
+    : TCollectionItem(ACollection), FLookupValuesProvider(std::make_unique<TcxLookupGridDefaultValuesProvider>(this)) {}
 
 TcxLookupGridColumn::~TcxLookupGridColumn() {
   if (FRepositoryItem) FRepositoryItem->RemoveListener(this);
@@ -336,16 +346,26 @@ void TcxLookupGridViewInfo::CalculateHeaders() {
 TcxLookupGridViewInfo::~TcxLookupGridViewInfo() = default;
 
 void TcxLookupGridViewInfo::PrepareColumnViewData() {
-  if (!FEditStyle) {
-    FEditStyle = std::make_unique<TcxEditStyle>(nullptr, true);
-    FEditStyle->SetButtonTransparency(ebtHideInactive);
-  }
-  FEditStyle->SetFont(FGrid->Font());
   FColumnViewData.clear();
+  FColumnStyles.clear();
   for (Integer i = 0; i < FGrid->ColumnCount(); ++i) {
-    TcxEditRepositoryItem* item = FGrid->Columns()->Items(i)->GetRepositoryItem();
+    TcxLookupGridColumn* column = FGrid->Columns()->Items(i);
+    TcxEditRepositoryItem* item = column->GetRepositoryItem();
     TcxCustomEditProperties* properties = item ? item->Properties() : nullptr;
-    FColumnViewData.emplace_back(properties ? properties->CreateViewData(FEditStyle.get(), true) : nullptr);
+    if (!properties) {
+      FColumnStyles.emplace_back();
+      FColumnViewData.emplace_back();
+      continue;
+    }
+    // The editor's own style class; its buttons show only in an active editor.
+    auto* style = static_cast<TcxCustomEditStyle*>(properties->GetStyleClass()->Create(nullptr, true));
+    FColumnStyles.emplace_back(style);
+    style->SetButtonTransparency(ebtHideInactive);
+    style->SetFont(FGrid->Font());
+    properties->BeginUpdate();
+    properties->SetDefaultValuesProvider(column->GetDefaultValuesProvider());
+    properties->EndUpdate(false);
+    FColumnViewData.emplace_back(properties->CreateViewData(style, true));
   }
 }
 

@@ -92,6 +92,19 @@ private:
 // ---------------------------------------------------------------------------
 // Columns
 
+class TcxLookupGridColumn;
+
+// A lookup grid column's defaults: whether its data has a display format is
+// the grid data controller's answer (the item's texts are stored formatted).
+class TcxLookupGridDefaultValuesProvider : public TcxCustomEditDefaultValuesProvider {
+  KORVANE_CLASS(TcxLookupGridDefaultValuesProvider, TcxCustomEditDefaultValuesProvider)
+  explicit TcxLookupGridDefaultValuesProvider(TcxLookupGridColumn* AColumn);
+  bool HasDisplayFormat(bool ACurrencyFormat) override;
+
+private:
+  TcxLookupGridColumn* FColumn;
+};
+
 class TcxLookupGridColumn : public TCollectionItem, public IcxEditRepositoryItemListener {
   KORVANE_CLASS(TcxLookupGridColumn, TCollectionItem)
   explicit TcxLookupGridColumn(TCollection* ACollection);
@@ -131,6 +144,8 @@ class TcxLookupGridColumn : public TCollectionItem, public IcxEditRepositoryItem
   // else an internal item owned by the column.
   TcxEditRepositoryItem* GetRepositoryItem();
   TcxCustomEditProperties* GetProperties() { return GetRepositoryItem()->Properties(); }
+  // The defaults the column's editor falls back on; owned by the column.
+  virtual IcxEditDefaultValuesProvider* GetDefaultValuesProvider() { return FLookupValuesProvider.get(); }
 
   virtual String DefaultCaption() const { return String(); }
   virtual Integer DefaultWidth() const { return cxLookupGridDefaultColumnWidth; }
@@ -156,6 +171,7 @@ private:
   Integer FWidth = 0;
   bool FWidthAssigned = false;
   std::unique_ptr<TcxEditRepositoryItem> FInternalItem;
+  std::unique_ptr<TcxLookupGridDefaultValuesProvider> FLookupValuesProvider;
 };
 
 class TcxLookupGridColumns : public TCollection {
@@ -254,6 +270,10 @@ class TcxLookupGridViewInfo : public TObject {
 
   // The laid-out row of a row index (nullptr: not laid out).
   TcxLookupGridRowViewInfo* FindRow(Integer ARowIndex);
+  // The view data a column's cells are drawn with (nullptr: no editor).
+  TcxCustomEditViewData* ColumnViewData(Integer AColumn) const {
+    return AColumn >= 0 && AColumn < Integer(FColumnViewData.size()) ? FColumnViewData[size_t(AColumn)].get() : nullptr;
+  }
   // Hit test: header (with column), row (with row and column) or none.
   TcxLookupGridHitKind HitTest(const TPoint& P, Integer& ARowIndex, Integer& AColumnIndex) const;
 
@@ -265,9 +285,10 @@ private:
   bool HasHorzLines() const;
   bool HasVertLines() const;
 
-  // The edit style cells are drawn with (the grid's font; editor buttons
-  // only in an active editor) and each column editor's view data.
-  std::unique_ptr<TcxCustomEditStyle> FEditStyle;
+  // Each column editor's view data and the edit style it is drawn with:
+  // of the editor's style class, in the grid's font, editor buttons only in
+  // an active editor (the styles go after the view data that point at them).
+  std::vector<std::unique_ptr<TcxCustomEditStyle>> FColumnStyles;
   std::vector<std::unique_ptr<TcxCustomEditViewData>> FColumnViewData;
   void PrepareColumnViewData();
   TcxCustomLookupGrid* FGrid;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/cxCheckBox.h"
 #include "editors/cxEditRepository.h"
 #include "editors/cxEditRepositoryItems.h"
 #include "editors/cxImageComboBox.h"
@@ -703,6 +704,42 @@ TEST(cxLookupDBGrid, CellsArePaintedThroughTheColumnEditors) {
   Application->ProcessMessages();
   EXPECT_EQ(f.Info()->RowHeight, lineRow);
   tall->ImageComboProperties()->SetImages(nullptr);
+}
+
+// Each column's cells are drawn in an edit style of its editor's own style
+// class, and the editor falls back on the column's field for its defaults.
+TEST(cxLookupDBGrid, ColumnEditorsTakeTheirStyleClassAndTheColumnsDefaults) {
+  TGridFixture f;
+  TcxEditRepository repository(nullptr);
+  auto* check = repository.CreateItem(TcxEditRepositoryCheckBoxItem::StaticClass());
+  f.Grid->Column(1)->SetRepositoryItem(check);
+  Application->ProcessMessages();
+  f.Info()->Calculate();
+  for (Integer column : {0, 1}) {
+    SCOPED_TRACE(column);
+    TcxCustomEditViewData* data = f.Info()->ColumnViewData(column);
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(data->Style(), nullptr);
+    EXPECT_EQ(data->Style()->ClassType(), data->Properties()->GetStyleClass());
+    EXPECT_EQ(data->Style()->ButtonTransparency(), ebtHideInactive);
+    EXPECT_EQ(data->Properties()->DefaultValuesProvider(), f.Grid->Column(column)->GetDefaultValuesProvider());
+  }
+  EXPECT_EQ(f.Info()->ColumnViewData(1)->Style()->ClassType(), TcxCheckBoxStyle::StaticClass());
+  EXPECT_EQ(f.Grid->Column(0)->GetDefaultValuesProvider(), f.Grid->Column(0)->DefaultValuesProvider());
+  f.Grid->Column(1)->SetRepositoryItem(nullptr);
+  Application->ProcessMessages();
+}
+
+// A plain grid's column answers the display-format question from the data
+// controller: a column whose texts are stored has a display format.
+TEST(cxLookupGrid, AColumnsDefaultsAskTheDataControllerForADisplayFormat) {
+  TcxCustomLookupGrid grid(nullptr);
+  TcxLookupGridColumn* column = grid.Columns()->Add();
+  IcxEditDefaultValuesProvider* provider = column->GetDefaultValuesProvider();
+  ASSERT_NE(provider, nullptr);
+  EXPECT_FALSE(provider->HasDisplayFormat(false));
+  grid.DataController()->SetItemTextStored(column->Index(), true);
+  EXPECT_TRUE(provider->HasDisplayFormat(false));
 }
 
 }  // namespace
