@@ -1459,6 +1459,25 @@ TEST(EditingControlMeasuring, CellSizesFollowTextRowsAndFont) {
   }
 }
 
+// The rows are as high as an open editor of the column: a glyph button
+// taller than the text raises them, so the editor does not cut it.
+TEST(EditingControlMeasuring, ATallGlyphButtonRaisesTheDefaultRowHeight) {
+  TListFixture F;
+  constexpr Integer GlyphHeight = 40;
+  F.Columns[1]->SetPropertiesClass(TcxTextEditProperties::StaticClass());
+  const Integer TextRow = F.Columns[1]->GetDefaultEditHeight();
+  F.Columns[0]->SetPropertiesClass(TcxButtonEditProperties::StaticClass());
+  TcxEditButton* Button = F.Columns[0]->Properties()->Buttons()->GetButton(0);
+  EXPECT_EQ(F.Columns[0]->GetDefaultEditHeight(), TextRow) << "an ellipsis button keeps the text's height";
+  TBitmap Glyph(16, GlyphHeight, pf24bit);
+  Button->SetKind(bkGlyph);
+  Button->Glyph()->Assign(&Glyph);
+  EXPECT_LT(TextRow, GlyphHeight);
+  EXPECT_GT(F.Columns[0]->GetDefaultEditHeight(), GlyphHeight);
+  F.List->LayoutChanged();
+  EXPECT_GT(F.List->ViewInfo()->DefaultEditHeight(), GlyphHeight);
+}
+
 // Cells showing the column's own properties share its view data; a record
 // with other properties has its own. A new property class gives a new
 // shared view data, which the cells take at the next layout.
