@@ -349,7 +349,10 @@ TSize TcxBlobEditViewData::CalcContentExtent(TcxCanvas* ACanvas, const Variant& 
   if (properties->BlobPaintStyle() == bpsIcon) return TSize{cxBlobGlyphSize, cxBlobGlyphSize};
   String text;
   DoGetDisplayText(AEditValue, text);
-  return ACanvas && !text.empty() ? ACanvas->GetTextSize(text) : TSize{0, 0};
+  if (!ACanvas || text.empty()) return TSize{0, 0};
+  // In the editor's own font (a tree-list cell's font).
+  if (Style()) ACanvas->SetFont(Style()->GetVisibleFont());
+  return ACanvas->GetTextSize(text);
 }
 
 // ---- Registration -------------------------------------------------------------------------

@@ -281,15 +281,28 @@ void TcxImageComboBoxViewData::EditValueToDrawValue(TcxCanvas*, const Variant& A
   info->Text = p->ShownDescription(item);
 }
 
-TSize TcxImageComboBoxViewData::CalcTextExtent(TcxCanvas* ACanvas, const Variant& AEditValue) {
-  // The gaps beside an image: 2 before it and 3 between it and the text; 1
-  // without images.
-  constexpr Integer ImageGaps = 5, NoImageGap = 1;
-  TSize size = TcxCustomDropDownEditViewData::CalcTextExtent(ACanvas, AEditValue);
+// The gaps beside an image: 2 before it and 3 between it and the text; 1
+// without images.
+constexpr Integer cxImageComboBoxImageGaps = 5, cxImageComboBoxNoImageGap = 1;
+
+TSize TcxImageComboBoxViewData::AddImageExtent(TSize ATextSize) const {
   TImageList* images = static_cast<TcxCustomImageComboBoxProperties*>(Properties())->Images();
-  size.cx += images ? images->Width() + ImageGaps : NoImageGap;
-  if (images) size.cy = std::max(size.cy, images->Height());
-  return size;
+  ATextSize.cx += images ? images->Width() + cxImageComboBoxImageGaps : cxImageComboBoxNoImageGap;
+  if (images) ATextSize.cy = std::max(ATextSize.cy, images->Height());
+  return ATextSize;
+}
+
+TSize TcxImageComboBoxViewData::CalcTextExtent(TcxCanvas* ACanvas, const Variant& AEditValue) {
+  return AddImageExtent(TcxCustomDropDownEditViewData::CalcTextExtent(ACanvas, AEditValue));
+}
+
+TSize TcxImageComboBoxViewData::CalcContentExtent(TcxCanvas* ACanvas, const Variant& AEditValue,
+                                                  const TcxEditSizeProperties& ALimits) {
+  if (ButtonsOnlyStyle) return TcxCustomDropDownEditViewData::CalcContentExtent(ACanvas, AEditValue, ALimits);
+  TcxEditSizeProperties limits = ALimits;
+  const Integer image = AddImageExtent(TSize{0, 0}).cx;
+  if (limits.Width > 0) limits.Width = std::max(1, limits.Width - image);
+  return AddImageExtent(TcxCustomDropDownEditViewData::CalcContentExtent(ACanvas, AEditValue, limits));
 }
 
 void TcxImageComboBoxViewInfo::Assign(TObject* Source) {

@@ -240,6 +240,14 @@ class TcxImageComboBoxViewData : public TcxCustomDropDownEditViewData {
   void EditValueToDrawValue(TcxCanvas* ACanvas, const Variant& AEditValue,
                             TcxCustomEditViewInfo* AViewInfo) override;
   TSize CalcTextExtent(TcxCanvas* ACanvas, const Variant& AEditValue) override;
+  // The same within a size limit: the description gets the width the image
+  // leaves.
+  TSize CalcContentExtent(TcxCanvas* ACanvas, const Variant& AEditValue,
+                          const TcxEditSizeProperties& ALimits) override;
+
+private:
+  // The width of the image and its gaps; the height raised to the image's.
+  TSize AddImageExtent(TSize ATextSize) const;
 };
 
 // ---------------------------------------------------------------------------

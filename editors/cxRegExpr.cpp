@@ -598,11 +598,11 @@ private:
     return false;
   }
 
+  // Each alternative belongs to its block while it is parsed: a reference
+  // to the open block inside it copies what was parsed so far.
   void ParseAlts(TcxRegExprParserAlts& AAlts, bool AInBlock) {
     for (;;) {
-      TcxRegExprParserAlt Alt;
-      const TAltEnd End = ParseAlt(Alt, AInBlock);
-      AAlts.push_back(std::move(Alt));
+      const TAltEnd End = ParseAlt(AAlts.emplace_back(), AInBlock);
       if (End != aeBar || FAborted) return;
     }
   }

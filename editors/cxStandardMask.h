@@ -6,9 +6,9 @@
 //
 // Mask characters:
 //   0  digit, required          9  digit, optional        #  digit or sign, optional
-//   L  letter, required         l  letter, optional
-//   A  letter or digit, required  a  letter or digit, optional
-//   C  any printable character, required   c  the same, optional
+//   L  letter A-Z or a-z, required         l  the same, optional
+//   A  letter A-Z, a-z or digit, required  a  the same, optional
+//   C  any character (control characters too), required   c  the same, optional
 //   >  upper case from here on  <  lower case  <>  case left alone
 //   \x the character x as a literal
 //   /  the locale's date separator   :  the locale's time separator
@@ -17,9 +17,9 @@
 //   !  at the very start: accepted and otherwise without effect
 // Any other character is a literal.
 //
-// Text is UTF-16 and the mask is meant for any script: a letter is a Latin
-// letter or a letter of any other script (a Chinese character included), and
-// the "any character" positions take every printable character.
+// Text is UTF-16: text of any other script goes into the "any character"
+// positions, whose case conversion follows Unicode (independent of the
+// machine's locale).
 #include <memory>
 #include <vector>
 
@@ -91,7 +91,7 @@ protected:
   bool IsValidChar(Char AChar) const override;
 };
 
-// "L" (required) and "l" (optional): a letter of any script.
+// "L" (required) and "l" (optional): a letter A-Z or a-z.
 class TcxStandardMaskAlphaItem : public TcxStandardMaskManyItem {
   KORVANE_CLASS(TcxStandardMaskAlphaItem, TcxStandardMaskManyItem)
   using TcxStandardMaskManyItem::TcxStandardMaskManyItem;
@@ -100,7 +100,7 @@ protected:
   bool IsValidChar(Char AChar) const override;
 };
 
-// "A" (required) and "a" (optional): a letter of any script or a digit.
+// "A" (required) and "a" (optional): a letter A-Z or a-z, or a digit.
 class TcxStandardMaskAlphaNumericItem : public TcxStandardMaskManyItem {
   KORVANE_CLASS(TcxStandardMaskAlphaNumericItem, TcxStandardMaskManyItem)
   using TcxStandardMaskManyItem::TcxStandardMaskManyItem;
@@ -109,7 +109,8 @@ protected:
   bool IsValidChar(Char AChar) const override;
 };
 
-// "C" (required) and "c" (optional): any printable character.
+// "C" (required) and "c" (optional): any character, control characters
+// included.
 class TcxStandardMaskASCIIItem : public TcxStandardMaskManyItem {
   KORVANE_CLASS(TcxStandardMaskASCIIItem, TcxStandardMaskManyItem)
   using TcxStandardMaskManyItem::TcxStandardMaskManyItem;
@@ -173,7 +174,7 @@ private:
   bool FLeadingExclamation = false;
 };
 
-// Character classes shared by the masks: a printable character (no control
+// Character classes of the text editors: a printable character (no control
 // character), and a letter of any script (Latin letters, accented and
 // Cyrillic or Greek letters, Chinese, Japanese and Korean characters...).
 bool cxIsPrintableChar(Char AChar);

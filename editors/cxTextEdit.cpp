@@ -1414,7 +1414,8 @@ void TcxCustomTextEditViewData::ComputeViewInfo(TcxCanvas* ACanvas, const TRect&
   vi->TextOutPrepared = false;
 }
 
-TSize TcxCustomTextEditViewData::MeasureEditText(TcxCanvas* ACanvas, const String& AText, Integer AWidth) {
+TSize TcxCustomTextEditViewData::MeasureEditText(TcxCanvas* ACanvas, const String& AText, Integer AWidth,
+                                                 Integer AMaxLineCount) {
   if (!ACanvas) return TSize{0, 0};
   if (Style()) ACanvas->SetFont(Style()->GetVisibleFont());
   const TPoint margins = GetEditContentMargins(this);
@@ -1424,7 +1425,8 @@ TSize TcxCustomTextEditViewData::MeasureEditText(TcxCanvas* ACanvas, const Strin
   if (!AText.empty()) {
     TRect r{0, 0, AWidth > 0 ? AWidth : cxMaxRectSize / 2, cxMaxRectSize / 2};
     const TcxTextLayoutFlags flags = GetDrawTextFlags(AWidth > 0) | cxtlCalcRect | cxtlReturnRowCount;
-    const Integer rows = std::max<Integer>(1, cxTextOut(ACanvas, AText, r, flags));
+    Integer rows = std::max<Integer>(1, cxTextOut(ACanvas, AText, r, flags));
+    if (AMaxLineCount > 0) rows = std::min(rows, AMaxLineCount);
     size = TSize{WidthOfRect(r), rows * rowHeight};
   }
   const TcxEditEditingStyle style = TextProperties() ? TextProperties()->EditingStyle() : esEditing;
@@ -1438,6 +1440,17 @@ TSize TcxCustomTextEditViewData::CalcTextExtent(TcxCanvas* ACanvas, const Varian
   String text;
   DoGetDisplayText(AEditValue, text);
   return MeasureEditText(ACanvas, text);
+}
+
+TSize TcxCustomTextEditViewData::CalcContentExtent(TcxCanvas* ACanvas, const Variant& AEditValue,
+                                                   const TcxEditSizeProperties& ALimits) {
+  if (ButtonsOnlyStyle) return TcxCustomEditViewData::CalcContentExtent(ACanvas, AEditValue, ALimits);
+  String text;
+  DoGetDisplayText(AEditValue, text);
+  // The width limit holds the content margins too; at least one pixel is
+  // left for the text.
+  const Integer width = ALimits.Width > 0 ? std::max(1, ALimits.Width - GetEditContentMargins(this).X) : 0;
+  return MeasureEditText(ACanvas, text, width, ALimits.MaxLineCount);
 }
 
 void TcxCustomTextEdit::PrepareViewData(TcxCustomEditViewData* AViewData) {

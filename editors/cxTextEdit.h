@@ -343,11 +343,17 @@ class TcxCustomTextEditViewData : public TcxCustomEditViewData {
   void ComputeViewInfo(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P, TcxMouseButton AButton,
                        TShiftState AShift, TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
   TSize CalcTextExtent(TcxCanvas* ACanvas, const Variant& AEditValue) override;
+  // The display text of AEditValue in the style's font within ALimits: a
+  // width limit (the content's, margins included) wraps the text into rows,
+  // and MaxLineCount (0: all) caps them. A buttons-only view measures as
+  // the base does.
+  TSize CalcContentExtent(TcxCanvas* ACanvas, const Variant& AEditValue,
+                          const TcxEditSizeProperties& ALimits) override;
   // The size of AText in the style's font: one row unbounded, or wrapped to
-  // AWidth (rows x the "Zg" height); plus one pixel in the list and no-edit
-  // styles when stand-alone, plus the content margins. An empty text is 0
-  // high when the paint options allow it.
-  TSize MeasureEditText(TcxCanvas* ACanvas, const String& AText, Integer AWidth = 0);
+  // AWidth (rows x the "Zg" height), at most AMaxLineCount rows (0: all);
+  // plus one pixel in the list and no-edit styles when stand-alone, plus the
+  // content margins. An empty text is 0 high when the paint options allow it.
+  TSize MeasureEditText(TcxCanvas* ACanvas, const String& AText, Integer AWidth = 0, Integer AMaxLineCount = 0);
   // The alignment offsets; a stand-alone view in the fixed-list and no-edit
   // styles loses a pixel at the left (and at top and bottom when aligned top).
   void AdjustTextEditTextRect(TRect& ARect) const;

@@ -346,6 +346,8 @@ void TcxEditingControl::CreateSubobjects() {
   // control's.
   FEditStyle = std::make_unique<TcxEditStyle>(nullptr, false);
   if (TcxLookAndFeel* EditLookAndFeel = FEditStyle->LookAndFeel()) EditLookAndFeel->SetMaster(LookAndFeel());
+  FMeasureEditStyle = std::make_unique<TcxEditStyle>(nullptr, false);
+  if (TcxLookAndFeel* EditLookAndFeel = FMeasureEditStyle->LookAndFeel()) EditLookAndFeel->SetMaster(LookAndFeel());
   FOptionsView = CreateOptionsView();
   FOptionsData = CreateOptionsData();
   FOptionsBehavior = CreateOptionsBehavior();
@@ -366,6 +368,15 @@ TcxEditingControl::~TcxEditingControl() {
   FController.reset();
   FDataController.reset();
   FStyles.reset();
+}
+
+TcxCustomEditStyle* TcxEditingControl::GetMeasureEditStyle(TFont* AFont, TcxEditButtonTransparency ATransparency) {
+  TcxCustomEditStyle* Style = FMeasureEditStyle.get();
+  if (!Style) return nullptr;
+  // Nothing listens to this style: setting its values lays nothing out.
+  if (AFont) Style->SetFont(AFont);
+  Style->SetButtonTransparency(ATransparency);
+  return Style;
 }
 
 std::unique_ptr<TcxCustomControlStyles> TcxEditingControl::CreateStyles() {

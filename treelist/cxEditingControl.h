@@ -301,6 +301,10 @@ class TcxEditingControl : public TcxControl, public IcxEditingControl, public Ic
   TcxEditingController* EditingController() const { return FController->EditingController(); }
   TcxCustomControlViewInfo* ViewInfo() const { return FViewInfo.get(); }
   TcxCustomEditStyle* EditStyle() const { return FEditStyle.get(); }
+  // The style editors are measured in: the cells' edit style (its look and
+  // feel follows the control's) in AFont, showing the buttons ATransparency
+  // leaves. The cells' shared style is left alone.
+  TcxCustomEditStyle* GetMeasureEditStyle(TFont* AFont, TcxEditButtonTransparency ATransparency);
   TcxControlOptionsView* OptionsView() const { return FOptionsView.get(); }
   TcxControlOptionsData* OptionsData() const { return FOptionsData.get(); }
   TcxControlOptionsBehavior* OptionsBehavior() const { return FOptionsBehavior.get(); }
@@ -435,6 +439,7 @@ private:
   std::unique_ptr<TcxCustomControlStyles> FStyles;
   std::unique_ptr<TcxControlDataController> FDataController;
   std::unique_ptr<TcxCustomEditStyle> FEditStyle;
+  std::unique_ptr<TcxCustomEditStyle> FMeasureEditStyle;
   std::unique_ptr<TcxControlOptionsView> FOptionsView;
   std::unique_ptr<TcxControlOptionsData> FOptionsData;
   std::unique_ptr<TcxControlOptionsBehavior> FOptionsBehavior;

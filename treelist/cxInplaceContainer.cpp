@@ -526,45 +526,27 @@ TcxCanvas* TcxCustomInplaceEditContainer::GetCanvas() const {
   return Control && Control->HandleAllocated() ? Control->cxCanvas() : ContainerScreenCanvas();
 }
 
-TSize TcxCustomInplaceEditContainer::CalcEditSizeForProperties(TcxCustomEditViewData* AViewData, TcxCanvas* ACanvas,
-                                                               TFont* AFont, const String& AText, Integer AWidth,
-                                                               Integer AMaxLineCount, Cardinal AFlags) {
-  // The frame, and what the editor shows for no value (a text editor's
-  // empty line, a check box's glyph): the text's line is not counted twice.
-  TSize Frame{0, 0}, Empty{0, 0};
-  if (AViewData) {
-    Frame = AViewData->CalcFrameExtent(ACanvas, nullptr);
-    Empty = AViewData->CalcContentExtent(ACanvas, Null(), TcxEditSizeProperties{});
-  }
-  TFont Saved;
-  Saved.Assign(ACanvas->GetFont());
-  if (AFont) ACanvas->GetFont()->Assign(AFont);
-  // An unbounded width is a width no text reaches.
-  constexpr Integer UnboundedWidth = 1 << 20;
-  const Integer TextWidth = AWidth > 0 ? std::max(1, AWidth - Frame.cx - Empty.cx) : UnboundedWidth;
-  TRect Text{0, 0, TextWidth, 0};
-  // An empty text measures as a row of the font's height.
-  const String Measured = AText.empty() ? String(u"Qq") : AText;
-  cxTextOut(ACanvas, Measured, Text, (AFlags & ~cxtlEndEllipsis) | cxtlCalcRect, -1, 0, clHighlight,
-            clHighlightText, AMaxLineCount);
-  ACanvas->GetFont()->Assign(&Saved);
-  const Integer Width = AText.empty() ? 0 : Text.Width();
-  return TSize{Frame.cx + Empty.cx + Width, Frame.cy + std::max(Empty.cy, Text.Height())};
+TSize TcxCustomInplaceEditContainer::CalcEditSize(TcxCustomEditProperties* AProperties, TFont* AFont,
+                                                  const Variant& AValue, TcxEditButtonTransparency ATransparency,
+                                                  const TcxEditSizeProperties& ALimits) const {
+  auto* Control = dynamic_cast<TcxEditingControl*>(FEditingControl);
+  if (!Control || !AProperties) return TSize{0, 0};
+  TcxCustomEditStyle* Style = Control->GetMeasureEditStyle(AFont ? AFont : Control->Font(), ATransparency);
+  return ::CalcEditSizeForProperties(AProperties, Style, true, GetCanvas(), AValue, ALimits);
 }
 
 Integer TcxCustomInplaceEditContainer::GetDefaultEditHeight(TFont* AFont) const {
-  auto* Control = dynamic_cast<TcxEditingControl*>(FEditingControl);
-  if (!AFont && Control) AFont = Control->Font();
-  if (FEditViewData) FEditViewData->ContentOffset = TRect{};
-  return CalcEditSizeForProperties(FEditViewData.get(), GetCanvas(), AFont, String(), 0, 1, cxtlSingleLine).cy;
+  // An editor with its buttons shown: a tall glyph button raises every row.
+  return CalcEditSize(FResolvedProperties, AFont, Null(), ebtNone, TcxEditSizeProperties{}).cy;
 }
 
 Integer TcxCustomInplaceEditContainer::CalcCellHeight(TcxEditCellViewInfo* ACell) const {
   const TRect Offset = ACell->GetContentOffset();
-  const Integer Width = WidthOfRect(ACell->ContentRect()) - Offset.Left - Offset.Right;
-  const TSize Size = CalcEditSizeForProperties(ACell->ViewData(), GetCanvas(), ACell->ViewParams().Font,
-                                               ACell->GetDisplayText(), std::max(1, Width), ACell->GetMaxLineCount(),
-                                               ACell->GetTextFlags());
+  TcxEditSizeProperties Limits;
+  Limits.Width = std::max(1, WidthOfRect(ACell->ContentRect()) - Offset.Left - Offset.Right);
+  Limits.MaxLineCount = ACell->GetMaxLineCount();
+  const TSize Size = CalcEditSize(ACell->Properties(), ACell->ViewParams().Font, ACell->Value(),
+                                  ACell->GetButtonTransparency(), Limits);
   Integer Height = Size.cy + Offset.Top + Offset.Bottom;
   if (ACell->Borders() & BorderBit(bTop)) ++Height;
   if (ACell->Borders() & BorderBit(bBottom)) ++Height;
@@ -573,8 +555,8 @@ Integer TcxCustomInplaceEditContainer::CalcCellHeight(TcxEditCellViewInfo* ACell
 
 Integer TcxCustomInplaceEditContainer::CalcCellWidth(TcxEditCellViewInfo* ACell) const {
   const TRect Offset = ACell->GetContentOffset();
-  const TSize Size = CalcEditSizeForProperties(ACell->ViewData(), GetCanvas(), ACell->ViewParams().Font,
-                                               ACell->GetDisplayText(), 0, 1, cxtlSingleLine);
+  const TSize Size = CalcEditSize(ACell->Properties(), ACell->ViewParams().Font, ACell->Value(),
+                                  ACell->GetButtonTransparency(), TcxEditSizeProperties{});
   return Size.cx + Offset.Left + Offset.Right;
 }
 

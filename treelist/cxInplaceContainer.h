@@ -416,18 +416,19 @@ class TcxCustomInplaceEditContainer : public TComponent, public IcxEditRepositor
   TcxCustomEditViewData* EditViewData() const { return FEditViewData.get(); }
   // The control's canvas when it has a window, else a screen canvas.
   TcxCanvas* GetCanvas() const;
-  // The size an editor of AViewData needs for AText in AFont laid out by
-  // AFlags: the view data's frame (border, buttons) and the text. AWidth
-  // (0: unbounded) limits the editor's width and AMaxLineCount (0: all) its
-  // rows; an empty text still takes one row.
-  static TSize CalcEditSizeForProperties(TcxCustomEditViewData* AViewData, TcxCanvas* ACanvas, TFont* AFont,
-                                         const String& AText, Integer AWidth, Integer AMaxLineCount,
-                                         Cardinal AFlags);
+  // The size an in-place editor of AProperties needs to show AValue in
+  // AFont (the control's when nullptr), with the buttons ATransparency
+  // leaves, within ALimits (a width wraps a text into rows, MaxLineCount
+  // caps them): measured by CalcEditSizeForProperties in the control's
+  // measuring style. {0, 0} without a control or properties.
+  TSize CalcEditSize(TcxCustomEditProperties* AProperties, TFont* AFont, const Variant& AValue,
+                     TcxEditButtonTransparency ATransparency, const TcxEditSizeProperties& ALimits) const;
   // The height of an editor for no value in AFont (the control's when
   // nullptr), without content offsets.
   virtual Integer GetDefaultEditHeight(TFont* AFont = nullptr) const;
   // The height the cell needs for its value within its content width and
-  // the control's line limit, plus its top and bottom borders.
+  // the control's line limit, plus its content offsets and its top and
+  // bottom borders.
   virtual Integer CalcCellHeight(TcxEditCellViewInfo* ACell) const;
   // The width the cell's editor needs for its value on one row.
   virtual Integer CalcCellWidth(TcxEditCellViewInfo* ACell) const;

@@ -822,11 +822,11 @@ Integer TcxTemporaryCellViewInfo::Measure(TcxTreeListNode* ANode, Integer ACellH
   Row()->Node = ANode;
   const TRect Bounds{0, 0, MeasureCellWidth, ACellHeight};
   SetBounds(Bounds, Bounds);
-  // The cell's own look: its node's and column's content style.
-  const TcxViewParams Params = GetViewParams();
-  const TSize Size = TcxCustomInplaceEditContainer::CalcEditSizeForProperties(
-      Column->EditViewData(), Column->GetCanvas(), Params.Font ? Params.Font : TreeList->Font(),
-      Column->GetDisplayText(ANode), 0, 1, cxtlSingleLine);
+  // The node's properties and value, in the cell's own look (its node's and
+  // column's content style).
+  InitProperties();
+  const TSize Size = Column->CalcEditSize(Properties(), ViewParams().Font, Value(), GetButtonTransparency(),
+                                          TcxEditSizeProperties{});
   Integer Result = Size.cx + (Settings.VertGridLines ? CellMarginWithGridLines : CellMargin);
   if (TreeList->Bands()->IsTreeColumn(Column)) Result += Settings.ImagesWidth;
   FMaxWidth = std::max(FMaxWidth, Result);

@@ -87,3 +87,66 @@ TEST(cxEditSizeRequest, ATallGlyphButtonRaisesAutoSizeAndInPlaceEditors) {
 }
 
 }  // namespace
+
+namespace {
+
+// Measured for a host (a tree-list cell): the editor's text in the style's
+// font, wrapped to the width limit, at most MaxLineCount rows.
+TEST(cxEditSizeRequest, SizeForPropertiesHonoursTheWidthTheLineCountAndTheFont) {
+  TTestForm f(400, 200);
+  auto* host = f.Place<TcxTextEdit>(10, 10, 150, 24);
+  f.ShowForm();
+  TcxCanvas* canvas = host->cxCanvas();
+  TcxTextEditProperties properties(nullptr);
+  TcxEditStyle style(nullptr, false);
+  TFont small, large;
+  small.Assign(host->Font());
+  large.Assign(host->Font());
+  large.SetSize(small.Size() * 2);
+  const String text = u"aaa bbb ccc";
+  const Variant value{text};
+  auto rowOf = [&](TFont* AFont) {
+    canvas->SetFont(AFont);
+    return canvas->GetTextHeight(u"Zg");
+  };
+  auto widthOf = [&](TFont* AFont, const String& AText) {
+    canvas->SetFont(AFont);
+    return canvas->GetTextSize(AText).cx;
+  };
+  style.SetFont(&small);
+  const TSize oneRow = CalcEditSizeForProperties(&properties, &style, true, canvas, value, TcxEditSizeProperties{});
+  // The text's room beside it: what the unbounded measure adds to the text.
+  const Integer margin = oneRow.cx - widthOf(&small, text);
+  EXPECT_GT(margin, 0);
+  struct TCase {
+    const char* Name;
+    TFont* Font;
+    Integer WidthOfText;  // the width limit's text part (0: unbounded)
+    Integer MaxLineCount;
+    Integer Rows;
+  };
+  const Integer twoWords = widthOf(&small, u"aaa bbb");
+  const Integer oneWord = widthOf(&small, u"aaa");
+  const TCase cases[] = {
+      {"unbounded: one row", &small, 0, 0, 1},
+      {"two words a row", &small, twoWords, 0, 2},
+      {"a word a row", &small, oneWord, 0, 3},
+      {"a word a row, at most two rows", &small, oneWord, 2, 2},
+      {"the style's larger font: one row of it", &large, 0, 0, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    style.SetFont(c.Font);
+    TcxEditSizeProperties limits;
+    limits.MaxLineCount = c.MaxLineCount;
+    if (c.WidthOfText > 0) limits.Width = c.WidthOfText + margin;
+    const TSize size = CalcEditSizeForProperties(&properties, &style, true, canvas, value, limits);
+    EXPECT_EQ(size.cy, oneRow.cy + (c.Rows - 1) * rowOf(c.Font) + (rowOf(c.Font) - rowOf(&small)));
+    if (c.WidthOfText > 0)
+      EXPECT_LE(size.cx, limits.Width);
+    else
+      EXPECT_EQ(size.cx, margin + widthOf(c.Font, text));
+  }
+}
+
+}  // namespace

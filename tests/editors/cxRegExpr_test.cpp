@@ -220,6 +220,10 @@ TEST(cxRegExprMatch, KeysAcceptedAndCompleteness) {
       {u"(a)\\12", u"aa2", u"+++", true},    // reference 1, then the digit 2
       {u"(a){2}\\1", u"aaa", u"+++", true},  // the counted block can still be referred to
       {u"((a)b)\\2\\1", u"abaab", u"+++++", true},
+      // A reference inside its own block repeats what the block holds so far.
+      {u"(a\\1)", u"aa", u"++", true},
+      {u"(a|b\\1)c", u"bbc", u"+++", true},
+      {u"(a|b\\1)c", u"bac", u"+++", true},
       {u"a+*", u"aaa", u"+++", true},
       {u"a+?", u"", u"", true},
       {u"a\\d{2,4}", u"a1", u"++", false},

@@ -1400,8 +1400,14 @@ TEST(EditingControlPainting, ACellsEditorButtonFollowsTheMouse) {
   EXPECT_EQ(Cell->EditViewInfo()->HotButton, -1);
 }
 
+// The cells are measured by the text editor of the column: its text in
+// the cell's font, wrapped to the cell's content width, at most the
+// control's line count rows.
 TEST(EditingControlMeasuring, CellSizesFollowTextRowsAndFont) {
   TListFixture F;
+  F.Columns[0]->SetPropertiesClass(TcxTextEditProperties::StaticClass());
+  // The text's room left and right inside an in-place text editor.
+  constexpr Integer TextMarginX = 3;
   struct Case {
     const char* Name;
     const char* Text;
@@ -1412,7 +1418,8 @@ TEST(EditingControlMeasuring, CellSizesFollowTextRowsAndFont) {
   };
   const Case Cases[] = {
       {"single line", "a0", 0, false, 0, 1},
-      {"long text, one row without auto height", "aaa bbb ccc ddd eee", 0, false, 0, 1},
+      // Measured within the width, but the cell keeps the default height.
+      {"long text without auto height", "aaa bbb ccc ddd eee", 0, false, 0, 3},
       {"long text broken into rows", "aaa bbb ccc ddd eee", 0, true, 0, 3},
       {"rows limited", "aaa bbb ccc ddd eee", 0, true, 2, 2},
       {"line breaks", "a\nb", 0, true, 0, 2},
@@ -1444,12 +1451,31 @@ TEST(EditingControlMeasuring, CellSizesFollowTextRowsAndFont) {
     // Content offsets (1 + 1) and the bottom border.
     EXPECT_EQ(Item->CalcCellHeight(Cell), OneRow + (C.Rows - 1) * Row + 3);
     if (!C.AutoHeight) {
-      EXPECT_EQ(Item->CalcCellWidth(Cell), OneRow - Row + TextWidth + 2);
+      EXPECT_EQ(Item->CalcCellWidth(Cell), TextMarginX + TextWidth + 2);
     }
     // An auto-height cell keeps the measured height; others the default.
     Cell->RefreshCellParams(true);
     EXPECT_EQ(Cell->CellHeight(), C.AutoHeight ? Item->CalcCellHeight(Cell) : F.List->ViewInfo()->DefaultEditHeight());
   }
+}
+
+// The rows are as high as an open editor of the column: a glyph button
+// taller than the text raises them, so the editor does not cut it.
+TEST(EditingControlMeasuring, ATallGlyphButtonRaisesTheDefaultRowHeight) {
+  TListFixture F;
+  constexpr Integer GlyphHeight = 40;
+  F.Columns[1]->SetPropertiesClass(TcxTextEditProperties::StaticClass());
+  const Integer TextRow = F.Columns[1]->GetDefaultEditHeight();
+  F.Columns[0]->SetPropertiesClass(TcxButtonEditProperties::StaticClass());
+  TcxEditButton* Button = F.Columns[0]->Properties()->Buttons()->GetButton(0);
+  EXPECT_EQ(F.Columns[0]->GetDefaultEditHeight(), TextRow) << "an ellipsis button keeps the text's height";
+  TBitmap Glyph(16, GlyphHeight, pf24bit);
+  Button->SetKind(bkGlyph);
+  Button->Glyph()->Assign(&Glyph);
+  EXPECT_LT(TextRow, GlyphHeight);
+  EXPECT_GT(F.Columns[0]->GetDefaultEditHeight(), GlyphHeight);
+  F.List->LayoutChanged();
+  EXPECT_GT(F.List->ViewInfo()->DefaultEditHeight(), GlyphHeight);
 }
 
 // Cells showing the column's own properties share its view data; a record

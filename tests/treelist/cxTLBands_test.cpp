@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/cxTextEdit.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/sysutils.h"
 #include "treelist/cxTLBands.h"
@@ -271,10 +272,12 @@ TEST(TreeListBands, AutoWidthSharesTheWidthAmongBandsAndTheirColumns) {
 // ---- Best fit ----
 
 // A view tall enough to show every row: a band's fit measures the rows shown.
+// The columns show their texts in text editors, which measure them.
 struct TBestFitTree : TBandedTree {
   TBestFitTree() {
     List.SetBounds(0, 0, 400, 300);
     List.HandleNeeded();
+    for (TcxTreeListColumn* C : {Tree, Other}) C->SetPropertiesClass(TcxTextEditProperties::StaticClass());
   }
   TcxTreeListBand* Band = AddBand("a");
   TcxTreeListColumn* Tree = AddColumn(Band, "tree");
