@@ -1051,6 +1051,11 @@ void TcxCustomInnerListBox::MakeVisible(Integer Index) {
   SetTopIndex(top);
 }
 
+void TcxCustomInnerListBox::CMFontChanged(TMessage& Message) {
+  TCustomControl::CMFontChanged(Message);
+  if (FItems && !IsDestroying()) LayoutChanged();
+}
+
 void TcxCustomInnerListBox::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
   if (FItems) LayoutChanged();

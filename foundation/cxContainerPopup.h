@@ -318,6 +318,8 @@ protected:
   void DoExit() override;
   void CMMouseEnter(TMessage& Message) override;
   void CMMouseLeave(TMessage& Message) override;
+  // Rows follow the font: the list is laid out again (top row, bars).
+  void CMFontChanged(TMessage& Message) override;
   void WMSetFocus(TMessage& Message) override;
   void WMKillFocus(TMessage& Message) override;
   void Resize() override;
