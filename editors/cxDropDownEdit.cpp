@@ -332,8 +332,7 @@ bool TcxCustomEditPopupWindow::AcceptNewSize(Integer& AWidth, Integer& AHeight) 
 }
 
 void TcxCustomEditPopupWindow::CalculateViewInfo() {
-  // Runs from the base's constructor too, before this popup knows its view
-  // info.
+  // Nothing to lay out until the constructor has taken the view info.
   if (!FEditViewInfo) return;
   FEditViewInfo->Bounds = TRect{0, 0, Width(), Height()};
   FEditViewInfo->Calculate();
