@@ -260,11 +260,19 @@ TcxPopupEditPopupWindow::TcxPopupEditPopupWindow(TWinControl* AOwnerControl, Icx
                                AViewInfo ? std::move(AViewInfo)
                                          : std::make_unique<TcxPopupEditPopupWindowViewInfo>()) {}
 
+namespace {
+std::unique_ptr<TcxCustomEditPopupWindowViewInfo> EditPopupViewInfoOrDefault(
+    std::unique_ptr<TcxCustomEditPopupWindowViewInfo> AViewInfo) {
+  return AViewInfo ? std::move(AViewInfo) : std::make_unique<TcxCustomEditPopupWindowViewInfo>();
+}
+}  // namespace
+
 TcxCustomEditPopupWindow::TcxCustomEditPopupWindow(TWinControl* AOwnerControl, IcxEditPopupWindowOwner* AOwner,
                                                    std::unique_ptr<TcxCustomEditPopupWindowViewInfo> AViewInfo)
-    : TcxCustomPopupWindow(AOwnerControl), FEditOwner(AOwner), FEditViewInfo(std::move(AViewInfo)) {
-  if (!FEditViewInfo) FEditViewInfo = std::make_unique<TcxCustomEditPopupWindowViewInfo>();
+    : TcxCustomPopupWindow(AOwnerControl, EditPopupViewInfoOrDefault(std::move(AViewInfo))), FEditOwner(AOwner) {
+  FEditViewInfo = static_cast<TcxCustomEditPopupWindowViewInfo*>(ViewInfo());
   FEditViewInfo->CloseButtonState = cxbsNormal;
+  CalculateViewInfo();
   // The popup sizes itself (CalculateSize), not around its children.
   SetAdjustable(false);
 }
@@ -323,9 +331,15 @@ bool TcxCustomEditPopupWindow::AcceptNewSize(Integer& AWidth, Integer& AHeight) 
   return true;
 }
 
-void TcxCustomEditPopupWindow::RecalculateViewInfo() {
+void TcxCustomEditPopupWindow::CalculateViewInfo() {
+  // Nothing to lay out until the constructor has taken the view info.
+  if (!FEditViewInfo) return;
   FEditViewInfo->Bounds = TRect{0, 0, Width(), Height()};
   FEditViewInfo->Calculate();
+}
+
+void TcxCustomEditPopupWindow::RecalculateViewInfo() {
+  CalculateViewInfo();
   FEditOwner->PopupClientRectChanged(FEditViewInfo->ClientRect);
 }
 
@@ -345,11 +359,6 @@ void TcxCustomEditPopupWindow::CreateWnd() {
   if (FWindowRegion) DeleteObject(FWindowRegion);
   FWindowRegion = nullptr;
   UpdateWindowRegion();
-}
-
-void TcxCustomEditPopupWindow::AlignControls(TControl* AControl, TRect& Rect) {
-  if (!IsRectEmpty(FEditViewInfo->Bounds)) Rect = FEditViewInfo->ClientRect;
-  inherited::AlignControls(AControl, Rect);
 }
 
 void TcxCustomEditPopupWindow::UpdateWindowRegion() {

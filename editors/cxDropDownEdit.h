@@ -173,7 +173,8 @@ class TcxCustomEditPopupWindow : public TcxCustomPopupWindow {
 
   IcxEditPopupWindowOwner* EditOwner() const { return FEditOwner; }
   TWinControl* GetOwnerControl() const { return OwnerControl(); }
-  TcxCustomEditPopupWindowViewInfo* GetViewInfo() const { return FEditViewInfo.get(); }
+  TcxCustomEditPopupWindowViewInfo* GetViewInfo() const { return FEditViewInfo; }
+  TcxContainerViewInfoClass ViewInfoClass() const override { return TcxCustomEditPopupWindowViewInfo::StaticClass(); }
 
   // ---- Settings ----
   TcxEditPopupBorderStyle PopupBorderStyle() const { return FEditViewInfo->PopupBorderStyle; }
@@ -235,9 +236,9 @@ protected:
   void CreateWnd() override;
   // Rebuilds the window region and the view info, then realigns.
   void Resize() override;
-  // Children align in the view info's client rectangle: the frame, the
-  // shadow and the system panel stay uncovered.
-  void AlignControls(TControl* AControl, TRect& Rect) override;
+  // Lays out the frame, the shadow and the system panel from the size: the
+  // client rectangle (where the children align) lies inside them.
+  void CalculateViewInfo() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
@@ -255,7 +256,8 @@ private:
   TRect OwnerScreenRect() const;
 
   IcxEditPopupWindowOwner* FEditOwner;
-  std::unique_ptr<TcxCustomEditPopupWindowViewInfo> FEditViewInfo;
+  // The popup's view info (the base owns it).
+  TcxCustomEditPopupWindowViewInfo* FEditViewInfo = nullptr;
   bool FAutoSize = false;
   Byte FPopupFlag = 1;
   Integer FPopupWidth = 0;

@@ -307,8 +307,9 @@ void PostShowPopup(TcxCustomPopupWindow* AWindow, TWinControl* AFocusedControl) 
 
 // ---- TcxCustomPopupWindow ------------------------------------------------------------------
 
-TcxCustomPopupWindow::TcxCustomPopupWindow(TWinControl* AOwnerControl)
-    : TcxPopupWindow(AOwnerControl), FOwnerControl(AOwnerControl) {
+TcxCustomPopupWindow::TcxCustomPopupWindow(TWinControl* AOwnerControl,
+                                           std::unique_ptr<TcxContainerViewInfo> AViewInfo)
+    : TcxPopupWindow(AOwnerControl), FOwnerControl(AOwnerControl), FViewInfo(std::move(AViewInfo)) {
   cxContainerPopupInitialize();
   if (FOwnerControl) FOwnerControl->FreeNotification(this);
   SetVisible(false);
@@ -316,7 +317,7 @@ TcxCustomPopupWindow::TcxCustomPopupWindow(TWinControl* AOwnerControl)
   SetKeyPreview(true);
   FStyle.reset(StyleClass()->Create(this, false));
   FStyle->OnChanged = TNotifyEvent(this, &TcxCustomPopupWindow::StyleChanged);
-  FViewInfo.reset(static_cast<TcxContainerViewInfo*>(ViewInfoClass()->Create()));
+  if (!FViewInfo) FViewInfo.reset(static_cast<TcxContainerViewInfo*>(ViewInfoClass()->Create()));
   CalculateViewInfo();
 }
 
@@ -1048,6 +1049,11 @@ void TcxCustomInnerListBox::MakeVisible(Integer Index) {
     ++top;
   }
   SetTopIndex(top);
+}
+
+void TcxCustomInnerListBox::CMFontChanged(TMessage& Message) {
+  TCustomControl::CMFontChanged(Message);
+  if (FItems && !IsDestroying()) LayoutChanged();
 }
 
 void TcxCustomInnerListBox::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {

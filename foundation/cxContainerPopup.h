@@ -47,7 +47,11 @@ class TcxCustomPopupWindow : public TcxPopupWindow {
   KORVANE_CLASS(TcxCustomPopupWindow, TcxPopupWindow)
   // Hidden, normal form style, takes the focus, runs its own loop, previews
   // keys. AOwnerControl is the control the popup belongs to (its owner too).
-  explicit TcxCustomPopupWindow(TWinControl* AOwnerControl);
+  // AViewInfo: the view info a descendant lays out itself (a constructor
+  // cannot reach the descendant's ViewInfoClass); nullptr for one of
+  // ViewInfoClass.
+  explicit TcxCustomPopupWindow(TWinControl* AOwnerControl,
+                                std::unique_ptr<TcxContainerViewInfo> AViewInfo = nullptr);
   ~TcxCustomPopupWindow() override;
   void BeforeDestruction() override;
 
@@ -126,6 +130,10 @@ protected:
   void WMActivateApp(TMessage& Message) override;
   void Resize() override;
   void WMSize(TMessage& Message) override;
+  // Lays the view info out over the window; runs whenever the size changes,
+  // before the children are aligned to ClientRect. The base view info
+  // covers the whole window.
+  virtual void CalculateViewInfo();
 
 private:
   friend struct TcxPopupHooks;
@@ -138,9 +146,6 @@ private:
   // control focused before (when that control still lives).
   void Reopen();
   void CloseByMessage();
-  // Lays the view info out over the window's client area; runs whenever the
-  // size changes, before the children are aligned to ClientRect.
-  void CalculateViewInfo();
 
   TWinControl* FOwnerControl;
   std::unique_ptr<TcxCustomContainerStyle> FStyle;
@@ -313,6 +318,8 @@ protected:
   void DoExit() override;
   void CMMouseEnter(TMessage& Message) override;
   void CMMouseLeave(TMessage& Message) override;
+  // Rows follow the font: the list is laid out again (top row, bars).
+  void CMFontChanged(TMessage& Message) override;
   void WMSetFocus(TMessage& Message) override;
   void WMKillFocus(TMessage& Message) override;
   void Resize() override;

@@ -1137,29 +1137,35 @@ Integer GetPopupMenuHeight(TMenu* AMenu) {
   constexpr Integer MenuFrame = 4, ItemPadding = 4;  // the menu's frame; room around an item's text
   const Integer textItem = TextHeightInFont(Screen->MenuFont(), u"Qg") + ItemPadding;
   TcxScreenCanvas canvas;
-  const bool measured = AMenu->OwnerDraw() || AMenu->Images();
+  const bool measuredMenu = AMenu->OwnerDraw() || AMenu->Images();
   Integer result = MenuFrame;
   TMenuItem* root = AMenu->Items();
   for (Integer i = 0; i < root->Count(); ++i) {
     TMenuItem* item = root->Items(i);
     if (!item->Visible()) continue;
     Integer width = 0, height = textItem;
-    if (measured) item->OnMeasureItem(item, canvas.Canvas(), width, height);
+    if (measuredMenu || item->HasBitmap()) item->MeasureItem(canvas.Canvas(), width, height);
     result += height;
   }
   return result;
 }
 
-bool ShowPopupMenuAt(TControl*, TComponent* AMenu, Integer X, Integer Y) {
-  auto* menu = dynamic_cast<IcxPopupMenu*>(AMenu);
-  if (!menu) return false;
-  menu->Popup(X, Y);
+bool ShowPopupMenuAt(TControl* AControl, TComponent* AMenu, Integer X, Integer Y) {
+  if (auto* menu = dynamic_cast<IcxPopupMenu*>(AMenu)) {
+    menu->Popup(X, Y);
+    return true;
+  }
+  auto* popup = dynamic_cast<TPopupMenu*>(AMenu);
+  if (!popup || !popup->AutoPopup()) return false;
+  popup->SetPopupComponent(AControl);
+  popup->Popup(X, Y);
   return true;
 }
 
 bool HandlePopupMenuShortCut(TComponent* AMenu, TMessage& Message) {
-  auto* menu = dynamic_cast<IcxPopupMenu*>(AMenu);
-  return menu && menu->IsShortCutKey(Message);
+  if (auto* menu = dynamic_cast<IcxPopupMenu*>(AMenu)) return menu->IsShortCutKey(Message);
+  auto* popup = dynamic_cast<TPopupMenu*>(AMenu);
+  return popup && popup->IsShortCut(Message);
 }
 
 // ---- Cursors -----------------------------------------------------------------------------

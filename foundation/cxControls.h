@@ -493,14 +493,18 @@ bool IsComponentLoading(TComponent* AComponent);
 // Whether the component is a menu this unit can show: one with IcxPopupMenu
 // or a standard popup menu (a class named TPopupMenu or derived from one).
 bool IsPopupMenuComponent(TComponent* AComponent);
-// Shows a menu at a screen point through IcxPopupMenu; answers whether it
-// showed. Standard menus are shown by the class library's menu unit.
+// Shows a menu at a screen point for AControl: through IcxPopupMenu, else a
+// standard popup menu with AutoPopup (its PopupComponent becomes AControl;
+// it returns once the menu has closed and the chosen item's OnClick ran,
+// which may have freed AControl). Answers whether it showed.
 bool ShowPopupMenuAt(TControl* AControl, TComponent* AMenu, Integer X, Integer Y);
 // The height of a popup menu's visible first level: 4 plus each item's
-// height (the menu font's "Qg" and 4, or what OnMeasureItem answers in an
-// owner-drawn menu or one with images).
+// height (the menu font's "Qg" and 4, or what the item's MeasureItem
+// answers in an owner-drawn menu, one with images, or for an item with a
+// bitmap).
 Integer GetPopupMenuHeight(TMenu* AMenu);
-// Offers a key message to the menu's shortcuts; answers whether one took it.
+// Offers a key message to the menu's shortcuts (IcxPopupMenu or a standard
+// popup menu); answers whether one took it.
 bool HandlePopupMenuShortCut(TComponent* AMenu, TMessage& Message);
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gui/application.h"
+#include "platform/gui/bitmap.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/hooks.h"
 #include "platform/rtl/encoding.h"
@@ -227,6 +228,7 @@ constexpr Integer ShortCutGap = 24;      // between caption and shortcut
 constexpr Integer ArrowWidth = 16;       // sub-menu arrow at the right
 constexpr Integer MenuBarHeight = 20;
 constexpr Integer MenuBarItemPadding = 8;  // left and right of a caption on the bar
+constexpr Integer GlyphMargin = 4;       // above and below a picture taller than a text row
 constexpr UINT MenuKeyMessage = WM_USER + 1;  // a key for the open menus, posted to the root menu window
 
 class TMenuWindow;
@@ -371,13 +373,10 @@ protected:
 
 private:
   TSize RowSize(TMenuItem* Item) {
-    if (Item->IsLine()) return TSize{0, LineRowHeight};
     TCanvas measure;
-    measure.Font()->Assign(Screen ? Screen->MenuFont() : Font());
-    Integer w = GutterWidth + measure.TextWidth(StripHotKey(Item->Caption())) + ArrowWidth + 8;
-    if (Item->ShortCut()) w += ShortCutGap + measure.TextWidth(ShortCutToText(Item->ShortCut()));
-    Integer h = RowHeight;
-    if (FMenu->OwnerDraw() && Item->OnMeasureItem) Item->OnMeasureItem(Item, &measure, w, h);
+    measure.Font()->Assign(Font());
+    Integer w = 0, h = 0;
+    Item->MeasureItem(&measure, w, h);
     return TSize{w, h};
   }
   void PaintRow(HDC DC, TMenuItem* Item, const TRect& R, bool Hot);
@@ -387,6 +386,15 @@ private:
   std::vector<TMenuItem*> FRows;
   Integer FHot = -1;
 };
+
+// The height of the item's picture: the menu's image for it, else its
+// bitmap (0 without one).
+Integer GlyphHeight(TMenuItem* Item) {
+  TMenu* menu = Item->GetParentMenu();
+  TImageList* images = menu ? menu->Images() : nullptr;
+  if (images && Item->ImageIndex() >= 0 && Item->ImageIndex() < images->Count()) return images->Height();
+  return Item->HasBitmap() ? Item->Bitmap()->Height() : 0;
+}
 
 void CloseFrom(size_t Depth) {
   while (GOpen.size() > Depth) {
@@ -472,6 +480,11 @@ void TMenuWindow::PaintRow(HDC DC, TMenuItem* Item, const TRect& R, bool Hot) {
   if (images && Item->ImageIndex() >= 0 && Item->ImageIndex() < images->Count()) {
     images->Draw(DC, R.Left + (GutterWidth - images->Width()) / 2, R.Top + (R.Bottom - R.Top - images->Height()) / 2,
                  Item->ImageIndex(), enabled);
+  } else if (Item->HasBitmap()) {
+    TBitmap glyph;
+    glyph.Assign(Item->Bitmap());
+    glyph.SetTransparent(true);
+    DC->Draw(R.Left + (GutterWidth - glyph.Width()) / 2, R.Top + (R.Bottom - R.Top - glyph.Height()) / 2, &glyph);
   } else if (Item->Checked()) {
     TRect mark{R.Left + 5, R.Top + 3, R.Left + 5 + 13, R.Top + 3 + 13};
     DrawGlyph(DC, mark, gkCheckBox, gsChecked | gsFlat);
@@ -614,6 +627,35 @@ bool ShowControlPopupMenu(TComponent* Menu, TControl* Control, const TPoint& Scr
 }
 
 }  // namespace
+
+TBitmap* TMenuItem::Bitmap() {
+  if (!FBitmap) FBitmap = std::make_unique<TBitmap>();
+  return FBitmap.get();
+}
+
+void TMenuItem::SetBitmap(TBitmap* Value) {
+  if (!Value) {
+    FBitmap.reset();
+    return;
+  }
+  Bitmap()->Assign(Value);
+}
+
+bool TMenuItem::HasBitmap() const { return FBitmap && !FBitmap->Empty(); }
+
+void TMenuItem::MeasureItem(TCanvas* ACanvas, Integer& Width, Integer& Height) {
+  if (IsLine()) {
+    Width = 0;
+    Height = LineRowHeight;
+    return;
+  }
+  if (Screen) ACanvas->Font()->Assign(Screen->MenuFont());
+  Width = GutterWidth + ACanvas->TextWidth(StripHotKey(FCaption)) + ArrowWidth + 8;
+  if (FShortCut) Width += ShortCutGap + ACanvas->TextWidth(ShortCutToText(FShortCut));
+  Height = std::max(RowHeight, GlyphHeight(this) + GlyphMargin);
+  TMenu* menu = GetParentMenu();
+  if (menu && (menu->OwnerDraw() || menu->Images()) && OnMeasureItem) OnMeasureItem(this, ACanvas, Width, Height);
+}
 
 TWinControl* OpenMenuWindow() { return GOpen.empty() ? nullptr : GOpen.back(); }
 

@@ -28,6 +28,7 @@ String ShortCutToText(TShortCut ShortCut);
 // The reverse, case and modifier order ignored; 0 for a text it cannot read.
 TShortCut TextToShortCut(const String& Text);
 
+class TBitmap;
 class TMenu;
 class TMenuItem;
 
@@ -56,6 +57,19 @@ class TMenuItem : public TComponent {
   void SetShortCut(TShortCut Value) { FShortCut = Value; }
   String Hint() const { return FHint; }
   void SetHint(const String& Value) { FHint = Value; }
+  // A picture left of the caption, shown when the menu's image list has no
+  // image for the item. Created empty on first use; the colour of its
+  // bottom-left pixel is transparent.
+  TBitmap* Bitmap();
+  // Copies the picture (nullptr: none).
+  void SetBitmap(TBitmap* Value);
+  bool HasBitmap() const;
+  // The size of the item's row in an open menu: the caption, the shortcut
+  // and the sub-menu arrow wide; a text row high, or the height of its
+  // picture (the menu's image or the bitmap) and a margin when that is
+  // taller. In a menu that is owner-drawn or has images, OnMeasureItem may
+  // change both. Sets the canvas's font to the menu font.
+  void MeasureItem(TCanvas* ACanvas, Integer& Width, Integer& Height);
 
   // ---- Sub-items (owned by this item from Add / Insert on) ----
   Integer Count() const { return static_cast<Integer>(FItems.size()); }
@@ -81,7 +95,8 @@ class TMenuItem : public TComponent {
   virtual void Click();
 
   TNotifyEvent OnClick;
-  // Owner drawing (used when the item's menu has OwnerDraw set).
+  // Owner drawing (OnDrawItem is used when the item's menu has OwnerDraw
+  // set; OnMeasureItem also in a menu with images, see MeasureItem).
   TMenuMeasureItemEvent OnMeasureItem;
   TMenuDrawItemEvent OnDrawItem;
 
@@ -97,6 +112,7 @@ private:
   Integer FImageIndex = -1;
   TShortCut FShortCut = 0;
   String FHint;
+  std::unique_ptr<TBitmap> FBitmap;
 };
 
 class EMenuError : public Exception {

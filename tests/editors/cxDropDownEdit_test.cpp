@@ -473,6 +473,47 @@ TEST(cxCustomEditPopupWindow, OpeningBelowOrAbovePutsTheGripAwayFromTheOwner) {
   }
 }
 
+// The popup's own client area lies inside its frame, client edge, system
+// panel and shadow: children aligned to the client take exactly that, before
+// the window exists and after the popup opened below or above its owner.
+TEST(cxCustomEditPopupWindow, ClientRectIsTheViewInfosInsideTheFramePanelAndShadow) {
+  struct TCase {
+    const char* Name;
+    bool Shadow, Show, Above;
+    TRect Client;
+  };
+  // Single frame 1 + client edge 2 on every side; the 18-pixel panel and
+  // its separator at the grip's side; a shadow takes 3 more at right and
+  // bottom.
+  const TCase cases[] = {
+      {"no window yet: panel at the bottom", false, false, false, {3, 3, 197, 128}},
+      {"shown below the owner", false, true, false, {3, 3, 197, 128}},
+      {"shown above the owner with a shadow: panel at the top", true, true, true, {3, 22, 194, 144}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPopupFixture f;
+    if (c.Above) {
+      const TRect work = MonitorWorkAreaAt(TPoint{f.Form->Left(), f.Form->Top()});
+      f.Form->SetTop(work.Bottom - 120);
+      Application->ProcessMessages();
+    }
+    auto* child = new TCustomControl(f.Popup);
+    child->SetAlign(alClient);
+    child->SetParent(f.Popup);
+    f.Popup->SetShadow(c.Shadow);
+    f.Popup->SetBounds(0, 0, 200, 150);
+    if (c.Show) f.Popup->Popup(nullptr);
+    Application->ProcessMessages();
+    ASSERT_EQ(f.Popup->HandleAllocated(), c.Show);
+    ASSERT_EQ(f.Popup->BoundsRect().Width(), 200);
+    EXPECT_EQ(f.Popup->ViewInfo(), f.Popup->GetViewInfo());
+    EXPECT_EQ(f.Popup->ClientRect(), c.Client);
+    EXPECT_EQ(child->BoundsRect(), c.Client);
+    if (c.Show) EXPECT_EQ(f.Owner.LastClientRect, c.Client);
+  }
+}
+
 TEST(cxCustomEditPopupWindow, ForwardedCharactersReachTheFocusedControlOnlyWhileShown) {
   TPopupFixture f;
   auto* inner = new TRecorder(f.Popup);

@@ -419,6 +419,25 @@ TEST(cxImageEditor, ContextMenuByMouseAndKey) {
   }
 }
 
+// Without a recording double: the right click opens the editor's own menu
+// on the screen, for the editor.
+TEST(cxImageEditor, ContextMenuOpensOnTheScreen) {
+  TImageFixture f;
+  auto* image = f.Place<TcxImage>(10, 140, 100, 60);
+  image->ImageProperties()->PopupMenuLayout()->SetMenuItems(cxDefaultPopupMenuItems);
+  std::vector<TMenuItem*> listed;
+  TestQueueModalStep([&] {
+    listed = MenuWindowItems(OpenMenuWindow());
+    CloseMenus();
+  });
+  TestClick(image->Handle(), {30, 20}, tbRight);
+  Application->ProcessMessages();
+  TestClearModalSteps();
+  ASSERT_FALSE(listed.empty());
+  EXPECT_EQ(listed.front()->Parent(), image->ContextMenu()->Items());
+  EXPECT_EQ(image->ContextMenu()->PopupComponent(), image);
+}
+
 TEST(cxImageEditor, MenuStatesFollowPictureClassAndLayout) {
   TImageFixture f;
   Clipboard()->Assign(MakeQuarters(4, 4).get());

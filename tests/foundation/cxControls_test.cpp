@@ -340,6 +340,52 @@ TEST(cxControl, ContextMenuShowsThePopupMenuAtTheScreenPoint) {
   EXPECT_EQ(menu->Shown.size(), 2u);
 }
 
+// Standard popup menus work as the library's own do: shown for the control
+// at a point (AutoPopup off: not shown), and their shortcuts offered before
+// the form's main menu.
+TEST(cxControl, StandardPopupMenusShowAndTakeShortcutsBeforeTheFormsMenu) {
+  TGridFixture f;
+  TPopupMenu* popup = new TPopupMenu(f.Form);
+  auto* item = new TMenuItem(popup);
+  item->SetCaption(u"Copy");
+  item->SetShortCut(ShortCut('K', ssCtrl));
+  Integer popupClicks = 0;
+  item->OnClick = TNotifyEvent(&f, [&](TObject*) { ++popupClicks; });
+  popup->Items()->Add(item);
+
+  for (bool autoPopup : {true, false}) {
+    SCOPED_TRACE(autoPopup ? "AutoPopup" : "no AutoPopup");
+    popup->SetAutoPopup(autoPopup);
+    popup->SetPopupComponent(nullptr);
+    std::vector<TMenuItem*> listed;
+    TestQueueModalStep([&] {
+      listed = MenuWindowItems(OpenMenuWindow());
+      CloseMenus();
+    });
+    const TPoint at = f.A->ClientToScreen({30, 40});
+    EXPECT_EQ(ShowPopupMenuAt(f.A, popup, at.X, at.Y), autoPopup);
+    EXPECT_EQ(listed, autoPopup ? std::vector<TMenuItem*>{item} : std::vector<TMenuItem*>{});
+    EXPECT_EQ(popup->PopupComponent(), autoPopup ? static_cast<TComponent*>(f.A) : nullptr);
+    TestClearModalSteps();
+  }
+
+  // The same shortcut on the form's main menu: the control's menu wins.
+  TMainMenu* mainMenu = new TMainMenu(f.Form);
+  auto* mainItem = new TMenuItem(mainMenu);
+  mainItem->SetCaption(u"Other");
+  mainItem->SetShortCut(ShortCut('K', ssCtrl));
+  Integer mainClicks = 0;
+  mainItem->OnClick = TNotifyEvent(&f, [&](TObject*) { ++mainClicks; });
+  mainMenu->Items()->Add(mainItem);
+  f.Form->SetMenu(mainMenu);
+  f.A->SetPopupMenu(popup);
+  f.A->SetFocus();
+  TestKey('K', u"", tkCtrl);
+  EXPECT_EQ(popupClicks, 1);
+  EXPECT_EQ(mainClicks, 0);
+  f.Form->SetMenu(nullptr);
+}
+
 // A tracking caller that records its notice.
 struct TTracker : IcxMouseTrackingCaller {
   Integer Leaves = 0;
@@ -910,18 +956,20 @@ TEST(cxControlLibraryDrag, AControlFreedDuringTheDetectionStartsNoDrag) {
 }
 
 // 4 and each visible item: the menu font's "Qg" and 4, or what the item's
-// measuring answers in an owner-drawn menu or one with images.
+// MeasureItem answers in an owner-drawn menu, one with images, or for an
+// item with a bitmap.
 TEST(cxPopupMenuHeight, SumsTheVisibleItems) {
   EnsureGuiRuntime();
   const Integer text = TextHeightInFont(Screen->MenuFont(), u"Qg") + 4;
   const struct {
     const char* Name;
-    bool OwnerDraw, Images;
-    Integer Expected;
+    bool OwnerDraw, Images, Bitmap;
+    Integer Expected;  // -1: 4 + the first item's measured height + text
   } cases[] = {
-      {"plain", false, false, 4 + 2 * text},
-      {"owner-drawn", true, false, 4 + text + 30},
-      {"with images", false, true, 4 + text + 30},
+      {"plain", false, false, false, 4 + 2 * text},
+      {"owner-drawn", true, false, false, 4 + 25 + 30},
+      {"with images", false, true, false, 4 + 25 + 30},
+      {"a bitmap taller than the text on the first item", false, false, true, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -934,10 +982,24 @@ TEST(cxPopupMenuHeight, SumsTheVisibleItems) {
       item->SetCaption(u"Item");
       menu.Items()->Add(item);
     }
+    TMenuItem* first = menu.Items()->Items(0);
     menu.Items()->Items(1)->SetVisible(false);
+    first->OnMeasureItem = TMenuMeasureItemEvent(&menu, [](TObject*, TCanvas*, Integer&, Integer& H) { H = 25; });
     menu.Items()->Items(2)->OnMeasureItem =
         TMenuMeasureItemEvent(&menu, [](TObject*, TCanvas*, Integer&, Integer& H) { H = 30; });
-    EXPECT_EQ(GetPopupMenuHeight(&menu), c.Expected);
+    if (c.Bitmap) {
+      TBitmap picture(16, 3 * text);
+      first->SetBitmap(&picture);
+    }
+    Integer expected = c.Expected;
+    if (expected < 0) {
+      TcxScreenCanvas canvas;
+      Integer w = 0, h = 0;
+      first->MeasureItem(canvas.Canvas(), w, h);
+      EXPECT_GE(h, 3 * text);
+      expected = 4 + h + text;
+    }
+    EXPECT_EQ(GetPopupMenuHeight(&menu), expected);
     menu.SetImages(nullptr);
   }
 }

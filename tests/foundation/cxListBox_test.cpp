@@ -272,6 +272,26 @@ TEST(cxListBox, ALongListShowsTheVerticalBarAndScrolls) {
   EXPECT_EQ(f.List->TopIndex(), 0);
 }
 
+// A new font lays the inner list out again: rows fitting the box at the
+// small font no longer fit at a large one, and the bar follows at once.
+TEST(cxListBox, AFontChangeLaysTheInnerListOutAgain) {
+  TListFixture f(4);
+  TcxScrollBar* bar = f.Inner()->VScrollBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_FALSE(bar->Visible());
+  const Integer smallRow = f.Inner()->ItemHeightOf(0), smallFont = f.List->Font()->Height();
+  f.List->Font()->SetHeight(-3 * smallRow);
+  Application->ProcessMessages();
+  ASSERT_GT(f.Inner()->ItemHeightOf(0), 2 * smallRow);
+  EXPECT_LT(f.Inner()->VisibleItemCount(), 4);
+  EXPECT_TRUE(bar->Visible());
+  EXPECT_EQ(bar->PageSize(), f.Inner()->VisibleItemCount());
+  // Back to the small font: everything fits, the bar goes.
+  f.List->Font()->SetHeight(smallFont);
+  Application->ProcessMessages();
+  EXPECT_FALSE(bar->Visible());
+}
+
 TEST(cxListBox, AWideScrollWidthShowsTheHorizontalBar) {
   TListFixture f(3);
   f.List->SetScrollWidth(500);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/gui/application.h"
+#include "platform/gui/bitmap.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/stdctrls.h"
@@ -369,6 +370,49 @@ TEST(Menus, OwnerDrawnItemsMeasureAndDrawThemselves) {
   });
   f.Popup->Popup(150, 150);
   EXPECT_EQ(TestPendingModalSteps(), 0);
+}
+
+// An item's bitmap stands in the gutter left of its caption (its corner
+// colour transparent); a bitmap taller than a text row makes the row taller.
+TEST(Menus, ItemBitmapsAreDrawnAndSizeTheirRows) {
+  TMenuFixture f;
+  TMenuItem* plain = NewItem(f.Form, u"plain");
+  TMenuItem* small = NewItem(f.Form, u"small");
+  TMenuItem* tall = NewItem(f.Form, u"tall");
+  for (TMenuItem* i : {plain, small, tall}) f.Popup->Items()->Add(i);
+  auto setPicture = [](TMenuItem* AItem, Integer H) {
+    TBitmap b(16, H);
+    b.Canvas()->Brush()->SetColor(clFuchsia);  // the corner: transparent
+    b.Canvas()->FillRect(TRect{0, 0, 16, H});
+    b.Canvas()->Brush()->SetColor(clLime);
+    b.Canvas()->FillRect(TRect{4, 4, 12, H - 4});
+    AItem->SetBitmap(&b);
+  };
+  setPicture(small, 12);
+  setPicture(tall, 40);
+  EXPECT_FALSE(plain->HasBitmap());
+  EXPECT_TRUE(tall->HasBitmap());
+  TestQueueModalStep([&] {
+    TWinControl* w = OpenMenuWindow();
+    ASSERT_NE(w, nullptr);
+    const TRect p = MenuWindowItemRect(w, plain), s = MenuWindowItemRect(w, small), t = MenuWindowItemRect(w, tall);
+    EXPECT_EQ(s.Bottom - s.Top, p.Bottom - p.Top);
+    EXPECT_EQ(t.Bottom - t.Top, 44);
+    UpdateWindow(w->Handle());
+    TBitmap* buffer = GetWindowBuffer(w->Handle());
+    const TRect area = GetClientArea(w->Handle());
+    const TPoint centre{area.Left + t.Left + 12, area.Top + (t.Top + t.Bottom) / 2};
+    EXPECT_EQ(buffer->PixelColor(centre.X, centre.Y), clLime);
+    // The transparent corner shows the menu, not the picture's key colour.
+    EXPECT_NE(buffer->PixelColor(area.Left + t.Left + 5, area.Top + t.Top + 3), clFuchsia);
+    EXPECT_NE(buffer->PixelColor(area.Left + p.Left + 12, area.Top + (p.Top + p.Bottom) / 2), clLime);
+    CloseMenus();
+  });
+  f.Popup->Popup(150, 150);
+  EXPECT_EQ(TestPendingModalSteps(), 0);
+  // Cleared: the item has no picture again.
+  tall->SetBitmap(nullptr);
+  EXPECT_FALSE(tall->HasBitmap());
 }
 
 // An item class of the program's own, with fields of its own.
