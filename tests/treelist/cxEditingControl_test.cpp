@@ -92,7 +92,13 @@ class TTestColumn : public TcxCustomInplaceEditContainer {
     if (!StoreError.empty()) throw Exception(StoreError);
     return TcxCustomInplaceEditContainer::WriteEditValue(AValue);
   }
+  // Runs while the record begins its edit (a notice its start sends).
+  bool CanInitEditing() override {
+    if (OnInitEditing) OnInitEditing();
+    return TcxCustomInplaceEditContainer::CanInitEditing();
+  }
   String StoreError;
+  std::function<void()> OnInitEditing;
 };
 
 class TTestList;
@@ -565,6 +571,12 @@ TEST(EditingControl, WithoutImmediateEditorASecondClickOpensAfterTheDoubleClickT
   Application->ProcessMessages();
   ASSERT_NE(F.Editor(), nullptr) << "a click on the focused cell opens its editor once the time passed";
   EXPECT_EQ(Narrow(F.Editor()->Text), "b0");
+  // The late editor counts as open at the press: a drag's end opens it again.
+  F.List->Controller()->DragOver();
+  EXPECT_EQ(F.Editor(), nullptr);
+  const TPoint P = F.List->CellCenter(1, 0);
+  F.List->Controller()->EndDrag(P.X, P.Y);
+  ASSERT_NE(F.Editor(), nullptr);
   F.Run({"esc"});
   // A double click frees the timer and arms none.
   TestDoubleClick(F.List->Handle(), F.List->CellCenter(1, 0));
@@ -573,6 +585,51 @@ TEST(EditingControl, WithoutImmediateEditorASecondClickOpensAfterTheDoubleClickT
   Clock.Advance(GetDoubleClickTime());
   Application->ProcessMessages();
   EXPECT_EQ(F.Editor(), nullptr);
+}
+
+// The first key asks whether the record may be edited; a data notice sent
+// while the record begins its edit does not reload the editor, so the key
+// adds to the text instead of replacing the reloaded, selected value.
+TEST(EditingControl, TheFirstKeyIsNotUndoneByANoticeOfTheRecordsEditStart) {
+  TListFixture F;
+  F.Run({"click:1,0"});
+  ASSERT_NE(F.Editor(), nullptr);
+  F.Editor()->Selected = false;  // the caret after the text
+  Integer Notices = 0;
+  F.Columns[0]->OnInitEditing = [&] {
+    TcxLayoutChangedInfo Info;
+    F.List->ApplyDataChange(&Info);
+    ++Notices;
+  };
+  F.Run({"t:x"});
+  EXPECT_EQ(Notices, 1);
+  EXPECT_EQ(Narrow(F.Editor()->Text), "b0x");
+  F.Run({"enter"});
+  EXPECT_EQ(Narrow(F.Cell(1, 0)), "b0x");
+  // Outside that question a layout notice still reloads the open editor.
+  F.Columns[0]->OnInitEditing = nullptr;
+  F.Run({"click:2,0"});
+  ASSERT_NE(F.Editor(), nullptr);
+  F.Editor()->Text = u"stale";
+  TcxLayoutChangedInfo Info;
+  F.List->ApplyDataChange(&Info);
+  EXPECT_EQ(Narrow(F.Editor()->Text), "c0");
+}
+
+// While the platform drags the control no editor opens; once the drag is
+// over one does.
+TEST(EditingControl, NoEditorOpensWhileTheControlIsDragged) {
+  TListFixture F;
+  F.List->BeginDrag(true);
+  ASSERT_TRUE(F.List->Dragging());
+  EXPECT_TRUE(F.List->EditingController()->IsDragging());
+  F.List->EditingController()->ActivateCellEditor(nullptr);
+  EXPECT_EQ(F.Editor(), nullptr);
+  CancelDrag();
+  Application->ProcessMessages();
+  EXPECT_FALSE(F.List->EditingController()->IsDragging());
+  F.List->EditingController()->ActivateCellEditor(nullptr);
+  EXPECT_NE(F.Editor(), nullptr);
 }
 
 TEST(EditingControl, EscInAnUnchangedEditorCancelsTheRecord) {
