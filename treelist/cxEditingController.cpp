@@ -381,11 +381,14 @@ void TcxEditingController::EditorKeyDown(TObject*, Word& Key, TShiftState Shift)
   if (Key == 0) return;
   // Esc in an open popup closes only the popup (the editor does that).
   if (Key == VK_ESCAPE && FEdit && FEdit->HasOpenPopup()) return;
-  if (FController->IsNavigationKey(Key, Shift)) FController->MakeFocusedCellVisible();
   // A refused value raises out of ending the edit: the user is told why
   // here, so that it does not end in the application's error hook.
   try {
     FController->BeforeEditKeyDown(Key, Shift);
+    // A navigation key brings the cell into view (not while the middle
+    // button pans the content).
+    if (Key != 0 && !Control->IsScrollingContent() && FController->IsNavigationKey(Key, Shift))
+      FController->MakeFocusedCellVisible();
     switch (Key) {
       case VK_RETURN:
         Key = 0;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -516,6 +517,12 @@ TEST(EditingControl, PressesByButtonAndDragMode) {
     // A press that may start a drag waits in the drag detection for the
     // mouse to move or be released: the release comes while it waits.
     const HWND Handle = F.List->Handle();
+    // The click is handled before the control's OnMouseUp hears of it: an
+    // editor opened at the release is open there.
+    std::optional<bool> OpenInOnMouseUp;
+    F.List->OnMouseUp = TMouseEvent(nullptr, [&](TObject*, TMouseButton, TShiftState, Integer, Integer) {
+      OpenInOnMouseUp = F.Editor() != nullptr;
+    });
     if (C.DragMode == dmAutomatic)
       F.List->OnMouseDown = TMouseEvent(nullptr, [Handle, At](TObject*, TMouseButton, TShiftState, Integer, Integer) {
         PostMessage(Handle, WM_LBUTTONUP, 0, PointToLParam(At));
@@ -531,6 +538,8 @@ TEST(EditingControl, PressesByButtonAndDragMode) {
     EXPECT_EQ(F.List->Controller()->GetFocusedRecordIndex(), C.FocusedRecord) << C.Name;
     EXPECT_EQ(F.Editor() != nullptr, C.OpenAtRelease) << C.Name;
     if (C.OpenAtRelease) EXPECT_EQ(Narrow(F.Editor()->Text), "c1") << C.Name;
+    EXPECT_EQ(OpenInOnMouseUp, std::optional<bool>(C.OpenAtRelease)) << C.Name;
+    F.List->OnMouseUp = TMouseEvent();
   }
 }
 
@@ -747,6 +756,21 @@ TEST(EditingControl, APressOnTheControlAsksTheEditorFirst) {
     else EXPECT_FALSE(F.Dialogs.Texts.empty()) << "the user is told why the press did nothing";
     if (F.Editor() == Edit) Edit->OnFocusChanged = Chained;
   }
+}
+
+// An item added to a shown control gets its cells at once; one removed
+// takes them along.
+TEST(EditingControl, AddingOrRemovingAnItemLaysTheControlOut) {
+  TListFixture F;
+  auto Added = std::make_unique<TTestColumn>(nullptr);
+  Added->SetPropertiesClass(TTestEditProperties::StaticClass());
+  Added->SetEditingControl(F.List);
+  EXPECT_FALSE(F.List->ViewInfo()->IsDirty());
+  ASSERT_NE(F.List->ListViewInfo()->Cell(1, 2), nullptr);
+  EXPECT_TRUE(F.List->ListViewInfo()->Cell(1, 2)->Visible());
+  Added.reset();
+  EXPECT_FALSE(F.List->ViewInfo()->IsDirty());
+  EXPECT_EQ(F.List->ListViewInfo()->Cell(1, 2), nullptr);
 }
 
 TEST(EditingControl, AColumnDestroyedWhileEditedTakesItsEditorAlong) {
@@ -1671,4 +1695,30 @@ TEST(EditingControl, ADragEndsTheEditorAndItsEndOpensItAgainWhenOneWasOpen) {
     EXPECT_EQ(F.Editor() != nullptr, C.Reopens) << C.Name;
     F.Run({"esc"});
   }
+}
+
+// A drag the program starts from a press ends with the release, which the
+// drag takes: afterwards no button counts as held, so cell hints show again.
+TEST(EditingControl, AProgramStartedDragLeavesNoButtonHeld) {
+  TListFixture F;
+  F.List->OptionsBehavior()->CellHints = true;
+  F.List->OnMouseDown = TMouseEvent(F.Form, [&](TObject*, TMouseButton, TShiftState, Integer, Integer) {
+    F.List->BeginDrag(false, 3);
+  });
+  const TPoint P = F.List->CellCenter(1, 1);
+  const TPoint Moved{P.X + 10, P.Y + 5};
+  TestMousePress(F.List->Handle(), P);
+  Application->ProcessMessages();
+  EXPECT_TRUE(F.List->MouseButtonPressed());
+  TestMouseMove(F.List->Handle(), Moved);
+  Application->ProcessMessages();
+  ASSERT_TRUE(F.List->Dragging());
+  TestMouseRelease(F.List->Handle(), Moved);
+  Application->ProcessMessages();
+  EXPECT_FALSE(F.List->Dragging());
+  EXPECT_FALSE(F.List->MouseButtonPressed());
+  F.List->OnMouseDown = TMouseEvent();
+  TestMouseMove(F.List->Handle(), F.List->CellCenter(2, 1));
+  Application->ProcessMessages();
+  EXPECT_TRUE(F.List->Controller()->HotTrackController()->HintVisible());
 }
