@@ -163,10 +163,14 @@ void TcxTreeListColumn::SetVisible(bool AValue) {
 
 void TcxTreeListColumn::SetWidth(Integer AValue) {
   AValue = std::max(AValue, FMinWidth);
+  TcxCustomTreeListControl* C = TreeList();
+  const bool Shown = FBand && Visible() && FBand->Visible() && C && !C->IsLocked() && !C->IsLoading();
+  // A shown column's new width lays the columns out from the left edge:
+  // the horizontal scroll goes back to its start.
+  if (Shown && (FWidth != AValue || FBand->FitsRows())) C->TreeListViewInfo()->SetLeftPos(0);
   // In a band that fits its rows the width is taken from the columns after
   // this one, and the columns before it keep theirs.
-  TcxCustomTreeListControl* C = TreeList();
-  if (FBand && Visible() && FBand->Visible() && C && !C->IsLocked() && !C->IsLoading() && FBand->FitsRows()) {
+  if (Shown && FBand->FitsRows()) {
     AValue = FBand->FitColumnWidth(this, AValue);
     FWidth = AValue;
     return Changed();
