@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/gui/clipboard.h"
+#include "editors/cxTextEdit.h"
 #include "platform/rtl/sysutils.h"
 #include "treelist/cxEditingController.h"
 #include "treelist/cxTLBands.h"
@@ -235,6 +236,17 @@ String TcxTreeListColumn::GetDisplayText(TcxTreeListNode* ANode) {
   String Result = C && ANode && ItemIndex() >= 0 ? C->GetNodeText(ANode, ItemIndex()) : String();
   OnGetDisplayText(this, ANode, Result);
   return Result;
+}
+
+Variant TcxTreeListColumn::GetCellValue(TcxCustomEditProperties* AProperties, Integer ARecordIndex) {
+  Variant Value = TcxCustomInplaceEditContainer::GetCellValue(AProperties, ARecordIndex);
+  if (!OnGetDisplayText.Assigned() || !dynamic_cast<TcxCustomTextEditProperties*>(AProperties)) return Value;
+  TcxCustomTreeListControl* C = TreeList();
+  TcxTreeListNode* Node = C ? C->GetNodeByRecord(ARecordIndex) : nullptr;
+  if (!Node) return Value;
+  String Text = AProperties->GetDisplayTextOfValue(Value);
+  OnGetDisplayText(this, Node, Text);
+  return Variant(Text);
 }
 
 void TcxTreeListColumn::RestoreDefaults() {
