@@ -233,7 +233,7 @@ class TcxTreeListColumn : public TcxCustomInplaceEditContainer, public IcxDragSi
   Integer GetSizingLimit() const;
   // The sizing line's range, from the header's left (top) edge.
   TRect GetSizingBounds(TcxSizingDirection ADirection) const;
-  // A header line when vertical, 1 otherwise.
+  // The view's row height when vertical, 1 otherwise.
   Integer GetSizingStep(TcxSizingDirection ADirection) const;
   // OptionsCustomizing.DynamicSizing.
   bool UseDynamicSizing() const;
