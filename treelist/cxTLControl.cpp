@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/gui/clipboard.h"
 #include "editors/cxTextEdit.h"
+#include "platform/gui/clipboard.h"
 #include "platform/rtl/sysutils.h"
 #include "treelist/cxEditingController.h"
 #include "treelist/cxTLBands.h"
