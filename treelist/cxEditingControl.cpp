@@ -660,6 +660,7 @@ void TcxEditingControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer 
     if (guard.Alive()) FController->HandleMouseUp(Button, Shift, X, Y);
     return;
   }
+  EndMouseOperation();  // the button is up: a hint may show at the release
   FController->HandleMouseUp(Button, Shift, X, Y);
   if (guard.Alive()) TcxControl::MouseUp(Button, Shift, X, Y);
 }
