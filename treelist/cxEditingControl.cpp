@@ -405,6 +405,8 @@ void TcxEditingControl::AddContainerItem(TcxCustomInplaceEditContainer* AItem) {
   FItems.push_back(AItem);
   AItem->SetItemIndex(ItemCount() - 1);
   FDataController->AddItemField(AItem);
+  // The new item's cells show at once.
+  LayoutChanged();
 }
 
 void TcxEditingControl::RemoveContainerItem(TcxCustomInplaceEditContainer* AItem) {
@@ -662,8 +664,16 @@ void TcxEditingControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 
 void TcxEditingControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TcxDestroyGuard guard(this);  // an OnMouseUp handler may free the control
-  TcxControl::MouseUp(Button, Shift, X, Y);
-  if (guard.Alive()) FController->HandleMouseUp(Button, Shift, X, Y);
+  // A drag-and-drop of the control ends first; a plain click is handled
+  // (an editor may open) before the control's OnMouseUp hears of it.
+  if (DragAndDropState() != ddsNone) {
+    TcxControl::MouseUp(Button, Shift, X, Y);
+    if (guard.Alive()) FController->HandleMouseUp(Button, Shift, X, Y);
+    return;
+  }
+  EndMouseOperation();  // the button is up: a hint may show at the release
+  FController->HandleMouseUp(Button, Shift, X, Y);
+  if (guard.Alive()) TcxControl::MouseUp(Button, Shift, X, Y);
 }
 
 void TcxEditingControl::HandleMouseLeave(TControl* AControl) {
@@ -737,8 +747,13 @@ void TcxEditingControl::DoStartDrag(TDragObject*& DragObject) {
 }
 
 void TcxEditingControl::DoEndDrag(TObject* Target, Integer X, Integer Y) {
+  TcxDestroyGuard guard(this);  // an OnEndDrag handler may free the control
   FController->EndDrag(X, Y);
   TcxControl::DoEndDrag(Target, X, Y);
+  if (!guard.Alive()) return;
+  // The release that ended the drag went to the drag, not to the control:
+  // no button counts as held any more (hints show again).
+  EndMouseOperation();
   EndDragImage();
   FDragPos = TPoint{-1, -1};
 }

@@ -308,6 +308,9 @@ class TcxEditingControl : public TcxControl, public IcxEditingControl, public Ic
   TcxControlOptionsView* OptionsView() const { return FOptionsView.get(); }
   TcxControlOptionsData* OptionsData() const { return FOptionsData.get(); }
   TcxControlOptionsBehavior* OptionsBehavior() const { return FOptionsBehavior.get(); }
+  // Writing the view or behavior options assigns the given object's settings.
+  void SetOptionsView(TcxControlOptionsView* AValue) { FOptionsView->Assign(AValue); }
+  void SetOptionsBehavior(TcxControlOptionsBehavior* AValue) { FOptionsBehavior->Assign(AValue); }
   TcxCustomControlStyles* Styles() const { return FStyles.get(); }
   void SetStyles(TcxCustomControlStyles* AValue) { FStyles->Assign(AValue); }
   bool BufferedPaint() const;

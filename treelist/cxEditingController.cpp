@@ -69,7 +69,7 @@ void TcxEditingController::SwitchEditedItem(TcxCustomInplaceEditContainer* AItem
 bool TcxEditingController::BeginCellEdit(TcxCustomInplaceEditContainer* AItem, bool AByMouse) {
   FController->ClearEditorRefreshPending();
   TcxEditingControl* Control = EditingControl();
-  if (FPreparing || FHiding || !AItem || Control->DragAndDropState() != ddsNone) return false;
+  if (FPreparing || FHiding || !AItem || IsDragging()) return false;
   if (AItem == FEditingItem && !FSwitching) {
     if (!FEdit) return false;
     return (Control->Focused() && !FEdit->Focused()) || AByMouse;
@@ -111,9 +111,7 @@ void TcxEditingController::HookCellEditor() {
   FEdit->OnPostEditValue = TNotifyEvent(this, [this](TObject* S) { EditorPostValue(S); });
   FEdit->OnAfterKeyDown =
       TKeyEvent(this, [this](TObject* S, Word& K, TShiftState Sh) { EditAfterKeyDown(S, K, Sh); });
-  FEdit->OnEditing = TcxEditEditingEvent(this, [this](TObject*, bool& CanEdit) {
-    CanEdit = FEditingItem && FEditingItem->CanInitEditing();
-  });
+  FEdit->OnEditing = TcxEditEditingEvent(this, [this](TObject* S, bool& CanEdit) { CanEdit = EditEditing(S); });
   FEdit->OnFocusChanged = TNotifyEvent(this, [this](TObject* S) { EditFocusChanged(S); });
   FEdit->OnEnter = TNotifyEvent(this, [this](TObject* S) { EditorEnter(S); });
   FEdit->OnExit = TNotifyEvent(this, [this](TObject* S) { EditorExit(S); });
@@ -211,6 +209,9 @@ void TcxEditingController::DelayTimerTick(TObject*) {
   TcxCustomInplaceEditContainer* Item = FDelayItem;
   FreeDelayTimer();
   if (Item) Item->SetItemFocused(true);
+  // The editor opened late counts as open at the press: a drag that ends
+  // now opens it again.
+  FController->FEditingAtMouseDown = IsEditing();
 }
 
 void TcxEditingController::FreeDelayTimer() {
@@ -280,7 +281,7 @@ void TcxEditingController::UpdateEditorIfNeeded() {
 }
 
 void TcxEditingController::LoadEditorValue() {
-  if (!FEdit || !FEditingItem || FHiding || FEdit->IsPosting()) return;
+  if (!FEdit || !FEditingItem || FHiding || FInitiating || FEdit->IsPosting()) return;
   FEdit->SetInplaceRecordIndex(FController->GetFocusedRecordIndex());
   FEdit->SetEditValue(FEditingItem->ReadEditValue());
   FEdit->SelectAllText();
@@ -355,6 +356,11 @@ void TcxEditingController::PropertiesRemoved(TcxCustomEditProperties* APropertie
 
 // ---- State --------------------------------------------------------------------------------
 
+bool TcxEditingController::IsDragging() const {
+  TcxEditingControl* Control = EditingControl();
+  return Control->Dragging() || Control->DragAndDropState() != ddsNone;
+}
+
 bool TcxEditingController::IsEditorUnfocused() const { return !FEdit || !FEdit->Focused() || FHiding; }
 
 bool TcxEditingController::CanEndEditOnExit() const {
@@ -375,11 +381,14 @@ void TcxEditingController::EditorKeyDown(TObject*, Word& Key, TShiftState Shift)
   if (Key == 0) return;
   // Esc in an open popup closes only the popup (the editor does that).
   if (Key == VK_ESCAPE && FEdit && FEdit->HasOpenPopup()) return;
-  if (FController->IsNavigationKey(Key, Shift)) FController->MakeFocusedCellVisible();
   // A refused value raises out of ending the edit: the user is told why
   // here, so that it does not end in the application's error hook.
   try {
     FController->BeforeEditKeyDown(Key, Shift);
+    // A navigation key brings the cell into view (not while the middle
+    // button pans the content).
+    if (Key != 0 && !Control->IsScrollingContent() && FController->IsNavigationKey(Key, Shift))
+      FController->MakeFocusedCellVisible();
     switch (Key) {
       case VK_RETURN:
         Key = 0;
@@ -477,6 +486,12 @@ void TcxEditingController::EditorExit(TObject*) {
   FController->FocusChanged();
 }
 
+bool TcxEditingController::EditEditing(TObject*) {
+  if (!FEditingItem) return false;
+  TcxFlagGuard Initiating(FInitiating, true);
+  return FEditingItem->CanInitEditing();
+}
+
 void TcxEditingController::EditDblClick(TObject*) { EditingControl()->OnDblClick(EditingControl()); }
 
 void TcxEditingController::EditChange(TObject* Sender) {
@@ -546,7 +561,7 @@ bool TcxHotTrackController::FormShowsHints() const {
 
 bool TcxHotTrackController::NeedHint(TObject* AElement) {
   auto* Item = dynamic_cast<IcxHintHotTrackItem*>(AElement);
-  if (!Item || !FHintsEnabled || FControl->MouseButtonPressed() || FControl->DragAndDropState() != ddsNone ||
+  if (!Item || !FHintsEnabled || FControl->MouseButtonPressed() || FControl->EditingController()->IsDragging() ||
       FControl->InDesignMode() || !FormShowsHints())
     return false;
   TcxEditingController* Editing = FControl->EditingController();

@@ -45,6 +45,9 @@ class TcxEditingController : public TObject {
   TcxCustomInplaceEditContainer* EditingItem() const { return FEditingItem; }
   bool IsEditing() const { return FEditingItem != nullptr; }
   bool IsHiding() const { return FHiding; }
+  // The control is dragged by the platform, or a drag-and-drop of its own
+  // (a header, a sizing edge) runs.
+  bool IsDragging() const;
   bool HasDelayTimer() const { return FDelayTimer != nullptr; }
 
   // The properties of the edited cell (nullptr when nothing is edited).
@@ -105,6 +108,11 @@ protected:
   virtual void EditorEnter(TObject* Sender);
   virtual void EditorExit(TObject* Sender);
   virtual void EditorPostValue(TObject* Sender);
+  // The editor asks whether the user may change its content: the edited
+  // item's CanInitEditing, during which the editor's text is not reloaded
+  // (a notice the record's edit start sends must not undo the key the
+  // user is typing).
+  virtual bool EditEditing(TObject* Sender);
   virtual void EditDblClick(TObject* Sender);
   // The editor's focus moved: nothing to do here (descendants may).
   virtual void EditFocusChanged(TObject*) {}
@@ -136,6 +144,7 @@ private:
   bool FSwitching = false;
   bool FPreparing = false;
   bool FHiding = false;
+  bool FInitiating = false;
   bool FPlaced = false;
   bool FUpdateNeeded = false;
 };

@@ -53,6 +53,9 @@ class TcxCustomHitTestController : public TObject {
   // Runs a mouse hit test there; answers false.
   virtual bool DesignHitTest(Integer X, Integer Y, TShiftState AShift);
   virtual TCursor GetHitCursor() { return crDefault; }
+  // A descendant's hook around its hit tests; empty here, and the base's
+  // hit test does not run it.
+  virtual void HitTestHook() {}
 
 protected:
   // Base: the first visible edit cell whose clip rectangle holds the point.

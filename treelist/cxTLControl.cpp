@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "editors/cxTextEdit.h"
 #include "platform/gui/clipboard.h"
 #include "platform/rtl/sysutils.h"
 #include "treelist/cxEditingController.h"
@@ -163,10 +164,14 @@ void TcxTreeListColumn::SetVisible(bool AValue) {
 
 void TcxTreeListColumn::SetWidth(Integer AValue) {
   AValue = std::max(AValue, FMinWidth);
+  TcxCustomTreeListControl* C = TreeList();
+  const bool Shown = FBand && Visible() && FBand->Visible() && C && !C->IsLocked() && !C->IsLoading();
+  // A shown column's new width lays the columns out from the left edge:
+  // the horizontal scroll goes back to its start.
+  if (Shown && (FWidth != AValue || FBand->FitsRows())) C->TreeListViewInfo()->SetLeftPos(0);
   // In a band that fits its rows the width is taken from the columns after
   // this one, and the columns before it keep theirs.
-  TcxCustomTreeListControl* C = TreeList();
-  if (FBand && Visible() && FBand->Visible() && C && !C->IsLocked() && !C->IsLoading() && FBand->FitsRows()) {
+  if (Shown && FBand->FitsRows()) {
     AValue = FBand->FitColumnWidth(this, AValue);
     FWidth = AValue;
     return Changed();
@@ -231,6 +236,17 @@ String TcxTreeListColumn::GetDisplayText(TcxTreeListNode* ANode) {
   String Result = C && ANode && ItemIndex() >= 0 ? C->GetNodeText(ANode, ItemIndex()) : String();
   OnGetDisplayText(this, ANode, Result);
   return Result;
+}
+
+Variant TcxTreeListColumn::GetCellValue(TcxCustomEditProperties* AProperties, Integer ARecordIndex) {
+  Variant Value = TcxCustomInplaceEditContainer::GetCellValue(AProperties, ARecordIndex);
+  if (!OnGetDisplayText.Assigned() || !dynamic_cast<TcxCustomTextEditProperties*>(AProperties)) return Value;
+  TcxCustomTreeListControl* C = TreeList();
+  TcxTreeListNode* Node = C ? C->GetNodeByRecord(ARecordIndex) : nullptr;
+  if (!Node) return Value;
+  String Text = AProperties->GetDisplayTextOfValue(Value);
+  OnGetDisplayText(this, Node, Text);
+  return Variant(Text);
 }
 
 void TcxTreeListColumn::RestoreDefaults() {

@@ -233,7 +233,7 @@ class TcxTreeListColumn : public TcxCustomInplaceEditContainer, public IcxDragSi
   Integer GetSizingLimit() const;
   // The sizing line's range, from the header's left (top) edge.
   TRect GetSizingBounds(TcxSizingDirection ADirection) const;
-  // A header line when vertical, 1 otherwise.
+  // The view's row height when vertical, 1 otherwise.
   Integer GetSizingStep(TcxSizingDirection ADirection) const;
   // OptionsCustomizing.DynamicSizing.
   bool UseDynamicSizing() const;
@@ -256,6 +256,10 @@ class TcxTreeListColumn : public TcxCustomInplaceEditContainer, public IcxDragSi
   // The node's value in this column as text; OnGetDisplayText may change it.
   String GetDisplayText(TcxTreeListNode* ANode);
   TcxTreeListOnGetDisplayTextEvent OnGetDisplayText;
+  // A cell's value. With OnGetDisplayText, a cell of a text editor shows
+  // the text the handler makes of its own; other editors (a check box, an
+  // image) show their value as it is.
+  Variant GetCellValue(TcxCustomEditProperties* AProperties, Integer ARecordIndex) override;
 
   // Focused only where cells are selected one by one (OptionsSelection
   // CellSelect); not edited while a node is dragged automatically.

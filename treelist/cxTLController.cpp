@@ -891,8 +891,9 @@ TRect TcxTreeListColumn::GetSizingBounds(TcxSizingDirection ADirection) const {
 
 Integer TcxTreeListColumn::GetSizingStep(TcxSizingDirection ADirection) const {
   if (ADirection == cxsdHorizontal) return 1;
+  // One line of a column is one row of the view.
   TcxCustomTreeListControl* C = TreeList();
-  return C ? std::max(CurrentLayout(C)->HeaderLineHeight(), 1) : 1;
+  return C ? std::max(CurrentLayout(C)->RowLineHeight(), 1) : 1;
 }
 
 bool TcxTreeListColumn::UseDynamicSizing() const {

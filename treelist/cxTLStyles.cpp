@@ -45,8 +45,9 @@ TcxCustomTreeListControl* TcxTreeListStyles::TreeList() const {
 
 void TcxTreeListStyles::Assign(TPersistent* ASource) {
   if (auto* Source = dynamic_cast<TcxTreeListStyles*>(ASource)) {
-    // HotTrack is copied with the others: an assigned copy keeps every look.
-    for (Integer I = BandBackgroundIndex; I <= HotTrackIndex; ++I) SetIndexedStyle(I, Source->GetIndexedStyle(I));
+    // The element slots from BandBackground to Preview; HotTrack stays this
+    // table's own.
+    for (Integer I = BandBackgroundIndex; I <= PreviewIndex; ++I) SetIndexedStyle(I, Source->GetIndexedStyle(I));
   }
   inherited::Assign(ASource);
 }

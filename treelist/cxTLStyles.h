@@ -47,7 +47,8 @@ class TcxTreeListStyles : public TcxCustomControlStyles {
   };
   // The control's table, or (any other owner) a style sheet's own.
   explicit TcxTreeListStyles(TPersistent* AOwner);
-  // The slots from BandBackground on, then the inherited part.
+  // The slots from BandBackground to Preview (HotTrack is not copied),
+  // then the inherited part.
   void Assign(TPersistent* ASource) override;
 
 #define KORVANE_TL_STYLE(Name)                                                   \

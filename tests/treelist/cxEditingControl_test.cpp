@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,7 +93,13 @@ class TTestColumn : public TcxCustomInplaceEditContainer {
     if (!StoreError.empty()) throw Exception(StoreError);
     return TcxCustomInplaceEditContainer::WriteEditValue(AValue);
   }
+  // Runs while the record begins its edit (a notice its start sends).
+  bool CanInitEditing() override {
+    if (OnInitEditing) OnInitEditing();
+    return TcxCustomInplaceEditContainer::CanInitEditing();
+  }
   String StoreError;
+  std::function<void()> OnInitEditing;
 };
 
 class TTestList;
@@ -510,6 +517,12 @@ TEST(EditingControl, PressesByButtonAndDragMode) {
     // A press that may start a drag waits in the drag detection for the
     // mouse to move or be released: the release comes while it waits.
     const HWND Handle = F.List->Handle();
+    // The click is handled before the control's OnMouseUp hears of it: an
+    // editor opened at the release is open there.
+    std::optional<bool> OpenInOnMouseUp;
+    F.List->OnMouseUp = TMouseEvent(nullptr, [&](TObject*, TMouseButton, TShiftState, Integer, Integer) {
+      OpenInOnMouseUp = F.Editor() != nullptr;
+    });
     if (C.DragMode == dmAutomatic)
       F.List->OnMouseDown = TMouseEvent(nullptr, [Handle, At](TObject*, TMouseButton, TShiftState, Integer, Integer) {
         PostMessage(Handle, WM_LBUTTONUP, 0, PointToLParam(At));
@@ -525,6 +538,8 @@ TEST(EditingControl, PressesByButtonAndDragMode) {
     EXPECT_EQ(F.List->Controller()->GetFocusedRecordIndex(), C.FocusedRecord) << C.Name;
     EXPECT_EQ(F.Editor() != nullptr, C.OpenAtRelease) << C.Name;
     if (C.OpenAtRelease) EXPECT_EQ(Narrow(F.Editor()->Text), "c1") << C.Name;
+    EXPECT_EQ(OpenInOnMouseUp, std::optional<bool>(C.OpenAtRelease)) << C.Name;
+    F.List->OnMouseUp = TMouseEvent();
   }
 }
 
@@ -565,6 +580,12 @@ TEST(EditingControl, WithoutImmediateEditorASecondClickOpensAfterTheDoubleClickT
   Application->ProcessMessages();
   ASSERT_NE(F.Editor(), nullptr) << "a click on the focused cell opens its editor once the time passed";
   EXPECT_EQ(Narrow(F.Editor()->Text), "b0");
+  // The late editor counts as open at the press: a drag's end opens it again.
+  F.List->Controller()->DragOver();
+  EXPECT_EQ(F.Editor(), nullptr);
+  const TPoint P = F.List->CellCenter(1, 0);
+  F.List->Controller()->EndDrag(P.X, P.Y);
+  ASSERT_NE(F.Editor(), nullptr);
   F.Run({"esc"});
   // A double click frees the timer and arms none.
   TestDoubleClick(F.List->Handle(), F.List->CellCenter(1, 0));
@@ -573,6 +594,51 @@ TEST(EditingControl, WithoutImmediateEditorASecondClickOpensAfterTheDoubleClickT
   Clock.Advance(GetDoubleClickTime());
   Application->ProcessMessages();
   EXPECT_EQ(F.Editor(), nullptr);
+}
+
+// The first key asks whether the record may be edited; a data notice sent
+// while the record begins its edit does not reload the editor, so the key
+// adds to the text instead of replacing the reloaded, selected value.
+TEST(EditingControl, TheFirstKeyIsNotUndoneByANoticeOfTheRecordsEditStart) {
+  TListFixture F;
+  F.Run({"click:1,0"});
+  ASSERT_NE(F.Editor(), nullptr);
+  F.Editor()->Selected = false;  // the caret after the text
+  Integer Notices = 0;
+  F.Columns[0]->OnInitEditing = [&] {
+    TcxLayoutChangedInfo Info;
+    F.List->ApplyDataChange(&Info);
+    ++Notices;
+  };
+  F.Run({"t:x"});
+  EXPECT_EQ(Notices, 1);
+  EXPECT_EQ(Narrow(F.Editor()->Text), "b0x");
+  F.Run({"enter"});
+  EXPECT_EQ(Narrow(F.Cell(1, 0)), "b0x");
+  // Outside that question a layout notice still reloads the open editor.
+  F.Columns[0]->OnInitEditing = nullptr;
+  F.Run({"click:2,0"});
+  ASSERT_NE(F.Editor(), nullptr);
+  F.Editor()->Text = u"stale";
+  TcxLayoutChangedInfo Info;
+  F.List->ApplyDataChange(&Info);
+  EXPECT_EQ(Narrow(F.Editor()->Text), "c0");
+}
+
+// While the platform drags the control no editor opens; once the drag is
+// over one does.
+TEST(EditingControl, NoEditorOpensWhileTheControlIsDragged) {
+  TListFixture F;
+  F.List->BeginDrag(true);
+  ASSERT_TRUE(F.List->Dragging());
+  EXPECT_TRUE(F.List->EditingController()->IsDragging());
+  F.List->EditingController()->ActivateCellEditor(nullptr);
+  EXPECT_EQ(F.Editor(), nullptr);
+  CancelDrag();
+  Application->ProcessMessages();
+  EXPECT_FALSE(F.List->EditingController()->IsDragging());
+  F.List->EditingController()->ActivateCellEditor(nullptr);
+  EXPECT_NE(F.Editor(), nullptr);
 }
 
 TEST(EditingControl, EscInAnUnchangedEditorCancelsTheRecord) {
@@ -690,6 +756,21 @@ TEST(EditingControl, APressOnTheControlAsksTheEditorFirst) {
     else EXPECT_FALSE(F.Dialogs.Texts.empty()) << "the user is told why the press did nothing";
     if (F.Editor() == Edit) Edit->OnFocusChanged = Chained;
   }
+}
+
+// An item added to a shown control gets its cells at once; one removed
+// takes them along.
+TEST(EditingControl, AddingOrRemovingAnItemLaysTheControlOut) {
+  TListFixture F;
+  auto Added = std::make_unique<TTestColumn>(nullptr);
+  Added->SetPropertiesClass(TTestEditProperties::StaticClass());
+  Added->SetEditingControl(F.List);
+  EXPECT_FALSE(F.List->ViewInfo()->IsDirty());
+  ASSERT_NE(F.List->ListViewInfo()->Cell(1, 2), nullptr);
+  EXPECT_TRUE(F.List->ListViewInfo()->Cell(1, 2)->Visible());
+  Added.reset();
+  EXPECT_FALSE(F.List->ViewInfo()->IsDirty());
+  EXPECT_EQ(F.List->ListViewInfo()->Cell(1, 2), nullptr);
 }
 
 TEST(EditingControl, AColumnDestroyedWhileEditedTakesItsEditorAlong) {
@@ -1640,4 +1721,30 @@ TEST(EditingControl, ADragEndsTheEditorAndItsEndOpensItAgainWhenOneWasOpen) {
     EXPECT_EQ(F.Editor() != nullptr, C.Reopens) << C.Name;
     F.Run({"esc"});
   }
+}
+
+// A drag the program starts from a press ends with the release, which the
+// drag takes: afterwards no button counts as held, so cell hints show again.
+TEST(EditingControl, AProgramStartedDragLeavesNoButtonHeld) {
+  TListFixture F;
+  F.List->OptionsBehavior()->CellHints = true;
+  F.List->OnMouseDown = TMouseEvent(F.Form, [&](TObject*, TMouseButton, TShiftState, Integer, Integer) {
+    F.List->BeginDrag(false, 3);
+  });
+  const TPoint P = F.List->CellCenter(1, 1);
+  const TPoint Moved{P.X + 10, P.Y + 5};
+  TestMousePress(F.List->Handle(), P);
+  Application->ProcessMessages();
+  EXPECT_TRUE(F.List->MouseButtonPressed());
+  TestMouseMove(F.List->Handle(), Moved);
+  Application->ProcessMessages();
+  ASSERT_TRUE(F.List->Dragging());
+  TestMouseRelease(F.List->Handle(), Moved);
+  Application->ProcessMessages();
+  EXPECT_FALSE(F.List->Dragging());
+  EXPECT_FALSE(F.List->MouseButtonPressed());
+  F.List->OnMouseDown = TMouseEvent();
+  TestMouseMove(F.List->Handle(), F.List->CellCenter(2, 1));
+  Application->ProcessMessages();
+  EXPECT_TRUE(F.List->Controller()->HotTrackController()->HintVisible());
 }

@@ -80,6 +80,47 @@ TEST(TreeListColumnWidth, AWidthInABandOfItsColumnsWidensTheBand) {
   EXPECT_EQ(F.Tree->Bands()->Items(0)->DisplayWidth(), 330);
 }
 
+// A new width of a shown column lays the columns out from the left edge:
+// the horizontal scroll goes back to its start. A hidden column, or one
+// written inside an update, leaves the scroll alone.
+TEST(TreeListColumnWidth, ANewWidthOfAShownColumnScrollsBackToTheLeft) {
+  struct TCase {
+    const char* What;
+    std::function<void(TThreeColumns&)> Write;
+    bool Resets;
+  };
+  const TCase Cases[] = {
+      {"written", [](TThreeColumns& F) { F.Column(2)->SetWidth(140); }, true},
+      {"dragged", [](TThreeColumns& F) { F.Column(2)->SizeByDelta(cxsdHorizontal, 20); }, true},
+      {"hidden column",
+       [](TThreeColumns& F) {
+         F.Column(1)->SetVisible(false);
+         F.Tree->LayoutChanged();
+         F.Layout()->SetLeftPos(40);
+         F.Column(1)->SetWidth(140);
+       },
+       false},
+      {"inside an update",
+       [](TThreeColumns& F) {
+         F.Tree->BeginUpdate();
+         F.Column(2)->SetWidth(320);
+         F.Tree->EndUpdate();
+       },
+       false},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    TThreeColumns F;
+    F.Column(2)->SetWidth(300);
+    F.Tree->LayoutChanged();
+    F.Layout()->SetLeftPos(40);
+    ASSERT_EQ(F.Layout()->LeftPos(), 40);
+    Case.Write(F);
+    F.Tree->LayoutChanged();
+    EXPECT_EQ(F.Layout()->LeftPos(), Case.Resets ? 0 : 40);
+  }
+}
+
 // The least width of a header measures its caption in the header's own font.
 TEST(TreeListColumnWidth, TheLeastHeaderWidthMeasuresTheCaptionInTheHeadersFont) {
   TThreeColumns F;

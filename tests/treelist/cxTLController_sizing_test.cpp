@@ -102,6 +102,24 @@ TEST(TreeListSizing, LimitsCancelAndWhatMayBeSized) {
   EXPECT_EQ(Band->Width() + F.Tree->Bands()->LeftMostIndent(), Before + 25);
 }
 
+// A column header's lower edge sets the column's line count in steps of
+// the view's row height: two rows down adds two lines.
+TEST(TreeListSizing, AHeadersLowerEdgeAddsLinesByTheRowHeight) {
+  TSizingFixture F;
+  F.Tree->SetDefaultRowHeight(30);
+  F.Tree->LayoutChanged();
+  ASSERT_NE(F.Layout()->HeaderLineHeight(), 30);
+  EXPECT_EQ(F.Column(0)->GetSizingIncrement(cxsdVertical), 30);
+  const TRect Header = F.HeaderRect(0);
+  const TPoint Edge{(Header.Left + Header.Right) / 2, Header.Bottom - 1};
+  ASSERT_EQ(F.Tree->CursorAt(Edge.X, Edge.Y), crcxVertSize);
+  F.Press(Edge);
+  F.Move(F.Shifted(Edge, 0, 30));
+  F.Move(F.Shifted(Edge, 0, 60));
+  F.Release(F.Shifted(Edge, 0, 60));
+  EXPECT_EQ(F.Column(0)->Position().LineCount, 3);
+}
+
 // With RowSizing a row's lower edge (on its indicator) sets the height of
 // every row; near a row's top the edge is the row above's.
 TEST(TreeListSizing, ARowsLowerEdgeSetsTheRowHeight) {

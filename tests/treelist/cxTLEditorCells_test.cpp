@@ -289,3 +289,31 @@ TEST(TreeListEditorCells, EachEditorDrawsItsValueWithoutAnEditor) {
     EXPECT_NE(glyphs(a), glyphs(b));
   }
 }
+
+// A column's OnGetDisplayText gives the text a text editor's cell shows
+// (and the hint and export read); an editor that draws its value (a check
+// box) keeps drawing the value.
+TEST(TreeListEditorCells, TheDisplayTextHandlerGivesATextCellItsText) {
+  TEditorCellsFixture F;
+  std::vector<Integer> Asked;
+  for (Integer Item : {CheckItem, MemoItem})
+    F.Tree->GetColumn(Item)->OnGetDisplayText =
+        TcxTreeListOnGetDisplayTextEvent(F.Form, [&Asked](TcxTreeListColumn* C, TcxTreeListNode*, String& Value) {
+          Asked.push_back(C->ItemIndex());
+          Value = u"<" + Value + u">";
+        });
+  F.Tree->LayoutChanged();
+  TcxTreeListNodeViewInfo* Row = F.Layout()->RowOfNode(F.Nodes[1]);
+  TcxEditCellViewInfo* Memo = Row->CellOfColumn(F.Tree->GetColumn(MemoItem));
+  EXPECT_EQ(Memo->GetDisplayText(), String(u"<one line>"));
+  EXPECT_EQ(F.Tree->GetColumn(MemoItem)->GetDisplayText(F.Nodes[1]), String(u"<one line>"));
+  TcxEditCellViewInfo* Check = Row->CellOfColumn(F.Tree->GetColumn(CheckItem));
+  EXPECT_EQ(VarType(Check->Value()), VarType(Variant(false)));
+  EXPECT_FALSE(Check->Value().AsBoolean());
+  EXPECT_EQ(std::count(Asked.begin(), Asked.end(), Integer(CheckItem)), 0) << "not asked for drawn values";
+  // Without a handler the cell shows the value's own text again.
+  F.Tree->GetColumn(MemoItem)->OnGetDisplayText = TcxTreeListOnGetDisplayTextEvent();
+  F.Tree->LayoutChanged();
+  EXPECT_EQ(F.Layout()->RowOfNode(F.Nodes[1])->CellOfColumn(F.Tree->GetColumn(MemoItem))->GetDisplayText(),
+            String(u"one line"));
+}

@@ -59,6 +59,19 @@ TEST(TreeListEditorData, AFocusMovedByTheProgramKeepsTheTypedText) {
     EXPECT_EQ(F.Focused(), "c");
     EXPECT_FALSE(F.Tree->Controller()->IsEditing());
   }
+  TEditFixture F;
+  F.Type(F.A21, u"deep");
+  F.Tree->CollapseAllNodes();
+  Application->ProcessMessages();
+  EXPECT_EQ(F.Name(F.A21), "deep");
+  EXPECT_FALSE(F.Tree->Controller()->IsEditing());
+  F.Tree->ExpandAllNodes();
+  Application->ProcessMessages();
+  F.Type(F.A1, u"deeper");
+  F.A->Collapse(false);
+  Application->ProcessMessages();
+  EXPECT_EQ(F.Name(F.A1), "deeper");
+  EXPECT_FALSE(F.Tree->Controller()->IsEditing());
 }
 
 // With the editor always shown, a focus moved by the program stores the
@@ -278,4 +291,41 @@ TEST(TreeListEditorPlace, TheScrollBarsOptionIsTheTreesSetting) {
   EXPECT_EQ(F.Tree->ScrollBars(), ssVertical);
   F.Tree->SetScrollBars(ssNone);
   EXPECT_EQ(F.View()->ScrollBars(), ssNone);
+}
+
+// The program takes the focus off the edited node, or hides it under a
+// collapsed parent: the typed text is stored in that node and the editor
+// closes.
+TEST(TreeListEditorData, UnfocusingOrHidingTheEditedNodeStoresItsText) {
+  struct TCase {
+    const char* Way;
+    std::function<void(TEditFixture&)> Move;
+  };
+  const TCase Cases[] = {
+      {"SetFocusedNode(nullptr)", [](TEditFixture& F) { F.Tree->SetFocusedNode(nullptr); }},
+      {"SetNodeFocused(false)", [](TEditFixture& F) { F.Tree->SetNodeFocused(F.B, false); }},
+      {"node SetFocused(false)", [](TEditFixture& F) { F.B->SetFocused(false); }},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Way);
+    TEditFixture F;
+    F.Type(F.B, u"typed");
+    Case.Move(F);
+    Application->ProcessMessages();
+    EXPECT_EQ(F.Name(F.B), "typed");
+    EXPECT_FALSE(F.Tree->Controller()->IsEditing());
+  }
+  TEditFixture F;
+  F.Type(F.A21, u"deep");
+  F.Tree->CollapseAllNodes();
+  Application->ProcessMessages();
+  EXPECT_EQ(F.Name(F.A21), "deep");
+  EXPECT_FALSE(F.Tree->Controller()->IsEditing());
+  F.Tree->ExpandAllNodes();
+  Application->ProcessMessages();
+  F.Type(F.A1, u"deeper");
+  F.A->Collapse(false);
+  Application->ProcessMessages();
+  EXPECT_EQ(F.Name(F.A1), "deeper");
+  EXPECT_FALSE(F.Tree->Controller()->IsEditing());
 }

@@ -238,10 +238,11 @@ TEST(TreeListOptions, AssignmentCopiesEverySetting) {
   From.Preview()->SetVisible(true);
   From.Preview()->SetPlace(tlppTop);
 
-  To.OptionsView()->Assign(From.OptionsView());
+  // Writing the view and behavior options assigns them.
+  To.SetOptionsView(From.OptionsView());
   To.OptionsSelection()->Assign(From.OptionsSelection());
   To.OptionsCustomizing()->Assign(From.OptionsCustomizing());
-  To.OptionsBehavior()->Assign(From.OptionsBehavior());
+  To.SetOptionsBehavior(From.OptionsBehavior());
   To.OptionsData()->Assign(From.OptionsData());
   To.Preview()->Assign(From.Preview());
 

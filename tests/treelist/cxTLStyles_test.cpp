@@ -219,10 +219,15 @@ TEST(TreeListStyles, AssignmentAndTheSheetClass) {
   TcxCustomTreeListControl Other;
   F.S->SetHotTrack(F.Style(Red));
   F.S->SetPreview(F.Style(Green));
+  F.S->SetBandBackground(F.Style(Grey));
   F.S->SetContent(F.Style(Blue));
+  TcxStyle* OwnHotTrack = F.Style(Blue);
+  Other.Styles()->SetHotTrack(OwnHotTrack);
   Other.Styles()->Assign(F.S);
-  EXPECT_EQ(Other.Styles()->HotTrack(), F.S->HotTrack());
+  // The element slots up to Preview are copied; HotTrack stays the target's.
+  EXPECT_EQ(Other.Styles()->HotTrack(), OwnHotTrack);
   EXPECT_EQ(Other.Styles()->Preview(), F.S->Preview());
+  EXPECT_EQ(Other.Styles()->BandBackground(), F.S->BandBackground());
   EXPECT_EQ(Other.Styles()->Content(), F.S->Content());
   // A style change lays the control out and renews the cached row looks.
   F.S->GetContentEvenParams();
