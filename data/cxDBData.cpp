@@ -2039,6 +2039,13 @@ TcxDBProviderDetailFilterAdapter* TcxDBDataController::GetDetailFilterAdapter() 
   return Adapter;
 }
 
+bool TcxDBDataController::IsGridReloadPending() {
+  if (inherited::IsGridReloadPending() || Summary()->InAfterSummary()) return true;
+  if (!IsGridMode() || !IsDetailMode()) return false;
+  TDataSet* DS = GetDataSet();
+  return DS && DS->Active() && !VariantsEqual(DS->FieldValues(FDetailKeyFieldNames), FMasterKeyValues);
+}
+
 bool TcxDBDataController::IsDetailCurrentQuery() {
   TDataSet* DS = GetDataSet();
   if (!DS || VarIsNullOrEmpty(FMasterKeyValues)) return true;

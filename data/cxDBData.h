@@ -570,6 +570,9 @@ class TcxDBDataController : public TcxCustomDataController {
   bool SourceKeepsSelection() override;
   bool NeedsReloadOnActivate() override { return true; }
   bool IsInsertThroughSource() override { return GetDBProvider()->IsSmartRefresh(); }
+  // While OnAfterSummary runs; in grid mode also for a detail whose dataset
+  // does not stand on its master's key yet (a reload is to come).
+  bool IsGridReloadPending() override;
   void DetailsRecordDeleted(Integer ARecordIndex) override;
   // Walks the dataset for a row whose display text of the search item
   // begins with AText (ANext: from the next row on, wrapping once).

@@ -658,6 +658,54 @@ TEST_F(DBDataTest, DetailFollowsItsMasterRecord) {
   EXPECT_EQ(Detail.FocusedText(1), "epsilon");
 }
 
+// In grid mode a detail whose dataset does not stand on its master's key yet
+// has a reload to come: its window is not summed and OnAfterSummary waits
+// until the dataset reaches the key.
+TEST_F(DBDataTest, GridModeDetailOffItsMasterKeySkipsTheSummary) {
+  struct TCase {
+    bool Grid, SyncToMaster;
+    Integer MasterRecord;
+    bool Pending;
+  };
+  const TCase Cases[] = {
+      {true, true, 1, false},    // the dataset went to the master's key
+      {true, false, 1, true},    // left on grp 1 while the master wants grp 2
+      {true, false, 0, false},   // left on grp 1, which is the master's key
+      {false, false, 1, false},  // outside grid mode nothing waits
+  };
+  auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
+  Master.Query->Open();
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(::testing::Message() << "grid " << K.Grid << ", sync " << K.SyncToMaster << ", master " << K.MasterRecord);
+    TBound Detail(Db, ItemSql, {u"id", u"name", u"grp"}, Owner);
+    TcxDBDataController* C = Detail.Controller.get();
+    C->SetMasterFieldNames(u"gid");
+    C->SetDetailKeyFieldNames(u"grp");
+    C->DataModeController()->SetDetailSyncToMaster(K.SyncToMaster);
+    C->DataModeController()->SetGridModeBufferCount(3);
+    C->DataModeController()->SetGridMode(K.Grid);
+    Integer After = 0;
+    bool PendingInside = false;
+    C->Summary()->OnAfterSummary = TcxAfterSummaryEvent(C, [&](TcxDataSummary*) {
+      ++After;
+      PendingInside = C->IsGridReloadPending();
+    });
+    Detail.Query->Open();
+    C->SetMasterRecord(Master.Controller.get(), K.MasterRecord);
+    EXPECT_EQ(C->IsGridReloadPending(), K.Pending);
+    After = 0;
+    C->DataChanged(dcTotal, -1, -1);
+    EXPECT_EQ(After, K.Pending ? 0 : 1);
+    // The handler runs under the after-summary lock.
+    if (After > 0) EXPECT_TRUE(PendingInside);
+    if (!K.Pending) continue;
+    // The dataset reaching the master's key brings the summary back.
+    ASSERT_TRUE(Detail.Query->Locate(u"grp", Variant(2), {}));
+    EXPECT_FALSE(C->IsGridReloadPending());
+    EXPECT_EQ(After, 1);
+  }
+}
+
 TEST_F(DBDataTest, DetailInSQLModeRequeriesWithTheMasterKey) {
   auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
   Master.Query->Open();
