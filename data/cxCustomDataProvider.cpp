@@ -243,8 +243,11 @@ void TcxCustomDataProvider::Append() { InsertRecordAt(true); }
 void TcxCustomDataProvider::Insert() { InsertRecordAt(false); }
 
 void TcxCustomDataProvider::InsertRecordAt(bool AAppend) {
-  if (IsInserting() && !FChanging && !FModified) return;
-  if (IsEditing() && (FChanging || FModified)) {
+  // An active source (a dataset) has already posted or cancelled the
+  // pending change and stands on its new row: posting here would post that.
+  const bool SourceActive = IsSourceActive();
+  if (!SourceActive && IsInserting() && !FChanging && !FModified) return;
+  if (!SourceActive && IsEditing() && (FChanging || FModified)) {
     if (FChanging) FlushEdits();
     Post();
   } else if (IsEditing()) {

@@ -670,9 +670,14 @@ bool TcxDBDataProvider::Edit() {
   return true;
 }
 
+void TcxDBDataProvider::FlushBeforeLeaving() {
+  if (TcxCustomDataProvider::IsEditing() && IsChanging()) TcxCustomDataProvider::FlushEdits();
+}
+
 void TcxDBDataProvider::Append() {
   TDataSet* DS = DataSet();
   if (!DS || !CanModify()) return;
+  FlushBeforeLeaving();
   {
     TCountGuard Guard(FOwnChange);
     if (IsDataSetEditing()) DS->CheckBrowseMode();
@@ -687,6 +692,7 @@ void TcxDBDataProvider::Append() {
 void TcxDBDataProvider::Insert() {
   TDataSet* DS = DataSet();
   if (!DS || !CanModify()) return;
+  FlushBeforeLeaving();
   {
     TCountGuard Guard(FOwnChange);
     if (IsDataSetEditing()) DS->CheckBrowseMode();

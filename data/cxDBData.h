@@ -211,6 +211,9 @@ protected:
   void RunDeferred();
   void LoadRecords();
   bool MoveToFocusedRecord();
+  // Writes the open editor's text into the edited row before the dataset
+  // leaves it for a new one.
+  void FlushBeforeLeaving();
 
   std::unique_ptr<TcxDBDataLink> FDataLink;
   String FSavedBookmark;

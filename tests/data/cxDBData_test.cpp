@@ -87,13 +87,14 @@ class TItem : public TObject {
 
 // A query, its data source and a dataset controller with one item per name.
 struct TBound {
-  TBound(TTempDatabase& ADb, const String& ASql, const std::vector<String>& AFieldNames, TComponent* AOwner)
+  TBound(TTempDatabase& ADb, const String& ASql, const std::vector<String>& AFieldNames, TComponent* AOwner,
+         std::unique_ptr<TcxDBDataController> AController = nullptr)
       : Connection(new TADOConnection(AOwner)), Query(new TADOQuery(AOwner)), Source(new TDataSource(AOwner)) {
     Connection->SetConnectionString(u"Provider=SQLite;Data Source=" + ADb.FileName());
     Query->SetConnection(Connection);
     Query->SQL()->SetText(ASql);
     Source->SetDataSet(Query);
-    Controller = std::make_unique<TcxDBDataController>(nullptr);
+    Controller = AController ? std::move(AController) : std::make_unique<TcxDBDataController>(nullptr);
     for (size_t I = 0; I < AFieldNames.size(); ++I) {
       Items.push_back(std::make_unique<TItem>());
       Controller->AddItemField(Items.back().get());
@@ -132,6 +133,18 @@ protected:
 };
 
 const String ItemSql = u"SELECT id, name, qty, grp FROM item ORDER BY id";
+
+// A controller whose view holds an open editor: the editor's text goes into
+// the edited record when the pending edit is written (UpdateControlData).
+class TEditorController : public TcxDBDataController {
+public:
+  TEditorController() : TcxDBDataController(nullptr) {}
+  void UpdateControlData() override {
+    if (!VarIsEmpty(EditorValue)) SetItemEditValue(EditorItem, EditorValue);
+  }
+  Integer EditorItem = 1;
+  Variant EditorValue;
+};
 
 }  // namespace
 
@@ -1374,4 +1387,45 @@ TEST_F(DBDataTest, AContentFieldEditsThroughItsTextHandlers) {
     B.Query->FieldByName(u"content")->Clear();
     B.Query->Post();
   }
+}
+
+// ---- Inserting after an edit ----------------------------------------------------------
+
+// A change of the edited row, typed into its field or still in the open
+// editor, is posted to that row before a new row is inserted or appended; the
+// new row is not posted blank on the way.
+TEST_F(DBDataTest, InsertingAfterAnEditPostsTheEditedRowAndNoBlankOne) {
+  for (bool Appending : {false, true})
+    for (bool InEditor : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << (Appending ? "append" : "insert") << (InEditor ? ", text in the editor" : ""));
+      TTempDatabase Local(Schema);
+      TComponent LocalOwner(nullptr);
+      auto Owned = std::make_unique<TEditorController>();
+      TEditorController* C = Owned.get();
+      TBound B(Local, ItemSql, {u"id", u"name"}, &LocalOwner, std::move(Owned));
+      B.Query->Open();
+      C->FocusRecord(1);
+      C->Edit();
+      if (InEditor) {
+        // The editor reports its change by asking for the edit again.
+        C->EditorValue = Variant(String(u"changed"));
+        C->Edit();
+        ASSERT_TRUE(C->Provider()->IsChanging());
+      } else
+        C->SetItemEditValue(1, Variant(String(u"changed")));
+      if (Appending)
+        C->Append();
+      else
+        C->Insert();
+      C->EditorValue = Unassigned();
+      EXPECT_EQ(B.Query->State(), dsInsert);
+      EXPECT_EQ(Local.Value("SELECT COUNT(*) FROM item"), "5");
+      EXPECT_EQ(Local.Value("SELECT name FROM item WHERE id = 2"), "changed");
+      C->SetItemEditValue(1, Variant(String(u"new")));
+      C->PostRecord();
+      EXPECT_EQ(Local.Value("SELECT COUNT(*) FROM item"), "6");
+      EXPECT_EQ(Local.Value("SELECT COUNT(*) FROM item WHERE name IS NULL"), "0");
+      EXPECT_EQ(Local.Value("SELECT COUNT(*) FROM item WHERE name = 'new'"), "1");
+      EXPECT_EQ(C->GetRecordCount(), 6);
+    }
 }
