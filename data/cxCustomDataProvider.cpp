@@ -246,7 +246,14 @@ void TcxCustomDataProvider::InsertRecordAt(bool AAppend) {
   // An active source (a dataset) has already posted or cancelled the
   // pending change and stands on its new row: posting here would post that.
   const bool SourceActive = IsSourceActive();
-  if (!SourceActive && IsInserting() && !FChanging && !FModified) return;
+  if (IsInserting() && !FChanging && !FModified) {
+    if (!SourceActive) return;
+    // The source gave up its untouched new row for the one it has begun:
+    // the controller's record of that row goes too.
+    const Integer Record = FEditingRecordIndex;
+    if (Record >= 0 && Record < FOwner->GetRecordCount()) FOwner->DeleteRecord(Record);
+    EndEditing();
+  }
   if (!SourceActive && IsEditing() && (FChanging || FModified)) {
     if (FChanging) FlushEdits();
     Post();

@@ -1429,3 +1429,34 @@ TEST_F(DBDataTest, InsertingAfterAnEditPostsTheEditedRowAndNoBlankOne) {
       EXPECT_EQ(C->GetRecordCount(), 6);
     }
 }
+// A second insert or append before anything was typed into the first new row
+// replaces that row: the controller keeps one new record, where the dataset
+// has it.
+TEST_F(DBDataTest, ASecondInsertReplacesAnUntouchedNewRow) {
+  struct TCase {
+    bool Appending;
+    Integer NewRecord;
+  };
+  for (const TCase& K : {TCase{false, 1}, TCase{true, 5}}) {
+    SCOPED_TRACE(K.Appending ? "insert, then append" : "insert twice");
+    TTempDatabase Local(Schema);
+    TComponent LocalOwner(nullptr);
+    TBound B(Local, ItemSql, {u"id", u"name"}, &LocalOwner);
+    TcxDBDataController* C = B.Controller.get();
+    B.Query->Open();
+    C->FocusRecord(1);
+    C->Insert();
+    if (K.Appending)
+      C->Append();
+    else
+      C->Insert();
+    EXPECT_EQ(C->GetRecordCount(), 6);
+    EXPECT_EQ(C->GetEditingRecordIndex(), K.NewRecord);
+    C->SetItemEditValue(1, Variant(String(u"zeta")));
+    C->PostRecord();
+    EXPECT_EQ(Local.Value("SELECT COUNT(*) FROM item"), "6");
+    EXPECT_EQ(Local.Value("SELECT COUNT(*) FROM item WHERE name IS NULL"), "0");
+    EXPECT_EQ(C->GetRecordCount(), 6);
+    EXPECT_EQ(B.FocusedText(1), "zeta");
+  }
+}
