@@ -36,6 +36,7 @@ TcxCustomDataController::TcxCustomDataController(TComponent* AOwner) : FOwner(AO
 
 TcxCustomDataController::~TcxCustomDataController() {
   FDestroying = true;
+  ClearObjectLinks(this);
   FSaveObject.reset();
   // A pattern leaves its relation; a clone's relation may be gone already
   // (its master frees it before the detail objects that hold the clone).
@@ -1087,8 +1088,10 @@ void TcxCustomDataController::Edit() {
 
 void TcxCustomDataController::PostRecord() {
   FCheckFocusingAfterFilter = true;
+  // A post handler may free the controller.
+  TcxDestroyGuard Guard(this);
   if (FProvider->IsEditing()) FProvider->Post();
-  if (FProvider) FProvider->ClearInsertedRecordIndex();
+  if (Guard.Alive()) FProvider->ClearInsertedRecordIndex();
 }
 
 void TcxCustomDataController::CancelRecord() {

@@ -219,3 +219,23 @@ TEST_F(EditingTest, DeleteSelectionDeletesSelectedRowsAndGroups) {
 }
 
 }  // namespace
+
+namespace {
+
+// An after-post handler may free the controller (a view closing its record
+// on saving): the post must not touch it afterwards.
+TEST(EditingLifetime, AnAfterPostHandlerMayFreeTheController) {
+  auto* C = new TTestControlDataController({TcxIntegerValueType::StaticClass()});
+  C->AddRecord({Variant(Integer(1))});
+  C->FocusRecord(0);
+  bool Freed = false;
+  C->OnAfterPost = TcxDataControllerNotifyEvent(C, [&](TcxCustomDataController* ASender) {
+    Freed = true;
+    delete ASender;
+  });
+  ASSERT_TRUE(C->SetItemEditValue(0, Variant(Integer(2))));
+  C->PostRecord();
+  EXPECT_TRUE(Freed);
+}
+
+}  // namespace
