@@ -222,7 +222,9 @@ void TcxCustomDataController::DeliverChanges() {
     Integer Item = FDataChangePending ? FPendingItem : -1;
     Integer Record = FDataChangePending ? FPendingRecord : cxNoRecordIndex;
     if (Kind == dcValue && Item == -1) Kind = dcRecord;
-    if (Kind < dcAdded && Record == cxNoRecordIndex) Kind = dcTotal;
+    // A value or record change that names no record (an internal record
+    // other than the new item row's) is a change of everything.
+    if (Kind < dcAdded && Record < 0 && Record != FNewItemRecordIndex) Kind = dcTotal;
     if (Kind == dcTotal) {
       Item = -1;
       Record = cxNoRecordIndex;
