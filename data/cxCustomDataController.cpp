@@ -436,7 +436,19 @@ bool TcxCustomDataController::IsRecordInRowList(Integer ARecordIndex) {
   return FInfo->GetRecordListPosition(ARecordIndex) >= 0;
 }
 
-void TcxCustomDataController::UpdateItemIndexes() { Change(dccLayout); }
+void TcxCustomDataController::UpdateItemIndexes() {
+  // Each item's field moves to the item's place.
+  const Integer Count = GetItemCount();
+  for (Integer I = 0; I < Count; ++I) {
+    TObject* Item = GetItem(I);
+    for (Integer J = I + 1; J < Count; ++J)
+      if (FFields->Items(J)->Item() == Item) {
+        FFields->Move(J, I);
+        break;
+      }
+  }
+  Change(dccLayout);
+}
 
 TcxCustomDataField* TcxCustomDataController::GetItemField(Integer AItemIndex) const {
   CheckItemRange(AItemIndex);
