@@ -275,6 +275,12 @@ void TcxCustomDataProvider::InsertRecordAt(bool AAppend) {
       NewRecord = FOwner->NewItemRecordIndex();
       FEditingPrevRecordIndex = cxNoRecordIndex;
       FEditingNextRecordIndex = cxNoRecordIndex;
+    } else if (IsGridMode()) {
+      // The source's window already holds its new row where the focus is.
+      Reference = FOwner->GetFocusedRecordIndex();
+      NewRecord = Reference;
+      FEditingPrevRecordIndex = cxNoRecordIndex;
+      FEditingNextRecordIndex = cxNoRecordIndex;
     } else if (AAppend) {
       const Integer Rows = Info->GetRowCount();
       if (Rows > 0) Reference = Info->GetRowInfo(Rows - 1).RecordIndex;

@@ -432,6 +432,15 @@ void TcxDBDataProvider::DoDataSetChanged() {
   }
   if (IsDataSetEditing()) {
     // The dataset began an insert or an edit of its own: the record shows it.
+    // In grid mode the window is read again; a row the dataset inserted is
+    // the controller's new record.
+    if (IsGridMode() && DataSet()->State() == dsInsert && !TcxCustomDataProvider::IsEditing()) {
+      ReloadGridWindow();
+      TCountGuard Guard(FOwnChange);
+      TcxCustomDataProvider::Insert();
+      FPendingChange = false;
+      return;
+    }
     if (DataSet()->State() == dsEdit || DataSet()->State() == dsInsert) FocusMoved(0);
     return;
   }
@@ -670,6 +679,16 @@ bool TcxDBDataProvider::Edit() {
   return true;
 }
 
+void TcxDBDataProvider::ReloadGridWindow() {
+  if (!IsGridMode()) return;
+  TCountGuard Guard(FOwnChange);
+  ReloadData();
+  // The focus follows the dataset's new row (the own-change guard keeps
+  // the reload from following it).
+  const Integer Active = FDataLink->ActiveRecord();
+  if (Active >= 0 && Active < FOwner->GetRecordCount()) FOwner->FocusRecord(Active);
+}
+
 void TcxDBDataProvider::FlushBeforeLeaving() {
   if (TcxCustomDataProvider::IsEditing() && IsChanging()) TcxCustomDataProvider::FlushEdits();
 }
@@ -684,6 +703,7 @@ void TcxDBDataProvider::Append() {
     DS->Append();
   }
   FPendingChange = false;
+  ReloadGridWindow();
   TcxCustomDataProvider::Append();
   FUpdatingRecordIndex = EditingRecordIndex();
   FUpdatingInserting = true;
@@ -700,6 +720,7 @@ void TcxDBDataProvider::Insert() {
     DS->Insert();
   }
   FPendingChange = false;
+  ReloadGridWindow();
   TcxCustomDataProvider::Insert();
   FUpdatingRecordIndex = EditingRecordIndex();
   FUpdatingInserting = true;

@@ -214,6 +214,9 @@ protected:
   // Writes the open editor's text into the edited row before the dataset
   // leaves it for a new one.
   void FlushBeforeLeaving();
+  // Grid mode: reads the window again after the dataset began a new row,
+  // with the focus on that row.
+  void ReloadGridWindow();
 
   std::unique_ptr<TcxDBDataLink> FDataLink;
   String FSavedBookmark;

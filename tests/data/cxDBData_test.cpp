@@ -1460,3 +1460,48 @@ TEST_F(DBDataTest, ASecondInsertReplacesAnUntouchedNewRow) {
     EXPECT_EQ(B.FocusedText(1), "zeta");
   }
 }
+// In grid mode the window holds the dataset's new row where the focus is:
+// that row is the controller's new record, the window keeps its size, and a
+// row the dataset began by itself shows the same way.
+TEST_F(DBDataTest, GridModeTheNewRowIsTheFocusedRecordOfTheWindow) {
+  enum TStart { ByInsert, ByAppend, ByTheDataSet };
+  struct TCase {
+    TStart Start;
+    Integer NewRecord;
+    std::vector<std::string> Window;
+  };
+  const TCase Cases[] = {
+      {ByInsert, 1, {"alpha", "", "beta"}},
+      {ByAppend, 2, {"delta", "epsilon", ""}},
+      {ByTheDataSet, 1, {"alpha", "", "beta"}},
+  };
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(::testing::Message() << "start " << Integer(K.Start));
+    TTempDatabase Local(Schema);
+    TComponent LocalOwner(nullptr);
+    TBound B(Local, ItemSql, {u"id", u"name"}, &LocalOwner);
+    TcxDBDataController* C = B.Controller.get();
+    C->DataModeController()->SetGridModeBufferCount(3);
+    C->DataModeController()->SetGridMode(true);
+    B.Query->Open();
+    ASSERT_TRUE(C->IsGridMode());
+    C->FocusRecord(1);
+    if (K.Start == ByInsert) C->Insert();
+    if (K.Start == ByAppend) C->Append();
+    if (K.Start == ByTheDataSet) B.Query->Insert();
+    EXPECT_EQ(B.Query->State(), dsInsert);
+    EXPECT_NE(C->GetEditState() & dceInsert, 0);
+    EXPECT_EQ(C->GetEditingRecordIndex(), K.NewRecord);
+    EXPECT_EQ(C->GetFocusedRecordIndex(), K.NewRecord);
+    std::vector<std::string> Window;
+    for (Integer R = 0; R < C->GetRecordCount(); ++R) Window.push_back(B.Text(R, 1));
+    EXPECT_EQ(Window, K.Window);
+    C->SetItemEditValue(1, Variant(String(u"zeta")));
+    EXPECT_EQ(B.Text(K.NewRecord, 1), "zeta");
+    C->PostRecord();
+    EXPECT_EQ(Local.Value("SELECT COUNT(*) FROM item WHERE name = 'zeta'"), "1");
+    EXPECT_EQ(Local.Value("SELECT COUNT(*) FROM item"), "6");
+    EXPECT_EQ(C->GetRecordCount(), 3);
+    EXPECT_EQ(B.FocusedText(1), "zeta");
+  }
+}
