@@ -235,7 +235,9 @@ void TcxCustomDataProvider::PrepareEditing() {
     else
       FEditingPrevRecordIndex = NearRecord;
   }
-  if (!FInserting) SaveRecord(FEditingRecordIndex);
+  // An active source keeps the row as it was and gives it back on cancel,
+  // unless its records are inserted through the controller's copy.
+  if (!FInserting && (!IsSourceActive() || FOwner->IsInsertThroughSource())) SaveRecord(FEditingRecordIndex);
   FOwner->Change(dccUpdateRecord);
 }
 

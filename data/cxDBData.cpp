@@ -759,11 +759,14 @@ void TcxDBDataProvider::Cancel() {
     return;
   }
   const bool WasInserting = DS->State() == dsInsert;
+  const Integer Record = TcxCustomDataProvider::IsEditing() ? EditingRecordIndex() : cxNoRecordIndex;
   {
     TCountGuard Guard(FOwnChange);
     DS->Cancel();
   }
   FPendingChange = false;
+  // The edited row as the dataset has it again.
+  if (!WasInserting && SavedRecordIndex() == 0) DBDataController()->ReloadRecord(Record);
   TcxCustomDataProvider::Cancel();
   FUpdatingRecordIndex = cxNoRecordIndex;
   if (WasInserting) {

@@ -307,6 +307,8 @@ TEST_F(DBDataTest, CancelRestoresTheRecordAndTheDatabase) {
   B.Controller->Edit();
   B.Controller->SetItemEditValue(1, Variant(String(u"changed")));
   EXPECT_EQ(B.Text(1, 1), "changed");
+  // The dataset keeps the row as it was: the controller saves no copy.
+  EXPECT_EQ(B.Controller->Provider()->SavedRecordIndex(), 0);
   B.Controller->CancelRecord();
   EXPECT_EQ(B.Query->State(), dsBrowse);
   EXPECT_EQ(B.Text(1, 1), "beta");
