@@ -2072,8 +2072,10 @@ TcxDBProviderDetailFilterAdapter* TcxDBDataController::GetDetailFilterAdapter() 
 bool TcxDBDataController::IsGridReloadPending() {
   if (inherited::IsGridReloadPending() || Summary()->InAfterSummary()) return true;
   if (!IsGridMode() || !IsDetailMode()) return false;
+  // An empty dataset has no row off the key: it holds all there is for it.
   TDataSet* DS = GetDataSet();
-  return DS && DS->Active() && !VariantsEqual(DS->FieldValues(FDetailKeyFieldNames), FMasterKeyValues);
+  return DS && DS->Active() && !DS->IsEmpty() &&
+         !VariantsEqual(DS->FieldValues(FDetailKeyFieldNames), FMasterKeyValues);
 }
 
 bool TcxDBDataController::IsDetailCurrentQuery() {

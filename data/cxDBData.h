@@ -577,7 +577,7 @@ class TcxDBDataController : public TcxCustomDataController {
   bool NeedsReloadOnActivate() override { return true; }
   bool IsInsertThroughSource() override { return GetDBProvider()->IsSmartRefresh(); }
   // While OnAfterSummary runs; in grid mode also for a detail whose dataset
-  // does not stand on its master's key yet (a reload is to come).
+  // stands on a row off its master's key (a reload is to come).
   bool IsGridReloadPending() override;
   void DetailsRecordDeleted(Integer ARecordIndex) override;
   // Walks the dataset for a row whose display text of the search item

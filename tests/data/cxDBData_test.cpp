@@ -678,25 +678,30 @@ TEST_F(DBDataTest, DetailFollowsItsMasterRecord) {
 // until the dataset reaches the key.
 TEST_F(DBDataTest, GridModeDetailOffItsMasterKeySkipsTheSummary) {
   struct TCase {
-    bool Grid, SyncToMaster;
+    bool Grid, SyncToMaster, SqlMode;
     Integer MasterRecord;
     bool Pending;
   };
   const TCase Cases[] = {
-      {true, true, 1, false},    // the dataset went to the master's key
-      {true, false, 1, true},    // left on grp 1 while the master wants grp 2
-      {true, false, 0, false},   // left on grp 1, which is the master's key
-      {false, false, 1, false},  // outside grid mode nothing waits
+      {true, true, false, 1, false},    // the dataset went to the master's key
+      {true, false, false, 1, true},    // left on grp 1 while the master wants grp 2
+      {true, false, false, 0, false},   // left on grp 1, which is the master's key
+      {false, false, false, 1, false},  // outside grid mode nothing waits
+      {true, true, true, 3, false},     // re-queried for grp 4, which has no rows: nothing is to come
   };
+  Db.Exec("INSERT INTO grp VALUES (4, 'fourth');");
   auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
   Master.Query->Open();
   for (const TCase& K : Cases) {
-    SCOPED_TRACE(::testing::Message() << "grid " << K.Grid << ", sync " << K.SyncToMaster << ", master " << K.MasterRecord);
-    TBound Detail(Db, ItemSql, {u"id", u"name", u"grp"}, Owner);
+    SCOPED_TRACE(::testing::Message() << "grid " << K.Grid << ", sync " << K.SyncToMaster << ", SQL " << K.SqlMode
+                                      << ", master " << K.MasterRecord);
+    TBound Detail(Db, K.SqlMode ? u"SELECT id, name, grp FROM item WHERE grp = :grp ORDER BY id" : ItemSql,
+                  {u"id", u"name", u"grp"}, Owner);
     TcxDBDataController* C = Detail.Controller.get();
     C->SetMasterFieldNames(u"gid");
     C->SetDetailKeyFieldNames(u"grp");
     C->DataModeController()->SetDetailSyncToMaster(K.SyncToMaster);
+    C->DataModeController()->SetDetailInSQLMode(K.SqlMode);
     C->DataModeController()->SetGridModeBufferCount(3);
     C->DataModeController()->SetGridMode(K.Grid);
     Integer After = 0;
@@ -705,7 +710,7 @@ TEST_F(DBDataTest, GridModeDetailOffItsMasterKeySkipsTheSummary) {
       ++After;
       PendingInside = C->IsGridReloadPending();
     });
-    Detail.Query->Open();
+    if (!K.SqlMode) Detail.Query->Open();
     C->SetMasterRecord(Master.Controller.get(), K.MasterRecord);
     EXPECT_EQ(C->IsGridReloadPending(), K.Pending);
     After = 0;
