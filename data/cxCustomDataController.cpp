@@ -1110,7 +1110,10 @@ void TcxCustomDataController::PostRecord() {
 
 void TcxCustomDataController::CancelRecord() {
   const Integer Row = GetFocusedRowIndex();
+  // A cancel handler may free the controller.
+  TcxDestroyGuard Guard(this);
   if (FProvider->IsEditing()) FProvider->Cancel();
+  if (!Guard.Alive()) return;
   FInfo->CheckUpdate();
   if (Row != -1) FocusRow(std::min(Row, GetRowCount() - 1));
 }

@@ -767,7 +767,10 @@ void TcxDBDataProvider::Cancel() {
   FPendingChange = false;
   // The edited row as the dataset has it again.
   if (!WasInserting && SavedRecordIndex() == 0) DBDataController()->ReloadRecord(Record);
+  // A cancel handler may free the controller, and this provider with it.
+  TcxDestroyGuard Guard(FOwner);
   TcxCustomDataProvider::Cancel();
+  if (!Guard.Alive()) return;
   FUpdatingRecordIndex = cxNoRecordIndex;
   if (WasInserting) {
     ReloadData();

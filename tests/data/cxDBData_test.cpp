@@ -1512,3 +1512,29 @@ TEST_F(DBDataTest, GridModeTheNewRowIsTheFocusedRecordOfTheWindow) {
     EXPECT_EQ(B.FocusedText(1), "zeta");
   }
 }
+
+// An after-cancel handler may free the controller (a view closing with its
+// record): cancelling a dataset row then leaves the freed controller alone.
+TEST_F(DBDataTest, AnAfterCancelHandlerMayFreeTheController) {
+  for (bool Inserting : {false, true}) {
+    SCOPED_TRACE(Inserting ? "new row" : "edited row");
+    auto& B = Bind(ItemSql, {u"id", u"name"});
+    B.Query->Open();
+    B.Controller->FocusRecord(1);
+    if (Inserting)
+      B.Controller->Insert();
+    else
+      B.Controller->Edit();
+    B.Controller->SetItemEditValue(1, Variant(String(u"changed")));
+    bool Freed = false;
+    B.Controller->OnAfterCancel = TcxDataControllerNotifyEvent(B.Controller.get(), [&](TcxCustomDataController*) {
+      Freed = true;
+      delete B.Controller.release();
+    });
+    TcxDBDataController* C = B.Controller.get();
+    C->CancelRecord();
+    EXPECT_TRUE(Freed);
+    EXPECT_EQ(B.Query->State(), dsBrowse);
+    EXPECT_EQ(Db.Value("SELECT COUNT(*) FROM item"), "5");
+  }
+}

@@ -222,20 +222,28 @@ TEST_F(EditingTest, DeleteSelectionDeletesSelectedRowsAndGroups) {
 
 namespace {
 
-// An after-post handler may free the controller (a view closing its record
-// on saving): the post must not touch it afterwards.
-TEST(EditingLifetime, AnAfterPostHandlerMayFreeTheController) {
-  auto* C = new TTestControlDataController({TcxIntegerValueType::StaticClass()});
-  C->AddRecord({Variant(Integer(1))});
-  C->FocusRecord(0);
-  bool Freed = false;
-  C->OnAfterPost = TcxDataControllerNotifyEvent(C, [&](TcxCustomDataController* ASender) {
-    Freed = true;
-    delete ASender;
-  });
-  ASSERT_TRUE(C->SetItemEditValue(0, Variant(Integer(2))));
-  C->PostRecord();
-  EXPECT_TRUE(Freed);
+// An after-post or after-cancel handler may free the controller (a view
+// closing its record on saving or cancelling): the controller is not
+// touched afterwards.
+TEST(EditingLifetime, AnAfterPostOrCancelHandlerMayFreeTheController) {
+  for (bool Posting : {true, false}) {
+    SCOPED_TRACE(Posting ? "post" : "cancel");
+    auto* C = new TTestControlDataController({TcxIntegerValueType::StaticClass()});
+    C->AddRecord({Variant(Integer(1))});
+    C->FocusRecord(0);
+    bool Freed = false;
+    auto Free = TcxDataControllerNotifyEvent(C, [&](TcxCustomDataController* ASender) {
+      Freed = true;
+      delete ASender;
+    });
+    (Posting ? C->OnAfterPost : C->OnAfterCancel) = Free;
+    ASSERT_TRUE(C->SetItemEditValue(0, Variant(Integer(2))));
+    if (Posting)
+      C->PostRecord();
+    else
+      C->CancelRecord();
+    EXPECT_TRUE(Freed);
+  }
 }
 
 }  // namespace
