@@ -1123,8 +1123,10 @@ void TcxCustomDataController::FlushPendingEdits() { FProvider->FlushEdits(); }
 void TcxCustomDataController::DeleteFocused() {
   const Integer Row = GetFocusedRowIndex();
   if (Row == -1 || !FProvider->CanDelete()) return;
-  {
-    TcxUpdateBracket Bracket(this);
+  // A delete handler may free the controller: the bracket then ends with it.
+  TcxDestroyGuard Guard(this);
+  BeginUpdate();
+  try {
     const TcxRowInfo Info = GetRowInfo(Row);
     if (Info.GroupIndex >= 0) {
       std::vector<Integer> List;
@@ -1135,8 +1137,13 @@ void TcxCustomDataController::DeleteFocused() {
       if (FNearestRecordIndex >= Info.RecordIndex && FNearestRecordIndex > 0) --FNearestRecordIndex;
       FProvider->DeleteFocused();
     }
-    FInfo->ClearSelection();
+  } catch (...) {
+    if (Guard.Alive()) EndUpdate();
+    throw;
   }
+  if (!Guard.Alive()) return;
+  FInfo->ClearSelection();
+  EndUpdate();
 }
 
 void TcxCustomDataController::DeleteSelection() {

@@ -222,12 +222,13 @@ TEST_F(EditingTest, DeleteSelectionDeletesSelectedRowsAndGroups) {
 
 namespace {
 
-// An after-post or after-cancel handler may free the controller (a view
-// closing its record on saving or cancelling): the controller is not
+// An after-post, after-cancel or after-delete handler may free the
+// controller (a view closing with its record): the controller is not
 // touched afterwards.
-TEST(EditingLifetime, AnAfterPostOrCancelHandlerMayFreeTheController) {
-  for (bool Posting : {true, false}) {
-    SCOPED_TRACE(Posting ? "post" : "cancel");
+TEST(EditingLifetime, AnAfterPostCancelOrDeleteHandlerMayFreeTheController) {
+  enum TStep { Post, Cancel, Delete };
+  for (TStep Step : {Post, Cancel, Delete}) {
+    SCOPED_TRACE(Step == Post ? "post" : Step == Cancel ? "cancel" : "delete");
     auto* C = new TTestControlDataController({TcxIntegerValueType::StaticClass()});
     C->AddRecord({Variant(Integer(1))});
     C->FocusRecord(0);
@@ -236,12 +237,11 @@ TEST(EditingLifetime, AnAfterPostOrCancelHandlerMayFreeTheController) {
       Freed = true;
       delete ASender;
     });
-    (Posting ? C->OnAfterPost : C->OnAfterCancel) = Free;
+    (Step == Post ? C->OnAfterPost : Step == Cancel ? C->OnAfterCancel : C->OnAfterDelete) = Free;
     ASSERT_TRUE(C->SetItemEditValue(0, Variant(Integer(2))));
-    if (Posting)
-      C->PostRecord();
-    else
-      C->CancelRecord();
+    if (Step == Post) C->PostRecord();
+    if (Step == Cancel) C->CancelRecord();
+    if (Step == Delete) C->DeleteFocused();
     EXPECT_TRUE(Freed);
   }
 }
