@@ -340,8 +340,8 @@ void TcxCustomDataProvider::Post() {
       const Integer Added = FOwner->AppendRecord();
       FOwner->CopyRecordValues(Record, Added);
       Record = Added;
+      FInsertedRecordIndex = Added;
     }
-    FInsertedRecordIndex = Inserting ? Record : -1;
     EndEditing();
     Posted = true;
   } else {
