@@ -251,9 +251,10 @@ void TcxCustomDataProvider::InsertRecordAt(bool AAppend) {
   if (IsInserting() && !FChanging && !FModified) {
     if (!SourceActive) return;
     // The source gave up its untouched new row for the one it has begun:
-    // the controller's record of that row goes too.
+    // the controller's record of that row goes too (a grid-mode window read
+    // anew holds it no more).
     const Integer Record = FEditingRecordIndex;
-    if (Record >= 0 && Record < FOwner->GetRecordCount()) FOwner->DeleteRecord(Record);
+    if (!IsGridMode() && Record >= 0 && Record < FOwner->GetRecordCount()) FOwner->DeleteRecord(Record);
     EndEditing();
   }
   if (!SourceActive && IsEditing() && (FChanging || FModified)) {

@@ -1471,7 +1471,7 @@ TEST_F(DBDataTest, ASecondInsertReplacesAnUntouchedNewRow) {
 // that row is the controller's new record, the window keeps its size, and a
 // row the dataset began by itself shows the same way.
 TEST_F(DBDataTest, GridModeTheNewRowIsTheFocusedRecordOfTheWindow) {
-  enum TStart { ByInsert, ByAppend, ByTheDataSet };
+  enum TStart { ByInsert, ByAppend, ByTheDataSet, ByInsertTwice };
   struct TCase {
     TStart Start;
     Integer NewRecord;
@@ -1481,6 +1481,7 @@ TEST_F(DBDataTest, GridModeTheNewRowIsTheFocusedRecordOfTheWindow) {
       {ByInsert, 1, {"alpha", "", "beta"}},
       {ByAppend, 2, {"delta", "epsilon", ""}},
       {ByTheDataSet, 1, {"alpha", "", "beta"}},
+      {ByInsertTwice, 1, {"alpha", "", "beta"}},
   };
   for (const TCase& K : Cases) {
     SCOPED_TRACE(::testing::Message() << "start " << Integer(K.Start));
@@ -1494,6 +1495,10 @@ TEST_F(DBDataTest, GridModeTheNewRowIsTheFocusedRecordOfTheWindow) {
     ASSERT_TRUE(C->IsGridMode());
     C->FocusRecord(1);
     if (K.Start == ByInsert) C->Insert();
+    if (K.Start == ByInsertTwice) {
+      C->Insert();
+      C->Insert();
+    }
     if (K.Start == ByAppend) C->Append();
     if (K.Start == ByTheDataSet) B.Query->Insert();
     EXPECT_EQ(B.Query->State(), dsInsert);
