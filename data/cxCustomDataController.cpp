@@ -36,6 +36,7 @@ TcxCustomDataController::TcxCustomDataController(TComponent* AOwner) : FOwner(AO
 
 TcxCustomDataController::~TcxCustomDataController() {
   FDestroying = true;
+  ClearObjectLinks(this);
   FSaveObject.reset();
   // A pattern leaves its relation; a clone's relation may be gone already
   // (its master frees it before the detail objects that hold the clone).
@@ -221,7 +222,9 @@ void TcxCustomDataController::DeliverChanges() {
     Integer Item = FDataChangePending ? FPendingItem : -1;
     Integer Record = FDataChangePending ? FPendingRecord : cxNoRecordIndex;
     if (Kind == dcValue && Item == -1) Kind = dcRecord;
-    if (Kind < dcAdded && Record == cxNoRecordIndex) Kind = dcTotal;
+    // A value or record change that names no record (an internal record
+    // other than the new item row's) is a change of everything.
+    if (Kind < dcAdded && Record < 0 && Record != FNewItemRecordIndex) Kind = dcTotal;
     if (Kind == dcTotal) {
       Item = -1;
       Record = cxNoRecordIndex;
@@ -433,7 +436,19 @@ bool TcxCustomDataController::IsRecordInRowList(Integer ARecordIndex) {
   return FInfo->GetRecordListPosition(ARecordIndex) >= 0;
 }
 
-void TcxCustomDataController::UpdateItemIndexes() { Change(dccLayout); }
+void TcxCustomDataController::UpdateItemIndexes() {
+  // Each item's field moves to the item's place.
+  const Integer Count = GetItemCount();
+  for (Integer I = 0; I < Count; ++I) {
+    TObject* Item = GetItem(I);
+    for (Integer J = I + 1; J < Count; ++J)
+      if (FFields->Items(J)->Item() == Item) {
+        FFields->Move(J, I);
+        break;
+      }
+  }
+  Change(dccLayout);
+}
 
 TcxCustomDataField* TcxCustomDataController::GetItemField(Integer AItemIndex) const {
   CheckItemRange(AItemIndex);
@@ -1087,13 +1102,18 @@ void TcxCustomDataController::Edit() {
 
 void TcxCustomDataController::PostRecord() {
   FCheckFocusingAfterFilter = true;
+  // A post handler may free the controller.
+  TcxDestroyGuard Guard(this);
   if (FProvider->IsEditing()) FProvider->Post();
-  if (FProvider) FProvider->ClearInsertedRecordIndex();
+  if (Guard.Alive()) FProvider->ClearInsertedRecordIndex();
 }
 
 void TcxCustomDataController::CancelRecord() {
   const Integer Row = GetFocusedRowIndex();
+  // A cancel handler may free the controller.
+  TcxDestroyGuard Guard(this);
   if (FProvider->IsEditing()) FProvider->Cancel();
+  if (!Guard.Alive()) return;
   FInfo->CheckUpdate();
   if (Row != -1) FocusRow(std::min(Row, GetRowCount() - 1));
 }
@@ -1103,8 +1123,10 @@ void TcxCustomDataController::FlushPendingEdits() { FProvider->FlushEdits(); }
 void TcxCustomDataController::DeleteFocused() {
   const Integer Row = GetFocusedRowIndex();
   if (Row == -1 || !FProvider->CanDelete()) return;
-  {
-    TcxUpdateBracket Bracket(this);
+  // A delete handler may free the controller: the bracket then ends with it.
+  TcxDestroyGuard Guard(this);
+  BeginUpdate();
+  try {
     const TcxRowInfo Info = GetRowInfo(Row);
     if (Info.GroupIndex >= 0) {
       std::vector<Integer> List;
@@ -1115,8 +1137,13 @@ void TcxCustomDataController::DeleteFocused() {
       if (FNearestRecordIndex >= Info.RecordIndex && FNearestRecordIndex > 0) --FNearestRecordIndex;
       FProvider->DeleteFocused();
     }
-    FInfo->ClearSelection();
+  } catch (...) {
+    if (Guard.Alive()) EndUpdate();
+    throw;
   }
+  if (!Guard.Alive()) return;
+  FInfo->ClearSelection();
+  EndUpdate();
 }
 
 void TcxCustomDataController::DeleteSelection() {

@@ -235,7 +235,9 @@ void TcxCustomDataProvider::PrepareEditing() {
     else
       FEditingPrevRecordIndex = NearRecord;
   }
-  if (!FInserting) SaveRecord(FEditingRecordIndex);
+  // An active source keeps the row as it was and gives it back on cancel,
+  // unless its records are inserted through the controller's copy.
+  if (!FInserting && (!IsSourceActive() || FOwner->IsInsertThroughSource())) SaveRecord(FEditingRecordIndex);
   FOwner->Change(dccUpdateRecord);
 }
 
@@ -243,8 +245,19 @@ void TcxCustomDataProvider::Append() { InsertRecordAt(true); }
 void TcxCustomDataProvider::Insert() { InsertRecordAt(false); }
 
 void TcxCustomDataProvider::InsertRecordAt(bool AAppend) {
-  if (IsInserting() && !FChanging && !FModified) return;
-  if (IsEditing() && (FChanging || FModified)) {
+  // An active source (a dataset) has already posted or cancelled the
+  // pending change and stands on its new row: posting here would post that.
+  const bool SourceActive = IsSourceActive();
+  if (IsInserting() && !FChanging && !FModified) {
+    if (!SourceActive) return;
+    // The source gave up its untouched new row for the one it has begun:
+    // the controller's record of that row goes too (a grid-mode window read
+    // anew holds it no more).
+    const Integer Record = FEditingRecordIndex;
+    if (!IsGridMode() && Record >= 0 && Record < FOwner->GetRecordCount()) FOwner->DeleteRecord(Record);
+    EndEditing();
+  }
+  if (!SourceActive && IsEditing() && (FChanging || FModified)) {
     if (FChanging) FlushEdits();
     Post();
   } else if (IsEditing()) {
@@ -263,6 +276,12 @@ void TcxCustomDataProvider::InsertRecordAt(bool AAppend) {
       Reference = FOwner->GetFocusedRecordIndex();
       if (Reference < 0 && Info->GetRowCount() > 0) Reference = Info->GetRowInfo(0).RecordIndex;
       NewRecord = FOwner->NewItemRecordIndex();
+      FEditingPrevRecordIndex = cxNoRecordIndex;
+      FEditingNextRecordIndex = cxNoRecordIndex;
+    } else if (IsGridMode()) {
+      // The source's window already holds its new row where the focus is.
+      Reference = FOwner->GetFocusedRecordIndex();
+      NewRecord = Reference;
       FEditingPrevRecordIndex = cxNoRecordIndex;
       FEditingNextRecordIndex = cxNoRecordIndex;
     } else if (AAppend) {
@@ -322,8 +341,8 @@ void TcxCustomDataProvider::Post() {
       const Integer Added = FOwner->AppendRecord();
       FOwner->CopyRecordValues(Record, Added);
       Record = Added;
+      FInsertedRecordIndex = Added;
     }
-    FInsertedRecordIndex = Inserting ? Record : -1;
     EndEditing();
     Posted = true;
   } else {

@@ -211,7 +211,7 @@ public:
   Integer EditingRecordIndex() const { return FEditingRecordIndex; }
   // Called by the controller when the record it deletes is the edited one.
   void ForgetEditingRecord();
-  // The record an insert posted; -1 when none.
+  // The record a post made of the new item row's entry; -1 when none.
   Integer InsertedRecordIndex() const { return FInsertedRecordIndex; }
   void ClearInsertedRecordIndex() { FInsertedRecordIndex = -1; }
   // The neighbour records taken when editing began (cxNoRecordIndex: none).

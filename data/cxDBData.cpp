@@ -432,6 +432,15 @@ void TcxDBDataProvider::DoDataSetChanged() {
   }
   if (IsDataSetEditing()) {
     // The dataset began an insert or an edit of its own: the record shows it.
+    // In grid mode the window is read again; a row the dataset inserted is
+    // the controller's new record.
+    if (IsGridMode() && DataSet()->State() == dsInsert && !TcxCustomDataProvider::IsEditing()) {
+      ReloadGridWindow();
+      TCountGuard Guard(FOwnChange);
+      TcxCustomDataProvider::Insert();
+      FPendingChange = false;
+      return;
+    }
     if (DataSet()->State() == dsEdit || DataSet()->State() == dsInsert) FocusMoved(0);
     return;
   }
@@ -670,15 +679,31 @@ bool TcxDBDataProvider::Edit() {
   return true;
 }
 
+void TcxDBDataProvider::ReloadGridWindow() {
+  if (!IsGridMode()) return;
+  TCountGuard Guard(FOwnChange);
+  ReloadData();
+  // The focus follows the dataset's new row (the own-change guard keeps
+  // the reload from following it).
+  const Integer Active = FDataLink->ActiveRecord();
+  if (Active >= 0 && Active < FOwner->GetRecordCount()) FOwner->FocusRecord(Active);
+}
+
+void TcxDBDataProvider::FlushBeforeLeaving() {
+  if (TcxCustomDataProvider::IsEditing() && IsChanging()) TcxCustomDataProvider::FlushEdits();
+}
+
 void TcxDBDataProvider::Append() {
   TDataSet* DS = DataSet();
   if (!DS || !CanModify()) return;
+  FlushBeforeLeaving();
   {
     TCountGuard Guard(FOwnChange);
     if (IsDataSetEditing()) DS->CheckBrowseMode();
     DS->Append();
   }
   FPendingChange = false;
+  ReloadGridWindow();
   TcxCustomDataProvider::Append();
   FUpdatingRecordIndex = EditingRecordIndex();
   FUpdatingInserting = true;
@@ -687,6 +712,7 @@ void TcxDBDataProvider::Append() {
 void TcxDBDataProvider::Insert() {
   TDataSet* DS = DataSet();
   if (!DS || !CanModify()) return;
+  FlushBeforeLeaving();
   {
     TCountGuard Guard(FOwnChange);
     if (IsDataSetEditing()) DS->CheckBrowseMode();
@@ -694,6 +720,7 @@ void TcxDBDataProvider::Insert() {
     DS->Insert();
   }
   FPendingChange = false;
+  ReloadGridWindow();
   TcxCustomDataProvider::Insert();
   FUpdatingRecordIndex = EditingRecordIndex();
   FUpdatingInserting = true;
@@ -732,12 +759,18 @@ void TcxDBDataProvider::Cancel() {
     return;
   }
   const bool WasInserting = DS->State() == dsInsert;
+  const Integer Record = TcxCustomDataProvider::IsEditing() ? EditingRecordIndex() : cxNoRecordIndex;
   {
     TCountGuard Guard(FOwnChange);
     DS->Cancel();
   }
   FPendingChange = false;
+  // The edited row as the dataset has it again.
+  if (!WasInserting && SavedRecordIndex() == 0) DBDataController()->ReloadRecord(Record);
+  // A cancel handler may free the controller, and this provider with it.
+  TcxDestroyGuard Guard(FOwner);
   TcxCustomDataProvider::Cancel();
+  if (!Guard.Alive()) return;
   FUpdatingRecordIndex = cxNoRecordIndex;
   if (WasInserting) {
     ReloadData();
@@ -2037,6 +2070,15 @@ TcxDBProviderDetailFilterAdapter* TcxDBDataController::GetDetailFilterAdapter() 
   auto* Adapter = dynamic_cast<TcxDBProviderDetailFilterAdapter*>(cxDetailFilterControllers()->Items(Index));
   if (!Adapter) cxDataControllerError(cxSDBDetailFilterControllerNotFound);
   return Adapter;
+}
+
+bool TcxDBDataController::IsGridReloadPending() {
+  if (inherited::IsGridReloadPending() || Summary()->InAfterSummary()) return true;
+  if (!IsGridMode() || !IsDetailMode()) return false;
+  // An empty dataset has no row off the key: it holds all there is for it.
+  TDataSet* DS = GetDataSet();
+  return DS && DS->Active() && !DS->IsEmpty() &&
+         !VariantsEqual(DS->FieldValues(FDetailKeyFieldNames), FMasterKeyValues);
 }
 
 bool TcxDBDataController::IsDetailCurrentQuery() {

@@ -211,6 +211,12 @@ protected:
   void RunDeferred();
   void LoadRecords();
   bool MoveToFocusedRecord();
+  // Writes the open editor's text into the edited row before the dataset
+  // leaves it for a new one.
+  void FlushBeforeLeaving();
+  // Grid mode: reads the window again after the dataset began a new row,
+  // with the focus on that row.
+  void ReloadGridWindow();
 
   std::unique_ptr<TcxDBDataLink> FDataLink;
   String FSavedBookmark;
@@ -570,6 +576,9 @@ class TcxDBDataController : public TcxCustomDataController {
   bool SourceKeepsSelection() override;
   bool NeedsReloadOnActivate() override { return true; }
   bool IsInsertThroughSource() override { return GetDBProvider()->IsSmartRefresh(); }
+  // While OnAfterSummary runs; in grid mode also for a detail whose dataset
+  // stands on a row off its master's key (a reload is to come).
+  bool IsGridReloadPending() override;
   void DetailsRecordDeleted(Integer ARecordIndex) override;
   // Walks the dataset for a row whose display text of the search item
   // begins with AText (ANext: from the next row on, wrapping once).

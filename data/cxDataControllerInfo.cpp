@@ -316,7 +316,9 @@ void TcxCustomDataControllerInfo::CheckUpdate() {
 }
 
 void TcxCustomDataControllerInfo::DataChanged() {
-  FChanges |= dciRecordList | dciSummary;
+  FChanges |= dciRecordList;
+  // Summaries over a grid-mode window about to be reloaded would be thrown away.
+  if (!(FDataController->IsGridMode() && FDataController->IsGridReloadPending())) FChanges |= dciSummary;
   if (FSortingFields->Count() > 0) FChanges |= dciSorting;
   if (FGroupingFields->Count() > 0) FChanges |= dciGrouping;
   CheckUpdate();

@@ -247,6 +247,8 @@ public:
   void FieldRemoved(TcxCustomDataField* AField);
   void FireAfterSummaryIfPending();
   bool Destroying() const { return FDestroying; }
+  // Set while OnAfterSummary runs.
+  bool InAfterSummary() const { return FInAfterSummary; }
   // The classes the summary groups create their links and items of.
   virtual TCollectionItemClass SummaryGroupItemLinkClass() const;
   virtual TCollectionItemClass SummaryItemClass() const;

@@ -87,13 +87,14 @@ class TItem : public TObject {
 
 // A query, its data source and a dataset controller with one item per name.
 struct TBound {
-  TBound(TTempDatabase& ADb, const String& ASql, const std::vector<String>& AFieldNames, TComponent* AOwner)
+  TBound(TTempDatabase& ADb, const String& ASql, const std::vector<String>& AFieldNames, TComponent* AOwner,
+         std::unique_ptr<TcxDBDataController> AController = nullptr)
       : Connection(new TADOConnection(AOwner)), Query(new TADOQuery(AOwner)), Source(new TDataSource(AOwner)) {
     Connection->SetConnectionString(u"Provider=SQLite;Data Source=" + ADb.FileName());
     Query->SetConnection(Connection);
     Query->SQL()->SetText(ASql);
     Source->SetDataSet(Query);
-    Controller = std::make_unique<TcxDBDataController>(nullptr);
+    Controller = AController ? std::move(AController) : std::make_unique<TcxDBDataController>(nullptr);
     for (size_t I = 0; I < AFieldNames.size(); ++I) {
       Items.push_back(std::make_unique<TItem>());
       Controller->AddItemField(Items.back().get());
@@ -132,6 +133,18 @@ protected:
 };
 
 const String ItemSql = u"SELECT id, name, qty, grp FROM item ORDER BY id";
+
+// A controller whose view holds an open editor: the editor's text goes into
+// the edited record when the pending edit is written (UpdateControlData).
+class TEditorController : public TcxDBDataController {
+public:
+  TEditorController() : TcxDBDataController(nullptr) {}
+  void UpdateControlData() override {
+    if (!VarIsEmpty(EditorValue)) SetItemEditValue(EditorItem, EditorValue);
+  }
+  Integer EditorItem = 1;
+  Variant EditorValue;
+};
 
 }  // namespace
 
@@ -294,6 +307,8 @@ TEST_F(DBDataTest, CancelRestoresTheRecordAndTheDatabase) {
   B.Controller->Edit();
   B.Controller->SetItemEditValue(1, Variant(String(u"changed")));
   EXPECT_EQ(B.Text(1, 1), "changed");
+  // The dataset keeps the row as it was: the controller saves no copy.
+  EXPECT_EQ(B.Controller->Provider()->SavedRecordIndex(), 0);
   B.Controller->CancelRecord();
   EXPECT_EQ(B.Query->State(), dsBrowse);
   EXPECT_EQ(B.Text(1, 1), "beta");
@@ -656,6 +671,59 @@ TEST_F(DBDataTest, DetailFollowsItsMasterRecord) {
   EXPECT_EQ(Detail.FocusedText(1), "gamma");
   Detail.Controller->SetMasterRecord(Master.Controller.get(), 2);
   EXPECT_EQ(Detail.FocusedText(1), "epsilon");
+}
+
+// In grid mode a detail whose dataset does not stand on its master's key yet
+// has a reload to come: its window is not summed and OnAfterSummary waits
+// until the dataset reaches the key.
+TEST_F(DBDataTest, GridModeDetailOffItsMasterKeySkipsTheSummary) {
+  struct TCase {
+    bool Grid, SyncToMaster, SqlMode;
+    Integer MasterRecord;
+    bool Pending;
+  };
+  const TCase Cases[] = {
+      {true, true, false, 1, false},    // the dataset went to the master's key
+      {true, false, false, 1, true},    // left on grp 1 while the master wants grp 2
+      {true, false, false, 0, false},   // left on grp 1, which is the master's key
+      {false, false, false, 1, false},  // outside grid mode nothing waits
+      {true, true, true, 3, false},     // re-queried for grp 4, which has no rows: nothing is to come
+  };
+  Db.Exec("INSERT INTO grp VALUES (4, 'fourth');");
+  auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
+  Master.Query->Open();
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(::testing::Message() << "grid " << K.Grid << ", sync " << K.SyncToMaster << ", SQL " << K.SqlMode
+                                      << ", master " << K.MasterRecord);
+    TBound Detail(Db, K.SqlMode ? u"SELECT id, name, grp FROM item WHERE grp = :grp ORDER BY id" : ItemSql,
+                  {u"id", u"name", u"grp"}, Owner);
+    TcxDBDataController* C = Detail.Controller.get();
+    C->SetMasterFieldNames(u"gid");
+    C->SetDetailKeyFieldNames(u"grp");
+    C->DataModeController()->SetDetailSyncToMaster(K.SyncToMaster);
+    C->DataModeController()->SetDetailInSQLMode(K.SqlMode);
+    C->DataModeController()->SetGridModeBufferCount(3);
+    C->DataModeController()->SetGridMode(K.Grid);
+    Integer After = 0;
+    bool PendingInside = false;
+    C->Summary()->OnAfterSummary = TcxAfterSummaryEvent(C, [&](TcxDataSummary*) {
+      ++After;
+      PendingInside = C->IsGridReloadPending();
+    });
+    if (!K.SqlMode) Detail.Query->Open();
+    C->SetMasterRecord(Master.Controller.get(), K.MasterRecord);
+    EXPECT_EQ(C->IsGridReloadPending(), K.Pending);
+    After = 0;
+    C->DataChanged(dcTotal, -1, -1);
+    EXPECT_EQ(After, K.Pending ? 0 : 1);
+    // The handler runs under the after-summary lock.
+    if (After > 0) EXPECT_TRUE(PendingInside);
+    if (!K.Pending) continue;
+    // The dataset reaching the master's key brings the summary back.
+    ASSERT_TRUE(Detail.Query->Locate(u"grp", Variant(2), {}));
+    EXPECT_FALSE(C->IsGridReloadPending());
+    EXPECT_EQ(After, 1);
+  }
 }
 
 TEST_F(DBDataTest, DetailInSQLModeRequeriesWithTheMasterKey) {
@@ -1325,5 +1393,153 @@ TEST_F(DBDataTest, AContentFieldEditsThroughItsTextHandlers) {
     B.Query->Edit();
     B.Query->FieldByName(u"content")->Clear();
     B.Query->Post();
+  }
+}
+
+// ---- Inserting after an edit ----------------------------------------------------------
+
+// A change of the edited row, typed into its field or still in the open
+// editor, is posted to that row before a new row is inserted or appended; the
+// new row is not posted blank on the way.
+TEST_F(DBDataTest, InsertingAfterAnEditPostsTheEditedRowAndNoBlankOne) {
+  for (bool Appending : {false, true})
+    for (bool InEditor : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << (Appending ? "append" : "insert") << (InEditor ? ", text in the editor" : ""));
+      TTempDatabase Local(Schema);
+      TComponent LocalOwner(nullptr);
+      auto Owned = std::make_unique<TEditorController>();
+      TEditorController* C = Owned.get();
+      TBound B(Local, ItemSql, {u"id", u"name"}, &LocalOwner, std::move(Owned));
+      B.Query->Open();
+      C->FocusRecord(1);
+      C->Edit();
+      if (InEditor) {
+        // The editor reports its change by asking for the edit again.
+        C->EditorValue = Variant(String(u"changed"));
+        C->Edit();
+        ASSERT_TRUE(C->Provider()->IsChanging());
+      } else
+        C->SetItemEditValue(1, Variant(String(u"changed")));
+      if (Appending)
+        C->Append();
+      else
+        C->Insert();
+      C->EditorValue = Unassigned();
+      EXPECT_EQ(B.Query->State(), dsInsert);
+      EXPECT_EQ(Local.Value("SELECT COUNT(*) FROM item"), "5");
+      EXPECT_EQ(Local.Value("SELECT name FROM item WHERE id = 2"), "changed");
+      C->SetItemEditValue(1, Variant(String(u"new")));
+      C->PostRecord();
+      EXPECT_EQ(Local.Value("SELECT COUNT(*) FROM item"), "6");
+      EXPECT_EQ(Local.Value("SELECT COUNT(*) FROM item WHERE name IS NULL"), "0");
+      EXPECT_EQ(Local.Value("SELECT COUNT(*) FROM item WHERE name = 'new'"), "1");
+      EXPECT_EQ(C->GetRecordCount(), 6);
+    }
+}
+// A second insert or append before anything was typed into the first new row
+// replaces that row: the controller keeps one new record, where the dataset
+// has it.
+TEST_F(DBDataTest, ASecondInsertReplacesAnUntouchedNewRow) {
+  struct TCase {
+    bool Appending;
+    Integer NewRecord;
+  };
+  for (const TCase& K : {TCase{false, 1}, TCase{true, 5}}) {
+    SCOPED_TRACE(K.Appending ? "insert, then append" : "insert twice");
+    TTempDatabase Local(Schema);
+    TComponent LocalOwner(nullptr);
+    TBound B(Local, ItemSql, {u"id", u"name"}, &LocalOwner);
+    TcxDBDataController* C = B.Controller.get();
+    B.Query->Open();
+    C->FocusRecord(1);
+    C->Insert();
+    if (K.Appending)
+      C->Append();
+    else
+      C->Insert();
+    EXPECT_EQ(C->GetRecordCount(), 6);
+    EXPECT_EQ(C->GetEditingRecordIndex(), K.NewRecord);
+    C->SetItemEditValue(1, Variant(String(u"zeta")));
+    C->PostRecord();
+    EXPECT_EQ(Local.Value("SELECT COUNT(*) FROM item"), "6");
+    EXPECT_EQ(Local.Value("SELECT COUNT(*) FROM item WHERE name IS NULL"), "0");
+    EXPECT_EQ(C->GetRecordCount(), 6);
+    EXPECT_EQ(B.FocusedText(1), "zeta");
+  }
+}
+// In grid mode the window holds the dataset's new row where the focus is:
+// that row is the controller's new record, the window keeps its size, and a
+// row the dataset began by itself shows the same way.
+TEST_F(DBDataTest, GridModeTheNewRowIsTheFocusedRecordOfTheWindow) {
+  enum TStart { ByInsert, ByAppend, ByTheDataSet, ByInsertTwice };
+  struct TCase {
+    TStart Start;
+    Integer NewRecord;
+    std::vector<std::string> Window;
+  };
+  const TCase Cases[] = {
+      {ByInsert, 1, {"alpha", "", "beta"}},
+      {ByAppend, 2, {"delta", "epsilon", ""}},
+      {ByTheDataSet, 1, {"alpha", "", "beta"}},
+      {ByInsertTwice, 1, {"alpha", "", "beta"}},
+  };
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(::testing::Message() << "start " << Integer(K.Start));
+    TTempDatabase Local(Schema);
+    TComponent LocalOwner(nullptr);
+    TBound B(Local, ItemSql, {u"id", u"name"}, &LocalOwner);
+    TcxDBDataController* C = B.Controller.get();
+    C->DataModeController()->SetGridModeBufferCount(3);
+    C->DataModeController()->SetGridMode(true);
+    B.Query->Open();
+    ASSERT_TRUE(C->IsGridMode());
+    C->FocusRecord(1);
+    if (K.Start == ByInsert) C->Insert();
+    if (K.Start == ByInsertTwice) {
+      C->Insert();
+      C->Insert();
+    }
+    if (K.Start == ByAppend) C->Append();
+    if (K.Start == ByTheDataSet) B.Query->Insert();
+    EXPECT_EQ(B.Query->State(), dsInsert);
+    EXPECT_NE(C->GetEditState() & dceInsert, 0);
+    EXPECT_EQ(C->GetEditingRecordIndex(), K.NewRecord);
+    EXPECT_EQ(C->GetFocusedRecordIndex(), K.NewRecord);
+    std::vector<std::string> Window;
+    for (Integer R = 0; R < C->GetRecordCount(); ++R) Window.push_back(B.Text(R, 1));
+    EXPECT_EQ(Window, K.Window);
+    C->SetItemEditValue(1, Variant(String(u"zeta")));
+    EXPECT_EQ(B.Text(K.NewRecord, 1), "zeta");
+    C->PostRecord();
+    EXPECT_EQ(Local.Value("SELECT COUNT(*) FROM item WHERE name = 'zeta'"), "1");
+    EXPECT_EQ(Local.Value("SELECT COUNT(*) FROM item"), "6");
+    EXPECT_EQ(C->GetRecordCount(), 3);
+    EXPECT_EQ(B.FocusedText(1), "zeta");
+  }
+}
+
+// An after-cancel handler may free the controller (a view closing with its
+// record): cancelling a dataset row then leaves the freed controller alone.
+TEST_F(DBDataTest, AnAfterCancelHandlerMayFreeTheController) {
+  for (bool Inserting : {false, true}) {
+    SCOPED_TRACE(Inserting ? "new row" : "edited row");
+    auto& B = Bind(ItemSql, {u"id", u"name"});
+    B.Query->Open();
+    B.Controller->FocusRecord(1);
+    if (Inserting)
+      B.Controller->Insert();
+    else
+      B.Controller->Edit();
+    B.Controller->SetItemEditValue(1, Variant(String(u"changed")));
+    bool Freed = false;
+    B.Controller->OnAfterCancel = TcxDataControllerNotifyEvent(B.Controller.get(), [&](TcxCustomDataController*) {
+      Freed = true;
+      delete B.Controller.release();
+    });
+    TcxDBDataController* C = B.Controller.get();
+    C->CancelRecord();
+    EXPECT_TRUE(Freed);
+    EXPECT_EQ(B.Query->State(), dsBrowse);
+    EXPECT_EQ(Db.Value("SELECT COUNT(*) FROM item"), "5");
   }
 }

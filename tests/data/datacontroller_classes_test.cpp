@@ -312,4 +312,31 @@ TEST_F(ClassesTest, AfterSummaryIsSkippedOnlyInGridModeWithAReloadPending) {
   C.Summary()->OnAfterSummary = nullptr;
 }
 
+// A view that keeps its items in its own order: when it reorders them, each
+// item's field (and so its values) follows the item to its new index.
+class TReorderingController : public TTestControlDataController {
+public:
+  using TTestControlDataController::TTestControlDataController;
+  TObject* GetItem(Integer AIndex) const override {
+    return Order.empty() ? TTestControlDataController::GetItem(AIndex) : Order[size_t(AIndex)];
+  }
+  std::vector<TObject*> Order;
+};
+
+TEST(ItemIndexes, UpdatingThemMovesEachFieldToItsItemsPlace) {
+  TReorderingController C({TcxIntegerValueType::StaticClass(), TcxWideStringValueType::StaticClass(),
+                           TcxIntegerValueType::StaticClass()});
+  C.AddRecord({Variant(1), Variant(u"one"), Variant(100)});
+  std::vector<TObject*> Items;
+  for (Integer I = 0; I < 3; ++I) Items.push_back(C.GetItem(I));
+  C.Order = {Items[2], Items[0], Items[1]};
+  C.Notices.clear();
+  C.UpdateItemIndexes();
+  for (Integer I = 0; I < 3; ++I) EXPECT_EQ(C.GetItemIndexOf(C.Order[size_t(I)]), I);
+  EXPECT_EQ(C.GetValue(0, 0).AsInteger(), 100);
+  EXPECT_EQ(C.GetValue(0, 1).AsInteger(), 1);
+  EXPECT_EQ(VarToStr(C.GetValue(0, 2)), u"one");
+  EXPECT_EQ(C.Notices, (std::vector<std::string>{"layout"}));
+}
+
 }  // namespace

@@ -166,6 +166,28 @@ TEST_F(EditingTest, NewItemRowKeepsItsRecordApartUntilPosted) {
   EXPECT_TRUE(VarIsNull(C.GetItemEditValue(1)));
 }
 
+// The record a post makes of the new item row's entry is known to the post's
+// handlers; a record inserted among the records is not such a record.
+TEST_F(EditingTest, ThePostOfTheNewItemRowNamesTheRecordItMade) {
+  Integer Seen = -2;
+  C.OnAfterPost = TcxDataControllerNotifyEvent(&C, [&](TcxCustomDataController*) {
+    Seen = C.Provider()->InsertedRecordIndex();
+  });
+  C.FocusRecord(1);
+  C.Insert();
+  ASSERT_TRUE(C.SetItemEditValue(0, Variant(Integer(99))));
+  C.PostRecord();
+  EXPECT_EQ(Seen, -1);
+  C.SetNewItemRowInUse(true);
+  C.SetNewItemRowFocused(true);
+  ASSERT_TRUE(C.SetItemEditValue(0, Variant(Integer(15))));
+  C.PostRecord();
+  EXPECT_EQ(Seen, 4);
+  EXPECT_EQ(Key(4), 15);
+  EXPECT_EQ(C.Provider()->InsertedRecordIndex(), -1);  // forgotten once the post is done
+  C.OnAfterPost = nullptr;
+}
+
 TEST_F(EditingTest, Refusals) {
   RefusingController R({TcxIntegerValueType::StaticClass(), TcxWideStringValueType::StaticClass()});
   R.AddRecord({Variant(Integer(1)), Variant(String(u"a"))});
@@ -216,6 +238,34 @@ TEST_F(EditingTest, DeleteSelectionDeletesSelectedRowsAndGroups) {
   C.DeleteSelection();
   EXPECT_EQ(C.RowTexts(1), (std::vector<std::string>{"t20"}));
   EXPECT_EQ(C.GetSelectedCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// An after-post, after-cancel or after-delete handler may free the
+// controller (a view closing with its record): the controller is not
+// touched afterwards.
+TEST(EditingLifetime, AnAfterPostCancelOrDeleteHandlerMayFreeTheController) {
+  enum TStep { Post, Cancel, Delete };
+  for (TStep Step : {Post, Cancel, Delete}) {
+    SCOPED_TRACE(Step == Post ? "post" : Step == Cancel ? "cancel" : "delete");
+    auto* C = new TTestControlDataController({TcxIntegerValueType::StaticClass()});
+    C->AddRecord({Variant(Integer(1))});
+    C->FocusRecord(0);
+    bool Freed = false;
+    auto Free = TcxDataControllerNotifyEvent(C, [&](TcxCustomDataController* ASender) {
+      Freed = true;
+      delete ASender;
+    });
+    (Step == Post ? C->OnAfterPost : Step == Cancel ? C->OnAfterCancel : C->OnAfterDelete) = Free;
+    ASSERT_TRUE(C->SetItemEditValue(0, Variant(Integer(2))));
+    if (Step == Post) C->PostRecord();
+    if (Step == Cancel) C->CancelRecord();
+    if (Step == Delete) C->DeleteFocused();
+    EXPECT_TRUE(Freed);
+  }
 }
 
 }  // namespace

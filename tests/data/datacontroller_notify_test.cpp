@@ -65,6 +65,8 @@ TEST_F(NotifyTest, BracketScenarios) {
          C.SetValue(1, 0, Variant(7));
          C.SetItemSortOrder(1, soDescending);
        }, {"data(0,0,1)"}},
+      {"a value of no record", [](auto& C) { C.DataChanged(dcValue, 0, -1); }, {"data(4,-1,none)"}},
+      {"a record change of no record", [](auto& C) { C.DataChanged(dcRecord, -1, -1); }, {"data(4,-1,none)"}},
       {"layout only", [](auto& C) { C.SetItemSortOrder(1, soDescending); }, {"layout"}},
       {"nothing", [](auto&) {}, {}},
       {"focus moves twice", [](auto& C) {
