@@ -11,6 +11,7 @@
 
 #include "editors/cxEditPaintUtils.h"
 #include "editors/cxEditViewInfo.h"
+#include "editors/cxRadioGroup.h"
 #include "foundation/cxLookAndFeelPainters.h"
 #include "foundation/qzThemeManager.h"
 #include "foundation/qzUxTheme.h"
@@ -181,6 +182,62 @@ TEST_F(EditThemedPaintTest, TheStandardStyleDrawsClassicFramesAndNoThemeParts) {
   EXPECT_EQ(image.At(b.Left + 1, b.Top + 1), RGBOf(clBtnFace));
   EXPECT_GT(image.Count(vi->Button(0)->ContentRect, clBtnText), 0);
   SavePicture(image.Bitmap, "editor-buttons-standard-pressed");
+}
+
+// Radio buttons in the native style with a theme open: the theme's radio
+// part (part 2) in the button's state (unchecked 1 to 4, checked 5 to 8) at
+// the part's size; a stand-alone button has it at its very left, a group
+// stands its glyphs closer to the captions.
+TEST_F(EditThemedPaintTest, NativeRadioButtonsDrawTheThemesRadioPart) {
+  EXPECT_FALSE(cxRadioButtonThemed(false));
+  ASSERT_TRUE(cxRadioButtonThemed(true));
+  const TcxButtonGroupMetrics themed = cxRadioGroupButtonMetrics(false, true);
+  EXPECT_EQ(themed.GlyphWidth, 13);
+  EXPECT_EQ(themed.GlyphHeight, 13);
+  EXPECT_EQ(themed.TextWidthReserve, 1);
+  EXPECT_EQ(themed.GlyphTextGap, 5);
+  const TcxButtonGroupMetrics classic = cxRadioGroupButtonMetrics(false, false);
+  EXPECT_EQ(classic.TextWidthReserve, 3);
+  EXPECT_EQ(classic.GlyphTextGap, 7);
+
+  TcxRadioButton button(nullptr);
+  button.SetBounds(0, 0, 100, 21);
+  EXPECT_EQ(button.GlyphRect().Left, 1) << "not themed: one pixel in";
+  button.LookAndFeel()->SetNativeStyle(true);
+  EXPECT_EQ(button.GlyphRect(), Bounds(0, 4, 13, 13));
+  struct TCase {
+    const char* Name;
+    bool Checked;
+    TcxRadioButtonDrawState State;
+    Integer ThemeState;
+  } const cases[] = {
+      {"unchecked, normal", false, rbdsNormal, 1},
+      {"unchecked, hot", false, rbdsHot, 2},
+      {"checked, pressed", true, rbdsPressed, 7},
+      {"checked, disabled", true, rbdsDisabled, 8},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    button.SetChecked(c.Checked);
+    TImage image(100, 21, clLime);
+    GTheme.Draws.clear();
+    button.PaintRadioButton(&image.Canvas, c.State);
+    const TDrawCall* radio = DrawOf("Button");
+    ASSERT_NE(radio, nullptr);
+    EXPECT_EQ(radio->Part, 2);
+    EXPECT_EQ(radio->State, c.ThemeState);
+    EXPECT_EQ(radio->Rect, button.GlyphRect());
+  }
+
+  TImage image(120, 21, clLime);
+  GTheme.Draws.clear();
+  cxPaintRadioGroupItem(&image.Canvas, TRect{0, 0, 120, 21}, u"Item", btsDefault, cxbsHot, true, false, false, themed,
+                        nullptr, clBtnText, clBtnFace, true);
+  const TDrawCall* item = DrawOf("Button");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->Part, 2);
+  EXPECT_EQ(item->State, 6);
+  EXPECT_EQ(item->Rect, Bounds(0, 4, 13, 13));
 }
 
 }  // namespace
