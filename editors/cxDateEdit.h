@@ -104,6 +104,9 @@ class TcxCustomDateEditProperties : public TcxCustomPopupEditProperties {
   bool YearsInMonthList() const { return FYearsInMonthList; }
   void SetYearsInMonthList(bool Value) { SetValue(FYearsInMonthList, Value); }
 
+  // With ImmediatePost, a date chosen in the calendar is validated and
+  // posted once the popup has closed.
+  bool PostPopupValueOnClose() const override { return true; }
   // Rebuilds the edit mask (outside an update), then tells the owner.
   void NotifyChanged() override;
   // A change of the locale formats rebuilds the mask.

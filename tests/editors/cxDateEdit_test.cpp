@@ -463,6 +463,53 @@ TEST_F(TDatePopupFixture, TheCalendarPopupIsNotShrunkToTheWorkArea) {
   Key(VK_ESCAPE);
 }
 
+namespace {
+
+// Records every store and whether the popup was open then.
+class TDateStoreBinding : public TcxEditDataBinding {
+  KORVANE_CLASS(TDateStoreBinding, TcxEditDataBinding)
+  using TcxEditDataBinding::TcxEditDataBinding;
+  void StoreValue() override;
+  std::vector<bool> PopupOpenAtStore;
+};
+
+class TStoringDateEdit : public TcxDateEdit {
+  KORVANE_CLASS(TStoringDateEdit, TcxDateEdit)
+  using TcxDateEdit::TcxDateEdit;
+  TcxEditDataBindingClass GetDataBindingClass() const override { return TDateStoreBinding::StaticClass(); }
+  TDateStoreBinding* Binding() { return static_cast<TDateStoreBinding*>(DataBinding()); }
+};
+
+void TDateStoreBinding::StoreValue() {
+  PopupOpenAtStore.push_back(static_cast<TStoringDateEdit*>(Edit())->HasOpenPopup());
+}
+
+}  // namespace
+
+// With ImmediatePost a day chosen in the calendar is posted once, after the
+// popup has closed; without it nothing is posted until the editor is left.
+TEST(DateEditPopup, ImmediatePostPostsTheChosenDayWhenThePopupHasClosed) {
+  for (const bool immediate : {true, false}) {
+    SCOPED_TRACE(immediate ? "ImmediatePost" : "no ImmediatePost");
+    TDateLocaleScope locale;
+    TTestForm form(420, 360);
+    auto* edit = form.Place<TStoringDateEdit>(20, 20, 180, 24);
+    auto* p = static_cast<TcxDateEditProperties*>(edit->Properties());
+    p->SetImmediatePost(immediate);
+    p->SetSaveTime(false);
+    edit->SetEditValue(VarFromDateTime(At(2005, 3, 1)));
+    form.ShowForm(edit);
+    form.Key(VK_F4);
+    ASSERT_TRUE(edit->HasOpenPopup());
+    TcxPopupCalendar* cal = edit->Calendar();
+    form.ClickOn(cal, CentreOf(cal->DayCellRect(At(2005, 3, 10))));
+    Application->ProcessMessages();
+    EXPECT_FALSE(edit->HasOpenPopup());
+    EXPECT_EQ(Shown(edit->EditValue()), "2005-03-10 00:00");
+    EXPECT_EQ(edit->Binding()->PopupOpenAtStore, immediate ? std::vector<bool>{false} : std::vector<bool>{});
+  }
+}
+
 // Keys of the dropped-down calendar: arrows move the selection, Enter takes
 // it, Esc and Alt+Up close without taking it.
 TEST_F(TDatePopupFixture, KeysMoveTakeAndClose) {
