@@ -515,9 +515,10 @@ void TcxRadioButton::PaintRadioButton(TcxCanvas* ACanvas, TcxRadioButtonDrawStat
   const TcxTextFlags flags = FWordWrap ? WrappedItemTextFlags : ItemTextFlags;
   ACanvas->SetFont(Font());
   ACanvas->GetBrush()->SetStyle(bsClear);
+  // Disabled: the caption in the button shadow colour, embossed unless themed.
   const bool disabled = ADrawState == rbdsDisabled;
   if (disabled) ACanvas->GetFont()->SetColor(clBtnShadow);
-  ACanvas->DrawTextWithFlags(caption, text, !disabled, flags);
+  ACanvas->DrawTextWithFlags(caption, text, !disabled || IsThemed(), flags);
   if (!Focused()) return;
   TRect measured = Rect(text.Left, 0, text.Right, 0);
   ACanvas->MeasureTextRect(caption, measured, flags);

@@ -229,6 +229,21 @@ TEST_F(EditThemedPaintTest, NativeRadioButtonsDrawTheThemesRadioPart) {
     EXPECT_EQ(radio->Rect, button.GlyphRect());
   }
 
+  // A disabled caption: in the button shadow colour, not embossed when
+  // themed (no highlight shadow under it), embossed otherwise.
+  button.SetCaption(u"Disabled");
+  button.SetColor(clYellow);
+  for (const bool native : {true, false}) {
+    SCOPED_TRACE(native ? "themed" : "not themed");
+    button.LookAndFeel()->SetNativeStyle(native);
+    TImage image(100, 21, clLime);
+    button.PaintRadioButton(&image.Canvas, rbdsDisabled);
+    const TRect caption{button.GlyphRect().Right, 0, 100, 21};
+    EXPECT_GT(image.Count(caption, clBtnShadow), 0);
+    EXPECT_EQ(image.Count(caption, clBtnHighlight) > 0, !native);
+  }
+  button.LookAndFeel()->SetNativeStyle(true);
+
   TImage image(120, 21, clLime);
   GTheme.Draws.clear();
   cxPaintRadioGroupItem(&image.Canvas, TRect{0, 0, 120, 21}, u"Item", btsDefault, cxbsHot, true, false, false, themed,
