@@ -167,6 +167,26 @@ TEST_F(EditThemedPaintTest, NativeStyleDrawsTheEditAndButtonPartsOfTheTheme) {
   EXPECT_EQ(DrawOf("ComboBox")->State, 4);
 }
 
+// A glyph button is as wide as its glyph and its frame: the ultra-flat
+// frame (2) in the standard style, the theme's content margins of the push
+// button (2 + 2 here) in the native style.
+TEST_F(EditThemedPaintTest, AThemedGlyphButtonTakesTheThemesMarginsAsItsFrame) {
+  Style.SetButtonStyle(btsUltraFlat);
+  TBitmap glyph(16, 16, pf24bit);
+  Properties.Buttons()->Add();
+  Properties.Buttons()->GetButton(0)->SetKind(bkGlyph);
+  Properties.Buttons()->GetButton(0)->SetGlyph(&glyph);
+  for (const bool native : {false, true}) {
+    SCOPED_TRACE(native ? "native" : "standard");
+    Style.LookAndFeel()->SetNativeStyle(native);
+    TImage image(120, 24, clLime);
+    auto vi = Render(image, TRect{0, 0, 120, 24}, ebsNormal);
+    const TRect& b = vi->Button(0)->Bounds;
+    EXPECT_EQ(EditButtonFrameExtent(vi->Button(0)->ButtonStyle), 2);
+    EXPECT_EQ(b.Right - b.Left, native ? 20 : 18);
+  }
+}
+
 TEST_F(EditThemedPaintTest, TheStandardStyleDrawsClassicFramesAndNoThemeParts) {
   Style.LookAndFeel()->SetNativeStyle(false);
   Style.SetButtonStyle(bts3D);
