@@ -604,6 +604,10 @@ void TcxRadioButton::Dispatch(TMessage& Message) {
     // The focus frame comes and goes with the focus.
     case WM_SETFOCUS:
     case WM_KILLFOCUS: Invalidate(); break;
+    // Drawn over the parent's themed background, which differs elsewhere.
+    case WM_WINDOWPOSCHANGED:
+      if (IsThemed() && ParentBackground() && !IsInplaceButton()) Invalidate();
+      break;
     default: break;
   }
 }

@@ -15,9 +15,12 @@
 #include "foundation/cxLookAndFeelPainters.h"
 #include "foundation/qzThemeManager.h"
 #include "foundation/qzUxTheme.h"
+#include "platform/gui/application.h"
+#include "platform/gui/windowing.h"
 #include "platform/gui/sysmetrics.h"
 #include "platform/rtl/encoding.h"
 #include "tests/foundation/foundation_test.h"
+#include "tests/platform/gui/guitestutil.h"
 
 namespace {
 
@@ -275,4 +278,31 @@ TEST_F(EditThemedPaintTest, NativeRadioButtonsDrawTheThemesRadioPart) {
   EXPECT_EQ(item->Rect, Bounds(0, 4, 13, 13));
 }
 
+// A themed stand-alone radio button over its parent's background repaints
+// when it moves (the background under it changed); without a theme, or
+// with its own background, a move leaves it as painted.
+TEST_F(EditThemedPaintTest, AThemedRadioButtonOverItsParentRepaintsWhenMoved) {
+  struct TCase {
+    const char* Name;
+    bool Native, ParentBackground, Repaints;
+  } const cases[] = {
+      {"themed over the parent", true, true, true},
+      {"themed, own background", true, false, false},
+      {"not themed", false, true, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestForm form(300, 200);
+    auto* button = form.Place<TcxRadioButton>(10, 10, 100, 21);
+    button->LookAndFeel()->SetNativeStyle(c.Native);
+    button->SetParentBackground(c.ParentBackground);
+    form.ShowForm();
+    ValidateRect(button->Handle(), nullptr);
+    button->SetBounds(30, 10, 100, 21);
+    TRect pending;
+    EXPECT_EQ(GetUpdateRect(button->Handle(), pending), c.Repaints);
+  }
+}
+
 }  // namespace
+
