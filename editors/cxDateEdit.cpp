@@ -70,10 +70,10 @@ TcxCustomDateEditProperties::TcxCustomDateEditProperties(TPersistent* AOwner)
 TcxCustomEditClass TcxCustomDateEditProperties::GetEditorClass() { return TcxCustomDateEdit::StaticClass(); }
 
 Char TcxCustomDateEditProperties::BlankCharAt(Integer APos) const {
-  if (UsesMaskedTimeEntry() && TimePartAt(APos).IsNumeric()) return u'0';
-  TcxStandardMask mask;
-  mask.SetMask(EditMask());
-  return mask.Blank();
+  const TcxDateEditTimePart part = TimePartAt(APos);
+  if (part.IsNumeric()) return u'0';
+  if (part.Kind == fikAmPm) return 0;  // the designator is never blanked
+  return u' ';
 }
 
 std::unique_ptr<TcxMaskEditCustomMode> TcxCustomDateEditProperties::CreateModeOfKind(TcxMaskEditModel* AEdit) {
@@ -217,8 +217,6 @@ bool TcxCustomDateEditProperties::ShowsTime(TDateTime AValue, bool AIsEditing) c
 String TcxCustomDateEditProperties::DateEditValueToText(const Variant& AValue, bool AIsEditing) const {
   const bool masked = AIsEditing && InputKind() == ikMask;
   if (IsBlankValue(AValue)) {
-    // Only the text being edited shows the mask's blank picture.
-    if (!AIsEditing) return String();
     String text = EmptyText();
     if (masked && FKind == ckDateTime && !text.empty()) {
       // The empty date-time picture shows a zero time.

@@ -104,6 +104,9 @@ class TcxCustomDateEditProperties : public TcxCustomPopupEditProperties {
   bool YearsInMonthList() const { return FYearsInMonthList; }
   void SetYearsInMonthList(bool Value) { SetValue(FYearsInMonthList, Value); }
 
+  // With ImmediatePost, a date chosen in the calendar is validated and
+  // posted once the popup has closed.
+  bool PostPopupValueOnClose() const override { return true; }
   // Rebuilds the edit mask (outside an update), then tells the owner.
   void NotifyChanged() override;
   // A change of the locale formats rebuilds the mask.
@@ -143,8 +146,9 @@ class TcxCustomDateEditProperties : public TcxCustomPopupEditProperties {
   // The time part at APos (0-based) of such a text; Kind fikLiteral for
   // none (and in every other editor).
   TcxDateEditTimePart TimePartAt(Integer APos) const;
-  // The blank character of the standard mask at APos: 0 in a time part of
-  // masked date-time entry, else the mask's blank.
+  // The blank character of the standard mask at APos: in masked date-time
+  // entry "0" in an hour, minute or second and none (character 0: the
+  // place keeps its character) in the AM/PM part; a space elsewhere.
   virtual Char BlankCharAt(Integer APos) const;
   // The standard kind takes TcxDateEditMaskStandardMode.
   std::unique_ptr<TcxMaskEditCustomMode> CreateModeOfKind(TcxMaskEditModel* AEdit) override;
@@ -243,6 +247,9 @@ public:
   TDateTime DateAtDropDown() const { return FDateAtDropDown; }
   // The calendar is the popup's content.
   bool CanDropDown() const override { return true; }
+  // The calendar is never shrunk (or moved) to fit the work area: a cut
+  // calendar would hide days and its buttons.
+  bool PopupLimitedToWorkArea() override { return false; }
   TSize PopupContentSize() override;
   void PopupClientRectChanged(const TRect& AClientRect) override;
 

@@ -362,11 +362,28 @@ Integer EditButtonFrameExtent(TcxEditButtonStyle AStyle) {
   }
 }
 
+namespace {
+
+// The horizontal content margins of the theme's push button, measured on a
+// 100 x 100 rectangle; -1 without the theme.
+Integer ThemedButtonFrameExtent() {
+  const HTHEME theme = OpenThemeClass(thcButton);
+  if (!theme) return -1;
+  constexpr TRect kProbe{0, 0, 100, 100};
+  TRect content = kProbe;
+  if (FAILED(GetThemeBackgroundContentRect(theme, nullptr, 1, 1, kProbe, content))) return -1;
+  return (content.Left - kProbe.Left) + (kProbe.Right - content.Right);
+}
+
+}  // namespace
+
 Integer CalcEditButtonWidth(TcxCanvas* ACanvas, TcxEditButtonViewInfo* AViewInfo) {
   const TcxEditButtonViewInfoData& data = AViewInfo->Data;
   if (data.Width >= 1) return data.Width;
   const Integer arrow = GetSystemMetrics(SM_CXHSCROLL);
-  const Integer frame = EditButtonFrameExtent(AViewInfo->ButtonStyle);
+  // A themed button's frame is the theme's content margins.
+  const Integer themed = data.ThemePart != 0 ? ThemedButtonFrameExtent() : -1;
+  const Integer frame = themed >= 0 ? themed : EditButtonFrameExtent(AViewInfo->ButtonStyle);
   if (data.Kind == bkGlyph && IsGlyphUsable(data.Glyph)) return data.Glyph->Width() + frame;
   if (data.Kind == bkText) {
     const Integer text = ACanvas ? ACanvas->GetTextWidth(data.VisibleCaption) : 0;

@@ -159,8 +159,9 @@ TColor GetFlatButtonStateColor(bool APressed, bool AIsOffice11);
 // The horizontal room a button style takes for its frame.
 Integer EditButtonFrameExtent(TcxEditButtonStyle AStyle);
 // The width a button takes: its Width when at least 1; a usable glyph plus
-// the frame extent; a text button the larger of frame extent + caption
-// width + 3 and the system horizontal scroll-arrow height; else that height.
+// the frame extent (a themed button's: the theme's content margins); a
+// text button the larger of frame extent + caption width + 3 and the
+// system horizontal scroll-arrow height; else that height.
 Integer CalcEditButtonWidth(TcxCanvas* ACanvas, TcxEditButtonViewInfo* AViewInfo);
 // (3, 4) stand-alone; in place (3, 3) with a native look, else (3, 2).
 TPoint GetEditContentMargins(TcxCustomEditViewData* AViewData);

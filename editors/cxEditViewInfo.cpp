@@ -494,6 +494,7 @@ void TcxCustomEditViewData::ComputeButtonsViewInfo(TcxCanvas* ACanvas, TcxCustom
     TcxEditButtonViewInfo* vi = AViewInfo->Button(i);
     vi->ButtonStyle = buttonStyle;
     FillButtonViewInfo(AViewInfo, i, buttonIndexes[static_cast<size_t>(i)]);
+    ComputeButtonThemeState(vi);  // a themed button's width takes the theme's margins
     if (vi->Data.Kind == bkText && !canvasPrepared && ACanvas) {
       if (AViewInfo->Font) ACanvas->SetFont(AViewInfo->Font);
       AViewInfo->PrepareMeasureCanvas(ACanvas);

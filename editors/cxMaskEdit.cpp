@@ -124,7 +124,7 @@ bool TcxMaskEditStandardMode::Delete() {
   const Integer start = Edit()->SelStart(), end = start + std::max(Edit()->SelLength(), 1);
   String text = Edit()->Text();
   for (Integer i = start; i < end && i < static_cast<Integer>(text.size()); ++i)
-    if (!IsLiteral(i)) text[i] = BlankCharAt(i);
+    if (!IsLiteral(i) && BlankCharAt(i) != 0) text[i] = BlankCharAt(i);
   Edit()->ShowUserText(text, start);
   PlaceCaret(start);
   return false;

@@ -102,7 +102,8 @@ public:
   bool Left(bool AShift) override;
   bool Right(bool AShift) override;
   const TcxStandardMask& StandardMask() const { return FStandardMask; }
-  // The character a deleted place at APos gets: the mask's blank.
+  // The character a deleted place at APos gets: the mask's blank; 0 for a
+  // place that keeps its character.
   virtual Char BlankCharAt(Integer) const { return FStandardMask.Blank(); }
 
 private:

@@ -6,6 +6,8 @@
 #include "editors/cxEditPaintUtils.h"
 #include "foundation/cxLookAndFeelPainters.h"
 #include "foundation/cxPainterImages.h"
+#include "foundation/qzThemeManager.h"
+#include "foundation/qzUxTheme.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/messages.h"
 
@@ -15,6 +17,10 @@ namespace {
 // with WordWrap: word-broken and unclipped instead of one line.
 constexpr TcxTextFlags ItemTextFlags = cxAlignLeft | cxAlignVCenter | cxSingleLine | cxShowPrefix;
 constexpr TcxTextFlags WrappedItemTextFlags = cxAlignLeft | cxAlignVCenter | cxDontClip | cxShowPrefix | cxWordBreak;
+// The radio-button part of the theme's button class and its unchecked
+// normal state (the state whose size the glyph takes).
+constexpr Integer kThemeRadioPart = 2;
+constexpr Integer kThemeRadioNormal = 1;
 
 }  // namespace
 
@@ -27,19 +33,31 @@ TcxLookAndFeelKind cxRadioGlyphKind(TcxEditButtonStyle AButtonStyle) {
   }
 }
 
-TcxButtonGroupMetrics cxRadioGroupButtonMetrics(bool AIsInplace) {
-  const Integer p = AIsInplace ? 1 : 0;
+bool cxRadioButtonThemed(bool ANativeStyle) { return ANativeStyle && ThemeClassAvailable(thcButton); }
+
+TSize cxRadioButtonGlyphSize(bool AThemed) {
+  if (AThemed)
+    if (HTHEME theme = OpenThemeClass(thcButton)) {
+      TSize size{};
+      if (SUCCEEDED(GetThemePartSize(theme, nullptr, kThemeRadioPart, kThemeRadioNormal, TS_TRUE, size))) return size;
+    }
   const TcxRadioButtonGlyphGeometry& glyph = RadioButtonGlyphGeometry();
+  return TSize{glyph.Width, glyph.Height};
+}
+
+TcxButtonGroupMetrics cxRadioGroupButtonMetrics(bool AIsInplace, bool AThemed) {
+  const Integer p = AIsInplace ? 1 : 0;
+  const TSize glyph = cxRadioButtonGlyphSize(AThemed);
   TcxButtonGroupMetrics m;
-  m.TextWidthReserve = 3;
+  m.TextWidthReserve = AThemed ? 1 : 3;
   m.WidthAdjustment = p - 6;
-  m.GlyphTextGap = 7;
+  m.GlyphTextGap = AThemed ? 5 : 7;
   m.AutoWidthExtra = 6 - 5 * p;
   m.LeftOffset = 6 - 5 * p;
   m.PlacementWidthAdjustment = 4 * p - 6;
   m.ColumnSpacing = 0;
-  m.GlyphWidth = glyph.Width;
-  m.GlyphHeight = glyph.Height;
+  m.GlyphWidth = glyph.cx;
+  m.GlyphHeight = glyph.cy;
   return m;
 }
 
@@ -341,18 +359,23 @@ void TcxCustomRadioGroup::PaintItem(TcxCanvas* ACanvas, Integer AIndex, const TR
                         cxButtonGroupItemStyle(IsInplace(), style->LookAndFeel()->Kind(), style->BorderStyle()),
                         ItemState(AIndex), AIndex == FItemIndex, AIndex == FocusedIndex(),
                         properties->WordWrap(), GetButtonMetrics(), style->GetVisibleFont(), style->GetTextColor(),
-                        style->EffectiveColor());
+                        style->EffectiveColor(), IsThemed());
 }
+
+bool TcxCustomRadioGroup::IsThemed() { return cxRadioButtonThemed(GetCurrentStyle()->LookAndFeel()->NativeStyle()); }
 
 void cxPaintRadioGroupItem(TcxCanvas* ACanvas, const TRect& ACell, const String& ACaption,
                            TcxEditButtonStyle AButtonStyle, TcxButtonState AState, bool AChecked, bool AFocused,
                            bool AWordWrap, const TcxButtonGroupMetrics& AMetrics, TFont* AFont, TColor ATextColor,
-                           TColor ABkColor) {
-  const TcxCustomLookAndFeelPainterClass painter = LookAndFeelPainterOfKind(cxRadioGlyphKind(AButtonStyle));
-  if (painter) {
-    const Integer top = ACell.Top + (ACell.Bottom - ACell.Top - AMetrics.GlyphHeight) / 2;
-    PainterOf(painter)->PaintRadioButton(ACanvas, ACell.Left, top, AState, AChecked, AFocused, false, ABkColor);
-  }
+                           TColor ABkColor, bool AThemed) {
+  // Themed, the native painter draws the theme's radio part in the state
+  // of the item (unchecked 1 to 4, checked 5 to 8).
+  const TcxCustomLookAndFeelPainterClass painter =
+      AThemed && NativeLookAndFeelPainter() ? NativeLookAndFeelPainter()
+                                            : LookAndFeelPainterOfKind(cxRadioGlyphKind(AButtonStyle));
+  const Integer top = ACell.Top + (ACell.Bottom - ACell.Top - AMetrics.GlyphHeight) / 2;
+  if (painter) PainterOf(painter)->PaintRadioButton(ACanvas, ACell.Left, top, AState, AChecked, AFocused, false, ABkColor);
+  ACanvas->ClipOutRect(Bounds(ACell.Left, top, AMetrics.GlyphWidth, AMetrics.GlyphHeight));
   const TRect text = Rect(ACell.Left + AMetrics.GlyphWidth + AMetrics.GlyphTextGap, ACell.Top, ACell.Right, ACell.Bottom);
   const TcxTextFlags flags = AWordWrap ? WrappedItemTextFlags : ItemTextFlags;
   if (AFont) ACanvas->SetFont(AFont);
@@ -383,7 +406,7 @@ TcxCustomEditViewInfoClass TcxCustomRadioGroupProperties::GetViewInfoClass() con
 }
 
 TcxButtonGroupMetrics TcxCustomRadioGroupViewData::GetButtonMetrics() const {
-  return cxRadioGroupButtonMetrics(IsInplace());
+  return cxRadioGroupButtonMetrics(IsInplace(), cxRadioButtonThemed(NativeStyle));
 }
 
 void TcxCustomRadioGroupViewData::SetItemButtonState(TcxButtonGroupViewInfo* AViewInfo, Integer AIndex) {
@@ -408,7 +431,7 @@ void TcxCustomRadioGroupViewInfo::Assign(TObject* Source) {
 void TcxCustomRadioGroupViewInfo::DrawButtonItem(TcxCanvas* ACanvas, Integer AIndex) {
   const TcxGroupBoxButtonViewInfo& button = ButtonsInfo[static_cast<size_t>(AIndex)];
   cxPaintRadioGroupItem(ACanvas, button.Bounds, button.Caption, button.ButtonStyle, button.State, AIndex == ItemIndex,
-                        false, WordWrap, Metrics, Font, TextColor, BackgroundColor);
+                        false, WordWrap, Metrics, Font, TextColor, BackgroundColor, cxRadioButtonThemed(NativeStyle));
 }
 
 // ---- TcxRadioButton --------------------------------------------------------------------------
@@ -461,17 +484,23 @@ void TcxRadioButton::SetDrawState(TcxRadioButtonDrawState Value) {
   Invalidate();
 }
 
+bool TcxRadioButton::IsThemed() const { return cxRadioButtonThemed(FLookAndFeel->NativeStyle()); }
+
 TRect TcxRadioButton::GlyphRect() const {
-  const TcxRadioButtonGlyphGeometry& glyph = RadioButtonGlyphGeometry();
+  const bool themed = IsThemed();
+  const TSize glyph = cxRadioButtonGlyphSize(themed);
   const TRect client = ClientRect();
-  const Integer top = (client.Bottom - client.Top - glyph.Height) / 2;
-  const Integer left = FAlignment == taRightJustify ? (IsInplaceButton() ? 0 : 1) : client.Right - glyph.Width;
-  return Bounds(left, top, glyph.Width, glyph.Height);
+  const Integer top = (client.Bottom - client.Top - glyph.cy) / 2;
+  const Integer left = FAlignment == taRightJustify ? (themed || IsInplaceButton() ? 0 : 1) : client.Right - glyph.cx;
+  return Bounds(left, top, glyph.cx, glyph.cy);
 }
 
 void TcxRadioButton::PaintRadioButton(TcxCanvas* ACanvas, TcxRadioButtonDrawState ADrawState) {
   const TRect client = ClientRect();
-  TcxCustomLookAndFeelPainter::FillRectColor(ACanvas, client, Color());
+  // Themed over the parent's background, unless in place.
+  if (!(IsThemed() && ParentBackground() && !IsInplaceButton() && HandleAllocated() &&
+        SUCCEEDED(DrawThemeParentBackground(Handle(), ACanvas->GetHandle(), &client))))
+    TcxCustomLookAndFeelPainter::FillRectColor(ACanvas, client, Color());
   const TRect glyph = GlyphRect();
   if (TcxCustomLookAndFeelPainterClass painter = FLookAndFeel->Painter())
     PainterOf(painter)->PaintRadioButton(ACanvas, glyph.Left, glyph.Top, ButtonStateOf(ADrawState), Checked(),
@@ -486,9 +515,10 @@ void TcxRadioButton::PaintRadioButton(TcxCanvas* ACanvas, TcxRadioButtonDrawStat
   const TcxTextFlags flags = FWordWrap ? WrappedItemTextFlags : ItemTextFlags;
   ACanvas->SetFont(Font());
   ACanvas->GetBrush()->SetStyle(bsClear);
+  // Disabled: the caption in the button shadow colour, embossed unless themed.
   const bool disabled = ADrawState == rbdsDisabled;
   if (disabled) ACanvas->GetFont()->SetColor(clBtnShadow);
-  ACanvas->DrawTextWithFlags(caption, text, !disabled, flags);
+  ACanvas->DrawTextWithFlags(caption, text, !disabled || IsThemed(), flags);
   if (!Focused()) return;
   TRect measured = Rect(text.Left, 0, text.Right, 0);
   ACanvas->MeasureTextRect(caption, measured, flags);
@@ -574,6 +604,10 @@ void TcxRadioButton::Dispatch(TMessage& Message) {
     // The focus frame comes and goes with the focus.
     case WM_SETFOCUS:
     case WM_KILLFOCUS: Invalidate(); break;
+    // Drawn over the parent's themed background, which differs elsewhere.
+    case WM_WINDOWPOSCHANGED:
+      if (IsThemed() && ParentBackground() && !IsInplaceButton()) Invalidate();
+      break;
     default: break;
   }
 }
@@ -591,6 +625,9 @@ void TcxRadioButton::DoEnter() {
 TcxCustomRadioGroupButton::TcxCustomRadioGroupButton(TcxCustomRadioGroup* AGroup)
     : TcxRadioButton(nullptr), FGroup(AGroup) {
   SetTabStop(false);
+  // The group's look and feel leads the button's (its kind is set from the
+  // items' button style).
+  if (AGroup) LookAndFeel()->SetMaster(AGroup->Style()->LookAndFeel());
 }
 
 Integer TcxCustomRadioGroupButton::Index() const { return FGroup ? FGroup->IndexOfButton(this) : -1; }

@@ -34,17 +34,25 @@ class TcxCustomRadioGroup;
 // The look-and-feel kind that draws the radio glyphs of an item button
 // style: flat, ultra-flat and Office 11 their own kinds, all others standard.
 TcxLookAndFeelKind cxRadioGlyphKind(TcxEditButtonStyle AButtonStyle);
-// The metrics of radio buttons in a group (in place or not).
-TcxButtonGroupMetrics cxRadioGroupButtonMetrics(bool AIsInplace);
-// Paints one item of a radio group in ACell: the glyph of the button
-// style's look-and-feel at the cell's left, vertically centred, checked or
-// not, then the caption (embossed when disabled) and, focused, a focus
-// frame around the measured caption. The control and the windowless view
-// info both paint their items with it.
+// Whether radio buttons of a look-and-feel with ANativeStyle paint through
+// the theme's button class (visual styles on and that class open).
+bool cxRadioButtonThemed(bool ANativeStyle);
+// The size of a radio glyph: the theme's radio part when themed, else the
+// system's radio glyph.
+TSize cxRadioButtonGlyphSize(bool AThemed);
+// The metrics of radio buttons in a group (in place or not; themed glyphs
+// are the theme's part size and stand closer to their captions).
+TcxButtonGroupMetrics cxRadioGroupButtonMetrics(bool AIsInplace, bool AThemed = false);
+// Paints one item of a radio group in ACell: the glyph (themed: the
+// theme's radio part in the item's state; else that of the button style's
+// look-and-feel) at the cell's left, vertically centred, checked or not,
+// the glyph then left out of the clip; then the caption (embossed when
+// disabled) and, focused, a focus frame around the measured caption. The
+// control and the windowless view info both paint their items with it.
 void cxPaintRadioGroupItem(TcxCanvas* ACanvas, const TRect& ACell, const String& ACaption,
                            TcxEditButtonStyle AButtonStyle, TcxButtonState AState, bool AChecked, bool AFocused,
                            bool AWordWrap, const TcxButtonGroupMetrics& AMetrics, TFont* AFont, TColor ATextColor,
-                           TColor ABkColor);
+                           TColor ABkColor, bool AThemed = false);
 
 // A radio group without a window (a tree-list cell): the items' radio
 // buttons in their cells, the value's item checked.
@@ -167,7 +175,11 @@ class TcxRadioButton : public TRadioButton {
   // while the button holds the mouse; else hot over it with no key or mouse
   // button down.
   TcxRadioButtonDrawState DrawStateAt(const TPoint& P, TShiftState AShift, bool ACaptured) const;
+  // The glyph: themed (native style with the theme's button class) the
+  // theme's radio part at the very left, else the system glyph 1 pixel in
+  // (at the very left in place); at the right edge for other alignments.
   TRect GlyphRect() const;
+  bool IsThemed() const;
   // Paints the whole button in ADrawState (client coordinates).
   void PaintRadioButton(TcxCanvas* ACanvas, TcxRadioButtonDrawState ADrawState);
   // Accepts nullptr, a standard popup menu or a component with IcxPopupMenu
@@ -264,7 +276,12 @@ class TcxCustomRadioGroup : public TcxCustomButtonGroup {
   // In place: the button under the point gets the press (the left button
   // held) at its centre, or a whole click (activated on the release).
   void ActivateByMouse(TShiftState Shift, Integer X, Integer Y, TcxCustomEditData*& AEditData) override;
-  TcxButtonGroupMetrics GetButtonMetrics() override { return cxRadioGroupButtonMetrics(IsInplace()); }
+  TcxButtonGroupMetrics GetButtonMetrics() override {
+    return cxRadioGroupButtonMetrics(IsInplace(), IsThemed());
+  }
+  // The group's style asks for the native look and the theme's button class
+  // is open.
+  bool IsThemed();
   // The state the item's button shows (disabled, hot, pressed or normal).
   TcxButtonState ItemState(Integer AIndex);
 

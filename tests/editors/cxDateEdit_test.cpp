@@ -104,10 +104,11 @@ TEST(DateEditProperties, TextOfAValue) {
        "2005-03-01"},
       {"null", ckDate, ikStandard, true, false, Null(), ""},
       {"an empty string", ckDate, ikStandard, true, false, Variant(String()), ""},
-      // A blank value shown outside editing is empty, not the mask's picture.
-      {"null, masked date, shown", ckDate, ikMask, true, false, Null(), ""},
-      {"null, masked date-time, shown", ckDateTime, ikMask, true, false, Null(), ""},
-      {"an empty string, masked, shown", ckDateTime, ikMask, true, false, Variant(String()), ""},
+      // A blank value gives the mask's empty text, also when only shown.
+      {"null, masked date, shown", ckDate, ikMask, true, false, Null(), "    -  -  "},
+      {"null, masked date-time, shown", ckDateTime, ikMask, true, false, Null(), "    -  -     :  :  "},
+      {"an empty string, masked, shown", ckDateTime, ikMask, true, false, Variant(String()), "    -  -     :  :  "},
+      {"null, regular-expression mask, shown", ckDate, ikRegExpr, true, false, Null(), ""},
       {"a text that is no date", ckDate, ikStandard, true, false, Variant(String(u"garbage")), nullptr},
       {"the null date", ckDate, ikStandard, true, false, VarFromDateTime(NullDate), nullptr},
   };
@@ -209,6 +210,29 @@ TEST(DateEditMaskedTime, DeletedTimeDigitsShowZeroAndAClearedTextIsNoDate) {
   EXPECT_TRUE(p.IsEmptyText(cleared));
   TDateTime date = 0;
   EXPECT_FALSE(p.TextToDate(cleared, date));
+}
+
+// Delete never blanks the AM/PM designator: that place has no blank, and
+// a place outside the time parts gets a space.
+TEST(DateEditMaskedTime, DeleteKeepsTheDesignator) {
+  TDateLocaleScope locale;
+  FormatSettings().LongTimeFormat = u"hh:nn:ss AMPM";
+  FormatSettings().TimeAMString = u"AM";
+  FormatSettings().TimePMString = u"PM";
+  GetFormatController()->UpdateFormats();
+  TcxDateEditProperties p(nullptr);
+  p.SetKind(ckDateTime);
+  ASSERT_TRUE(p.UsesMaskedTimeEntry());
+  EXPECT_EQ(p.BlankCharAt(0), u' ');
+  EXPECT_EQ(p.BlankCharAt(20), Char(0));
+  TcxDateEditModel model(&p);
+  model.SetText(u"2005-03-01 09:00:00 PM");
+  model.SelectionMovedByUser(20, 0);
+  RunKeyScript(model, String(1, kDel));
+  EXPECT_EQ(Utf8(model.Text()), "2005-03-01 09:00:00 PM");
+  model.SetSelection(8, model.Length() - 8);
+  RunKeyScript(model, String(1, kDel));
+  EXPECT_EQ(Utf8(model.Text()), "2005-03-   00:00:00 PM");
 }
 
 // A shown, focused date editor whose text is set as if typed, then
@@ -422,6 +446,68 @@ TEST_F(TDatePopupFixture, AClickOnADayTakesItAndEscRevertsIt) {
   Application->ProcessMessages();
   Key(VK_ESCAPE);
   EXPECT_EQ(Shown(Edit->EditValue()), "2005-03-01 14:30");
+}
+
+// The calendar's popup is never cut to the work area: near the screen's
+// bottom right corner it keeps the calendar's whole size.
+TEST_F(TDatePopupFixture, TheCalendarPopupIsNotShrunkToTheWorkArea) {
+  const TRect work = MonitorWorkAreaAt(Form->ClientToScreen(TPoint{0, 0}));
+  Form->SetBounds(work.Right - 210, work.Bottom - 70, 420, 360);
+  Application->ProcessMessages();
+  Open();
+  TcxCustomEditPopupWindow* popup = Edit->PopupWindow();
+  EXPECT_FALSE(popup->LimitToWorkArea());
+  TcxPopupCalendar* cal = Edit->Calendar();
+  EXPECT_GE(popup->Width(), cal->Width());
+  EXPECT_GE(popup->Height(), cal->Height());
+  Key(VK_ESCAPE);
+}
+
+namespace {
+
+// Records every store and whether the popup was open then.
+class TDateStoreBinding : public TcxEditDataBinding {
+  KORVANE_CLASS(TDateStoreBinding, TcxEditDataBinding)
+  using TcxEditDataBinding::TcxEditDataBinding;
+  void StoreValue() override;
+  std::vector<bool> PopupOpenAtStore;
+};
+
+class TStoringDateEdit : public TcxDateEdit {
+  KORVANE_CLASS(TStoringDateEdit, TcxDateEdit)
+  using TcxDateEdit::TcxDateEdit;
+  TcxEditDataBindingClass GetDataBindingClass() const override { return TDateStoreBinding::StaticClass(); }
+  TDateStoreBinding* Binding() { return static_cast<TDateStoreBinding*>(DataBinding()); }
+};
+
+void TDateStoreBinding::StoreValue() {
+  PopupOpenAtStore.push_back(static_cast<TStoringDateEdit*>(Edit())->HasOpenPopup());
+}
+
+}  // namespace
+
+// With ImmediatePost a day chosen in the calendar is posted once, after the
+// popup has closed; without it nothing is posted until the editor is left.
+TEST(DateEditPopup, ImmediatePostPostsTheChosenDayWhenThePopupHasClosed) {
+  for (const bool immediate : {true, false}) {
+    SCOPED_TRACE(immediate ? "ImmediatePost" : "no ImmediatePost");
+    TDateLocaleScope locale;
+    TTestForm form(420, 360);
+    auto* edit = form.Place<TStoringDateEdit>(20, 20, 180, 24);
+    auto* p = static_cast<TcxDateEditProperties*>(edit->Properties());
+    p->SetImmediatePost(immediate);
+    p->SetSaveTime(false);
+    edit->SetEditValue(VarFromDateTime(At(2005, 3, 1)));
+    form.ShowForm(edit);
+    form.Key(VK_F4);
+    ASSERT_TRUE(edit->HasOpenPopup());
+    TcxPopupCalendar* cal = edit->Calendar();
+    form.ClickOn(cal, CentreOf(cal->DayCellRect(At(2005, 3, 10))));
+    Application->ProcessMessages();
+    EXPECT_FALSE(edit->HasOpenPopup());
+    EXPECT_EQ(Shown(edit->EditValue()), "2005-03-10 00:00");
+    EXPECT_EQ(edit->Binding()->PopupOpenAtStore, immediate ? std::vector<bool>{false} : std::vector<bool>{});
+  }
 }
 
 // Keys of the dropped-down calendar: arrows move the selection, Enter takes
@@ -694,7 +780,7 @@ TEST(DateEditMaskedTime, TheDateStandardModeBlanksTimePartsWithZero) {
   // The mask's empty text is its empty value; only the time of a masked
   // date-time editor being edited shows as zero.
   EXPECT_EQ(p.EmptyText(), p.GetModeText());
-  EXPECT_EQ(Utf8(p.DateEditValueToText(Null(), false)), "");
+  EXPECT_EQ(p.DateEditValueToText(Null(), false), p.EmptyText());
   const String editing = p.DateEditValueToText(Null(), true);
   EXPECT_EQ(editing.substr(0, 10), p.EmptyText().substr(0, 10));
   // Other kinds keep the mask editor's modes.

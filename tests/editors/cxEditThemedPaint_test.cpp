@@ -14,9 +14,12 @@
 #include "editors/cxCheckBox.h"
 #include "editors/cxEditPaintUtils.h"
 #include "editors/cxEditViewInfo.h"
+#include "editors/cxRadioGroup.h"
 #include "foundation/cxLookAndFeelPainters.h"
 #include "foundation/qzThemeManager.h"
 #include "foundation/qzUxTheme.h"
+#include "platform/gui/application.h"
+#include "platform/gui/windowing.h"
 #include "platform/gui/sysmetrics.h"
 #include "platform/rtl/encoding.h"
 #include "tests/foundation/foundation_test.h"
@@ -199,6 +202,26 @@ TEST_F(EditThemedPaintTest, NativeStyleDrawsTheEditAndButtonPartsOfTheTheme) {
   EXPECT_EQ(DrawOf("ComboBox")->State, 4);
 }
 
+// A glyph button is as wide as its glyph and its frame: the ultra-flat
+// frame (2) in the standard style, the theme's content margins of the push
+// button (2 + 2 here) in the native style.
+TEST_F(EditThemedPaintTest, AThemedGlyphButtonTakesTheThemesMarginsAsItsFrame) {
+  Style.SetButtonStyle(btsUltraFlat);
+  TBitmap glyph(16, 16, pf24bit);
+  Properties.Buttons()->Add();
+  Properties.Buttons()->GetButton(0)->SetKind(bkGlyph);
+  Properties.Buttons()->GetButton(0)->SetGlyph(&glyph);
+  for (const bool native : {false, true}) {
+    SCOPED_TRACE(native ? "native" : "standard");
+    Style.LookAndFeel()->SetNativeStyle(native);
+    TImage image(120, 24, clLime);
+    auto vi = Render(image, TRect{0, 0, 120, 24}, ebsNormal);
+    const TRect& b = vi->Button(0)->Bounds;
+    EXPECT_EQ(EditButtonFrameExtent(vi->Button(0)->ButtonStyle), 2);
+    EXPECT_EQ(b.Right - b.Left, native ? 20 : 18);
+  }
+}
+
 TEST_F(EditThemedPaintTest, TheStandardStyleDrawsClassicFramesAndNoThemeParts) {
   Style.LookAndFeel()->SetNativeStyle(false);
   Style.SetButtonStyle(bts3D);
@@ -350,4 +373,102 @@ TEST_F(ThemedCheckBoxTest, TheParentsBackgroundShowsThrough) {
   EXPECT_GT(image.Count(vi->TextRect, vi->TextColor), 0);
 }
 
+// Radio buttons in the native style with a theme open: the theme's radio
+// part (part 2) in the button's state (unchecked 1 to 4, checked 5 to 8) at
+// the part's size; a stand-alone button has it at its very left, a group
+// stands its glyphs closer to the captions.
+TEST_F(EditThemedPaintTest, NativeRadioButtonsDrawTheThemesRadioPart) {
+  EXPECT_FALSE(cxRadioButtonThemed(false));
+  ASSERT_TRUE(cxRadioButtonThemed(true));
+  const TcxButtonGroupMetrics themed = cxRadioGroupButtonMetrics(false, true);
+  EXPECT_EQ(themed.GlyphWidth, 13);
+  EXPECT_EQ(themed.GlyphHeight, 13);
+  EXPECT_EQ(themed.TextWidthReserve, 1);
+  EXPECT_EQ(themed.GlyphTextGap, 5);
+  const TcxButtonGroupMetrics classic = cxRadioGroupButtonMetrics(false, false);
+  EXPECT_EQ(classic.TextWidthReserve, 3);
+  EXPECT_EQ(classic.GlyphTextGap, 7);
+
+  TcxRadioButton button(nullptr);
+  button.SetBounds(0, 0, 100, 21);
+  EXPECT_EQ(button.GlyphRect().Left, 1) << "not themed: one pixel in";
+  button.LookAndFeel()->SetNativeStyle(true);
+  EXPECT_EQ(button.GlyphRect(), Bounds(0, 4, 13, 13));
+  struct TCase {
+    const char* Name;
+    bool Checked;
+    TcxRadioButtonDrawState State;
+    Integer ThemeState;
+  } const cases[] = {
+      {"unchecked, normal", false, rbdsNormal, 1},
+      {"unchecked, hot", false, rbdsHot, 2},
+      {"checked, pressed", true, rbdsPressed, 7},
+      {"checked, disabled", true, rbdsDisabled, 8},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    button.SetChecked(c.Checked);
+    TImage image(100, 21, clLime);
+    GTheme.Draws.clear();
+    button.PaintRadioButton(&image.Canvas, c.State);
+    const TDrawCall* radio = DrawOf("Button");
+    ASSERT_NE(radio, nullptr);
+    EXPECT_EQ(radio->Part, 2);
+    EXPECT_EQ(radio->State, c.ThemeState);
+    EXPECT_EQ(radio->Rect, button.GlyphRect());
+  }
+
+  // A disabled caption: in the button shadow colour, not embossed when
+  // themed (no highlight shadow under it), embossed otherwise.
+  button.SetCaption(u"Disabled");
+  button.SetColor(clYellow);
+  for (const bool native : {true, false}) {
+    SCOPED_TRACE(native ? "themed" : "not themed");
+    button.LookAndFeel()->SetNativeStyle(native);
+    TImage image(100, 21, clLime);
+    button.PaintRadioButton(&image.Canvas, rbdsDisabled);
+    const TRect caption{button.GlyphRect().Right, 0, 100, 21};
+    EXPECT_GT(image.Count(caption, clBtnShadow), 0);
+    EXPECT_EQ(image.Count(caption, clBtnHighlight) > 0, !native);
+  }
+  button.LookAndFeel()->SetNativeStyle(true);
+
+  TImage image(120, 21, clLime);
+  GTheme.Draws.clear();
+  cxPaintRadioGroupItem(&image.Canvas, TRect{0, 0, 120, 21}, u"Item", btsDefault, cxbsHot, true, false, false, themed,
+                        nullptr, clBtnText, clBtnFace, true);
+  const TDrawCall* item = DrawOf("Button");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->Part, 2);
+  EXPECT_EQ(item->State, 6);
+  EXPECT_EQ(item->Rect, Bounds(0, 4, 13, 13));
+}
+
+// A themed stand-alone radio button over its parent's background repaints
+// when it moves (the background under it changed); without a theme, or
+// with its own background, a move leaves it as painted.
+TEST_F(EditThemedPaintTest, AThemedRadioButtonOverItsParentRepaintsWhenMoved) {
+  struct TCase {
+    const char* Name;
+    bool Native, ParentBackground, Repaints;
+  } const cases[] = {
+      {"themed over the parent", true, true, true},
+      {"themed, own background", true, false, false},
+      {"not themed", false, true, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestForm form(300, 200);
+    auto* button = form.Place<TcxRadioButton>(10, 10, 100, 21);
+    button->LookAndFeel()->SetNativeStyle(c.Native);
+    button->SetParentBackground(c.ParentBackground);
+    form.ShowForm();
+    ValidateRect(button->Handle(), nullptr);
+    button->SetBounds(30, 10, 100, 21);
+    TRect pending;
+    EXPECT_EQ(GetUpdateRect(button->Handle(), pending), c.Repaints);
+  }
+}
+
 }  // namespace
+

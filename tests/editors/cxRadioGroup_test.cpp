@@ -164,9 +164,15 @@ TEST_F(cxRadioGroup, ChildButtonsFollowTheItems) {
       EXPECT_EQ(button->Row(), i % rows) << AStep << " " << i;
       EXPECT_EQ(button->Enabled(), group.Enabled() && items->Item(i)->Enabled()) << AStep << " " << i;
       EXPECT_EQ(button->Checked(), i == group.ItemIndex()) << AStep << " " << i;
+      // The group's look and feel leads the buttons': its native style
+      // reaches them.
+      EXPECT_EQ(button->LookAndFeel()->Master(), group.Style()->LookAndFeel()) << AStep << " " << i;
+      EXPECT_EQ(button->LookAndFeel()->NativeStyle(), group.Style()->LookAndFeel()->NativeStyle()) << AStep << " " << i;
     }
   };
   check("four items");
+  group.Style()->LookAndFeel()->SetNativeStyle(!group.Style()->LookAndFeel()->NativeStyle());
+  check("native style switched");
   TWinControl* a = group.Buttons(0);
   TWinControl* c = group.Buttons(2);
   TWinControl* d = group.Buttons(3);
