@@ -1075,8 +1075,10 @@ bool TcxTreeListHitTest::TestHeadersAndFooter(TcxTreeListViewInfo* AViewInfo, co
     if (P.X < Rect.Left || P.X > Rect.Right + Reach) continue;
     SetCode(tlhcBand);
     FBand = Band;
+    // The band header reaches out by the sizing edge on every side: just
+    // below it the point still takes its lower edge.
     for (const auto& Header : AViewInfo->BandHeaders())
-      if (Header->Band == Band && PointIn(Grown(Header->ClipRect(), Reach, 0), P)) {
+      if (Header->Band == Band && PointIn(Grown(Header->ClipRect(), Reach, Reach), P)) {
         SetCode(tlhcBandHeader);
         FHeader = Header.get();
         SetHitItem(Header.get());

@@ -284,6 +284,28 @@ TEST(TreeListHitTest, AColumnHeadersReachGoesBelowItToo) {
   }
 }
 
+// So does a band header's: just below a band that may be sized the point is
+// on the band header (its lower edge), not on the column header under it.
+TEST(TreeListHitTest, ABandHeadersReachGoesBelowItToo) {
+  TTreeViewFixture F;
+  F.View()->SetBands(true);
+  TcxTreeListHitTest* Hit = F.Tree->HitTest();
+  TcxTreeListBand* Band = F.Column(0)->Band();
+  for (bool Sizing : {true, false}) {
+    SCOPED_TRACE(Sizing);
+    Band->Options()->SetSizing(Sizing);
+    F.Tree->LayoutChanged();
+    TRect Header{};
+    for (const auto& H : F.Layout()->BandHeaders())
+      if (H->Band == Band) Header = H->DisplayRect();
+    ASSERT_FALSE(IsRectEmpty(Header));
+    Hit->HitTestAtPoint(Header.Left + 10, Header.Bottom + 2, 0);
+    EXPECT_EQ(Hit->HitAtCode(tlhcBandHeader), Sizing);
+    EXPECT_EQ(Hit->HitAtCode(tlhcColumnHeader), !Sizing);
+    EXPECT_EQ(Hit->BandAtPoint(), Band);
+  }
+}
+
 namespace {
 
 // Text cells with editor buttons (their look follows the mouse).
