@@ -962,12 +962,10 @@ bool TcxTreeListController::PrepareSizing(const TPoint& P) {
 
 TCursor TcxTreeListController::GetSizingCursor(const TPoint& P) {
   TcxCustomTreeListControl* C = TreeList();
-  if (C->IsDesigning() || C->DragAndDropState() != ddsNone) return crDefault;
+  if (C->IsDesigning()) return crDefault;
   TcxTreeListHitTest* Hit = C->HitTest();
   if (Hit->HitPoint() != P) Hit->HitTestAtPoint(P.X, P.Y, 0);
-  if (Hit->HitAtCode(tlhcHorzSizingEdge)) return crcxHorzSize;
-  if (Hit->HitAtCode(tlhcVertSizingEdge)) return crcxVertSize;
-  return crDefault;
+  return Hit->GetHitCursor();
 }
 
 TCursor TcxCustomTreeListControl::CursorAt(Integer X, Integer Y) {

@@ -56,6 +56,8 @@ void TcxTreeListControlPainter::PaintContent() {
   // The background shows only where no item lies: right of the bands
   // beside the headers here, then right of each row and below the last row.
   TcxTreeListViewInfo* VI = ViewInfo();
+  // Rows refreshed to another height since the layout take their places first.
+  if (!VI->IsDirty()) VI->NodesViewInfo()->CheckPositions();
   const TRect Client = FTreeList->ContentBounds();
   Integer BandsRight = Client.Left;
   for (const auto& Band : VI->BandViewInfos()) BandsRight = std::max(BandsRight, Band->DisplayRect().Right);

@@ -650,7 +650,7 @@ void TcxTreeListViewInfo::CalculateCells() {
   FNodesViewInfo->Calculate();
   for (Integer I = 0; I < RowCount(); ++I)
     for (const auto& Cell : Rows(I)->Cells) FEditCells.push_back(Cell.get());
-  UpdateScrollBars();
+  FNodesViewInfo->SyncScrollBar();
   // Told once the layout is whole: the handler may ask the rows.
   const Integer Top = FNodesViewInfo->TopIndex();
   if (RowCount() > 0 && Top != FNotifiedTopIndex) {
@@ -756,8 +756,11 @@ void TcxTreeListViewInfo::CalculateAreas() {
   for (Integer I = 0; I < FTreeList->Bands()->VisibleItemCount(); ++I)
     if (FTreeList->Bands()->VisibleItems(I)->FixedKind() != tlbfNone)
       FContentWidth += FTreeList->OptionsView()->FixedSeparatorWidth();
+  // The indicator is part of the content: scrolled to its end, the last
+  // band's right edge meets the client's right edge.
+  FContentWidth += Indicator;
   if (FTreeList->VisibleColumns().empty() && !Bands.Bands) FContentWidth = 0;
-  const Integer Page = Client.Width() - Indicator;
+  const Integer Page = Client.Width();
   FLeftPos = FContentWidth > Page ? std::clamp(FLeftPos, 0, FContentWidth - Page) : 0;
 }
 
@@ -1049,11 +1052,20 @@ void TcxTreeListNodesViewInfo::NodeRemoved(const TcxTreeListNode* ANode) {
 }
 
 TcxTreeListNodeViewInfo* TcxTreeListNodesViewInfo::RowOfNode(const TcxTreeListNode* ANode) const {
-  if (!ANode || FRowCount == 0 || !ANode->IsVisible()) return nullptr;
-  const Integer Index = const_cast<TcxTreeListNode*>(ANode)->VisibleIndex() - FRows.front()->Node->VisibleIndex();
-  if (Index < 0 || Index >= FRowCount) return nullptr;
-  TcxTreeListNodeViewInfo* Row = FRows[size_t(Index)].get();
-  return Row->Node == ANode ? Row : nullptr;
+  if (!ANode || FRowCount == 0) return nullptr;
+  // Rows as laid out: a node's row is as far below the first row as the
+  // node is below the first row's node among the visible nodes.
+  if (!FViewInfo->IsDirty() && ANode->IsVisible()) {
+    const Integer Index = ANode->VisibleIndex() - FRows.front()->Node->VisibleIndex();
+    if (Index < 0 || Index >= FRowCount) return nullptr;
+    TcxTreeListNodeViewInfo* Row = FRows[size_t(Index)].get();
+    if (Row->Node == ANode) return Row;
+  }
+  // The tree changed since (nodes added, moved or going away): the rows
+  // still show the nodes of the last layout.
+  for (Integer I = 0; I < FRowCount; ++I)
+    if (FRows[size_t(I)]->Node == ANode) return FRows[size_t(I)].get();
+  return nullptr;
 }
 
 TcxTreeListNodeViewInfo* TcxTreeListNodesViewInfo::TakeRow(bool AAtFront) {
@@ -1280,6 +1292,8 @@ void TcxTreeListHitTest::DoHitTest() {
   TcxTreeListViewInfo* ViewInfo = TreeList->TreeListViewInfo();
   const TPoint P = HitPoint();
   if (!PointIn(TreeList->ContentBounds(), P)) return SetHitItem(nullptr);
+  // Rows scrolled or refreshed since the layout take their places first.
+  if (ViewInfo->NodesViewInfo()->PositionsDirty()) ViewInfo->NodesViewInfo()->UpdatePositions();
   if (PointIn(ViewInfo->LeftSeparatorRect(), P) || PointIn(ViewInfo->RightSeparatorRect(), P)) SetCode(tlhcSeparator);
   if (TestHeadersAndFooter(ViewInfo, P)) return TestSizingEdge(ViewInfo, P);
   for (Integer I = 0; I < ViewInfo->RowCount(); ++I)
@@ -1474,10 +1488,42 @@ void TcxTreeListHitTest::HitItemChanged(TcxCustomViewInfoItem* AOld) {
     if (auto* Header = dynamic_cast<TcxTreeListHeaderViewInfo*>(Item)) Header->Invalidate(true);
 }
 
+TcxTreeListHeaderViewInfo* TcxTreeListHitTest::DownHeader() const {
+  auto* TreeList = static_cast<TcxCustomTreeListControl*>(Controller()->EditingControl());
+  const TcxTreeListViewInfo* ViewInfo = TreeList->TreeListViewInfo();
+  for (const auto& Header : ViewInfo->ColumnHeaders())
+    if (Header->Pressed) return Header.get();
+  for (const auto& Header : ViewInfo->BandHeaders())
+    if (Header->Pressed) return Header.get();
+  return nullptr;
+}
+
+bool TcxTreeListHitTest::IsOnSizingEdge(Integer& AKind) const {
+  AKind = HitAtCode(tlhcHorzSizingEdge) ? 0 : 1;
+  return HitAtCode(tlhcHorzSizingEdge) || HitAtCode(tlhcVertSizingEdge);
+}
+
+bool TcxTreeListHitTest::CanMoveHeader() const {
+  if (!FHeader || HitAtCode(tlhcHorzSizingEdge) || HitAtCode(tlhcVertSizingEdge)) return false;
+  if (TcxTreeListColumn* Column = FHeader->Column) {
+    auto* TreeList = static_cast<TcxCustomTreeListControl*>(Controller()->EditingControl());
+    return HitAtCode(tlhcColumnHeader) && TreeList->OptionsCustomizing()->ColumnMoving() && Column->Options()->Moving;
+  }
+  return HitAtCode(tlhcBandHeader) && FHeader->Band && FHeader->Band->CanMove();
+}
+
 TCursor TcxTreeListHitTest::GetHitCursor() {
-  if (HitAtCode(tlhcHorzSizingEdge)) return crHSplit;
-  if (HitAtCode(tlhcVertSizingEdge)) return crVSplit;
-  return crDefault;
+  auto* TreeList = static_cast<TcxCustomTreeListControl*>(Controller()->EditingControl());
+  const bool Dragging = TreeList->DragAndDropState() != ddsNone;
+  // Another drag-and-drop keeps the base cursor.
+  if (Dragging && !dynamic_cast<TcxSizingDragAndDropObject*>(TreeList->DragAndDropObject())) return crDefault;
+  const TCursor Base = TcxCustomHitTestController::GetHitCursor();
+  if (Base != crDefault) return Base;
+  Integer Kind = 0;
+  if (!IsOnSizingEdge(Kind)) return crDefault;
+  // The library's sizing cursors over an edge; the platform's split cursors while sizing starts or runs.
+  if (Dragging) return Kind == 0 ? crHSplit : crVSplit;
+  return Kind == 0 ? crcxHorzSize : crcxVertSize;
 }
 
 // ---- The control's rows view --------------------------------------------------------------------

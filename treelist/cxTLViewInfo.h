@@ -375,6 +375,7 @@ class TcxTreeListViewInfo : public TcxCustomControlViewInfo {
   Integer HeadersBottom() const { return FHeaderAreaRect.Bottom; }
   Integer FooterTop() const { return FFooterTop; }
   Integer LeftPos() const { return FLeftPos; }
+  // Width of the bands, the fixed separators and the indicator.
   Integer ContentWidth() const { return FContentWidth; }
   TColor GridLineColor() const;
   TColor TreeLineColor() const;
@@ -612,6 +613,16 @@ class TcxTreeListHitTest : public TcxCustomHitTestController {
   // The node whose lower edge a vertical sizing edge grabs.
   TcxTreeListNode* EdgeNode() const { return FEdgeNode; }
   TcxTreeListHeaderViewInfo* HeaderAtPoint() const { return FHeader; }
+  // The header the left button went down on and is still held (none: no
+  // header is pressed). Found among the present headers, so that it is never
+  // one a layout has freed.
+  TcxTreeListHeaderViewInfo* DownHeader() const;
+  // The point is on a sizing edge of the band header, column header or row
+  // under it that may be sized that way: AKind 0 for a width, 1 for a height.
+  bool IsOnSizingEdge(Integer& AKind) const;
+  // The item under the point is a band header or a column header that may
+  // be moved, and the point is not on its sizing edge.
+  bool CanMoveHeader() const;
   // The point counts as a press on BandAtPoint for moving the band: it lies
   // in the band's part of the header area, a little beyond its sides.
   bool IsBandPress() const;

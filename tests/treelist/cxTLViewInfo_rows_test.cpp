@@ -378,3 +378,160 @@ TEST(TreeListLayout, NodesDeletedInAnUpdateLeaveNoRowBehind) {
     EXPECT_EQ(Rows(), "a,a1,c");
   }
 }
+
+// ---- The rows' pool, pattern and links --------------------------------------------------------
+
+// The pool grows 32 rows at a time and keeps its rows; the laid-out rows
+// are linked in order and know their node's level and shown part.
+TEST(TreeListRows, ThePoolGrowsBy32AndTheRowsAreLinkedInOrder) {
+  TTreeViewFixture F;
+  TcxTreeListNodesViewInfo* Nodes = F.Layout()->NodesViewInfo();
+  ASSERT_EQ(Nodes->RowCount(), 6);
+  EXPECT_EQ(Nodes->Capacity(), 32);
+  EXPECT_EQ(Nodes->FirstRowNode(), F.A);
+  const TRect Area = F.Layout()->NodesAreaRect();
+  for (Integer I = 0; I < Nodes->RowCount(); ++I) {
+    SCOPED_TRACE(I);
+    TcxTreeListNodeViewInfo* Row = Nodes->Rows(I);
+    EXPECT_EQ(Row->RowIndex, I);
+    EXPECT_EQ(Row->PrevRow, I > 0 ? Nodes->Rows(I - 1) : nullptr);
+    EXPECT_EQ(Row->NextRow, I + 1 < Nodes->RowCount() ? Nodes->Rows(I + 1) : nullptr);
+    EXPECT_EQ(Row->RowLevel, Row->Node->Level());
+    EXPECT_TRUE(Row->RowShown);
+    EXPECT_TRUE(Row->CellsReady);
+    EXPECT_EQ(Row->RowClip.Top, Row->RowTop);
+    EXPECT_LE(Row->RowClip.Bottom, Area.Bottom);
+  }
+  // Forty rows on a tall tree: the pool holds 64.
+  F.Tree->BeginUpdate();
+  for (Integer I = 0; I < 60; ++I) F.Make(nullptr, "n" + std::to_string(I));
+  F.Tree->EndUpdate();
+  F.Form->SetBounds(0, 0, 500, 1200);
+  F.Tree->SetBounds(0, 0, 320, 40 * F.Layout()->RowLineHeight() + F.Layout()->NodesAreaRect().Top);
+  Nodes = F.Layout()->NodesViewInfo();
+  ASSERT_GE(Nodes->RowCount(), 40);
+  EXPECT_EQ(Nodes->Capacity(), 64);
+}
+
+// Filling from a node near the end: the nodes end before the area is full,
+// so rows are added above it while they fit, and the last page stays full.
+TEST(TreeListRows, RowsGoAboveTheTopNodeWhenTheNodesEndFirst) {
+  TTreeViewFixture F;
+  F.Tree->BeginUpdate();
+  for (Integer I = 0; I < 100; ++I) F.Make(nullptr, "n" + std::to_string(I));
+  F.Tree->EndUpdate();
+  TcxTreeListViewInfo* VI = F.Layout();
+  TcxTreeListNodesViewInfo* Nodes = VI->NodesViewInfo();
+  const Integer Capacity = VI->VisibleRowCapacity();
+  TcxTreeListNode* Last = F.Tree->Nodes()->Root()->GetLastChild();
+  Nodes->FillRows(Last->GetPrevSibling());
+  EXPECT_FALSE(Nodes->FillingUpward());
+  EXPECT_LE(Nodes->FillBottom(), VI->NodesAreaRect().Bottom);
+  EXPECT_EQ(Nodes->RowCount(), Capacity);
+  Nodes->UpdatePositions();
+  EXPECT_EQ(Nodes->Rows(Nodes->RowCount() - 1)->Node, Last);
+  EXPECT_EQ(Nodes->FirstRowNode()->VisibleIndex(), Last->VisibleIndex() - Capacity + 1);
+  EXPECT_EQ(Nodes->Rows(0)->RowTop, VI->NodesAreaRect().Top);
+  for (Integer I = 1; I < Nodes->RowCount(); ++I)
+    EXPECT_EQ(Nodes->Rows(I)->RowTop, Nodes->Rows(I - 1)->RowTop + Nodes->Rows(I - 1)->RowHeight);
+}
+
+// Every row's cells and cells groups are the pattern's, moved to the row;
+// the tree column's cell starts after the row's indents.
+TEST(TreeListRows, EveryRowCopiesThePatternsCellsAndGroups) {
+  TTreeViewFixture F;
+  F.View()->SetBands(true);
+  F.Tree->LayoutChanged();
+  TcxTreeListViewInfo* VI = F.Layout();
+  const TcxTreeListNodeViewInfo* Pattern = VI->NodesViewInfo()->RowPattern();
+  ASSERT_NE(Pattern, nullptr);
+  ASSERT_EQ(Pattern->Cells.size(), 2u);
+  for (TcxTreeListNode* Node : {F.A, F.A21, F.C}) {
+    SCOPED_TRACE(TTreeViewFixture::Name(Node));
+    TcxTreeListNodeViewInfo* Row = F.Row(Node);
+    ASSERT_NE(Row, nullptr);
+    const Integer Shift = Row->CellsTop - Pattern->CellsTop;
+    const Integer Indents = Integer(Row->Indents.size()) * VI->IndentStep();
+    for (size_t I = 0; I < Row->Cells.size(); ++I) {
+      TRect Expected = Pattern->Cells[I]->DisplayRect();
+      OffsetRect(Expected, 0, Shift);
+      if (I == 0) Expected.Left += Indents;
+      EXPECT_EQ(Row->Cells[I]->DisplayRect(), Expected) << I;
+    }
+    ASSERT_EQ(Row->CellsGroups.size(), Pattern->CellsGroups.size());
+    const TRect Group = Row->CellsGroups[0]->DisplayRect();
+    EXPECT_EQ(Group.Left, Pattern->CellsGroups[0]->DisplayRect().Left);
+    EXPECT_EQ(Group.Right, Pattern->CellsGroups[0]->DisplayRect().Right);
+    EXPECT_EQ(Group.Top, Row->CellsTop);
+  }
+}
+
+// The focus moving between two rows gives both their focus look without a
+// new layout.
+TEST(TreeListRows, RefreshingTheRowsOfAFocusMoveRedoesTheirIndicators) {
+  TTreeViewFixture F;
+  F.View()->SetIndicator(true);
+  F.Tree->SetFocusedNode(F.A);
+  F.Tree->LayoutChanged();
+  TcxTreeListNodeViewInfo* Row = F.Row(F.A);
+  ASSERT_EQ(Row->Indicator->Kind, ikArrow);
+  Row->Indicator->Kind = ikNone;
+  F.Row(F.B)->Indicator->Kind = ikArrow;
+  F.Layout()->NodesViewInfo()->RefreshRows(F.A, F.B);
+  EXPECT_EQ(F.Row(F.A)->Indicator->Kind, ikArrow);
+  EXPECT_EQ(F.Row(F.B)->Indicator->Kind, ikNone);
+}
+
+// Edges of headers: the kind of edge under the point, whether the header
+// may be moved from there, and the header held down.
+TEST(TreeListHitTest, SizingEdgesMovableHeadersAndTheHeaderHeldDown) {
+  TTreeViewFixture F;
+  TcxTreeListHitTest* Hit = F.Tree->HitTest();
+  const TRect Name = F.Layout()->ColumnHeader(F.Column(0))->DisplayRect();
+  F.Tree->OptionsCustomizing()->SetColumnVertSizing(true);
+  struct TCase {
+    TPoint P;
+    bool Moving;  // ColumnMoving
+    bool OnEdge;
+    Integer Kind;
+    bool CanMove;
+  };
+  const Integer MidY = (Name.Top + Name.Bottom) / 2;
+  const TCase Cases[] = {
+      {{Name.Right - 1, MidY}, true, true, 0, false},
+      {{Name.Left + 20, Name.Bottom - 1}, true, true, 1, false},
+      {{Name.Left + 20, MidY}, true, false, 0, true},
+      {{Name.Left + 20, MidY}, false, false, 0, false},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(testing::Message() << Case.P.X << "," << Case.P.Y << " moving " << Case.Moving);
+    F.Tree->OptionsCustomizing()->SetColumnMoving(Case.Moving);
+    Hit->HitTestAtPoint(Case.P.X, Case.P.Y, 0);
+    Integer Kind = -1;
+    EXPECT_EQ(Hit->IsOnSizingEdge(Kind), Case.OnEdge);
+    if (Case.OnEdge) EXPECT_EQ(Kind, Case.Kind);
+    EXPECT_EQ(Hit->CanMoveHeader(), Case.CanMove);
+  }
+  EXPECT_EQ(Hit->DownHeader(), nullptr);
+  TestMousePress(F.Tree->Handle(), TPoint{Name.Left + 20, MidY});
+  ASSERT_NE(Hit->DownHeader(), nullptr);
+  EXPECT_EQ(Hit->DownHeader()->Column, F.Column(0));
+  TestMouseRelease(F.Tree->Handle(), TPoint{Name.Left + 20, MidY});
+  EXPECT_EQ(Hit->DownHeader(), nullptr);
+}
+
+// The indicator is part of the content's width: scrolled to the end, the
+// last column's right edge meets the client's right edge.
+TEST(TreeListLayout, ScrolledToItsEndTheContentEndsAtTheClientsRight) {
+  TTreeViewFixture F;
+  F.View()->SetIndicator(true);
+  F.Column(1)->SetWidth(400);
+  TcxTreeListViewInfo* VI = F.Layout();
+  const TRect Client = F.Tree->ContentBounds();
+  ASSERT_GT(VI->ContentWidth(), Client.Width());
+  Integer Position = 0;
+  F.Tree->TreeListController()->ScrollContent(sbHorizontal, scBottom, Position);
+  VI = F.Layout();
+  EXPECT_EQ(VI->ColumnHeader(F.Column(1))->DisplayRect().Right, Client.Right);
+  EXPECT_EQ(Position, VI->LeftPos());
+}
