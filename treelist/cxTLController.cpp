@@ -511,8 +511,8 @@ void TcxTreeListController::ScrollContent(TScrollBarKind AKind, TScrollCode ACod
   }
   const Integer Top = VI->TopIndex();
   switch (ACode) {
-    case scLineUp: C->SetTopVisibleIndex(Top - 1); break;
-    case scLineDown: C->SetTopVisibleIndex(Top + 1); break;
+    case scLineUp: VI->NodesViewInfo()->ScrollRows(-1); break;
+    case scLineDown: VI->NodesViewInfo()->ScrollRows(1); break;
     case scPageUp:
     case scPageDown: PageMove(ACode == scPageDown, false, 0); break;
     case scTop: C->SetTopVisibleIndex(0); break;

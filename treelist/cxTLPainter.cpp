@@ -105,10 +105,7 @@ void TcxTreeListControlPainter::PaintHeaders() {
   TClipScope Scope(Canvas());
   Canvas()->ClipToRect(VI->HeaderAreaRect());
   PaintIndicator(VI->HeaderIndicatorCell());
-  TRect Left, Right;
-  if (!IntersectRect(Left, VI->LeftSeparatorRect(), VI->HeaderAreaRect())) Left = TRect{};
-  if (!IntersectRect(Right, VI->RightSeparatorRect(), VI->HeaderAreaRect())) Right = TRect{};
-  PaintSeparators(Left, Right);
+  PaintSeparators(VI->HeaderSeparatorPieces().first, VI->HeaderSeparatorPieces().second);
   TcxTreeListBandViewInfo* Last = VI->RightFixedBand();
   for (const auto& Band : VI->BandViewInfos()) {
     PaintBandHeaders(Band.get());
@@ -231,11 +228,7 @@ void TcxTreeListControlPainter::PaintFooter() {
     TClipScope Scope(Canvas());
     PaintIndicator(VI->FooterIndicatorCell());
     FillRect(Frame, Params.Color, Params.Bitmap);
-    const TRect Strip{Frame.Left, Frame.Top, Frame.Right, Frame.Bottom};
-    TRect Left, Right;
-    if (!IntersectRect(Left, VI->LeftSeparatorRect(), Strip)) Left = TRect{};
-    if (!IntersectRect(Right, VI->RightSeparatorRect(), Strip)) Right = TRect{};
-    PaintSeparators(Left, Right);
+    PaintSeparators(VI->FooterSeparatorPieces().first, VI->FooterSeparatorPieces().second);
     for (const auto& Band : VI->BandViewInfos()) PaintBandFooter(Band.get());
   }
   Painter->PaintFooterSeparator(Canvas(),

@@ -288,6 +288,17 @@ void TcxTreeListNodeViewInfo::Calculate(TcxTreeListNode* ANode, Integer ATop) {
     Cells.clear();
     CellsGroups.clear();
     CalculateGroupCell();
+    // With auto height a group row is as high as its group cell needs, at least an editor's height.
+    if (FViewInfo->AutoRowHeight() && GroupCell) {
+      GroupCell->InitProperties();
+      const Integer Height =
+          std::max(FViewInfo->DefaultEditHeight(), GroupCell->GetItem()->CalcCellHeight(GroupCell.get()));
+      if (Height != CellsHeight) {
+        CellsHeight = Height;
+        CellsArea.Bottom = CellsTop + CellsHeight;
+        CalculateGroupCell();
+      }
+    }
   } else {
     GroupCell.reset();
     CopyPatternCells(Pattern, IndentsWidth);
@@ -315,9 +326,8 @@ void TcxTreeListNodeViewInfo::Calculate(TcxTreeListNode* ANode, Integer ATop) {
   // The fixed separators' pieces within the cells.
   LeftSeparatorPiece = RightSeparatorPiece = TRect{};
   if (!GroupRow) {
-    const TRect Cells{Area.Left, CellsTop, Area.Right, CellsTop + CellsHeight};
-    if (!IntersectRect(LeftSeparatorPiece, FViewInfo->LeftSeparatorRect(), Cells)) LeftSeparatorPiece = TRect{};
-    if (!IntersectRect(RightSeparatorPiece, FViewInfo->RightSeparatorRect(), Cells)) RightSeparatorPiece = TRect{};
+    if (!IntersectRect(LeftSeparatorPiece, FViewInfo->LeftSeparatorRect(), CellsArea)) LeftSeparatorPiece = TRect{};
+    if (!IntersectRect(RightSeparatorPiece, FViewInfo->RightSeparatorRect(), CellsArea)) RightSeparatorPiece = TRect{};
   }
   Indicator->Node = ANode;
   Indicator->Kind = ikNone;
@@ -918,6 +928,26 @@ void TcxTreeListViewInfo::CalculateHeaders() {
       Line += Row->LineCount();
     }
   }
+  CalculateSeparatorPieces();
+}
+
+namespace {
+// The two separators' parts within AStrip (all zero where none).
+std::pair<TRect, TRect> SeparatorPair(const TRect& ALeft, const TRect& ARight, const TRect& AStrip) {
+  std::pair<TRect, TRect> Pair;
+  if (!IntersectRect(Pair.first, ALeft, AStrip)) Pair.first = TRect{};
+  if (!IntersectRect(Pair.second, ARight, AStrip)) Pair.second = TRect{};
+  return Pair;
+}
+}  // namespace
+
+void TcxTreeListViewInfo::CalculateSeparatorPieces() {
+  FHeaderSeparatorPieces = SeparatorPair(FLeftSeparatorRect, FRightSeparatorRect, FHeaderAreaRect);
+  // The footer's: the client moved down to the footer top, inside the footer's frame.
+  const TRect Client = FTreeList->ContentBounds();
+  const Integer Frame = LookAndFeelPainter()->FooterFrameWidth();
+  const TRect Strip{Client.Left, FFooterTop + Frame, Client.Right, FFooterTop + Client.Height() - Frame};
+  FFooterSeparatorPieces = SeparatorPair(FLeftSeparatorRect, FRightSeparatorRect, Strip);
 }
 
 void TcxTreeListViewInfo::SetUpHeader(TcxTreeListHeaderViewInfo* AHeader, TcxTreeListColumn* AColumn,
@@ -1143,10 +1173,11 @@ void TcxTreeListNodesViewInfo::Calculate() {
   const Integer Count = Nodes->ShownNodeCount();
   if (Count <= 0 || FViewInfo->ColumnHeaders().empty() || FViewInfo->BandViewInfos().empty()) return;
   BuildRowPattern();
-  // (The store keeps its own top index; a later scroll sets it anew.)
   Integer Top = std::clamp(Nodes->ShownTopIndex(), 0, Count - 1);
   FillRows(Nodes->GetNodeByVisibleIndex(Top));
   UpdatePositions();
+  // The store's top follows the first row (rows added above the top node move it up).
+  if (FFirstRowNode && !TreeList->IsLocked()) Nodes->SyncShownTop(FFirstRowNode, FTopIndex);
 }
 
 void TcxTreeListNodesViewInfo::FillRows(TcxTreeListNode* ATopNode) {

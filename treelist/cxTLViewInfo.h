@@ -4,6 +4,7 @@
 // the top node) with their indents, tree lines, expand buttons, cells and
 // indicator cells; and the hit test that answers what lies under a point.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/cxLookAndFeelPainters.h"
@@ -386,6 +387,10 @@ class TcxTreeListViewInfo : public TcxCustomControlViewInfo {
   // All zero without their fixed band.
   TRect LeftSeparatorRect() const { return FLeftSeparatorRect; }
   TRect RightSeparatorRect() const { return FRightSeparatorRect; }
+  // The left and right separators' parts in the header area and in the
+  // footer (inside its frame); all zero where a separator is absent.
+  const std::pair<TRect, TRect>& HeaderSeparatorPieces() const { return FHeaderSeparatorPieces; }
+  const std::pair<TRect, TRect>& FooterSeparatorPieces() const { return FFooterSeparatorPieces; }
   // The view infos of the left and right fixed bands (none without).
   TcxTreeListBandViewInfo* LeftFixedBand() const { return FLeftFixedBand; }
   TcxTreeListBandViewInfo* RightFixedBand() const { return FRightFixedBand; }
@@ -463,6 +468,7 @@ private:
   void CalculateHeights();
   void CalculateAreas();
   void CalculateHeaders();
+  void CalculateSeparatorPieces();
 
   TcxCustomTreeListControl* FTreeList;
   Integer FBandLineHeight = 0;
@@ -487,6 +493,8 @@ private:
   TRect FScrollAreaRect{};
   TRect FLeftSeparatorRect{};
   TRect FRightSeparatorRect{};
+  std::pair<TRect, TRect> FHeaderSeparatorPieces{};
+  std::pair<TRect, TRect> FFooterSeparatorPieces{};
   std::vector<std::unique_ptr<TcxTreeListBandViewInfo>> FBandViewInfos;
   TcxTreeListBandViewInfo* FLeftFixedBand = nullptr;
   TcxTreeListBandViewInfo* FRightFixedBand = nullptr;

@@ -478,6 +478,14 @@ TEST(TreeListLayout, CategorizedGroupRowsAndAutoRowHeights) {
   EXPECT_GT(F.Row(F.B)->RowHeight, Plain);
   EXPECT_EQ(F.Row(F.C)->RowHeight, Plain);
   EXPECT_EQ(F.Row(F.B)->CellOfColumn(F.Column(0))->DisplayRect().Height(), F.Row(F.B)->CellsHeight);
+  // A group row with auto height is as high as its group cell's text needs.
+  F.View()->SetPaintStyle(tlpsCategorized);
+  F.A->SetValues(F.NoteItem, Variant(String(u"a group text much longer than the whole row is wide, so that it "
+                                              u"wraps over two lines or more of the group cell across the row")));
+  F.Tree->LayoutChanged();
+  ASSERT_TRUE(F.Row(F.A)->GroupRow);
+  EXPECT_GT(F.Row(F.A)->RowHeight, Plain);
+  EXPECT_EQ(F.Row(F.A)->GroupCell->DisplayRect().Height(), F.Row(F.A)->CellsHeight);
   EXPECT_EQ(F.Row(F.C)->RowTop, F.Row(F.B)->RowTop + F.Row(F.B)->RowHeight);
 }
 
