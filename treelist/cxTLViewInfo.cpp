@@ -1427,10 +1427,6 @@ bool TcxTreeListHitTest::TestRow(TcxTreeListNodeViewInfo* ARow, const TPoint& P)
     SetCode(tlhcIndicator);
     SetHitItem(ARow->Indicator.get());
   }
-  if (!Hit && PointIn(ARow->RowRect, P)) {
-    Hit = true;
-    SetHitItem(nullptr);
-  }
   if (!Hit) return false;
   SetCode(tlhcNode);
   FNode = ARow->Node;
@@ -1481,10 +1477,13 @@ void TcxTreeListHitTest::TestSizingEdge(TcxTreeListViewInfo* AViewInfo, const TP
     auto CanSize = [this](TcxSizingDirection ADirection) {
       return FHeader->Column ? FHeader->Column->CanSize(ADirection) : FHeader->Band->CanSize(ADirection);
     };
-    if (std::abs(R.Right - P.X) <= SizingEdgeReach && CanSize(cxsdHorizontal))
-      SetCode(tlhcHorzSizingEdge);
-    else if (std::abs(R.Bottom - P.Y) <= SizingEdgeReach && CanSize(cxsdVertical))
+    // The right edge comes first: near it the header sizes its width or
+    // nothing, even where its bottom edge is near too.
+    if (std::abs(R.Right - P.X) <= SizingEdgeReach) {
+      if (CanSize(cxsdHorizontal)) SetCode(tlhcHorzSizingEdge);
+    } else if (std::abs(R.Bottom - P.Y) <= SizingEdgeReach && CanSize(cxsdVertical)) {
       SetCode(tlhcVertSizingEdge);
+    }
     return;
   }
   if (FNode) TestRowSizingEdge(AViewInfo, P);

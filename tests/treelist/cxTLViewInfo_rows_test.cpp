@@ -492,20 +492,27 @@ TEST(TreeListHitTest, SizingEdgesMovableHeadersAndTheHeaderHeldDown) {
   struct TCase {
     TPoint P;
     bool Moving;  // ColumnMoving
+    bool Horz;    // ColumnHorzSizing
     bool OnEdge;
     Integer Kind;
     bool CanMove;
   };
   const Integer MidY = (Name.Top + Name.Bottom) / 2;
   const TCase Cases[] = {
-      {{Name.Right - 1, MidY}, true, true, 0, false},
-      {{Name.Left + 20, Name.Bottom - 1}, true, true, 1, false},
-      {{Name.Left + 20, MidY}, true, false, 0, true},
-      {{Name.Left + 20, MidY}, false, false, 0, false},
+      {{Name.Right - 1, MidY}, true, true, true, 0, false},
+      {{Name.Left + 20, Name.Bottom - 1}, true, true, true, 1, false},
+      {{Name.Left + 20, MidY}, true, true, false, 0, true},
+      {{Name.Left + 20, MidY}, false, true, false, 0, false},
+      // In the corner the right edge decides: a width that may not be
+      // sized leaves no edge, though the height may be.
+      {{Name.Right - 1, Name.Bottom - 1}, true, true, true, 0, false},
+      {{Name.Right - 1, Name.Bottom - 1}, true, false, false, 0, true},
   };
   for (const TCase& Case : Cases) {
-    SCOPED_TRACE(testing::Message() << Case.P.X << "," << Case.P.Y << " moving " << Case.Moving);
+    SCOPED_TRACE(testing::Message() << Case.P.X << "," << Case.P.Y << " moving " << Case.Moving << " horz "
+                                    << Case.Horz);
     F.Tree->OptionsCustomizing()->SetColumnMoving(Case.Moving);
+    F.Tree->OptionsCustomizing()->SetColumnHorzSizing(Case.Horz);
     Hit->HitTestAtPoint(Case.P.X, Case.P.Y, 0);
     Integer Kind = -1;
     EXPECT_EQ(Hit->IsOnSizingEdge(Kind), Case.OnEdge);

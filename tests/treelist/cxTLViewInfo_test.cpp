@@ -365,8 +365,9 @@ TEST(TreeListHitTest, FixedSeparatorsAnswerTheirCode) {
   };
   const Case Cases[] = {
       {"left separator in the headers", TPoint{L.Left + 1, HeaderY}, true, nullptr},
-      {"left separator in a row", TPoint{L.Right - 1, RowY}, true, F.B},
-      {"right separator in a row", TPoint{R.Left, RowY}, true, F.B},
+      // A row answers only through its items: its cells groups stop at the separators.
+      {"left separator in a row", TPoint{L.Right - 1, RowY}, true, nullptr},
+      {"right separator in a row", TPoint{R.Left, RowY}, true, nullptr},
       {"right separator below the rows", TPoint{R.Left + 2, VI->NodesAreaRect().Bottom - 2}, true, nullptr},
       {"just left of the left separator", TPoint{L.Left - 1, RowY}, false, F.B},
       {"just right of the right separator", TPoint{R.Right, RowY}, false, F.B},
