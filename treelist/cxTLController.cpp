@@ -1008,7 +1008,7 @@ void TcxTreeListController::BeginNodeDrag() {
   FNodeDragging = true;
   FDragNode = C->FocusedNode();
   FExpandNode = nullptr;
-  const TRect Rows = CurrentLayout(C)->NodesAreaRect();
+  const TRect Rows = CurrentLayout(C)->RowsAreaRect();
   const Integer W = DragAutoScrollAreaWidth;
   struct TArea {
     TRect Rect;

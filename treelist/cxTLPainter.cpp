@@ -266,7 +266,7 @@ void TcxTreeListControlPainter::PaintFooterItem(TcxTreeListFooterItemViewInfo* A
 
 void TcxTreeListControlPainter::PaintRows() {
   TcxTreeListViewInfo* VI = ViewInfo();
-  const TRect Area = VI->NodesAreaRect();
+  const TRect Area = VI->RowsAreaRect();
   {
     TClipScope Scope(Canvas());
     Canvas()->ClipToRect(Area);

@@ -265,7 +265,7 @@ void TcxTreeListNodeViewInfo::Calculate(TcxTreeListNode* ANode, Integer ATop) {
   RowFocused = ANode->Focused();
   RowSelected = ANode->Selected();
   GroupRow = TreeList->OptionsView()->PaintStyle() == tlpsCategorized && TreeList->IsGroupNode(ANode);
-  const TRect Area = FViewInfo->NodesAreaRect();
+  const TRect Area = FViewInfo->RowsAreaRect();
   const Integer IndicatorWidth = Settings.Indicator ? Settings.IndicatorWidth : 0;
   const auto& Bands = FViewInfo->BandViewInfos();
   // The indents stand in front of the first band's cells.
@@ -400,7 +400,7 @@ void TcxTreeListNodeViewInfo::PlacePreview(Integer ATop, Integer AHeight) {
   PreviewCell->SetBorders(RowBorders);
   PreviewCell->PreviewHeight = AHeight;
   PreviewCell->Text = Preview->Column()->GetDisplayText(Node);
-  PreviewCell->SetBounds(R, FViewInfo->NodesAreaRect());
+  PreviewCell->SetBounds(R, FViewInfo->RowContentClip());
   TRect Text = R;
   if (RowBorders & BorderBit(bBottom)) --Text.Bottom;
   Text.Left += Preview->LeftIndent();
@@ -417,7 +417,7 @@ void TcxTreeListNodeViewInfo::CalculateGroupCell() {
     GroupCell = std::make_unique<TcxTreeListGroupNodeEditViewInfo>(this, Column);
   GroupCell->Text = Column->GetDisplayText(Node);
   GroupCell->SetBorders(RowBorders | (TreeList->BandSettings().VertGridLines ? BorderBit(bRight) : 0));
-  GroupCell->SetBounds(CellsArea, FViewInfo->NodesAreaRect());
+  GroupCell->SetBounds(CellsArea, FViewInfo->RowContentClip());
 }
 
 namespace {
@@ -747,7 +747,9 @@ void TcxTreeListViewInfo::CalculateAreas() {
     FFooterTop -= 2 * Painter->FooterFrameWidth() + FHeaderLineCount * FFooterLineHeight;
   FFooterTop = std::max(FFooterTop, HeadersBottom);
   FHeaderAreaRect = TRect{Client.Left, Client.Top, Client.Right, HeadersBottom};
-  FNodesAreaRect = TRect{Client.Left, HeadersBottom, Client.Right, FFooterTop};
+  FRowsAreaRect = TRect{Client.Left, HeadersBottom, Client.Right, FFooterTop};
+  // Narrowed to the bands once they are placed.
+  FNodesAreaRect = FRowsAreaRect;
   FFooterRect = TRect{};
   if (FFooterTop < Client.Bottom) {
     FFooterRect = TRect{Client.Left + (Settings.Indicator ? Settings.IndicatorWidth : 0), FFooterTop, Client.Right,
@@ -928,7 +930,22 @@ void TcxTreeListViewInfo::CalculateHeaders() {
       Line += Row->LineCount();
     }
   }
+  // The nodes area spans the bands (none: the empty strip at their start).
+  FNodesAreaRect.Left = FNodesAreaRect.Right = std::min(Start, Client.Right);
+  for (size_t I = 0; I < FBandRects.size(); ++I) {
+    const TRect& R = FBandRects[I].second;
+    FNodesAreaRect.Left = I == 0 ? R.Left : std::min(FNodesAreaRect.Left, R.Left);
+    FNodesAreaRect.Right = I == 0 ? R.Right : std::max(FNodesAreaRect.Right, R.Right);
+  }
+  FNodesAreaRect.Right = std::min(FNodesAreaRect.Right, Client.Right);
   CalculateSeparatorPieces();
+}
+
+TRect TcxTreeListViewInfo::RowContentClip() const {
+  const TcxTreeListViewSettings Settings = FTreeList->ViewSettings();
+  TRect Clip = FNodesAreaRect;
+  Clip.Left = std::max(Clip.Left, FRowsAreaRect.Left + (Settings.Indicator ? Settings.IndicatorWidth : 0));
+  return Clip;
 }
 
 namespace {

@@ -280,7 +280,7 @@ class TcxTreeListNodeViewInfo : public TObject {
   bool CellsReady = false;
   // Some of the row lies inside the nodes area.
   bool RowShown = false;
-  // The part of the row inside the nodes area.
+  // The part of the row inside the rows area.
   TRect RowClip{};
   // The rows above and below in the laid-out rows (none at the ends).
   TcxTreeListNodeViewInfo* PrevRow = nullptr;
@@ -371,7 +371,14 @@ class TcxTreeListViewInfo : public TcxCustomControlViewInfo {
   // Header lines of the highest band (0 without visible columns).
   Integer HeaderLineCount() const { return FHeaderLineCount; }
   TRect HeaderAreaRect() const { return FHeaderAreaRect; }
+  // Between the headers and the footer, from the leftmost band's left to the
+  // rightmost band's right (not past the client's right).
   TRect NodesAreaRect() const { return FNodesAreaRect; }
+  // The same height across the whole client: the rows with their indicators.
+  TRect RowsAreaRect() const { return FRowsAreaRect; }
+  // Where a row's content (its preview, a group row's cell) may show: the
+  // nodes area right of the indicator.
+  TRect RowContentClip() const;
   TRect FooterRect() const { return FFooterRect; }
   Integer HeadersBottom() const { return FHeaderAreaRect.Bottom; }
   Integer FooterTop() const { return FFooterTop; }
@@ -489,6 +496,7 @@ private:
   Integer FTextHeight = 0;
   TRect FHeaderAreaRect{};
   TRect FNodesAreaRect{};
+  TRect FRowsAreaRect{};
   TRect FFooterRect{};
   TRect FScrollAreaRect{};
   TRect FLeftSeparatorRect{};

@@ -542,3 +542,45 @@ TEST(TreeListLayout, ScrolledToItsEndTheContentEndsAtTheClientsRight) {
   EXPECT_EQ(VI->ColumnHeader(F.Column(1))->DisplayRect().Right, Client.Right);
   EXPECT_EQ(Position, VI->LeftPos());
 }
+
+// Scrolled sideways, a row's preview and a group row's cell show only right
+// of the indicator, like the cells: nothing of theirs is drawn over it.
+TEST(TreeListLayout, APreviewAndAGroupCellStayRightOfTheIndicatorWhenScrolled) {
+  TTreeViewFixture F;
+  F.View()->SetIndicator(true);
+  // The nodes area spans the bands; the rows area the client, indicator included.
+  const TRect Client = F.Tree->ContentBounds();
+  const TRect Band = F.Layout()->BandRects().front().second;
+  ASSERT_LT(Band.Right, Client.Right);
+  EXPECT_EQ(F.Layout()->NodesAreaRect().Left, Client.Left + F.View()->IndicatorWidth());
+  EXPECT_EQ(F.Layout()->NodesAreaRect().Right, Band.Right);
+  EXPECT_EQ(F.Layout()->RowsAreaRect().Left, Client.Left);
+  EXPECT_EQ(F.Layout()->RowsAreaRect().Right, Client.Right);
+  F.Column(1)->SetWidth(400);
+  F.Tree->Preview()->SetColumn(F.Column(1));
+  F.Tree->Preview()->SetVisible(true);
+  F.Tree->TreeListViewInfo()->SetLeftPos(40);
+  F.Tree->LayoutChanged();
+  ASSERT_EQ(F.Layout()->LeftPos(), 40);
+  EXPECT_EQ(F.Layout()->NodesAreaRect().Left, Client.Left + F.View()->IndicatorWidth() - 40);
+  EXPECT_EQ(F.Layout()->NodesAreaRect().Right, Client.Right);
+  const Integer IndicatorRight = Client.Left + F.View()->IndicatorWidth();
+  TcxTreeListNodeViewInfo* Row = F.Row(F.B);
+  ASSERT_TRUE(Row->PreviewShown);
+  ASSERT_LT(Row->PreviewCell->DisplayRect().Left, IndicatorRight);
+  EXPECT_EQ(Row->PreviewCell->ClipRect().Left, IndicatorRight);
+  EXPECT_EQ(Row->Indicator->ClipRect().Right, IndicatorRight);
+  F.Tree->Preview()->SetVisible(false);
+  F.View()->SetPaintStyle(tlpsCategorized);
+  F.Tree->LayoutChanged();
+  Row = F.Row(F.A);
+  ASSERT_TRUE(Row->GroupRow);
+  ASSERT_TRUE(Row->GroupCell);
+  ASSERT_LT(Row->GroupCell->DisplayRect().Left, IndicatorRight);
+  EXPECT_EQ(Row->GroupCell->ClipRect().Left, IndicatorRight);
+  // The hit test there answers the indicator, not the group cell under it.
+  TcxTreeListHitTest* Hit = F.Tree->HitTest();
+  Hit->HitTest(TPoint{IndicatorRight - 2, Row->RowTop + 2});
+  EXPECT_TRUE(Hit->HitAtCode(tlhcIndicator));
+  EXPECT_FALSE(Hit->HitAtCode(tlhcColumn));
+}
