@@ -27,6 +27,8 @@ constexpr Integer HeaderTextMargin = 2;
 constexpr Integer HeaderGlyphGap = 2;
 // The indent room around a node image: the image sits left of this margin.
 constexpr Integer ImageMargin = 3;
+// A row leaves a pixel above and below its tallest node image.
+constexpr Integer ImageRowRoom = 2;
 // A grid line is one pixel wide.
 constexpr Integer GridLineWidth = 1;
 // The indent is the expand box plus this room.
@@ -715,8 +717,9 @@ void TcxTreeListViewInfo::CalculateHeights() {
       if (Params.Font && !Params.Font->SameAs(*FTreeList->Font()))
         Row = std::max(Row, Column->GetDefaultEditHeight(Params.Font));
     }
-  if (FTreeList->Images()) Row = std::max(Row, FTreeList->Images()->Height());
-  if (FTreeList->StateImages()) Row = std::max(Row, FTreeList->StateImages()->Height());
+  // The editor's height holds a pixel above and below the text; an image gets the same room.
+  if (FTreeList->Images()) Row = std::max(Row, FTreeList->Images()->Height() + ImageRowRoom);
+  if (FTreeList->StateImages()) Row = std::max(Row, FTreeList->StateImages()->Height() + ImageRowRoom);
   const Integer Assigned = FTreeList->AssignedRowHeight();
   FRowLineHeight = Assigned > 0 ? Assigned : Row + (Settings.HorzGridLines ? 1 : 0);
   FIndentStep = CalculateIndentStep(FTreeList);

@@ -358,7 +358,8 @@ class TcxTreeListViewInfo : public TcxCustomControlViewInfo {
   Integer HeaderLineHeight() const { return FHeaderLineHeight; }
   Integer FooterLineHeight() const { return FFooterLineHeight; }
   // The control's DefaultRowHeight when set, else the tallest of the
-  // default editor, the text and the images, plus a horizontal grid line.
+  // default editor, the text and the images (each with a pixel above and
+  // below), plus a horizontal grid line.
   Integer RowLineHeight() const { return FRowLineHeight; }
   // The least height a set row height may have: one line of the control's
   // text, so that no row cuts its text.

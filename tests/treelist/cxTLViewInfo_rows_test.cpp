@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/cxLookAndFeels.h"
+#include "platform/gui/imagelist.h"
 #include "platform/gui/testinput.h"
 #include "tests/treelist/treelist_view_fixture.h"
 #include "treelist/cxTLOptions.h"
@@ -583,4 +584,37 @@ TEST(TreeListLayout, APreviewAndAGroupCellStayRightOfTheIndicatorWhenScrolled) {
   Hit->HitTest(TPoint{IndicatorRight - 2, Row->RowTop + 2});
   EXPECT_TRUE(Hit->HitAtCode(tlhcIndicator));
   EXPECT_FALSE(Hit->HitAtCode(tlhcColumn));
+}
+
+// A row leaves a pixel above and below its tallest node image, as it does
+// around its text; images lower than the text change nothing.
+TEST(TreeListRowHeight, TallNodeImagesMakeTheRowsTallerWithRoomAroundThem) {
+  TTreeViewFixture F;
+  F.View()->SetGridLines(tlglBoth);
+  const Integer Text = F.Layout()->RowLineHeight();
+  std::unique_ptr<TImageList> Small = TImageList::CreateSize(8, 8);
+  std::unique_ptr<TImageList> Tall = TImageList::CreateSize(16, Text + 10);
+  std::unique_ptr<TImageList> Taller = TImageList::CreateSize(16, Text + 20);
+  struct TCase {
+    const char* What;
+    TImageList* Images;
+    TImageList* StateImages;
+    Integer Height;
+  };
+  // The grid line's pixel comes on top.
+  const TCase Cases[] = {
+      {"no images", nullptr, nullptr, Text},
+      {"images lower than the text", Small.get(), nullptr, Text},
+      {"tall images", Tall.get(), nullptr, Text + 10 + 2 + 1},
+      {"taller state images", Tall.get(), Taller.get(), Text + 20 + 2 + 1},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    F.Tree->SetImages(Case.Images);
+    F.Tree->SetStateImages(Case.StateImages);
+    EXPECT_EQ(F.Layout()->RowLineHeight(), Case.Height);
+    EXPECT_EQ(F.Row(F.B)->RowHeight, Case.Height);
+  }
+  F.Tree->SetImages(nullptr);
+  F.Tree->SetStateImages(nullptr);
 }
