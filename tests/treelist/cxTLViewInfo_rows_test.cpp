@@ -618,3 +618,28 @@ TEST(TreeListRowHeight, TallNodeImagesMakeTheRowsTallerWithRoomAroundThem) {
   F.Tree->SetImages(nullptr);
   F.Tree->SetStateImages(nullptr);
 }
+
+// A row cut off at the bottom is laid out but not counted whole; Down from
+// the last whole row scrolls by exactly one row, whatever the cut.
+TEST(TreeListRows, DownFromTheLastWholeRowScrollsByOneRow) {
+  for (const Integer Cut : {1, 5}) {
+    SCOPED_TRACE(Cut);
+    TTreeViewFixture F;
+    F.Tree->BeginUpdate();
+    for (Integer I = 0; I < 40; ++I) F.Make(nullptr, "n" + std::to_string(I));
+    F.Tree->EndUpdate();
+    const Integer Line = F.Layout()->RowLineHeight();
+    const Integer Chrome = F.Tree->Height() - F.Layout()->NodesAreaRect().Height();
+    F.Tree->SetBounds(10, 10, 320, Chrome + 8 * Line + Cut);
+    TcxTreeListViewInfo* VI = F.Layout();
+    ASSERT_EQ(VI->FullRowCount(), 8);
+    ASSERT_EQ(VI->RowCount(), 9);
+    F.Tree->SetFocus();
+    F.Tree->SetFocusedNode(VI->Rows(7)->Node);
+    TestKey(VK_DOWN, u"");
+    Application->ProcessMessages();
+    VI = F.Layout();
+    EXPECT_EQ(F.Tree->TopVisibleIndex(), 1);
+    EXPECT_EQ(VI->Rows(7)->Node, F.Tree->FocusedNode());
+  }
+}
