@@ -251,6 +251,11 @@ class TcxTreeListNodes : public TPersistent {
   TcxTreeListNode* ShownTopNode() const { return FTopNode; }
   Integer ShownTopIndex() const { return FTopIndex; }
   void SetShownTopIndex(Integer AValue);
+  // The rows' first node and its index, as laid out (no new layout).
+  void SyncShownTop(TcxTreeListNode* ANode, Integer AIndex) {
+    FTopNode = ANode;
+    FTopIndex = AIndex;
+  }
   // Inside the control's update the numbering keeps no top row; the top
   // index it had is kept aside and comes back with the first numbering
   // after the update. This sets the index to come back instead (not below 0).

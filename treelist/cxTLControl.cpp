@@ -496,8 +496,13 @@ void TcxCustomTreeListControl::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
     }
   } else {
     TcxTreeListNodesOwner::ApplyDataChange(AInfo);
-    if (auto* Focus = dynamic_cast<TcxFocusedRecordChangedInfo*>(AInfo))
-      DoFocusedNodeChanged(GetNodeByRecord(Focus->PrevFocusedRecordIndex), GetNodeByRecord(Focus->FocusedRecordIndex));
+    if (auto* Focus = dynamic_cast<TcxFocusedRecordChangedInfo*>(AInfo)) {
+      TcxTreeListNode* Prev = GetNodeByRecord(Focus->PrevFocusedRecordIndex);
+      TcxTreeListNode* Next = GetNodeByRecord(Focus->FocusedRecordIndex);
+      // The two rows take their focus look (indicator, focused cell) at once.
+      if (!IsLocked()) TreeListViewInfo()->NodesViewInfo()->RefreshRows(Prev, Next);
+      DoFocusedNodeChanged(Prev, Next);
+    }
     else if (Data)
       DoDataChanged();
   }

@@ -511,8 +511,8 @@ void TcxTreeListController::ScrollContent(TScrollBarKind AKind, TScrollCode ACod
   }
   const Integer Top = VI->TopIndex();
   switch (ACode) {
-    case scLineUp: C->SetTopVisibleIndex(Top - 1); break;
-    case scLineDown: C->SetTopVisibleIndex(Top + 1); break;
+    case scLineUp: VI->NodesViewInfo()->ScrollRows(-1); break;
+    case scLineDown: VI->NodesViewInfo()->ScrollRows(1); break;
     case scPageUp:
     case scPageDown: PageMove(ACode == scPageDown, false, 0); break;
     case scTop: C->SetTopVisibleIndex(0); break;
@@ -963,12 +963,10 @@ bool TcxTreeListController::PrepareSizing(const TPoint& P) {
 
 TCursor TcxTreeListController::GetSizingCursor(const TPoint& P) {
   TcxCustomTreeListControl* C = TreeList();
-  if (C->IsDesigning() || C->DragAndDropState() != ddsNone) return crDefault;
+  if (C->IsDesigning()) return crDefault;
   TcxTreeListHitTest* Hit = C->HitTest();
   if (Hit->HitPoint() != P) Hit->HitTestAtPoint(P.X, P.Y, 0);
-  if (Hit->HitAtCode(tlhcHorzSizingEdge)) return crcxHorzSize;
-  if (Hit->HitAtCode(tlhcVertSizingEdge)) return crcxVertSize;
-  return crDefault;
+  return Hit->GetHitCursor();
 }
 
 TCursor TcxCustomTreeListControl::CursorAt(Integer X, Integer Y) {
@@ -1011,7 +1009,7 @@ void TcxTreeListController::BeginNodeDrag() {
   FNodeDragging = true;
   FDragNode = C->FocusedNode();
   FExpandNode = nullptr;
-  const TRect Rows = CurrentLayout(C)->NodesAreaRect();
+  const TRect Rows = CurrentLayout(C)->RowsAreaRect();
   const Integer W = DragAutoScrollAreaWidth;
   struct TArea {
     TRect Rect;

@@ -95,11 +95,10 @@ void TcxTreeListDragAndDropObject::SetDragged(TcxTreeListColumn* AColumn, TcxTre
 bool TcxTreeListDragAndDropObject::CanStartAt(TcxCustomTreeListControl* ATreeList, const TPoint& P) {
   TcxTreeListHitTest* Hit = ATreeList->HitTest();
   Hit->HitTestAtPoint(P.X, P.Y, 0);
-  if (Hit->HitAtCode(tlhcHorzSizingEdge) || Hit->HitAtCode(tlhcVertSizingEdge)) return false;
+  Integer Kind = 0;
+  if (Hit->IsOnSizingEdge(Kind)) return false;
   TcxTreeListHeaderViewInfo* Header = Hit->HeaderAtPoint();
-  if (Header && Header->Column)
-    return Hit->HitAtCode(tlhcColumnHeader) && ATreeList->OptionsCustomizing()->ColumnMoving() &&
-           Header->Column->Options()->Moving;
+  if (Header && Header->Column) return Hit->CanMoveHeader();
   // The band header and the band's free header area below short columns.
   return Hit->IsBandPress() && Hit->BandAtPoint()->CanMove();
 }

@@ -56,6 +56,8 @@ void TcxTreeListControlPainter::PaintContent() {
   // The background shows only where no item lies: right of the bands
   // beside the headers here, then right of each row and below the last row.
   TcxTreeListViewInfo* VI = ViewInfo();
+  // Rows refreshed to another height since the layout take their places first.
+  if (!VI->IsDirty()) VI->NodesViewInfo()->CheckPositions();
   const TRect Client = FTreeList->ContentBounds();
   Integer BandsRight = Client.Left;
   for (const auto& Band : VI->BandViewInfos()) BandsRight = std::max(BandsRight, Band->DisplayRect().Right);
@@ -103,10 +105,7 @@ void TcxTreeListControlPainter::PaintHeaders() {
   TClipScope Scope(Canvas());
   Canvas()->ClipToRect(VI->HeaderAreaRect());
   PaintIndicator(VI->HeaderIndicatorCell());
-  TRect Left, Right;
-  if (!IntersectRect(Left, VI->LeftSeparatorRect(), VI->HeaderAreaRect())) Left = TRect{};
-  if (!IntersectRect(Right, VI->RightSeparatorRect(), VI->HeaderAreaRect())) Right = TRect{};
-  PaintSeparators(Left, Right);
+  PaintSeparators(VI->HeaderSeparatorPieces().first, VI->HeaderSeparatorPieces().second);
   TcxTreeListBandViewInfo* Last = VI->RightFixedBand();
   for (const auto& Band : VI->BandViewInfos()) {
     PaintBandHeaders(Band.get());
@@ -229,11 +228,7 @@ void TcxTreeListControlPainter::PaintFooter() {
     TClipScope Scope(Canvas());
     PaintIndicator(VI->FooterIndicatorCell());
     FillRect(Frame, Params.Color, Params.Bitmap);
-    const TRect Strip{Frame.Left, Frame.Top, Frame.Right, Frame.Bottom};
-    TRect Left, Right;
-    if (!IntersectRect(Left, VI->LeftSeparatorRect(), Strip)) Left = TRect{};
-    if (!IntersectRect(Right, VI->RightSeparatorRect(), Strip)) Right = TRect{};
-    PaintSeparators(Left, Right);
+    PaintSeparators(VI->FooterSeparatorPieces().first, VI->FooterSeparatorPieces().second);
     for (const auto& Band : VI->BandViewInfos()) PaintBandFooter(Band.get());
   }
   Painter->PaintFooterSeparator(Canvas(),
@@ -271,7 +266,7 @@ void TcxTreeListControlPainter::PaintFooterItem(TcxTreeListFooterItemViewInfo* A
 
 void TcxTreeListControlPainter::PaintRows() {
   TcxTreeListViewInfo* VI = ViewInfo();
-  const TRect Area = VI->NodesAreaRect();
+  const TRect Area = VI->RowsAreaRect();
   {
     TClipScope Scope(Canvas());
     Canvas()->ClipToRect(Area);

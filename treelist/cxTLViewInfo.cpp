@@ -27,6 +27,8 @@ constexpr Integer HeaderTextMargin = 2;
 constexpr Integer HeaderGlyphGap = 2;
 // The indent room around a node image: the image sits left of this margin.
 constexpr Integer ImageMargin = 3;
+// A row leaves a pixel above and below its tallest node image.
+constexpr Integer ImageRowRoom = 2;
 // A grid line is one pixel wide.
 constexpr Integer GridLineWidth = 1;
 // The indent is the expand box plus this room.
@@ -239,6 +241,7 @@ TcxTreeListNodeViewInfo::TcxTreeListNodeViewInfo(TcxTreeListViewInfo* AViewInfo)
 
 TcxTreeListNodeViewInfo::~TcxTreeListNodeViewInfo() {
   Cells.clear();
+  CellsGroups.clear();
   Indents.clear();
 }
 
@@ -264,7 +267,7 @@ void TcxTreeListNodeViewInfo::Calculate(TcxTreeListNode* ANode, Integer ATop) {
   RowFocused = ANode->Focused();
   RowSelected = ANode->Selected();
   GroupRow = TreeList->OptionsView()->PaintStyle() == tlpsCategorized && TreeList->IsGroupNode(ANode);
-  const TRect Area = FViewInfo->NodesAreaRect();
+  const TRect Area = FViewInfo->RowsAreaRect();
   const Integer IndicatorWidth = Settings.Indicator ? Settings.IndicatorWidth : 0;
   const auto& Bands = FViewInfo->BandViewInfos();
   // The indents stand in front of the first band's cells.
@@ -281,25 +284,42 @@ void TcxTreeListNodeViewInfo::Calculate(TcxTreeListNode* ANode, Integer ATop) {
   CellsTop = RowTop + (PreviewOnTop ? PreviewHeight : 0);
   CellsHeight = FViewInfo->RowLineHeight() * std::max(FViewInfo->HeaderLineCount(), 1);
   CellsArea = TRect{CellsLeft, CellsTop, std::max(CellsLeft, GroupsRight), CellsTop + CellsHeight};
+  const TcxTreeListNodeViewInfo& Pattern = *FViewInfo->NodesViewInfo()->RowPattern();
+  LeftFixedGroup = RightFixedGroup = nullptr;
   if (GroupRow) {
     Cells.clear();
     CellsGroups.clear();
     CalculateGroupCell();
+    // With auto height a group row is as high as its group cell needs, at least an editor's height.
+    if (FViewInfo->AutoRowHeight() && GroupCell) {
+      GroupCell->InitProperties();
+      const Integer Height =
+          std::max(FViewInfo->DefaultEditHeight(), GroupCell->GetItem()->CalcCellHeight(GroupCell.get()));
+      if (Height != CellsHeight) {
+        CellsHeight = Height;
+        CellsArea.Bottom = CellsTop + CellsHeight;
+        CalculateGroupCell();
+      }
+    }
   } else {
     GroupCell.reset();
-    CalculateCells(IndentsWidth);
+    CopyPatternCells(Pattern, IndentsWidth);
     if (FViewInfo->AutoRowHeight()) {
       const Integer Height = CalculateAutoCellsHeight(IndentsWidth);
       if (Height != CellsHeight) {
         CellsHeight = Height;
         CellsArea.Bottom = CellsTop + CellsHeight;
-        CalculateCells(IndentsWidth);
+        CopyPatternCells(Pattern, IndentsWidth);
       }
     }
-    CalculateGroups();
+    CopyPatternGroups(Pattern);
   }
+  CellsReady = true;
+  RowLevel = ANode->Level();
   RowHeight = CellsHeight + PreviewHeight;
   RowRect = TRect{Area.Left, RowTop, std::max(GroupsRight, Area.Left + IndicatorWidth), RowTop + RowHeight};
+  RowShown = IntersectRect(RowClip, RowRect, Area);
+  if (!RowShown) RowClip = TRect{};
   if (PreviewShown)
     PlacePreview(PreviewOnTop ? RowTop : CellsTop + CellsHeight, PreviewHeight);
   else
@@ -308,9 +328,8 @@ void TcxTreeListNodeViewInfo::Calculate(TcxTreeListNode* ANode, Integer ATop) {
   // The fixed separators' pieces within the cells.
   LeftSeparatorPiece = RightSeparatorPiece = TRect{};
   if (!GroupRow) {
-    const TRect Cells{Area.Left, CellsTop, Area.Right, CellsTop + CellsHeight};
-    if (!IntersectRect(LeftSeparatorPiece, FViewInfo->LeftSeparatorRect(), Cells)) LeftSeparatorPiece = TRect{};
-    if (!IntersectRect(RightSeparatorPiece, FViewInfo->RightSeparatorRect(), Cells)) RightSeparatorPiece = TRect{};
+    if (!IntersectRect(LeftSeparatorPiece, FViewInfo->LeftSeparatorRect(), CellsArea)) LeftSeparatorPiece = TRect{};
+    if (!IntersectRect(RightSeparatorPiece, FViewInfo->RightSeparatorRect(), CellsArea)) RightSeparatorPiece = TRect{};
   }
   Indicator->Node = ANode;
   Indicator->Kind = ikNone;
@@ -383,7 +402,7 @@ void TcxTreeListNodeViewInfo::PlacePreview(Integer ATop, Integer AHeight) {
   PreviewCell->SetBorders(RowBorders);
   PreviewCell->PreviewHeight = AHeight;
   PreviewCell->Text = Preview->Column()->GetDisplayText(Node);
-  PreviewCell->SetBounds(R, FViewInfo->NodesAreaRect());
+  PreviewCell->SetBounds(R, FViewInfo->RowContentClip());
   TRect Text = R;
   if (RowBorders & BorderBit(bBottom)) --Text.Bottom;
   Text.Left += Preview->LeftIndent();
@@ -400,28 +419,70 @@ void TcxTreeListNodeViewInfo::CalculateGroupCell() {
     GroupCell = std::make_unique<TcxTreeListGroupNodeEditViewInfo>(this, Column);
   GroupCell->Text = Column->GetDisplayText(Node);
   GroupCell->SetBorders(RowBorders | (TreeList->BandSettings().VertGridLines ? BorderBit(bRight) : 0));
-  GroupCell->SetBounds(CellsArea, FViewInfo->NodesAreaRect());
+  GroupCell->SetBounds(CellsArea, FViewInfo->RowContentClip());
 }
 
-void TcxTreeListNodeViewInfo::CalculateGroups() {
-  const auto& Bands = FViewInfo->BandViewInfos();
+namespace {
+// What a band's cells may show of a row: the band's cells clip within the nodes area.
+TRect CellsClipOf(const TcxTreeListViewInfo* AViewInfo, const TcxTreeListBandViewInfo* ABand) {
+  TRect Clip;
+  IntersectRect(Clip, ABand->CellsClip, AViewInfo->NodesAreaRect());
+  return Clip;
+}
+}  // namespace
+
+void TcxTreeListNodeViewInfo::SizeCellsGroups(size_t ACount) {
+  TcxTreeListNodesViewInfo* Nodes = FViewInfo->NodesViewInfo();
+  while (CellsGroups.size() > ACount) CellsGroups.pop_back();
+  while (CellsGroups.size() < ACount) CellsGroups.push_back(Nodes->CreateCellsGroup(this));
+}
+
+void TcxTreeListNodeViewInfo::SizeCells(const std::vector<TcxTreeListColumn*>& AColumns) {
+  TcxTreeListNodesViewInfo* Nodes = FViewInfo->NodesViewInfo();
+  if (Cells.size() > AColumns.size()) Cells.resize(AColumns.size());
+  // A cell belongs to its column: a place that now shows another column takes a new cell.
+  for (size_t I = 0; I < AColumns.size(); ++I)
+    if (I >= Cells.size())
+      Cells.push_back(Nodes->CreateEditCell(this, AColumns[I]));
+    else if (Cells[I]->GetItem() != AColumns[I])
+      Cells[I] = Nodes->CreateEditCell(this, AColumns[I]);
+}
+
+void TcxTreeListNodeViewInfo::CalculatePattern() {
   TcxCustomTreeListControl* TreeList = FViewInfo->TreeList();
+  const auto& Bands = FViewInfo->BandViewInfos();
+  const std::vector<TcxTreeListColumn*> Columns = TreeList->VisibleColumns();
   const bool Vert = TreeList->BandSettings().VertGridLines;
   const bool Horz = TreeList->ViewSettings().HorzGridLines;
-  while (CellsGroups.size() > Bands.size()) CellsGroups.pop_back();
-  while (CellsGroups.size() < Bands.size())
-    CellsGroups.push_back(std::make_unique<TcxTreeListCellsGroupViewInfo>(FViewInfo, this));
+  const Integer LineHeight = FViewInfo->RowLineHeight();
+  // One header line: every cell is as high as the row (auto height may make it higher).
+  const bool FollowRow = FViewInfo->HeaderLineCount() <= 1;
+  SizeCells(Columns);
+  for (size_t I = 0; I < Columns.size(); ++I) {
+    TcxTreeListEditCellViewInfo* Cell = Cells[I].get();
+    TcxTreeListColumnHeaderViewInfo* Header = FViewInfo->ColumnHeader(Columns[I]);
+    TcxTreeListBandViewInfo* Band = FViewInfo->BandViewInfo(Columns[I]->Band());
+    if (!Header || !Band) continue;
+    const TcxTreeListColumnPosition& Pos = Columns[I]->Position();
+    const Integer LineTop = FollowRow ? CellsTop : CellsTop + Pos.RowIndex * LineHeight;
+    const Integer Bottom = FollowRow ? CellsTop + CellsHeight : LineTop + std::max(Pos.LineCount, 1) * LineHeight;
+    // A cell on a later band line reaches up over the grid line of the line above.
+    const Integer Top = LineTop - (!FollowRow && Pos.RowIndex > 0 && Horz ? GridLineWidth : 0);
+    // A cell after the first of its line starts on its left neighbour's right border.
+    const Integer Left = Header->DisplayRect().Left - (Pos.ColIndex > 0 && Vert ? GridLineWidth : 0);
+    Cell->SetBorders((Vert ? BorderBit(bRight) : 0) | (Horz ? BorderBit(bBottom) : 0));
+    Cell->SetBounds(TRect{Left, Top, Header->DisplayRect().Right, Bottom}, CellsClipOf(FViewInfo, Band));
+  }
+  SizeCellsGroups(Bands.size());
   for (size_t I = 0; I < Bands.size(); ++I) {
     TcxTreeListCellsGroupViewInfo* Group = CellsGroups[I].get();
     TcxTreeListBandViewInfo* Band = Bands[I].get();
     Group->BandViewInfo = Band;
+    // The top border is never drawn: the row above closes it.
     Group->Borders = (Vert ? BorderBit(bLeft) | BorderBit(bRight) : 0) | (Horz ? BorderBit(bBottom) : 0);
     if (I == 0 && !Horz) Group->Borders &= ~BorderBit(bLeft);
-    Group->SetViewParams(TreeList->Styles()->GetBandContentParams(Band->Band, Band->Band->Styles()->Content(), Node));
-    const TRect R{Band->DisplayRect().Left, CellsTop, Band->DisplayRect().Right, CellsTop + CellsHeight};
-    TRect Clip;
-    IntersectRect(Clip, Band->CellsClip, FViewInfo->NodesAreaRect());
-    Group->SetBounds(R, Clip);
+    Group->SetBounds(TRect{Band->DisplayRect().Left, CellsTop, Band->DisplayRect().Right, CellsTop + CellsHeight},
+                     CellsClipOf(FViewInfo, Band));
     // The group's cells: those of the band's columns, one run in the row's cells.
     Group->FirstCell = 0;
     Group->LastCell = -1;
@@ -438,13 +499,33 @@ void TcxTreeListNodeViewInfo::CalculateGroups() {
   }
 }
 
+void TcxTreeListNodeViewInfo::CopyPatternGroups(const TcxTreeListNodeViewInfo& APattern) {
+  TcxCustomTreeListControl* TreeList = FViewInfo->TreeList();
+  SizeCellsGroups(APattern.CellsGroups.size());
+  LeftFixedGroup = RightFixedGroup = nullptr;
+  for (size_t I = 0; I < CellsGroups.size(); ++I) {
+    TcxTreeListCellsGroupViewInfo* Group = CellsGroups[I].get();
+    const TcxTreeListCellsGroupViewInfo* From = APattern.CellsGroups[I].get();
+    TcxTreeListBandViewInfo* Band = From->BandViewInfo;
+    Group->BandViewInfo = Band;
+    Group->Borders = From->Borders;
+    Group->FirstCell = From->FirstCell;
+    Group->LastCell = From->LastCell;
+    Group->SetViewParams(TreeList->Styles()->GetBandContentParams(Band->Band, Band->Band->Styles()->Content(), Node));
+    const TRect R = From->DisplayRect();
+    Group->SetBounds(TRect{R.Left, CellsTop, R.Right, CellsTop + CellsHeight}, CellsClipOf(FViewInfo, Band));
+    if (Band == FViewInfo->LeftFixedBand()) LeftFixedGroup = Group;
+    if (Band == FViewInfo->RightFixedBand()) RightFixedGroup = Group;
+  }
+}
+
 void TcxTreeListNodeViewInfo::CalculateIndents(Integer AIndentCount, Integer AIndentsRight) {
   TcxCustomTreeListControl* TreeList = FViewInfo->TreeList();
   const TcxTreeListViewSettings Settings = TreeList->ViewSettings();
   const bool ShowRoot = TreeList->BandSettings().ShowRoot;
   while (Integer(Indents.size()) > AIndentCount) Indents.pop_back();
   while (Integer(Indents.size()) < AIndentCount)
-    Indents.push_back(std::make_unique<TcxTreeListIndentViewInfo>(FViewInfo));
+    Indents.push_back(FViewInfo->NodesViewInfo()->CreateIndent(this));
   const Integer Step = FViewInfo->IndentStep();
   TRect Clip = FViewInfo->NodesAreaRect();
   if (!FViewInfo->BandViewInfos().empty())
@@ -502,39 +583,26 @@ void TcxTreeListNodeViewInfo::CalculateIndents(Integer AIndentCount, Integer AIn
   }
 }
 
-void TcxTreeListNodeViewInfo::CalculateCells(Integer AIndentsWidth) {
+void TcxTreeListNodeViewInfo::CopyPatternCells(const TcxTreeListNodeViewInfo& APattern, Integer AIndentsWidth) {
   TcxCustomTreeListControl* TreeList = FViewInfo->TreeList();
-  const std::vector<TcxTreeListColumn*> Columns = TreeList->VisibleColumns();
-  const bool Vert = TreeList->BandSettings().VertGridLines;
-  const bool Horz = TreeList->ViewSettings().HorzGridLines;
-  const Integer LineHeight = FViewInfo->RowLineHeight();
-  // One header line: every cell is as high as the row (auto height may make it higher).
+  std::vector<TcxTreeListColumn*> Columns;
+  for (const auto& Cell : APattern.Cells) Columns.push_back(Cell->Column());
+  SizeCells(Columns);
   const bool FollowRow = FViewInfo->HeaderLineCount() <= 1;
-  if (Cells.size() > Columns.size()) Cells.resize(Columns.size());
-  for (size_t I = 0; I < Columns.size(); ++I) {
-    if (I >= Cells.size() || Cells[I]->GetItem() != Columns[I]) {
-      if (I < Cells.size())
-        Cells[I] = std::make_unique<TcxTreeListEditCellViewInfo>(this, Columns[I]);
-      else
-        Cells.push_back(std::make_unique<TcxTreeListEditCellViewInfo>(this, Columns[I]));
-    }
+  const Integer Shift = CellsTop - APattern.CellsTop;
+  for (size_t I = 0; I < Cells.size(); ++I) {
     TcxTreeListEditCellViewInfo* Cell = Cells[I].get();
-    TcxTreeListColumnHeaderViewInfo* Header = FViewInfo->ColumnHeader(Columns[I]);
-    TcxTreeListBandViewInfo* Band = FViewInfo->BandViewInfo(Columns[I]->Band());
-    if (!Header || !Band) continue;
-    const TcxTreeListColumnPosition& Pos = Columns[I]->Position();
-    const Integer LineTop = FollowRow ? CellsTop : CellsTop + Pos.RowIndex * LineHeight;
-    const Integer Bottom = FollowRow ? CellsTop + CellsHeight : LineTop + std::max(Pos.LineCount, 1) * LineHeight;
-    // A cell on a later band line reaches up over the grid line of the line above.
-    const Integer Top = LineTop - (!FollowRow && Pos.RowIndex > 0 && Horz ? GridLineWidth : 0);
-    // A cell after the first of its line starts on its left neighbour's right border.
-    const Integer Left = Header->DisplayRect().Left - (Pos.ColIndex > 0 && Vert ? GridLineWidth : 0);
-    TRect R{Left, Top, Header->DisplayRect().Right, Bottom};
-    if (TreeList->Bands()->IsTreeColumn(Columns[I])) R.Left += AIndentsWidth;
-    Cell->SetBorders((Vert ? BorderBit(bRight) : 0) | (Horz ? BorderBit(bBottom) : 0));
-    TRect Clip;
-    IntersectRect(Clip, Band->CellsClip, FViewInfo->NodesAreaRect());
-    Cell->SetBounds(R, Clip);
+    const TcxTreeListEditCellViewInfo* From = APattern.Cells[I].get();
+    Cell->CellsGroupIndex = From->CellsGroupIndex;
+    Cell->ColumnViewInfo = From->ColumnViewInfo;
+    Cell->SetBorders(From->Borders());
+    TcxTreeListBandViewInfo* Band = FViewInfo->BandViewInfo(Cell->Column()->Band());
+    if (!Band) continue;
+    TRect R = From->DisplayRect();
+    OffsetRect(R, 0, Shift);
+    if (FollowRow) R.Bottom = CellsTop + CellsHeight;
+    if (TreeList->Bands()->IsTreeColumn(Cell->Column())) R.Left += AIndentsWidth;
+    Cell->SetBounds(R, CellsClipOf(FViewInfo, Band));
     if (Cell->Visible()) Cell->Calculate();
   }
 }
@@ -545,11 +613,12 @@ TcxTreeListViewInfo::TcxTreeListViewInfo(TcxCustomTreeListControl* ATreeList)
     : TcxCustomControlViewInfo(ATreeList),
       FTreeList(ATreeList),
       FHeaderIndicator(std::make_unique<TcxTreeListIndicatorViewInfo>(this)),
-      FFooterIndicator(std::make_unique<TcxTreeListIndicatorViewInfo>(this)) {
+      FFooterIndicator(std::make_unique<TcxTreeListIndicatorViewInfo>(this)),
+      FNodesViewInfo(std::make_unique<TcxTreeListNodesViewInfo>(this)) {
   ReplacePainter(std::make_unique<TcxTreeListControlPainter>(ATreeList));
 }
 
-TcxTreeListViewInfo::~TcxTreeListViewInfo() { ClearRows(); }
+TcxTreeListViewInfo::~TcxTreeListViewInfo() { FNodesViewInfo.reset(); }
 
 const TcxCustomLookAndFeelPainter* TcxTreeListViewInfo::LookAndFeelPainter() const {
   return PainterOf(FTreeList->LookAndFeel()->GetPainterClass());
@@ -565,17 +634,13 @@ TColor TcxTreeListViewInfo::TreeLineColor() const {
   return ColorToRGB(Color == clDefault ? clBtnShadow : Color);
 }
 
-void TcxTreeListViewInfo::ClearRows() {
-  FMeasureRow.reset();
-  FRows.clear();
-  FRowCount = FFullRowCount = 0;
-}
+Integer TcxTreeListViewInfo::RowCount() const { return FNodesViewInfo->RowCount(); }
+Integer TcxTreeListViewInfo::FullRowCount() const { return FNodesViewInfo->FullRowCount(); }
+TcxTreeListNodeViewInfo* TcxTreeListViewInfo::Rows(Integer AIndex) const { return FNodesViewInfo->Rows(AIndex); }
 
 void TcxTreeListViewInfo::NodeRemoved(const TcxTreeListNode* ANode) {
-  if (!RowOfNode(ANode)) return;
-  // The rows stay in the pool (items of theirs may still be hit or hot)
-  // but none counts as laid out.
-  FRowCount = FFullRowCount = 0;
+  if (!FNodesViewInfo->RowOfNode(ANode)) return;
+  FNodesViewInfo->NodeRemoved(ANode);
   SetDirty();
 }
 
@@ -586,9 +651,7 @@ TcxTreeListColumnHeaderViewInfo* TcxTreeListViewInfo::ColumnHeader(const TcxTree
 }
 
 TcxTreeListNodeViewInfo* TcxTreeListViewInfo::RowOfNode(const TcxTreeListNode* ANode) const {
-  for (Integer I = 0; I < FRowCount; ++I)
-    if (FRows[size_t(I)]->Node == ANode) return FRows[size_t(I)].get();
-  return nullptr;
+  return FNodesViewInfo->RowOfNode(ANode);
 }
 
 void TcxTreeListViewInfo::CalculateCells() {
@@ -596,13 +659,14 @@ void TcxTreeListViewInfo::CalculateCells() {
   CalculateHeights();
   CalculateAreas();
   CalculateHeaders();
-  CalculateRows();
-  for (Integer I = 0; I < FRowCount; ++I)
-    for (const auto& Cell : FRows[size_t(I)]->Cells) FEditCells.push_back(Cell.get());
-  UpdateScrollBars();
+  FNodesViewInfo->Calculate();
+  for (Integer I = 0; I < RowCount(); ++I)
+    for (const auto& Cell : Rows(I)->Cells) FEditCells.push_back(Cell.get());
+  FNodesViewInfo->SyncScrollBar();
   // Told once the layout is whole: the handler may ask the rows.
-  if (FRowCount > 0 && FTopIndex != FNotifiedTopIndex) {
-    FNotifiedTopIndex = FTopIndex;
+  const Integer Top = FNodesViewInfo->TopIndex();
+  if (RowCount() > 0 && Top != FNotifiedTopIndex) {
+    FNotifiedTopIndex = Top;
     FTreeList->DoTopRecordIndexChanged();
   }
 }
@@ -653,8 +717,9 @@ void TcxTreeListViewInfo::CalculateHeights() {
       if (Params.Font && !Params.Font->SameAs(*FTreeList->Font()))
         Row = std::max(Row, Column->GetDefaultEditHeight(Params.Font));
     }
-  if (FTreeList->Images()) Row = std::max(Row, FTreeList->Images()->Height());
-  if (FTreeList->StateImages()) Row = std::max(Row, FTreeList->StateImages()->Height());
+  // The editor's height holds a pixel above and below the text; an image gets the same room.
+  if (FTreeList->Images()) Row = std::max(Row, FTreeList->Images()->Height() + ImageRowRoom);
+  if (FTreeList->StateImages()) Row = std::max(Row, FTreeList->StateImages()->Height() + ImageRowRoom);
   const Integer Assigned = FTreeList->AssignedRowHeight();
   FRowLineHeight = Assigned > 0 ? Assigned : Row + (Settings.HorzGridLines ? 1 : 0);
   FIndentStep = CalculateIndentStep(FTreeList);
@@ -685,7 +750,9 @@ void TcxTreeListViewInfo::CalculateAreas() {
     FFooterTop -= 2 * Painter->FooterFrameWidth() + FHeaderLineCount * FFooterLineHeight;
   FFooterTop = std::max(FFooterTop, HeadersBottom);
   FHeaderAreaRect = TRect{Client.Left, Client.Top, Client.Right, HeadersBottom};
-  FNodesAreaRect = TRect{Client.Left, HeadersBottom, Client.Right, FFooterTop};
+  FRowsAreaRect = TRect{Client.Left, HeadersBottom, Client.Right, FFooterTop};
+  // Narrowed to the bands once they are placed.
+  FNodesAreaRect = FRowsAreaRect;
   FFooterRect = TRect{};
   if (FFooterTop < Client.Bottom) {
     FFooterRect = TRect{Client.Left + (Settings.Indicator ? Settings.IndicatorWidth : 0), FFooterTop, Client.Right,
@@ -704,8 +771,11 @@ void TcxTreeListViewInfo::CalculateAreas() {
   for (Integer I = 0; I < FTreeList->Bands()->VisibleItemCount(); ++I)
     if (FTreeList->Bands()->VisibleItems(I)->FixedKind() != tlbfNone)
       FContentWidth += FTreeList->OptionsView()->FixedSeparatorWidth();
+  // The indicator is part of the content: scrolled to its end, the last
+  // band's right edge meets the client's right edge.
+  FContentWidth += Indicator;
   if (FTreeList->VisibleColumns().empty() && !Bands.Bands) FContentWidth = 0;
-  const Integer Page = Client.Width() - Indicator;
+  const Integer Page = Client.Width();
   FLeftPos = FContentWidth > Page ? std::clamp(FLeftPos, 0, FContentWidth - Page) : 0;
 }
 
@@ -863,6 +933,41 @@ void TcxTreeListViewInfo::CalculateHeaders() {
       Line += Row->LineCount();
     }
   }
+  // The nodes area spans the bands (none: the empty strip at their start).
+  FNodesAreaRect.Left = FNodesAreaRect.Right = std::min(Start, Client.Right);
+  for (size_t I = 0; I < FBandRects.size(); ++I) {
+    const TRect& R = FBandRects[I].second;
+    FNodesAreaRect.Left = I == 0 ? R.Left : std::min(FNodesAreaRect.Left, R.Left);
+    FNodesAreaRect.Right = I == 0 ? R.Right : std::max(FNodesAreaRect.Right, R.Right);
+  }
+  FNodesAreaRect.Right = std::min(FNodesAreaRect.Right, Client.Right);
+  CalculateSeparatorPieces();
+}
+
+TRect TcxTreeListViewInfo::RowContentClip() const {
+  const TcxTreeListViewSettings Settings = FTreeList->ViewSettings();
+  TRect Clip = FNodesAreaRect;
+  Clip.Left = std::max(Clip.Left, FRowsAreaRect.Left + (Settings.Indicator ? Settings.IndicatorWidth : 0));
+  return Clip;
+}
+
+namespace {
+// The two separators' parts within AStrip (all zero where none).
+std::pair<TRect, TRect> SeparatorPair(const TRect& ALeft, const TRect& ARight, const TRect& AStrip) {
+  std::pair<TRect, TRect> Pair;
+  if (!IntersectRect(Pair.first, ALeft, AStrip)) Pair.first = TRect{};
+  if (!IntersectRect(Pair.second, ARight, AStrip)) Pair.second = TRect{};
+  return Pair;
+}
+}  // namespace
+
+void TcxTreeListViewInfo::CalculateSeparatorPieces() {
+  FHeaderSeparatorPieces = SeparatorPair(FLeftSeparatorRect, FRightSeparatorRect, FHeaderAreaRect);
+  // The footer's: the client moved down to the footer top, inside the footer's frame.
+  const TRect Client = FTreeList->ContentBounds();
+  const Integer Frame = LookAndFeelPainter()->FooterFrameWidth();
+  const TRect Strip{Client.Left, FFooterTop + Frame, Client.Right, FFooterTop + Client.Height() - Frame};
+  FFooterSeparatorPieces = SeparatorPair(FLeftSeparatorRect, FRightSeparatorRect, Strip);
 }
 
 void TcxTreeListViewInfo::SetUpHeader(TcxTreeListHeaderViewInfo* AHeader, TcxTreeListColumn* AColumn,
@@ -921,39 +1026,146 @@ TcxViewParams TcxTreeListNodePreviewViewInfo::GetViewParams() const {
   return static_cast<TcxCustomTreeListControl*>(GetControl())->Styles()->GetPreviewParams(Row()->Node);
 }
 
-TcxTreeListNodeViewInfo* TcxTreeListViewInfo::RowFromPool(Integer AIndex) {
-  while (Integer(FRows.size()) <= AIndex) FRows.push_back(std::make_unique<TcxTreeListNodeViewInfo>(this));
-  return FRows[size_t(AIndex)].get();
-}
-
-Integer TcxTreeListViewInfo::VisibleRowCapacity() const {
-  const Integer Height = FRowLineHeight * std::max(FHeaderLineCount, 1);
-  return Height > 0 ? std::max(FNodesAreaRect.Height() / Height, 1) : 1;
-}
-
-bool TcxTreeListViewInfo::RowsDiffer() const { return FTreeList->Preview()->Active() || AutoRowHeight(); }
-
+Integer TcxTreeListViewInfo::VisibleRowCapacity() const { return FNodesViewInfo->VisibleRowCapacity(); }
+bool TcxTreeListViewInfo::RowsDiffer() const { return FNodesViewInfo->RowsDiffer(); }
 Integer TcxTreeListViewInfo::TopIndexForBottom(TcxTreeListNode* ABottom) const {
+  return FNodesViewInfo->TopIndexForBottom(ABottom);
+}
+Integer TcxTreeListViewInfo::LastPageTopIndex() const { return FNodesViewInfo->LastPageTopIndex(); }
+
+Integer TcxTreeListViewInfo::TopIndex() const {
+  if (!IsDirty()) return FNodesViewInfo->TopIndex();
+  TcxTreeListNodes* Nodes = FTreeList->Nodes();
+  // Numbered first: the numbering brings back a top index an update kept aside.
+  Nodes->ShownNodeCount();
+  return std::clamp(Nodes->ShownTopIndex(), 0, LastPageTopIndex());
+}
+
+Integer TcxTreeListViewInfo::ScrollingBandCount() const {
+  Integer Count = 0;
+  for (const auto& Band : FBandViewInfos) Count += Band->IsFixed() ? 0 : 1;
+  return Count;
+}
+
+TcxTreeListBandViewInfo* TcxTreeListViewInfo::ScrollingBands(Integer AIndex) const {
+  for (const auto& Band : FBandViewInfos)
+    if (!Band->IsFixed() && AIndex-- == 0) return Band.get();
+  return nullptr;
+}
+
+void TcxTreeListViewInfo::InvalidateRect(const TRect& ARect) {
+  if (FTreeList->IsLocked()) return;
+  FTreeList->InvalidateArea(ARect, false);
+}
+
+Integer TcxTreeListViewInfo::ExpandBoxSize() const { return LookAndFeelPainter()->ExpandBoxSize(); }
+
+// ---- The rows ---------------------------------------------------------------------------------
+
+namespace {
+// The row pool grows by this many rows at a time.
+constexpr Integer RowPoolStep = 32;
+}  // namespace
+
+TcxTreeListNodesViewInfo::TcxTreeListNodesViewInfo(TcxTreeListViewInfo* AViewInfo) : FViewInfo(AViewInfo) {}
+
+TcxTreeListNodesViewInfo::~TcxTreeListNodesViewInfo() { Clear(); }
+
+void TcxTreeListNodesViewInfo::Clear() {
+  FMeasureRow.reset();
+  FRows.clear();
+  FRowPattern.reset();
+  FRowCount = FFullRowCount = 0;
+  FFirstRowNode = nullptr;
+}
+
+std::unique_ptr<TcxTreeListCellsGroupViewInfo> TcxTreeListNodesViewInfo::CreateCellsGroup(
+    TcxTreeListNodeViewInfo* ARow) {
+  return std::make_unique<TcxTreeListCellsGroupViewInfo>(FViewInfo, ARow);
+}
+
+std::unique_ptr<TcxTreeListEditCellViewInfo> TcxTreeListNodesViewInfo::CreateEditCell(TcxTreeListNodeViewInfo* ARow,
+                                                                                      TcxTreeListColumn* AColumn) {
+  return std::make_unique<TcxTreeListEditCellViewInfo>(ARow, AColumn);
+}
+
+std::unique_ptr<TcxTreeListIndentViewInfo> TcxTreeListNodesViewInfo::CreateIndent(TcxTreeListNodeViewInfo*) {
+  return std::make_unique<TcxTreeListIndentViewInfo>(FViewInfo);
+}
+
+void TcxTreeListNodesViewInfo::NodeRemoved(const TcxTreeListNode* ANode) {
+  // The rows stay in the pool (items of theirs may still be hit or hot)
+  // but none counts as laid out.
+  (void)ANode;
+  FRowCount = FFullRowCount = 0;
+  FFirstRowNode = nullptr;
+}
+
+TcxTreeListNodeViewInfo* TcxTreeListNodesViewInfo::RowOfNode(const TcxTreeListNode* ANode) const {
+  if (!ANode || FRowCount == 0) return nullptr;
+  // Rows as laid out: a node's row is as far below the first row as the
+  // node is below the first row's node among the visible nodes.
+  if (!FViewInfo->IsDirty() && ANode->IsVisible()) {
+    const Integer Index = ANode->VisibleIndex() - FRows.front()->Node->VisibleIndex();
+    if (Index < 0 || Index >= FRowCount) return nullptr;
+    TcxTreeListNodeViewInfo* Row = FRows[size_t(Index)].get();
+    if (Row->Node == ANode) return Row;
+  }
+  // The tree changed since (nodes added, moved or going away): the rows
+  // still show the nodes of the last layout.
+  for (Integer I = 0; I < FRowCount; ++I)
+    if (FRows[size_t(I)]->Node == ANode) return FRows[size_t(I)].get();
+  return nullptr;
+}
+
+TcxTreeListNodeViewInfo* TcxTreeListNodesViewInfo::TakeRow(bool AAtFront) {
+  if (FRowCount == Capacity()) {
+    const Integer Grown = (FRowCount / RowPoolStep + 1) * RowPoolStep;
+    while (Capacity() < Grown) FRows.push_back(std::make_unique<TcxTreeListNodeViewInfo>(FViewInfo));
+  }
+  const auto First = FRows.begin();
+  if (AAtFront) std::rotate(First, First + FRowCount, First + FRowCount + 1);
+  ++FRowCount;
+  return AAtFront ? FRows.front().get() : FRows[size_t(FRowCount - 1)].get();
+}
+
+void TcxTreeListNodesViewInfo::DropFirstRow() {
+  std::rotate(FRows.begin(), FRows.begin() + 1, FRows.begin() + FRowCount);
+  --FRowCount;
+}
+
+Integer TcxTreeListNodesViewInfo::VisibleRowCapacity() const {
+  const Integer Height = FViewInfo->RowLineHeight() * std::max(FViewInfo->HeaderLineCount(), 1);
+  return Height > 0 ? std::max(FViewInfo->NodesAreaRect().Height() / Height, 1) : 1;
+}
+
+bool TcxTreeListNodesViewInfo::RowsDiffer() const {
+  return FViewInfo->TreeList()->Preview()->Active() || FViewInfo->AutoRowHeight();
+}
+
+Integer TcxTreeListNodesViewInfo::TopIndexForBottom(TcxTreeListNode* ABottom) const {
   if (!ABottom) return 0;
   const Integer Bottom = ABottom->VisibleIndex();
   if (!RowsDiffer()) return std::max(Bottom - VisibleRowCapacity() + 1, 0);
   // Rows of their own heights (a preview, cells of auto height) are laid
   // out upward from the bottom node while they fit; the bottom one always counts.
-  if (!FMeasureRow) FMeasureRow = std::make_unique<TcxTreeListNodeViewInfo>(const_cast<TcxTreeListViewInfo*>(this));
-  const Integer Room = FNodesAreaRect.Height();
+  if (!FMeasureRow) FMeasureRow = std::make_unique<TcxTreeListNodeViewInfo>(FViewInfo);
+  // Measured against the columns of now (the last layout's may be gone).
+  const_cast<TcxTreeListNodesViewInfo*>(this)->BuildRowPattern();
+  const TRect Area = FViewInfo->NodesAreaRect();
   Integer Used = 0;
   Integer Top = Bottom;
   for (TcxTreeListNode* N = ABottom; N; N = N->GetPrevVisible()) {
-    FMeasureRow->Calculate(N, FNodesAreaRect.Top);
+    FMeasureRow->Calculate(N, Area.Top);
     Used += FMeasureRow->RowHeight;
-    if (Used > Room && N != ABottom) break;
+    if (Used > Area.Height() && N != ABottom) break;
     Top = N == ABottom ? Bottom : Top - 1;
   }
   return std::max(Top, 0);
 }
 
-Integer TcxTreeListViewInfo::LastPageTopIndex() const {
-  TcxTreeListNodes* Nodes = FTreeList->Nodes();
+Integer TcxTreeListNodesViewInfo::LastPageTopIndex() const {
+  TcxTreeListNodes* Nodes = FViewInfo->TreeList()->Nodes();
   const Integer Count = Nodes->ShownNodeCount();
   if (Count <= 0) return 0;
   if (!RowsDiffer()) return std::max(Count - VisibleRowCapacity(), 0);
@@ -961,36 +1173,132 @@ Integer TcxTreeListViewInfo::LastPageTopIndex() const {
   return TopIndexForBottom(Nodes->GetNodeByVisibleIndex(Last));
 }
 
-Integer TcxTreeListViewInfo::TopIndex() const {
-  if (!IsDirty()) return FTopIndex;
-  TcxTreeListNodes* Nodes = FTreeList->Nodes();
-  // Numbered first: the numbering brings back a top index an update kept aside.
-  Nodes->ShownNodeCount();
-  return std::clamp(Nodes->ShownTopIndex(), 0, LastPageTopIndex());
+void TcxTreeListNodesViewInfo::BuildRowPattern() {
+  if (!FRowPattern) FRowPattern = std::make_unique<TcxTreeListNodeViewInfo>(FViewInfo);
+  FRowPattern->CellsTop = 0;
+  FRowPattern->CellsHeight = FViewInfo->RowLineHeight() * std::max(FViewInfo->HeaderLineCount(), 1);
+  FRowPattern->CalculatePattern();
 }
 
-void TcxTreeListViewInfo::CalculateRows() {
+void TcxTreeListNodesViewInfo::Calculate() {
   FRowCount = FFullRowCount = FTopIndex = 0;
+  FFirstRowNode = nullptr;
+  FPositionsDirty = FScrollBarDirty = false;
+  FIndentStep = FViewInfo->IndentStep();
+  FAutoRowHeight = FViewInfo->AutoRowHeight();
+  TcxCustomTreeListControl* TreeList = FViewInfo->TreeList();
   // Rows exist only on screen: a control without a window lays none out.
-  if (!FTreeList->HandleAllocated()) return;
-  TcxTreeListNodes* Nodes = FTreeList->Nodes();
+  if (!TreeList->HandleAllocated()) return;
+  TcxTreeListNodes* Nodes = TreeList->Nodes();
   const Integer Count = Nodes->ShownNodeCount();
-  if (Count <= 0 || FColumnHeaders.empty()) return;
-  // The last page stays full: no empty rows below the last node while nodes above are hidden.
-  // (The store keeps its own top index; a later scroll sets it anew.)
-  Integer Top = std::clamp(Nodes->ShownTopIndex(), 0, LastPageTopIndex());
-  TcxTreeListNode* Node = Nodes->GetNodeByVisibleIndex(Top);
-  FTopIndex = Top;
-  Integer Y = FNodesAreaRect.Top;
-  while (Node && Y < FNodesAreaRect.Bottom) {
-    TcxTreeListNodeViewInfo* Row = RowFromPool(FRowCount);
-    Row->RowIndex = FRowCount++;
-    Row->Calculate(Node, Y);
-    Y += Row->RowHeight;
-    if (Y <= FNodesAreaRect.Bottom) ++FFullRowCount;
-    Node = Node->GetNextVisible();
+  if (Count <= 0 || FViewInfo->ColumnHeaders().empty() || FViewInfo->BandViewInfos().empty()) return;
+  BuildRowPattern();
+  Integer Top = std::clamp(Nodes->ShownTopIndex(), 0, Count - 1);
+  FillRows(Nodes->GetNodeByVisibleIndex(Top));
+  UpdatePositions();
+  // The store's top follows the first row (rows added above the top node move it up).
+  if (FFirstRowNode && !TreeList->IsLocked()) Nodes->SyncShownTop(FFirstRowNode, FTopIndex);
+}
+
+void TcxTreeListNodesViewInfo::FillRows(TcxTreeListNode* ATopNode) {
+  const TRect Area = FViewInfo->NodesAreaRect();
+  FRowCount = 0;
+  FFillBottom = Area.Top;
+  FFillingUpward = false;
+  for (TcxTreeListNode* Node = ATopNode; Node && FFillBottom < Area.Bottom; Node = Node->GetNextVisible()) {
+    TcxTreeListNodeViewInfo* Row = TakeRow(false);
+    Row->Calculate(Node, FFillBottom);
+    FFillBottom += Row->RowHeight;
   }
-  FFullRowCount = std::max(FFullRowCount, 1);
+  // The nodes ended first: the last page stays full, rows go above the top node while they fit.
+  FFillingUpward = true;
+  for (TcxTreeListNode* Node = ATopNode ? ATopNode->GetPrevVisible() : nullptr; Node && FFillBottom < Area.Bottom;
+       Node = Node->GetPrevVisible()) {
+    TcxTreeListNodeViewInfo* Row = TakeRow(true);
+    Row->Calculate(Node, Area.Top);
+    Row->CellsReady = false;
+    if (FFillBottom + Row->RowHeight > Area.Bottom) {
+      DropFirstRow();
+      break;
+    }
+    FFillBottom += Row->RowHeight;
+  }
+  FFillingUpward = false;
+}
+
+void TcxTreeListNodesViewInfo::UpdatePositions() {
+  const TRect Area = FViewInfo->NodesAreaRect();
+  Integer Y = Area.Top;
+  Integer Full = 0;
+  Integer Shown = 0;
+  for (Integer I = 0; I < FRowCount; ++I) {
+    TcxTreeListNodeViewInfo* Row = FRows[size_t(I)].get();
+    // A row laid out elsewhere (above the top, or before a scroll) is laid out at its new place.
+    if (Row->RowTop != Y || !Row->CellsReady) Row->Calculate(Row->Node, Y);
+    Row->RowIndex = I;
+    Row->PrevRow = I > 0 ? FRows[size_t(I - 1)].get() : nullptr;
+    Row->NextRow = nullptr;
+    if (Row->PrevRow) Row->PrevRow->NextRow = Row;
+    Y += Row->RowHeight;
+    ++Shown;
+    if (Y <= Area.Bottom) ++Full;
+    if (Y > Area.Bottom) break;
+  }
+  FRowCount = Shown;
+  FFullRowCount = FRowCount > 0 ? std::max(Full, 1) : 0;
+  if (FRowCount > FFullRowCount + 1) FRowCount = FFullRowCount + 1;
+  FFirstRowNode = FRowCount > 0 ? FRows.front()->Node : nullptr;
+  FTopIndex = FFirstRowNode ? FFirstRowNode->VisibleIndex() : 0;
+  FPositionsDirty = false;
+  FScrollBarDirty = true;
+}
+
+void TcxTreeListNodesViewInfo::SyncScrollBar() {
+  FScrollBarDirty = false;
+  FViewInfo->UpdateScrollBars();
+}
+
+void TcxTreeListNodesViewInfo::CheckPositions() {
+  if (FPositionsDirty) {
+    UpdatePositions();
+    if (TcxTreeListHitTest* HitTest = FViewInfo->TreeList()->HitTest()) HitTest->RecalcHitTest();
+  }
+  if (FScrollBarDirty) SyncScrollBar();
+}
+
+void TcxTreeListNodesViewInfo::ScrollRows(Integer ACount) {
+  if (ACount == 0) return;
+  TcxCustomTreeListControl* TreeList = FViewInfo->TreeList();
+  TcxTreeListNodes* Nodes = TreeList->Nodes();
+  const Integer Top = FViewInfo->TopIndex() + ACount;
+  if (TreeList->IsLocked()) return Nodes->SetTopIndexAfterUpdate(std::max(Top, 0));
+  FViewInfo->SetTopIndex(Top);
+  FPositionsDirty = true;
+}
+
+void TcxTreeListNodesViewInfo::MakeNodeVisible(TcxTreeListNode* ANode) {
+  if (!ANode || !ANode->IsVisible()) return;
+  if (FViewInfo->IsDirty()) FViewInfo->Calculate();
+  const Integer Index = ANode->VisibleIndex();
+  const Integer Top = FViewInfo->TopIndex();
+  if (Index < Top) return FViewInfo->SetTopIndex(Index);
+  if (Index < Top + FFullRowCount) return;
+  // Just below the last whole row: one row down; further: the node becomes the bottom row.
+  if (Index == Top + FFullRowCount && !RowsDiffer()) return ScrollRows(1);
+  FViewInfo->SetTopIndex(TopIndexForBottom(ANode));
+}
+
+void TcxTreeListNodesViewInfo::RefreshRows(TcxTreeListNode* ANode1, TcxTreeListNode* ANode2) {
+  if (FViewInfo->IsDirty()) return;
+  for (TcxTreeListNode* Node : {ANode1, ANode2}) {
+    TcxTreeListNodeViewInfo* Row = RowOfNode(Node);
+    if (!Row) continue;
+    const Integer Height = Row->RowHeight;
+    Row->Calculate(Node, Row->RowTop);
+    // A row of another height moves the rows under it.
+    if (Row->RowHeight != Height) FPositionsDirty = true;
+    FViewInfo->InvalidateRect(Row->RowRect);
+  }
 }
 
 void TcxTreeListViewInfo::SetTopIndex(Integer AIndex) {
@@ -1007,15 +1315,7 @@ void TcxTreeListViewInfo::SetLeftPos(Integer AValue) {
   FTreeList->LayoutChanged();
 }
 
-void TcxTreeListViewInfo::MakeNodeVisible(TcxTreeListNode* ANode) {
-  if (!ANode || !ANode->IsVisible()) return;
-  if (IsDirty()) Calculate();
-  const Integer Index = ANode->VisibleIndex();
-  const Integer Top = TopIndex();
-  if (Index < Top) return SetTopIndex(Index);
-  // Below the last whole row: the node becomes the bottom row.
-  if (Index >= Top + FFullRowCount) SetTopIndex(TopIndexForBottom(ANode));
-}
+void TcxTreeListViewInfo::MakeNodeVisible(TcxTreeListNode* ANode) { FNodesViewInfo->MakeNodeVisible(ANode); }
 
 void TcxTreeListViewInfo::UpdateScrollBars() {
   // A bar that shows or hides lays the control out again from inside.
@@ -1043,6 +1343,8 @@ void TcxTreeListHitTest::DoHitTest() {
   TcxTreeListViewInfo* ViewInfo = TreeList->TreeListViewInfo();
   const TPoint P = HitPoint();
   if (!PointIn(TreeList->ContentBounds(), P)) return SetHitItem(nullptr);
+  // Rows scrolled or refreshed since the layout take their places first.
+  if (ViewInfo->NodesViewInfo()->PositionsDirty()) ViewInfo->NodesViewInfo()->UpdatePositions();
   if (PointIn(ViewInfo->LeftSeparatorRect(), P) || PointIn(ViewInfo->RightSeparatorRect(), P)) SetCode(tlhcSeparator);
   if (TestHeadersAndFooter(ViewInfo, P)) return TestSizingEdge(ViewInfo, P);
   for (Integer I = 0; I < ViewInfo->RowCount(); ++I)
@@ -1075,8 +1377,10 @@ bool TcxTreeListHitTest::TestHeadersAndFooter(TcxTreeListViewInfo* AViewInfo, co
     if (P.X < Rect.Left || P.X > Rect.Right + Reach) continue;
     SetCode(tlhcBand);
     FBand = Band;
+    // The band header reaches out by the sizing edge on every side: just
+    // below it the point still takes its lower edge.
     for (const auto& Header : AViewInfo->BandHeaders())
-      if (Header->Band == Band && PointIn(Grown(Header->ClipRect(), Reach, 0), P)) {
+      if (Header->Band == Band && PointIn(Grown(Header->ClipRect(), Reach, Reach), P)) {
         SetCode(tlhcBandHeader);
         FHeader = Header.get();
         SetHitItem(Header.get());
@@ -1143,10 +1447,6 @@ bool TcxTreeListHitTest::TestRow(TcxTreeListNodeViewInfo* ARow, const TPoint& P)
     SetCode(tlhcIndicator);
     SetHitItem(ARow->Indicator.get());
   }
-  if (!Hit && PointIn(ARow->RowRect, P)) {
-    Hit = true;
-    SetHitItem(nullptr);
-  }
   if (!Hit) return false;
   SetCode(tlhcNode);
   FNode = ARow->Node;
@@ -1197,10 +1497,13 @@ void TcxTreeListHitTest::TestSizingEdge(TcxTreeListViewInfo* AViewInfo, const TP
     auto CanSize = [this](TcxSizingDirection ADirection) {
       return FHeader->Column ? FHeader->Column->CanSize(ADirection) : FHeader->Band->CanSize(ADirection);
     };
-    if (std::abs(R.Right - P.X) <= SizingEdgeReach && CanSize(cxsdHorizontal))
-      SetCode(tlhcHorzSizingEdge);
-    else if (std::abs(R.Bottom - P.Y) <= SizingEdgeReach && CanSize(cxsdVertical))
+    // The right edge comes first: near it the header sizes its width or
+    // nothing, even where its bottom edge is near too.
+    if (std::abs(R.Right - P.X) <= SizingEdgeReach) {
+      if (CanSize(cxsdHorizontal)) SetCode(tlhcHorzSizingEdge);
+    } else if (std::abs(R.Bottom - P.Y) <= SizingEdgeReach && CanSize(cxsdVertical)) {
       SetCode(tlhcVertSizingEdge);
+    }
     return;
   }
   if (FNode) TestRowSizingEdge(AViewInfo, P);
@@ -1235,10 +1538,42 @@ void TcxTreeListHitTest::HitItemChanged(TcxCustomViewInfoItem* AOld) {
     if (auto* Header = dynamic_cast<TcxTreeListHeaderViewInfo*>(Item)) Header->Invalidate(true);
 }
 
+TcxTreeListHeaderViewInfo* TcxTreeListHitTest::DownHeader() const {
+  auto* TreeList = static_cast<TcxCustomTreeListControl*>(Controller()->EditingControl());
+  const TcxTreeListViewInfo* ViewInfo = TreeList->TreeListViewInfo();
+  for (const auto& Header : ViewInfo->ColumnHeaders())
+    if (Header->Pressed) return Header.get();
+  for (const auto& Header : ViewInfo->BandHeaders())
+    if (Header->Pressed) return Header.get();
+  return nullptr;
+}
+
+bool TcxTreeListHitTest::IsOnSizingEdge(Integer& AKind) const {
+  AKind = HitAtCode(tlhcHorzSizingEdge) ? 0 : 1;
+  return HitAtCode(tlhcHorzSizingEdge) || HitAtCode(tlhcVertSizingEdge);
+}
+
+bool TcxTreeListHitTest::CanMoveHeader() const {
+  if (!FHeader || HitAtCode(tlhcHorzSizingEdge) || HitAtCode(tlhcVertSizingEdge)) return false;
+  if (TcxTreeListColumn* Column = FHeader->Column) {
+    auto* TreeList = static_cast<TcxCustomTreeListControl*>(Controller()->EditingControl());
+    return HitAtCode(tlhcColumnHeader) && TreeList->OptionsCustomizing()->ColumnMoving() && Column->Options()->Moving;
+  }
+  return HitAtCode(tlhcBandHeader) && FHeader->Band && FHeader->Band->CanMove();
+}
+
 TCursor TcxTreeListHitTest::GetHitCursor() {
-  if (HitAtCode(tlhcHorzSizingEdge)) return crHSplit;
-  if (HitAtCode(tlhcVertSizingEdge)) return crVSplit;
-  return crDefault;
+  auto* TreeList = static_cast<TcxCustomTreeListControl*>(Controller()->EditingControl());
+  const bool Dragging = TreeList->DragAndDropState() != ddsNone;
+  // Another drag-and-drop keeps the base cursor.
+  if (Dragging && !dynamic_cast<TcxSizingDragAndDropObject*>(TreeList->DragAndDropObject())) return crDefault;
+  const TCursor Base = TcxCustomHitTestController::GetHitCursor();
+  if (Base != crDefault) return Base;
+  Integer Kind = 0;
+  if (!IsOnSizingEdge(Kind)) return crDefault;
+  // The library's sizing cursors over an edge; the platform's split cursors while sizing starts or runs.
+  if (Dragging) return Kind == 0 ? crHSplit : crVSplit;
+  return Kind == 0 ? crcxHorzSize : crcxVertSize;
 }
 
 // ---- The control's rows view --------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // the top node) with their indents, tree lines, expand buttons, cells and
 // indicator cells; and the hit test that answers what lies under a point.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/cxLookAndFeelPainters.h"
@@ -16,6 +17,7 @@ class TcxTreeListCaption;
 class TcxTreeListColumn;
 class TcxTreeListNode;
 class TcxTreeListNodeViewInfo;
+class TcxTreeListNodesViewInfo;
 class TcxTreeListViewInfo;
 class TImageList;
 
@@ -272,6 +274,20 @@ class TcxTreeListNodeViewInfo : public TObject {
   Integer RowIndex = 0;
   Integer RowTop = 0;
   Integer RowHeight = 0;
+  // The node's level at the last calculation.
+  Integer RowLevel = 0;
+  // The row's cells are laid out for its node (a moved row keeps them).
+  bool CellsReady = false;
+  // Some of the row lies inside the nodes area.
+  bool RowShown = false;
+  // The part of the row inside the rows area.
+  TRect RowClip{};
+  // The rows above and below in the laid-out rows (none at the ends).
+  TcxTreeListNodeViewInfo* PrevRow = nullptr;
+  TcxTreeListNodeViewInfo* NextRow = nullptr;
+  // The cells groups of the fixed bands (none without the band).
+  TcxTreeListCellsGroupViewInfo* LeftFixedGroup = nullptr;
+  TcxTreeListCellsGroupViewInfo* RightFixedGroup = nullptr;
   Integer CellsLeft = 0;
   TRect RowRect{};
   TRect CellsArea{};
@@ -306,9 +322,19 @@ class TcxTreeListNodeViewInfo : public TObject {
   void Calculate(TcxTreeListNode* ANode, Integer ATop);
 
 private:
+  friend class TcxTreeListNodesViewInfo;
   void CalculateIndents(Integer AIndentCount, Integer AIndentsRight);
-  void CalculateCells(Integer AIndentsWidth);
-  void CalculateGroups();
+  // The pattern row: its cells groups and cells placed from the bands and
+  // the column headers, at CellsTop, for no node.
+  void CalculatePattern();
+  // The pattern's cells, moved to this row's cells (the tree column's cell
+  // after the indents) and calculated for the node.
+  void CopyPatternCells(const TcxTreeListNodeViewInfo& APattern, Integer AIndentsWidth);
+  // The pattern's cells groups, moved to this row, in the node's band look.
+  void CopyPatternGroups(const TcxTreeListNodeViewInfo& APattern);
+  // Sizes the item lists, reusing the items that stay.
+  void SizeCellsGroups(size_t ACount);
+  void SizeCells(const std::vector<TcxTreeListColumn*>& AColumns);
   // The preview's height for the row's node (0: none).
   Integer CalculatePreviewHeight();
   void PlacePreview(Integer ATop, Integer AHeight);
@@ -332,7 +358,8 @@ class TcxTreeListViewInfo : public TcxCustomControlViewInfo {
   Integer HeaderLineHeight() const { return FHeaderLineHeight; }
   Integer FooterLineHeight() const { return FFooterLineHeight; }
   // The control's DefaultRowHeight when set, else the tallest of the
-  // default editor, the text and the images, plus a horizontal grid line.
+  // default editor, the text and the images (each with a pixel above and
+  // below), plus a horizontal grid line.
   Integer RowLineHeight() const { return FRowLineHeight; }
   // The least height a set row height may have: one line of the control's
   // text, so that no row cuts its text.
@@ -345,11 +372,19 @@ class TcxTreeListViewInfo : public TcxCustomControlViewInfo {
   // Header lines of the highest band (0 without visible columns).
   Integer HeaderLineCount() const { return FHeaderLineCount; }
   TRect HeaderAreaRect() const { return FHeaderAreaRect; }
+  // Between the headers and the footer, from the leftmost band's left to the
+  // rightmost band's right (not past the client's right).
   TRect NodesAreaRect() const { return FNodesAreaRect; }
+  // The same height across the whole client: the rows with their indicators.
+  TRect RowsAreaRect() const { return FRowsAreaRect; }
+  // Where a row's content (its preview, a group row's cell) may show: the
+  // nodes area right of the indicator.
+  TRect RowContentClip() const;
   TRect FooterRect() const { return FFooterRect; }
   Integer HeadersBottom() const { return FHeaderAreaRect.Bottom; }
   Integer FooterTop() const { return FFooterTop; }
   Integer LeftPos() const { return FLeftPos; }
+  // Width of the bands, the fixed separators and the indicator.
   Integer ContentWidth() const { return FContentWidth; }
   TColor GridLineColor() const;
   TColor TreeLineColor() const;
@@ -360,6 +395,10 @@ class TcxTreeListViewInfo : public TcxCustomControlViewInfo {
   // All zero without their fixed band.
   TRect LeftSeparatorRect() const { return FLeftSeparatorRect; }
   TRect RightSeparatorRect() const { return FRightSeparatorRect; }
+  // The left and right separators' parts in the header area and in the
+  // footer (inside its frame); all zero where a separator is absent.
+  const std::pair<TRect, TRect>& HeaderSeparatorPieces() const { return FHeaderSeparatorPieces; }
+  const std::pair<TRect, TRect>& FooterSeparatorPieces() const { return FFooterSeparatorPieces; }
   // The view infos of the left and right fixed bands (none without).
   TcxTreeListBandViewInfo* LeftFixedBand() const { return FLeftFixedBand; }
   TcxTreeListBandViewInfo* RightFixedBand() const { return FRightFixedBand; }
@@ -386,11 +425,12 @@ class TcxTreeListViewInfo : public TcxCustomControlViewInfo {
   // The footer summary's text of the column (empty without a footer summary item).
   String FooterSummaryText(TcxTreeListColumn* AColumn) const;
 
-  // ---- Rows ----
-  Integer RowCount() const { return FRowCount; }
+  // ---- Rows (held by the nodes view info) ----
+  TcxTreeListNodesViewInfo* NodesViewInfo() const { return FNodesViewInfo.get(); }
+  Integer RowCount() const;
   // Rows wholly inside the rows area (at least 1 when there are rows).
-  Integer FullRowCount() const { return FFullRowCount; }
-  TcxTreeListNodeViewInfo* Rows(Integer AIndex) const { return FRows[size_t(AIndex)].get(); }
+  Integer FullRowCount() const;
+  TcxTreeListNodeViewInfo* Rows(Integer AIndex) const;
   // The row of a shown node; none when it has no row on screen.
   TcxTreeListNodeViewInfo* RowOfNode(const TcxTreeListNode* ANode) const;
   // A node going away takes the laid-out rows with it (they show it or
@@ -420,17 +460,23 @@ class TcxTreeListViewInfo : public TcxCustomControlViewInfo {
   void MakeNodeVisible(TcxTreeListNode* ANode);
   // The scroll bars' ranges and positions.
   void UpdateScrollBars();
+  // The bands that scroll horizontally (neither fixed band), in band order.
+  Integer ScrollingBandCount() const;
+  TcxTreeListBandViewInfo* ScrollingBands(Integer AIndex) const;
+  // Repaints ARect of the client area; nothing while the control is locked.
+  void InvalidateRect(const TRect& ARect);
+  // The expand button's square side, from the look-and-feel painter.
+  Integer ExpandBoxSize() const;
 
 protected:
   void CalculateCells() override;
 
 private:
+  friend class TcxTreeListNodesViewInfo;
   void CalculateHeights();
   void CalculateAreas();
   void CalculateHeaders();
-  void CalculateRows();
-  void ClearRows();
-  TcxTreeListNodeViewInfo* RowFromPool(Integer AIndex);
+  void CalculateSeparatorPieces();
 
   TcxCustomTreeListControl* FTreeList;
   Integer FBandLineHeight = 0;
@@ -442,11 +488,7 @@ private:
   Integer FFooterTop = 0;
   Integer FLeftPos = 0;
   Integer FContentWidth = 0;
-  Integer FRowCount = 0;
-  Integer FFullRowCount = 0;
   Integer FRowsCalculated = 0;
-  // The top row's visible index at the last layout.
-  Integer FTopIndex = 0;
   // The top index OnTopRecordIndexChanged last told of.
   Integer FNotifiedTopIndex = 0;
   bool FUpdatingScrollBars = false;
@@ -455,10 +497,13 @@ private:
   Integer FTextHeight = 0;
   TRect FHeaderAreaRect{};
   TRect FNodesAreaRect{};
+  TRect FRowsAreaRect{};
   TRect FFooterRect{};
   TRect FScrollAreaRect{};
   TRect FLeftSeparatorRect{};
   TRect FRightSeparatorRect{};
+  std::pair<TRect, TRect> FHeaderSeparatorPieces{};
+  std::pair<TRect, TRect> FFooterSeparatorPieces{};
   std::vector<std::unique_ptr<TcxTreeListBandViewInfo>> FBandViewInfos;
   TcxTreeListBandViewInfo* FLeftFixedBand = nullptr;
   TcxTreeListBandViewInfo* FRightFixedBand = nullptr;
@@ -468,8 +513,105 @@ private:
   std::vector<std::unique_ptr<TcxTreeListFooterItemViewInfo>> FFooterItems;
   std::unique_ptr<TcxTreeListIndicatorViewInfo> FHeaderIndicator;
   std::unique_ptr<TcxTreeListIndicatorViewInfo> FFooterIndicator;
-  // The row pool: rows are reused between layouts.
+  // Last: its rows hold items of this view info's bands.
+  std::unique_ptr<TcxTreeListNodesViewInfo> FNodesViewInfo;
+};
+
+// The rows of the shown nodes: one per node from the top node down, over
+// the nodes area. Rows come from a pool kept between layouts and grown in
+// steps of 32; a row's cells and cells groups are copied from RowPattern,
+// laid out once per calculation.
+class TcxTreeListNodesViewInfo : public TObject {
+  KORVANE_CLASS(TcxTreeListNodesViewInfo, TObject)
+  explicit TcxTreeListNodesViewInfo(TcxTreeListViewInfo* AViewInfo);
+  ~TcxTreeListNodesViewInfo() override;
+  TcxTreeListViewInfo* ViewInfo() const { return FViewInfo; }
+
+  // Rows laid out (the first RowCount rows of the pool).
+  Integer RowCount() const { return FRowCount; }
+  // Rows wholly inside the area (at least 1 when there are rows).
+  Integer FullRowCount() const { return FFullRowCount; }
+  TcxTreeListNodeViewInfo* Rows(Integer AIndex) const { return FRows[size_t(AIndex)].get(); }
+  // Rows the pool holds, laid out or spare: a multiple of 32.
+  Integer Capacity() const { return Integer(FRows.size()); }
+  // The node of the first row (none without rows).
+  TcxTreeListNode* FirstRowNode() const { return FFirstRowNode; }
+  Integer IndentStep() const { return FIndentStep; }
+  // The running bottom while rows are added, and whether they are being
+  // added above the top node (the nodes ended before the area was full).
+  Integer FillBottom() const { return FFillBottom; }
+  bool FillingUpward() const { return FFillingUpward; }
+  // Rows take their tallest cell's height: CellAutoHeight with one header line.
+  bool AutoRowHeight() const { return FAutoRowHeight; }
+  // The cells groups and cells every row copies (laid out at top 0).
+  const TcxTreeListNodeViewInfo* RowPattern() const { return FRowPattern.get(); }
+  // Rows were scrolled or refreshed: their places and the scroll bar are
+  // brought up to date before the next paint or hit test.
+  bool PositionsDirty() const { return FPositionsDirty; }
+  bool ScrollBarDirty() const { return FScrollBarDirty; }
+
+  // Lays out the rows from the store's top node.
+  void Calculate();
+  // Lays out rows from ATopNode down; when the nodes end before the area is
+  // full, rows are added above it while they fit.
+  void FillRows(TcxTreeListNode* ATopNode);
+  // Scrolls by ACount rows (negative: up). While the control is locked only
+  // the store's top index moves.
+  void ScrollRows(Integer ACount);
+  // A node below the rows becomes the bottom row, one above them the top row.
+  void MakeNodeVisible(TcxTreeListNode* ANode);
+  // The row of a shown node (by its visible index from the first row's).
+  TcxTreeListNodeViewInfo* RowOfNode(const TcxTreeListNode* ANode) const;
+  // Places the rows one under the other from the area top, links them, and
+  // cuts them after the first one that passes the area bottom.
+  void UpdatePositions();
+  // The vertical scroll bar follows the rows.
+  void SyncScrollBar();
+  // The places and the scroll bar, when rows were scrolled or refreshed.
+  void CheckPositions();
+  // The focus moved from ANode1 to ANode2: their rows take their new look.
+  void RefreshRows(TcxTreeListNode* ANode1, TcxTreeListNode* ANode2);
+  void NodeRemoved(const TcxTreeListNode* ANode);
+  void Clear();
+
+  // The top index that shows ABottom as the last whole row, rows taken at their real heights.
+  Integer TopIndexForBottom(TcxTreeListNode* ABottom) const;
+  // The greatest top index: the last page, filled upward from the last node.
+  Integer LastPageTopIndex() const;
+  // The top row's visible index at the last layout.
+  Integer TopIndex() const { return FTopIndex; }
+  // Rows that fit wholly in the area at the row line height.
+  Integer VisibleRowCapacity() const;
+  // Whether rows may differ in height (a preview, cells of auto height).
+  bool RowsDiffer() const;
+
+  // The items of a row, made when its lists grow; a descendant may make its own.
+  virtual std::unique_ptr<TcxTreeListCellsGroupViewInfo> CreateCellsGroup(TcxTreeListNodeViewInfo* ARow);
+  virtual std::unique_ptr<TcxTreeListEditCellViewInfo> CreateEditCell(TcxTreeListNodeViewInfo* ARow,
+                                                                       TcxTreeListColumn* AColumn);
+  virtual std::unique_ptr<TcxTreeListIndentViewInfo> CreateIndent(TcxTreeListNodeViewInfo* ARow);
+
+private:
+  // The next spare row of the pool, appended or (filling upward) put first.
+  TcxTreeListNodeViewInfo* TakeRow(bool AAtFront);
+  // Gives the first laid-out row back to the spare rows.
+  void DropFirstRow();
+  void BuildRowPattern();
+
+  TcxTreeListViewInfo* FViewInfo;
+  Integer FRowCount = 0;
+  Integer FFullRowCount = 0;
+  Integer FTopIndex = 0;
+  Integer FIndentStep = 0;
+  Integer FFillBottom = 0;
+  bool FFillingUpward = false;
+  bool FAutoRowHeight = false;
+  bool FPositionsDirty = false;
+  bool FScrollBarDirty = false;
+  TcxTreeListNode* FFirstRowNode = nullptr;
+  // The pool: rows are reused between layouts.
   std::vector<std::unique_ptr<TcxTreeListNodeViewInfo>> FRows;
+  std::unique_ptr<TcxTreeListNodeViewInfo> FRowPattern;
   // A row laid out off the rows only to learn a node's row height.
   mutable std::unique_ptr<TcxTreeListNodeViewInfo> FMeasureRow;
 };
@@ -488,6 +630,16 @@ class TcxTreeListHitTest : public TcxCustomHitTestController {
   // The node whose lower edge a vertical sizing edge grabs.
   TcxTreeListNode* EdgeNode() const { return FEdgeNode; }
   TcxTreeListHeaderViewInfo* HeaderAtPoint() const { return FHeader; }
+  // The header the left button went down on and is still held (none: no
+  // header is pressed). Found among the present headers, so that it is never
+  // one a layout has freed.
+  TcxTreeListHeaderViewInfo* DownHeader() const;
+  // The point is on a sizing edge of the band header, column header or row
+  // under it that may be sized that way: AKind 0 for a width, 1 for a height.
+  bool IsOnSizingEdge(Integer& AKind) const;
+  // The item under the point is a band header or a column header that may
+  // be moved, and the point is not on its sizing edge.
+  bool CanMoveHeader() const;
   // The point counts as a press on BandAtPoint for moving the band: it lies
   // in the band's part of the header area, a little beyond its sides.
   bool IsBandPress() const;

@@ -57,7 +57,7 @@ TEST(TreeListColumnWidth, AWidthInAFittedBandTakesRoomFromTheColumnsAfterIt) {
     SCOPED_TRACE(Case.What);
     TThreeColumns F;
     if (Case.AutoWidth) {
-      F.Tree->SetBounds(10, 10, 300 + F.Tree->Width() - F.Layout()->NodesAreaRect().Width(), 240);
+      F.Tree->SetBounds(10, 10, 300 + F.Tree->Width() - F.Tree->ContentBounds().Width(), 240);
       F.View()->SetColumnAutoWidth(true);
     } else {
       F.Tree->Bands()->Items(0)->SetWidth(300);

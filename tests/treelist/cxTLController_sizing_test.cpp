@@ -42,6 +42,7 @@ TEST(TreeListSizing, DraggingAColumnEdgeBy40PixelsWidensIt) {
     F.Press(Edge);
     ASSERT_NE(F.Sizing(), nullptr);
     EXPECT_EQ(F.Tree->DragAndDropState(), ddsInProcess);
+    EXPECT_EQ(F.Tree->CursorAt(Edge.X, Edge.Y), crHSplit) << "while sizing: the split cursor";
     F.Move(F.Shifted(Edge, 20, 0));
     F.Move(F.Shifted(Edge, 40, 0));
     EXPECT_EQ(F.Column(0)->Width(), Dynamic ? 140 : 100);

@@ -230,7 +230,7 @@ TEST(TreeListEditorPlace, TheEditorStaysInTheShownPartOfItsCell) {
   F.Tree->SetBounds(10, 10, 150, 110);  // the last rows are cut by the footer
   F.Tree->TreeListViewInfo()->SetLeftPos(40);
   F.Tree->LayoutChanged();
-  const Integer IndicatorRight = F.Layout()->NodesAreaRect().Left + F.View()->IndicatorWidth();
+  const Integer IndicatorRight = F.Tree->ContentBounds().Left + F.View()->IndicatorWidth();
   const TRect Footer = F.Layout()->FooterRect();
   ASSERT_FALSE(IsRectEmpty(Footer));
   for (TcxTreeListNode* N : {F.A, F.A1, F.A2, F.A21, F.B, F.C}) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/cxLookAndFeels.h"
+#include "platform/gui/imagelist.h"
 #include "platform/gui/testinput.h"
 #include "tests/treelist/treelist_view_fixture.h"
 #include "treelist/cxTLOptions.h"
@@ -284,6 +285,28 @@ TEST(TreeListHitTest, AColumnHeadersReachGoesBelowItToo) {
   }
 }
 
+// So does a band header's: just below a band that may be sized the point is
+// on the band header (its lower edge), not on the column header under it.
+TEST(TreeListHitTest, ABandHeadersReachGoesBelowItToo) {
+  TTreeViewFixture F;
+  F.View()->SetBands(true);
+  TcxTreeListHitTest* Hit = F.Tree->HitTest();
+  TcxTreeListBand* Band = F.Column(0)->Band();
+  for (bool Sizing : {true, false}) {
+    SCOPED_TRACE(Sizing);
+    Band->Options()->SetSizing(Sizing);
+    F.Tree->LayoutChanged();
+    TRect Header{};
+    for (const auto& H : F.Layout()->BandHeaders())
+      if (H->Band == Band) Header = H->DisplayRect();
+    ASSERT_FALSE(IsRectEmpty(Header));
+    Hit->HitTestAtPoint(Header.Left + 10, Header.Bottom + 2, 0);
+    EXPECT_EQ(Hit->HitAtCode(tlhcBandHeader), Sizing);
+    EXPECT_EQ(Hit->HitAtCode(tlhcColumnHeader), !Sizing);
+    EXPECT_EQ(Hit->BandAtPoint(), Band);
+  }
+}
+
 namespace {
 
 // Text cells with editor buttons (their look follows the mouse).
@@ -354,5 +377,269 @@ TEST(TreeListLayout, NodesDeletedInAnUpdateLeaveNoRowBehind) {
     F.Tree->EndUpdate();
     F.Tree->LayoutChanged();
     EXPECT_EQ(Rows(), "a,a1,c");
+  }
+}
+
+// ---- The rows' pool, pattern and links --------------------------------------------------------
+
+// The pool grows 32 rows at a time and keeps its rows; the laid-out rows
+// are linked in order and know their node's level and shown part.
+TEST(TreeListRows, ThePoolGrowsBy32AndTheRowsAreLinkedInOrder) {
+  TTreeViewFixture F;
+  TcxTreeListNodesViewInfo* Nodes = F.Layout()->NodesViewInfo();
+  ASSERT_EQ(Nodes->RowCount(), 6);
+  EXPECT_EQ(Nodes->Capacity(), 32);
+  EXPECT_EQ(Nodes->FirstRowNode(), F.A);
+  const TRect Area = F.Layout()->NodesAreaRect();
+  for (Integer I = 0; I < Nodes->RowCount(); ++I) {
+    SCOPED_TRACE(I);
+    TcxTreeListNodeViewInfo* Row = Nodes->Rows(I);
+    EXPECT_EQ(Row->RowIndex, I);
+    EXPECT_EQ(Row->PrevRow, I > 0 ? Nodes->Rows(I - 1) : nullptr);
+    EXPECT_EQ(Row->NextRow, I + 1 < Nodes->RowCount() ? Nodes->Rows(I + 1) : nullptr);
+    EXPECT_EQ(Row->RowLevel, Row->Node->Level());
+    EXPECT_TRUE(Row->RowShown);
+    EXPECT_TRUE(Row->CellsReady);
+    EXPECT_EQ(Row->RowClip.Top, Row->RowTop);
+    EXPECT_LE(Row->RowClip.Bottom, Area.Bottom);
+  }
+  // Forty rows on a tall tree: the pool holds 64.
+  F.Tree->BeginUpdate();
+  for (Integer I = 0; I < 60; ++I) F.Make(nullptr, "n" + std::to_string(I));
+  F.Tree->EndUpdate();
+  F.Form->SetBounds(0, 0, 500, 1200);
+  F.Tree->SetBounds(0, 0, 320, 40 * F.Layout()->RowLineHeight() + F.Layout()->NodesAreaRect().Top);
+  Nodes = F.Layout()->NodesViewInfo();
+  ASSERT_GE(Nodes->RowCount(), 40);
+  EXPECT_EQ(Nodes->Capacity(), 64);
+}
+
+// Filling from a node near the end: the nodes end before the area is full,
+// so rows are added above it while they fit, and the last page stays full.
+TEST(TreeListRows, RowsGoAboveTheTopNodeWhenTheNodesEndFirst) {
+  TTreeViewFixture F;
+  F.Tree->BeginUpdate();
+  for (Integer I = 0; I < 100; ++I) F.Make(nullptr, "n" + std::to_string(I));
+  F.Tree->EndUpdate();
+  TcxTreeListViewInfo* VI = F.Layout();
+  TcxTreeListNodesViewInfo* Nodes = VI->NodesViewInfo();
+  const Integer Capacity = VI->VisibleRowCapacity();
+  TcxTreeListNode* Last = F.Tree->Nodes()->Root()->GetLastChild();
+  Nodes->FillRows(Last->GetPrevSibling());
+  EXPECT_FALSE(Nodes->FillingUpward());
+  EXPECT_LE(Nodes->FillBottom(), VI->NodesAreaRect().Bottom);
+  EXPECT_EQ(Nodes->RowCount(), Capacity);
+  Nodes->UpdatePositions();
+  EXPECT_EQ(Nodes->Rows(Nodes->RowCount() - 1)->Node, Last);
+  EXPECT_EQ(Nodes->FirstRowNode()->VisibleIndex(), Last->VisibleIndex() - Capacity + 1);
+  EXPECT_EQ(Nodes->Rows(0)->RowTop, VI->NodesAreaRect().Top);
+  for (Integer I = 1; I < Nodes->RowCount(); ++I)
+    EXPECT_EQ(Nodes->Rows(I)->RowTop, Nodes->Rows(I - 1)->RowTop + Nodes->Rows(I - 1)->RowHeight);
+}
+
+// Every row's cells and cells groups are the pattern's, moved to the row;
+// the tree column's cell starts after the row's indents.
+TEST(TreeListRows, EveryRowCopiesThePatternsCellsAndGroups) {
+  TTreeViewFixture F;
+  F.View()->SetBands(true);
+  F.Tree->LayoutChanged();
+  TcxTreeListViewInfo* VI = F.Layout();
+  const TcxTreeListNodeViewInfo* Pattern = VI->NodesViewInfo()->RowPattern();
+  ASSERT_NE(Pattern, nullptr);
+  ASSERT_EQ(Pattern->Cells.size(), 2u);
+  for (TcxTreeListNode* Node : {F.A, F.A21, F.C}) {
+    SCOPED_TRACE(TTreeViewFixture::Name(Node));
+    TcxTreeListNodeViewInfo* Row = F.Row(Node);
+    ASSERT_NE(Row, nullptr);
+    const Integer Shift = Row->CellsTop - Pattern->CellsTop;
+    const Integer Indents = Integer(Row->Indents.size()) * VI->IndentStep();
+    for (size_t I = 0; I < Row->Cells.size(); ++I) {
+      TRect Expected = Pattern->Cells[I]->DisplayRect();
+      OffsetRect(Expected, 0, Shift);
+      if (I == 0) Expected.Left += Indents;
+      EXPECT_EQ(Row->Cells[I]->DisplayRect(), Expected) << I;
+    }
+    ASSERT_EQ(Row->CellsGroups.size(), Pattern->CellsGroups.size());
+    const TRect Group = Row->CellsGroups[0]->DisplayRect();
+    EXPECT_EQ(Group.Left, Pattern->CellsGroups[0]->DisplayRect().Left);
+    EXPECT_EQ(Group.Right, Pattern->CellsGroups[0]->DisplayRect().Right);
+    EXPECT_EQ(Group.Top, Row->CellsTop);
+  }
+}
+
+// The focus moving between two rows gives both their focus look without a
+// new layout.
+TEST(TreeListRows, RefreshingTheRowsOfAFocusMoveRedoesTheirIndicators) {
+  TTreeViewFixture F;
+  F.View()->SetIndicator(true);
+  F.Tree->SetFocusedNode(F.A);
+  F.Tree->LayoutChanged();
+  TcxTreeListNodeViewInfo* Row = F.Row(F.A);
+  ASSERT_EQ(Row->Indicator->Kind, ikArrow);
+  Row->Indicator->Kind = ikNone;
+  F.Row(F.B)->Indicator->Kind = ikArrow;
+  F.Layout()->NodesViewInfo()->RefreshRows(F.A, F.B);
+  EXPECT_EQ(F.Row(F.A)->Indicator->Kind, ikArrow);
+  EXPECT_EQ(F.Row(F.B)->Indicator->Kind, ikNone);
+}
+
+// Edges of headers: the kind of edge under the point, whether the header
+// may be moved from there, and the header held down.
+TEST(TreeListHitTest, SizingEdgesMovableHeadersAndTheHeaderHeldDown) {
+  TTreeViewFixture F;
+  TcxTreeListHitTest* Hit = F.Tree->HitTest();
+  const TRect Name = F.Layout()->ColumnHeader(F.Column(0))->DisplayRect();
+  F.Tree->OptionsCustomizing()->SetColumnVertSizing(true);
+  struct TCase {
+    TPoint P;
+    bool Moving;  // ColumnMoving
+    bool Horz;    // ColumnHorzSizing
+    bool OnEdge;
+    Integer Kind;
+    bool CanMove;
+  };
+  const Integer MidY = (Name.Top + Name.Bottom) / 2;
+  const TCase Cases[] = {
+      {{Name.Right - 1, MidY}, true, true, true, 0, false},
+      {{Name.Left + 20, Name.Bottom - 1}, true, true, true, 1, false},
+      {{Name.Left + 20, MidY}, true, true, false, 0, true},
+      {{Name.Left + 20, MidY}, false, true, false, 0, false},
+      // In the corner the right edge decides: a width that may not be
+      // sized leaves no edge, though the height may be.
+      {{Name.Right - 1, Name.Bottom - 1}, true, true, true, 0, false},
+      {{Name.Right - 1, Name.Bottom - 1}, true, false, false, 0, true},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(testing::Message() << Case.P.X << "," << Case.P.Y << " moving " << Case.Moving << " horz "
+                                    << Case.Horz);
+    F.Tree->OptionsCustomizing()->SetColumnMoving(Case.Moving);
+    F.Tree->OptionsCustomizing()->SetColumnHorzSizing(Case.Horz);
+    Hit->HitTestAtPoint(Case.P.X, Case.P.Y, 0);
+    Integer Kind = -1;
+    EXPECT_EQ(Hit->IsOnSizingEdge(Kind), Case.OnEdge);
+    if (Case.OnEdge) EXPECT_EQ(Kind, Case.Kind);
+    EXPECT_EQ(Hit->CanMoveHeader(), Case.CanMove);
+  }
+  EXPECT_EQ(Hit->DownHeader(), nullptr);
+  TestMousePress(F.Tree->Handle(), TPoint{Name.Left + 20, MidY});
+  ASSERT_NE(Hit->DownHeader(), nullptr);
+  EXPECT_EQ(Hit->DownHeader()->Column, F.Column(0));
+  TestMouseRelease(F.Tree->Handle(), TPoint{Name.Left + 20, MidY});
+  EXPECT_EQ(Hit->DownHeader(), nullptr);
+}
+
+// The indicator is part of the content's width: scrolled to the end, the
+// last column's right edge meets the client's right edge.
+TEST(TreeListLayout, ScrolledToItsEndTheContentEndsAtTheClientsRight) {
+  TTreeViewFixture F;
+  F.View()->SetIndicator(true);
+  F.Column(1)->SetWidth(400);
+  TcxTreeListViewInfo* VI = F.Layout();
+  const TRect Client = F.Tree->ContentBounds();
+  ASSERT_GT(VI->ContentWidth(), Client.Width());
+  Integer Position = 0;
+  F.Tree->TreeListController()->ScrollContent(sbHorizontal, scBottom, Position);
+  VI = F.Layout();
+  EXPECT_EQ(VI->ColumnHeader(F.Column(1))->DisplayRect().Right, Client.Right);
+  EXPECT_EQ(Position, VI->LeftPos());
+}
+
+// Scrolled sideways, a row's preview and a group row's cell show only right
+// of the indicator, like the cells: nothing of theirs is drawn over it.
+TEST(TreeListLayout, APreviewAndAGroupCellStayRightOfTheIndicatorWhenScrolled) {
+  TTreeViewFixture F;
+  F.View()->SetIndicator(true);
+  // The nodes area spans the bands; the rows area the client, indicator included.
+  const TRect Client = F.Tree->ContentBounds();
+  const TRect Band = F.Layout()->BandRects().front().second;
+  ASSERT_LT(Band.Right, Client.Right);
+  EXPECT_EQ(F.Layout()->NodesAreaRect().Left, Client.Left + F.View()->IndicatorWidth());
+  EXPECT_EQ(F.Layout()->NodesAreaRect().Right, Band.Right);
+  EXPECT_EQ(F.Layout()->RowsAreaRect().Left, Client.Left);
+  EXPECT_EQ(F.Layout()->RowsAreaRect().Right, Client.Right);
+  F.Column(1)->SetWidth(400);
+  F.Tree->Preview()->SetColumn(F.Column(1));
+  F.Tree->Preview()->SetVisible(true);
+  F.Tree->TreeListViewInfo()->SetLeftPos(40);
+  F.Tree->LayoutChanged();
+  ASSERT_EQ(F.Layout()->LeftPos(), 40);
+  EXPECT_EQ(F.Layout()->NodesAreaRect().Left, Client.Left + F.View()->IndicatorWidth() - 40);
+  EXPECT_EQ(F.Layout()->NodesAreaRect().Right, Client.Right);
+  const Integer IndicatorRight = Client.Left + F.View()->IndicatorWidth();
+  TcxTreeListNodeViewInfo* Row = F.Row(F.B);
+  ASSERT_TRUE(Row->PreviewShown);
+  ASSERT_LT(Row->PreviewCell->DisplayRect().Left, IndicatorRight);
+  EXPECT_EQ(Row->PreviewCell->ClipRect().Left, IndicatorRight);
+  EXPECT_EQ(Row->Indicator->ClipRect().Right, IndicatorRight);
+  F.Tree->Preview()->SetVisible(false);
+  F.View()->SetPaintStyle(tlpsCategorized);
+  F.Tree->LayoutChanged();
+  Row = F.Row(F.A);
+  ASSERT_TRUE(Row->GroupRow);
+  ASSERT_TRUE(Row->GroupCell);
+  ASSERT_LT(Row->GroupCell->DisplayRect().Left, IndicatorRight);
+  EXPECT_EQ(Row->GroupCell->ClipRect().Left, IndicatorRight);
+  // The hit test there answers the indicator, not the group cell under it.
+  TcxTreeListHitTest* Hit = F.Tree->HitTest();
+  Hit->HitTest(TPoint{IndicatorRight - 2, Row->RowTop + 2});
+  EXPECT_TRUE(Hit->HitAtCode(tlhcIndicator));
+  EXPECT_FALSE(Hit->HitAtCode(tlhcColumn));
+}
+
+// A row leaves a pixel above and below its tallest node image, as it does
+// around its text; images lower than the text change nothing.
+TEST(TreeListRowHeight, TallNodeImagesMakeTheRowsTallerWithRoomAroundThem) {
+  TTreeViewFixture F;
+  F.View()->SetGridLines(tlglBoth);
+  const Integer Text = F.Layout()->RowLineHeight();
+  std::unique_ptr<TImageList> Small = TImageList::CreateSize(8, 8);
+  std::unique_ptr<TImageList> Tall = TImageList::CreateSize(16, Text + 10);
+  std::unique_ptr<TImageList> Taller = TImageList::CreateSize(16, Text + 20);
+  struct TCase {
+    const char* What;
+    TImageList* Images;
+    TImageList* StateImages;
+    Integer Height;
+  };
+  // The grid line's pixel comes on top.
+  const TCase Cases[] = {
+      {"no images", nullptr, nullptr, Text},
+      {"images lower than the text", Small.get(), nullptr, Text},
+      {"tall images", Tall.get(), nullptr, Text + 10 + 2 + 1},
+      {"taller state images", Tall.get(), Taller.get(), Text + 20 + 2 + 1},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    F.Tree->SetImages(Case.Images);
+    F.Tree->SetStateImages(Case.StateImages);
+    EXPECT_EQ(F.Layout()->RowLineHeight(), Case.Height);
+    EXPECT_EQ(F.Row(F.B)->RowHeight, Case.Height);
+  }
+  F.Tree->SetImages(nullptr);
+  F.Tree->SetStateImages(nullptr);
+}
+
+// A row cut off at the bottom is laid out but not counted whole; Down from
+// the last whole row scrolls by exactly one row, whatever the cut.
+TEST(TreeListRows, DownFromTheLastWholeRowScrollsByOneRow) {
+  for (const Integer Cut : {1, 5}) {
+    SCOPED_TRACE(Cut);
+    TTreeViewFixture F;
+    F.Tree->BeginUpdate();
+    for (Integer I = 0; I < 40; ++I) F.Make(nullptr, "n" + std::to_string(I));
+    F.Tree->EndUpdate();
+    const Integer Line = F.Layout()->RowLineHeight();
+    const Integer Chrome = F.Tree->Height() - F.Layout()->NodesAreaRect().Height();
+    F.Tree->SetBounds(10, 10, 320, Chrome + 8 * Line + Cut);
+    TcxTreeListViewInfo* VI = F.Layout();
+    ASSERT_EQ(VI->FullRowCount(), 8);
+    ASSERT_EQ(VI->RowCount(), 9);
+    F.Tree->SetFocus();
+    F.Tree->SetFocusedNode(VI->Rows(7)->Node);
+    TestKey(VK_DOWN, u"");
+    Application->ProcessMessages();
+    VI = F.Layout();
+    EXPECT_EQ(F.Tree->TopVisibleIndex(), 1);
+    EXPECT_EQ(VI->Rows(7)->Node, F.Tree->FocusedNode());
   }
 }

@@ -365,8 +365,9 @@ TEST(TreeListHitTest, FixedSeparatorsAnswerTheirCode) {
   };
   const Case Cases[] = {
       {"left separator in the headers", TPoint{L.Left + 1, HeaderY}, true, nullptr},
-      {"left separator in a row", TPoint{L.Right - 1, RowY}, true, F.B},
-      {"right separator in a row", TPoint{R.Left, RowY}, true, F.B},
+      // A row answers only through its items: its cells groups stop at the separators.
+      {"left separator in a row", TPoint{L.Right - 1, RowY}, true, nullptr},
+      {"right separator in a row", TPoint{R.Left, RowY}, true, nullptr},
       {"right separator below the rows", TPoint{R.Left + 2, VI->NodesAreaRect().Bottom - 2}, true, nullptr},
       {"just left of the left separator", TPoint{L.Left - 1, RowY}, false, F.B},
       {"just right of the right separator", TPoint{R.Right, RowY}, false, F.B},
@@ -478,6 +479,14 @@ TEST(TreeListLayout, CategorizedGroupRowsAndAutoRowHeights) {
   EXPECT_GT(F.Row(F.B)->RowHeight, Plain);
   EXPECT_EQ(F.Row(F.C)->RowHeight, Plain);
   EXPECT_EQ(F.Row(F.B)->CellOfColumn(F.Column(0))->DisplayRect().Height(), F.Row(F.B)->CellsHeight);
+  // A group row with auto height is as high as its group cell's text needs.
+  F.View()->SetPaintStyle(tlpsCategorized);
+  F.A->SetValues(F.NoteItem, Variant(String(u"a group text much longer than the whole row is wide, so that it "
+                                              u"wraps over two lines or more of the group cell across the row")));
+  F.Tree->LayoutChanged();
+  ASSERT_TRUE(F.Row(F.A)->GroupRow);
+  EXPECT_GT(F.Row(F.A)->RowHeight, Plain);
+  EXPECT_EQ(F.Row(F.A)->GroupCell->DisplayRect().Height(), F.Row(F.A)->CellsHeight);
   EXPECT_EQ(F.Row(F.C)->RowTop, F.Row(F.B)->RowTop + F.Row(F.B)->RowHeight);
 }
 
