@@ -1111,9 +1111,17 @@ void TcxCustomEdit::RefreshViewState(const TPoint& P, TShiftState Shift, TcxMous
     if (old) old->Assign(FEditViewInfo.get());
   }
   viewData->ComputeViewInfo(cxCanvas(), ClientRect(), P, AButton, Shift, FEditViewInfo.get(), AButton != cxmbNone);
-  if (!old) return Invalidate();
-  FEditViewInfo->InvalidateChanges(this, old.get(), TRect{});
-  FireButtonTransitions(old.get());
+  if (old) {
+    // The inner edit paints its own area.
+    TWinControl* inner = InnerControl();
+    FEditViewInfo->InvalidateChanges(this, old.get(), inner && inner->Visible() ? inner->BoundsRect() : TRect{});
+  } else {
+    Invalidate();
+  }
+  // The buttons may have moved (a button added or hidden): the inner edit
+  // keeps to the room they leave.
+  PlaceInnerControl();
+  if (old) FireButtonTransitions(old.get());
 }
 
 void TcxCustomEdit::FireButtonTransitions(TcxCustomEditViewInfo* AOld) {

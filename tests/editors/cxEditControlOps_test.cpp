@@ -2,14 +2,18 @@
 // form: Tab as an in-place editor's dialog key, the value-setting and
 // editing-check brackets with ModifyAndClick and clicks while loading, the
 // key-down event, focus within the editor, the inner-edit and auto-height
-// queries, released keys, and an editor shown again being laid out.
+// queries, released keys, an editor shown again being laid out, and the
+// inner edit following its editor's buttons when the settings change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "../platform/gui/guitestutil.h"
 #include "editors/cxCheckBox.h"
+#include "editors/cxMaskEdit.h"
 #include "editors/cxTextEdit.h"
 #include "platform/gui/application.h"
 #include "platform/gui/forms.h"
@@ -203,6 +207,41 @@ TEST(cxEditControlOps, AnEditorShownAgainIsLaidOut) {
   const TRect inner = f.Edit->InnerEdit()->BoundsRect();
   EXPECT_LE(inner.Bottom, f.Edit->ClientHeight());
   EXPECT_GT(inner.Right - inner.Left, 100);
+}
+
+TEST(cxEditControlOps, TheInnerEditFollowsTheButtonsWhenTheSettingsChange) {
+  // Without AutoSize nothing resizes the editor: the refreshed view alone
+  // must move the inner edit off a button that appears and give it the room
+  // of one that goes.
+  TTestForm f(320, 200);
+  auto* edit = f.Place<TcxButtonEdit>(10, 10, 200, 24);
+  edit->SetAutoSize(false);
+  f.ShowForm();
+  auto leftmostButton = [&] {
+    Integer left = edit->Width();
+    for (Integer i = 0; i < edit->GetViewInfo()->ButtonCount(); ++i)
+      left = std::min(left, edit->GetViewInfo()->Button(i)->VisibleBounds.Left);
+    return left;
+  };
+  const Integer oneButton = edit->InnerEdit()->BoundsRect().Right;
+  EXPECT_LE(oneButton, leftmostButton());
+  struct TStep {
+    const char* Name;
+    std::function<void()> Change;
+    Integer Buttons;
+  };
+  const TStep steps[] = {
+      {"a button added", [&] { edit->Properties()->Buttons()->Add(); }, 2},
+      {"a button hidden", [&] { edit->Properties()->Buttons()->GetButton(1)->SetVisible(false); }, 1},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Change();
+    Application->ProcessMessages();
+    ASSERT_EQ(edit->GetViewInfo()->ButtonCount(), step.Buttons);
+    EXPECT_EQ(edit->InnerEdit()->BoundsRect().Right, leftmostButton());
+  }
+  EXPECT_EQ(edit->InnerEdit()->BoundsRect().Right, oneButton);
 }
 
 }  // namespace
