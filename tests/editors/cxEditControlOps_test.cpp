@@ -17,7 +17,9 @@
 #include "editors/cxTextEdit.h"
 #include "platform/gui/application.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/hints.h"
 #include "platform/gui/testinput.h"
+#include "platform/gui/timers.h"
 #include "platform/gui/windowing.h"
 
 namespace {
@@ -242,6 +244,26 @@ TEST(cxEditControlOps, TheInnerEditFollowsTheButtonsWhenTheSettingsChange) {
     EXPECT_EQ(edit->InnerEdit()->BoundsRect().Right, leftmostButton());
   }
   EXPECT_EQ(edit->InnerEdit()->BoundsRect().Right, oneButton);
+}
+
+TEST(cxEditControlOps, TheHintOverTheTextIsTheEditors) {
+  // The platform tells a child its parent's hint flag (as when the inner
+  // edit is placed again): the inner edit must not take it, or the hint
+  // control under the mouse would be the inner edit, which has no text.
+  TOpsFixture f;
+  f.Edit->SetHint(u"岩性");
+  f.Edit->SetShowHint(true);
+  f.Edit->InnerEdit()->Perform(CM_PARENTSHOWHINTCHANGED);
+  TTestClock clock;
+  TestMouseMove(f.Edit->InnerEdit()->Handle(), TPoint{20, 5});
+  Application->ProcessMessages();
+  clock.Advance(Application->HintPause() + 20);
+  Application->ProcessMessages();
+  THintHandler* hints = Application->Hints();
+  EXPECT_EQ(hints->HintControl(), f.Edit);
+  ASSERT_TRUE(hints->HintShowing());
+  EXPECT_EQ(hints->HintWindow()->Caption(), u"岩性");
+  Application->CancelHint();
 }
 
 }  // namespace
