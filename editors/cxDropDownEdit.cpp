@@ -760,7 +760,13 @@ void TcxCustomDropDownEdit::PopupCloseQuery(TObject*, bool& CanClose) {
   });
 }
 
-TWinControl* TcxCustomDropDownEdit::PopupFocusedControl() { return InnerEdit(); }
+TWinControl* TcxCustomDropDownEdit::PopupFocusedControl() {
+  // A popup that takes the focus gives it to the lookup's list when there
+  // is one.
+  TcxCustomTextEditLookupData* lookup = Model()->LookupData();
+  TWinControl* list = lookup && FPopupWindow->TakesFocus() ? lookup->GetListControl() : nullptr;
+  return list ? list : InnerEdit();
+}
 
 TRect TcxCustomDropDownEdit::GetPopupOwnerBounds() {
   TRect r = BoundsRect();

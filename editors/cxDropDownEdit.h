@@ -497,7 +497,8 @@ protected:
   // Readies the popup's content before DropDown asks CanDropDown; an
   // exception keeps the popup closed.
   virtual void PreparePopup() {}
-  // The control to focus when the popup opens (the inner edit).
+  // The control to focus when the popup opens: the lookup's list when the
+  // popup takes the focus and the lookup has one, else the inner edit.
   virtual TWinControl* PopupFocusedControl();
   // Gives the popup its content's data before it is set up (empty here).
   virtual void AttachPopupData() {}
