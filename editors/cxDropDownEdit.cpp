@@ -690,6 +690,9 @@ TcxCustomDropDownEdit::TcxCustomDropDownEdit(TComponent* AOwner, bool AIsInplace
   FPopupWindow = ACreatePopupWindow ? ACreatePopupWindow(this) : new TcxCustomEditPopupWindow(this, this);
   FPopupWindow->SetOwnLoop(false);
   FPopupWindow->SetAdjustable(false);
+  // A stand-alone editor's popup stays above its stay-on-top form; an
+  // in-place one's follows its container.
+  FPopupWindow->ChangeOwnerTopmost(!AIsInplace);
   FPopupWindow->OnAfterShow = TNotifyEvent(this, &TcxCustomDropDownEdit::PopupWindowShowed);
   FPopupWindow->OnAfterClose = TNotifyEvent(this, &TcxCustomDropDownEdit::PopupWindowClosed);
   FPopupWindow->OnCloseQuery = TCloseQueryEvent(this, &TcxCustomDropDownEdit::PopupCloseQuery);
