@@ -330,6 +330,9 @@ void TcxCustomEdit::Loaded() {
   LockChangeEvents(true);
   try {
     if (!FRepositoryItem) HookOwnProperties();
+    // What was loaded may bind the editor elsewhere: it takes the binding's
+    // value before it applies its settings, as after construction.
+    DataBinding()->Refresh();
     PropertiesChanged(ActiveProperties());
   } catch (...) {
     LockChangeEvents(false);

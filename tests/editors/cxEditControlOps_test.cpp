@@ -101,6 +101,34 @@ TEST(cxEditControlOps, AValueSetDuringTheEditingCheckIsIgnored) {
   EXPECT_EQ(VarToStr(f.Edit->EditValue()), u"new");
 }
 
+// A binding that holds a value of its own and hands it to the editor
+// whenever it is refreshed.
+class TValueBinding : public TcxEditDataBinding {
+  KORVANE_CLASS(TValueBinding, TcxEditDataBinding)
+  using TcxEditDataBinding::TcxEditDataBinding;
+  void Refresh() override { Edit()->SetEditValue(Stored); }
+  Variant Stored = Null();
+};
+
+class TBoundEdit : public TcxTextEdit {
+  KORVANE_CLASS(TBoundEdit, TcxTextEdit)
+  using TcxTextEdit::TcxTextEdit;
+  TcxEditDataBindingClass GetDataBindingClass() const override { return TValueBinding::StaticClass(); }
+  TValueBinding* Binding() { return static_cast<TValueBinding*>(DataBinding()); }
+};
+
+TEST(cxEditControlOps, AnEditorThatHasBeenLoadedTakesItsBindingsValue) {
+  TTestForm f(320, 200);
+  auto* edit = f.Place<TBoundEdit>(10, 10, 150, 24);
+  f.ShowForm();
+  edit->SetLoading(true);
+  edit->Binding()->Stored = String(u"玄武岩");  // what loading bound it to
+  EXPECT_EQ(VarToStr(edit->EditValue()), u"");
+  edit->SetLoading(false);
+  EXPECT_EQ(VarToStr(edit->EditValue()), u"玄武岩");
+  EXPECT_EQ(edit->Text(), u"玄武岩");
+}
+
 TEST(cxEditControlOps, ClicksWhileLoadingOnlyWhenTheKindAllowsThem) {
   for (bool allowed : {false, true}) {
     SCOPED_TRACE(allowed);
