@@ -795,7 +795,10 @@ void TcxCustomDropDownEdit::SetupPopupWindow() {
   const bool remembered = p->PopupSizeable() && FRememberedSize.cx > 0;
   w->SetPopupWidth(remembered ? FRememberedSize.cx : p->PopupWidth());
   w->SetPopupHeight(remembered ? FRememberedSize.cy : p->PopupHeight());
-  w->SetPopupBorderStyle(Style()->PopupBorderStyle());
+  // The frame of the state the editor is in (a focused style may have its
+  // own).
+  auto* current = dynamic_cast<TcxCustomEditStyle*>(GetCurrentStyle());
+  w->SetPopupBorderStyle((current ? current : Style())->PopupBorderStyle());
   FPopupControlsLookAndFeel->Refresh();
   w->SetNativeStyle(FPopupControlsLookAndFeel->NativeStyle());
   w->SetShadow(Style()->Shadow());

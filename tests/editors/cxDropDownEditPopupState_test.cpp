@@ -561,4 +561,27 @@ TEST(cxDropDownEditPopupState, APopupTakingTheFocusNamesTheLookupsListAsItsFocus
   }
 }
 
+TEST(cxDropDownEditPopupState, ThePopupTakesTheFrameOfTheStyleOfTheEditorsState) {
+  TLookupFixture f;  // the editor has the focus
+  f.Edit->Style()->SetPopupBorderStyle(epbsSingle);
+  std::unique_ptr<TcxEditStyle> own(new TcxEditStyle(nullptr, false));
+  own->SetPopupBorderStyle(epbsFlat);
+  struct TStep {
+    const char* Name;
+    std::function<void()> Change;
+    TcxEditPopupBorderStyle Frame;
+  };
+  const TStep steps[] = {
+      {"the focused style defers to the normal one", [] {}, epbsSingle},
+      {"the focused style has a frame of its own", [&] { f.Edit->StyleFocused()->Assign(own.get()); }, epbsFlat},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Change();
+    f.Open();
+    EXPECT_EQ(f.Edit->PopupWindow()->PopupBorderStyle(), step.Frame);
+    f.Key(VK_ESCAPE);
+  }
+}
+
 }  // namespace
