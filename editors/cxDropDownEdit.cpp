@@ -773,7 +773,7 @@ TWinControl* TcxCustomDropDownEdit::PopupFocusedControl() {
 
 TRect TcxCustomDropDownEdit::GetPopupOwnerBounds() {
   TRect r = BoundsRect();
-  if (Style()->Shadow()) r.Right += cxEditPopupShadowWidth;
+  if (HasShadow()) r.Right += cxEditPopupShadowWidth;  // a shadow drawn (none in the native style)
   return r;
 }
 

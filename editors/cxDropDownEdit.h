@@ -516,7 +516,7 @@ protected:
   void SetRememberedPopupSize(const TSize& Value) { FRememberedSize = Value; }
   // Told when a laid-out popup will not show after all.
   virtual void PopupShowCancelled() {}
-  // The editor's bounds in its parent, wider by the shadow when it has one.
+  // The editor's bounds in its parent, wider by the shadow when it draws one.
   TRect GetPopupOwnerBounds();
   // The popup controls' look and feel changed (the editor's followed).
   virtual void PopupControlsLookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChanged) {

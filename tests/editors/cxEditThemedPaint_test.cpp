@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/cxDropDownEdit.h"
 #include "editors/cxEditPaintUtils.h"
 #include "editors/cxEditViewInfo.h"
 #include "foundation/cxLookAndFeelPainters.h"
@@ -17,6 +18,7 @@
 #include "platform/gui/sysmetrics.h"
 #include "platform/rtl/encoding.h"
 #include "tests/foundation/foundation_test.h"
+#include "tests/platform/gui/guitestutil.h"
 
 namespace {
 
@@ -181,6 +183,28 @@ TEST_F(EditThemedPaintTest, TheStandardStyleDrawsClassicFramesAndNoThemeParts) {
   EXPECT_EQ(image.At(b.Left + 1, b.Top + 1), RGBOf(clBtnFace));
   EXPECT_GT(image.Count(vi->Button(0)->ContentRect, clBtnText), 0);
   SavePicture(image.Bitmap, "editor-buttons-standard-pressed");
+}
+
+// A combo box that tells the rectangle its popup is placed beside.
+class TOwnerBoundsComboBox : public TcxComboBox {
+  KORVANE_CLASS(TOwnerBoundsComboBox, TcxComboBox)
+  using TcxComboBox::TcxComboBox;
+  TRect OwnerBounds() { return GetPopupOwnerBounds(); }
+};
+
+TEST_F(EditThemedPaintTest, ThePopupsOwnerIsWiderOnlyByAShadowTheEditorDraws) {
+  // The native style draws no shadow: the popup lines up with the editor.
+  for (bool native : {false, true}) {
+    SCOPED_TRACE(native ? "native" : "standard");
+    TTestForm form(400, 200);
+    auto* edit = form.Place<TOwnerBoundsComboBox>(20, 20, 160, 24);
+    edit->Style()->SetShadow(true);
+    edit->Style()->LookAndFeel()->SetNativeStyle(native);
+    form.ShowForm();
+    edit->RefreshViewStateAtCursor();
+    EXPECT_EQ(edit->HasShadow(), !native);
+    EXPECT_EQ(edit->OwnerBounds().Right, 180 + (native ? 0 : cxEditPopupShadowWidth));
+  }
 }
 
 }  // namespace
