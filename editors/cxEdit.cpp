@@ -947,7 +947,7 @@ void TcxCustomEdit::HandleFocusChange() {
   TcxContainer::HandleFocusChange();
   if (IsDestroying() || FRefocusing) return;
   // A program in the background shows no focused editor.
-  const bool focused = Focused() && IsApplicationActive();
+  const bool focused = IsFocusedEditor();
   if (focused == FFocused) return;
   FFocused = focused;
   Invalidate();
@@ -1060,6 +1060,8 @@ bool TcxCustomEdit::HasFocusWithin() {
   if (!form || !form->ActiveControl()) return false;
   return form->ActiveControl() == this || (InnerControl() && form->ActiveControl() == InnerControl());
 }
+
+bool TcxCustomEdit::IsFocusedEditor() { return Focused() && IsApplicationActive(); }
 
 bool TcxCustomEdit::NeedsNoInnerEdit() { return IsDestroying() || (HasInnerEditClass() && !InnerControl()); }
 

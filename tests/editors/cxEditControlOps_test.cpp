@@ -197,6 +197,30 @@ TEST(cxEditControlOps, TheFocusedStateFollowsTheProgramGoingToTheBackground) {
   }
 }
 
+TEST(cxEditControlOps, AnEditorOfAProgramInTheBackgroundLooksUnfocused) {
+  TOpsFixture f;
+  f.Edit->StyleFocused()->SetColor(clYellow);
+  f.Focus(f.Edit);
+  struct TStep {
+    const char* Name;
+    bool Active;
+    bool Looks;
+  };
+  const TStep steps[] = {
+      {"focused", true, true},
+      {"the program goes to the background", false, false},
+      {"and comes back", true, true},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    TestSetApplicationActive(step.Active);
+    Application->ProcessMessages();
+    EXPECT_TRUE(f.Edit->Focused());
+    EXPECT_EQ((f.Edit->GetViewInfo()->ContainerState & csActive) != 0, step.Looks);
+    EXPECT_EQ(f.Edit->GetViewInfo()->BackgroundColor == clYellow, step.Looks);
+  }
+}
+
 TEST(cxEditControlOps, KeysReleasedInTheEditorReachItsHook) {
   TOpsFixture f;
   f.Focus(f.Edit);
