@@ -699,6 +699,9 @@ TcxCustomDropDownEdit::TcxCustomDropDownEdit(TComponent* AOwner, bool AIsInplace
   FPopupWindow = ACreatePopupWindow ? ACreatePopupWindow(this) : new TcxCustomEditPopupWindow(this, this);
   FPopupWindow->SetOwnLoop(false);
   FPopupWindow->SetAdjustable(false);
+  // A stand-alone editor's popup stays above its stay-on-top form; an
+  // in-place one's follows its container.
+  FPopupWindow->ChangeOwnerTopmost(!AIsInplace);
   FPopupWindow->OnAfterShow = TNotifyEvent(this, &TcxCustomDropDownEdit::PopupWindowShowed);
   FPopupWindow->OnAfterClose = TNotifyEvent(this, &TcxCustomDropDownEdit::PopupWindowClosed);
   FPopupWindow->OnCloseQuery = TCloseQueryEvent(this, &TcxCustomDropDownEdit::PopupCloseQuery);
@@ -769,11 +772,17 @@ void TcxCustomDropDownEdit::PopupCloseQuery(TObject*, bool& CanClose) {
   });
 }
 
-TWinControl* TcxCustomDropDownEdit::PopupFocusedControl() { return InnerEdit(); }
+TWinControl* TcxCustomDropDownEdit::PopupFocusedControl() {
+  // A popup that takes the focus gives it to the lookup's list when there
+  // is one.
+  TcxCustomTextEditLookupData* lookup = Model()->LookupData();
+  TWinControl* list = lookup && FPopupWindow->TakesFocus() ? lookup->GetListControl() : nullptr;
+  return list ? list : InnerEdit();
+}
 
 TRect TcxCustomDropDownEdit::GetPopupOwnerBounds() {
   TRect r = BoundsRect();
-  if (Style()->Shadow()) r.Right += cxEditPopupShadowWidth;
+  if (HasShadow()) r.Right += cxEditPopupShadowWidth;  // a shadow drawn (none in the native style)
   return r;
 }
 
@@ -795,7 +804,10 @@ void TcxCustomDropDownEdit::SetupPopupWindow() {
   const bool remembered = p->PopupSizeable() && FRememberedSize.cx > 0;
   w->SetPopupWidth(remembered ? FRememberedSize.cx : p->PopupWidth());
   w->SetPopupHeight(remembered ? FRememberedSize.cy : p->PopupHeight());
-  w->SetPopupBorderStyle(Style()->PopupBorderStyle());
+  // The frame of the state the editor is in (a focused style may have its
+  // own).
+  auto* current = dynamic_cast<TcxCustomEditStyle*>(GetCurrentStyle());
+  w->SetPopupBorderStyle((current ? current : Style())->PopupBorderStyle());
   FPopupControlsLookAndFeel->Refresh();
   w->SetNativeStyle(FPopupControlsLookAndFeel->NativeStyle());
   w->SetShadow(Style()->Shadow());

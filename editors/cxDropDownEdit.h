@@ -499,7 +499,8 @@ protected:
   // Readies the popup's content before DropDown asks CanDropDown; an
   // exception keeps the popup closed.
   virtual void PreparePopup() {}
-  // The control to focus when the popup opens (the inner edit).
+  // The control to focus when the popup opens: the lookup's list when the
+  // popup takes the focus and the lookup has one, else the inner edit.
   virtual TWinControl* PopupFocusedControl();
   // Gives the popup its content's data before it is set up (empty here).
   virtual void AttachPopupData() {}
@@ -517,7 +518,7 @@ protected:
   void SetRememberedPopupSize(const TSize& Value) { FRememberedSize = Value; }
   // Told when a laid-out popup will not show after all.
   virtual void PopupShowCancelled() {}
-  // The editor's bounds in its parent, wider by the shadow when it has one.
+  // The editor's bounds in its parent, wider by the shadow when it draws one.
   TRect GetPopupOwnerBounds();
   // The popup controls' look and feel changed (the editor's followed).
   virtual void PopupControlsLookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChanged) {

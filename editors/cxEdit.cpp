@@ -330,6 +330,9 @@ void TcxCustomEdit::Loaded() {
   LockChangeEvents(true);
   try {
     if (!FRepositoryItem) HookOwnProperties();
+    // What was loaded may bind the editor elsewhere: it takes the binding's
+    // value before it applies its settings, as after construction.
+    DataBinding()->Refresh();
     PropertiesChanged(ActiveProperties());
   } catch (...) {
     LockChangeEvents(false);
@@ -944,7 +947,7 @@ void TcxCustomEdit::HandleFocusChange() {
   TcxContainer::HandleFocusChange();
   if (IsDestroying() || FRefocusing) return;
   // A program in the background shows no focused editor.
-  const bool focused = Focused() && IsApplicationActive();
+  const bool focused = IsFocusedEditor();
   if (focused == FFocused) return;
   FFocused = focused;
   Invalidate();
@@ -1058,6 +1061,8 @@ bool TcxCustomEdit::HasFocusWithin() {
   return form->ActiveControl() == this || (InnerControl() && form->ActiveControl() == InnerControl());
 }
 
+bool TcxCustomEdit::IsFocusedEditor() { return Focused() && IsApplicationActive(); }
+
 bool TcxCustomEdit::NeedsNoInnerEdit() { return IsDestroying() || (HasInnerEditClass() && !InnerControl()); }
 
 void TcxCustomEdit::KeyUp(Word& Key, TShiftState Shift) {
@@ -1111,9 +1116,17 @@ void TcxCustomEdit::RefreshViewState(const TPoint& P, TShiftState Shift, TcxMous
     if (old) old->Assign(FEditViewInfo.get());
   }
   viewData->ComputeViewInfo(cxCanvas(), ClientRect(), P, AButton, Shift, FEditViewInfo.get(), AButton != cxmbNone);
-  if (!old) return Invalidate();
-  FEditViewInfo->InvalidateChanges(this, old.get(), TRect{});
-  FireButtonTransitions(old.get());
+  if (old) {
+    // The inner edit paints its own area.
+    TWinControl* inner = InnerControl();
+    FEditViewInfo->InvalidateChanges(this, old.get(), inner && inner->Visible() ? inner->BoundsRect() : TRect{});
+  } else {
+    Invalidate();
+  }
+  // The buttons may have moved (a button added or hidden): the inner edit
+  // keeps to the room they leave.
+  PlaceInnerControl();
+  if (old) FireButtonTransitions(old.get());
 }
 
 void TcxCustomEdit::FireButtonTransitions(TcxCustomEditViewInfo* AOld) {

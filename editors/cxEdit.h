@@ -335,7 +335,10 @@ public:
   String GetCurrentDisplayText() override { return String(); }
   // One line, as wide as the editor.
   virtual TcxEditSizeRequest GetSizeRequest() { return {true, Width()}; }
-  bool IsFocusedEditor() override { return Focused(); }
+  // The focused flag: focused in the active program (an editor of a
+  // program in the background shows no focus).
+  bool IsFocusedEditor() override;
+  bool ShowsFocused() override { return IsFocusedEditor(); }
   Integer CapturedButtonIndex() override { return FCapturedButtonIndex; }
   bool HasMouseCapture() override;
   TRect VisibleBounds() override;

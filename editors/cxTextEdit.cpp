@@ -799,6 +799,9 @@ TcxCustomTextEdit::TcxCustomTextEdit(TComponent* AOwner, bool AIsInplace, TInner
   SetBounds(Left(), Top(), cxTextEditDefaultWidth, cxTextEditDefaultHeight);
   FInnerEdit = ACreateInner(this);
   FInnerEdit->SetParent(this);
+  // Hints over the text are the editor's: the inner edit never takes the
+  // flag from its parent (it would then answer for itself, without text).
+  FInnerEdit->SetParentShowHint(false);
   SetInnerControl(FInnerEdit);
   // In place, Tab is the inner edit's to ask for, not the editor window's.
   if (AIsInplace) SetKeys(Keys() & ~dkTab);

@@ -883,7 +883,7 @@ void TcxContainer::Recalculate(const TPoint& P, bool AHotTrackingAllowed) {
     TcxContainerState state;
     if (!Enabled()) state = csDisabled;
     else if (IsDesigning()) state = csNormal;
-    else state = Focused() ? csActive : csNormal;
+    else state = ShowsFocused() ? csActive : csNormal;
     if (AHotTrackingAllowed && PtInRect(TrackingRect(), P)) state |= csHotTrack;
     info->ContainerState = state;
     TcxCustomContainerStyle* active = GetActiveStyle();

@@ -435,6 +435,9 @@ class TcxContainer : public TcxControl {
   // False at design time; true when the container or its inner control has
   // the focus.
   bool Focused() const override;
+  // Whether the container draws its focused (active) state: Focused here;
+  // an editor also asks whether its program is in the foreground.
+  virtual bool ShowsFocused() { return Focused(); }
   // Button-less state update at the cursor position.
   void RefreshContainer();
   void RefreshContainer(const TPoint& P, Integer AButton, TShiftState AShift, bool AIsMouseEvent);

@@ -3,7 +3,8 @@
 // the popup open and closed, the descendants' answers for opening on a click
 // into the text and posting when the popup has closed, the drop-down button
 // pressed while the popup is open, the look and feel of the popup's
-// controls, and the selection bar of a focused fixed list (pixels).
+// controls, the selection bar of a focused fixed list (pixels), and the
+// control a focus-taking popup focuses.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -519,6 +520,67 @@ TEST(cxDropDownEditPopupState, TextPastedIntoAFocusTakingLookupEditorFindsItsIte
     ASSERT_TRUE(edit->HasOpenPopup());
     EXPECT_EQ(edit->Model()->LookupData()->CurrentIndex(), c.Current);
     EXPECT_EQ(edit->Text(), c.Text);
+  }
+}
+
+// A combo box whose popup takes the focus.
+class TFocusComboBoxProperties : public TcxComboBoxProperties {
+  KORVANE_CLASS(TFocusComboBoxProperties, TcxComboBoxProperties)
+  using TcxComboBoxProperties::TcxComboBoxProperties;
+  bool PopupWindowCapturesFocus() const override { return Captures; }
+  void Assign(TPersistent* Source) override {
+    TcxComboBoxProperties::Assign(Source);
+    if (auto* s = dynamic_cast<TFocusComboBoxProperties*>(Source)) Captures = s->Captures;
+  }
+  bool Captures = true;
+};
+
+class TFocusComboBox : public TcxComboBox {
+  KORVANE_CLASS(TFocusComboBox, TcxComboBox)
+  using TcxComboBox::TcxComboBox;
+  static TcxCustomEditPropertiesClass GetPropertiesClass() { return TFocusComboBoxProperties::StaticClass(); }
+  TWinControl* FocusControl() { return PopupFocusedControl(); }
+};
+
+TEST(cxDropDownEditPopupState, APopupTakingTheFocusNamesTheLookupsListAsItsFocusControl) {
+  // Without taking the focus the popup leaves it in the editor's text.
+  for (bool captures : {true, false}) {
+    SCOPED_TRACE(captures ? "takes the focus" : "leaves the focus");
+    TTestForm form(400, 300);
+    auto* edit = form.Place<TFocusComboBox>(20, 20, 160, 24);
+    static_cast<TFocusComboBoxProperties*>(edit->Properties())->Captures = captures;
+    for (const char16_t* item : kItems) edit->ActiveTextProperties()->LookupItems()->Add(item);
+    edit->ListBox()->SetTabStop(true);  // a list that may take the focus
+    form.ShowForm(edit);
+    form.Key(VK_F4);
+    ASSERT_TRUE(edit->HasOpenPopup());
+    EXPECT_EQ(edit->FocusControl(), captures ? static_cast<TWinControl*>(edit->ListBox()) : edit->InnerEdit());
+    EXPECT_EQ(edit->ListBox()->Focused(), captures);
+    edit->ClosePopup(false);
+    Application->ProcessMessages();
+  }
+}
+
+TEST(cxDropDownEditPopupState, ThePopupTakesTheFrameOfTheStyleOfTheEditorsState) {
+  TLookupFixture f;  // the editor has the focus
+  f.Edit->Style()->SetPopupBorderStyle(epbsSingle);
+  std::unique_ptr<TcxEditStyle> own(new TcxEditStyle(nullptr, false));
+  own->SetPopupBorderStyle(epbsFlat);
+  struct TStep {
+    const char* Name;
+    std::function<void()> Change;
+    TcxEditPopupBorderStyle Frame;
+  };
+  const TStep steps[] = {
+      {"the focused style defers to the normal one", [] {}, epbsSingle},
+      {"the focused style has a frame of its own", [&] { f.Edit->StyleFocused()->Assign(own.get()); }, epbsFlat},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Change();
+    f.Open();
+    EXPECT_EQ(f.Edit->PopupWindow()->PopupBorderStyle(), step.Frame);
+    f.Key(VK_ESCAPE);
   }
 }
 

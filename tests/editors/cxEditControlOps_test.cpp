@@ -2,18 +2,24 @@
 // form: Tab as an in-place editor's dialog key, the value-setting and
 // editing-check brackets with ModifyAndClick and clicks while loading, the
 // key-down event, focus within the editor, the inner-edit and auto-height
-// queries, released keys, and an editor shown again being laid out.
+// queries, released keys, an editor shown again being laid out, and the
+// inner edit following its editor's buttons when the settings change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "../platform/gui/guitestutil.h"
 #include "editors/cxCheckBox.h"
+#include "editors/cxMaskEdit.h"
 #include "editors/cxTextEdit.h"
 #include "platform/gui/application.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/hints.h"
 #include "platform/gui/testinput.h"
+#include "platform/gui/timers.h"
 #include "platform/gui/windowing.h"
 
 namespace {
@@ -95,6 +101,34 @@ TEST(cxEditControlOps, AValueSetDuringTheEditingCheckIsIgnored) {
   EXPECT_EQ(VarToStr(f.Edit->EditValue()), u"new");
 }
 
+// A binding that holds a value of its own and hands it to the editor
+// whenever it is refreshed.
+class TValueBinding : public TcxEditDataBinding {
+  KORVANE_CLASS(TValueBinding, TcxEditDataBinding)
+  using TcxEditDataBinding::TcxEditDataBinding;
+  void Refresh() override { Edit()->SetEditValue(Stored); }
+  Variant Stored = Null();
+};
+
+class TBoundEdit : public TcxTextEdit {
+  KORVANE_CLASS(TBoundEdit, TcxTextEdit)
+  using TcxTextEdit::TcxTextEdit;
+  TcxEditDataBindingClass GetDataBindingClass() const override { return TValueBinding::StaticClass(); }
+  TValueBinding* Binding() { return static_cast<TValueBinding*>(DataBinding()); }
+};
+
+TEST(cxEditControlOps, AnEditorThatHasBeenLoadedTakesItsBindingsValue) {
+  TTestForm f(320, 200);
+  auto* edit = f.Place<TBoundEdit>(10, 10, 150, 24);
+  f.ShowForm();
+  edit->SetLoading(true);
+  edit->Binding()->Stored = String(u"玄武岩");  // what loading bound it to
+  EXPECT_EQ(VarToStr(edit->EditValue()), u"");
+  edit->SetLoading(false);
+  EXPECT_EQ(VarToStr(edit->EditValue()), u"玄武岩");
+  EXPECT_EQ(edit->Text(), u"玄武岩");
+}
+
 TEST(cxEditControlOps, ClicksWhileLoadingOnlyWhenTheKindAllowsThem) {
   for (bool allowed : {false, true}) {
     SCOPED_TRACE(allowed);
@@ -163,6 +197,30 @@ TEST(cxEditControlOps, TheFocusedStateFollowsTheProgramGoingToTheBackground) {
   }
 }
 
+TEST(cxEditControlOps, AnEditorOfAProgramInTheBackgroundLooksUnfocused) {
+  TOpsFixture f;
+  f.Edit->StyleFocused()->SetColor(clYellow);
+  f.Focus(f.Edit);
+  struct TStep {
+    const char* Name;
+    bool Active;
+    bool Looks;
+  };
+  const TStep steps[] = {
+      {"focused", true, true},
+      {"the program goes to the background", false, false},
+      {"and comes back", true, true},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    TestSetApplicationActive(step.Active);
+    Application->ProcessMessages();
+    EXPECT_TRUE(f.Edit->Focused());
+    EXPECT_EQ((f.Edit->GetViewInfo()->ContainerState & csActive) != 0, step.Looks);
+    EXPECT_EQ(f.Edit->GetViewInfo()->BackgroundColor == clYellow, step.Looks);
+  }
+}
+
 TEST(cxEditControlOps, KeysReleasedInTheEditorReachItsHook) {
   TOpsFixture f;
   f.Focus(f.Edit);
@@ -203,6 +261,61 @@ TEST(cxEditControlOps, AnEditorShownAgainIsLaidOut) {
   const TRect inner = f.Edit->InnerEdit()->BoundsRect();
   EXPECT_LE(inner.Bottom, f.Edit->ClientHeight());
   EXPECT_GT(inner.Right - inner.Left, 100);
+}
+
+TEST(cxEditControlOps, TheInnerEditFollowsTheButtonsWhenTheSettingsChange) {
+  // Without AutoSize nothing resizes the editor: the refreshed view alone
+  // must move the inner edit off a button that appears and give it the room
+  // of one that goes.
+  TTestForm f(320, 200);
+  auto* edit = f.Place<TcxButtonEdit>(10, 10, 200, 24);
+  edit->SetAutoSize(false);
+  f.ShowForm();
+  auto leftmostButton = [&] {
+    Integer left = edit->Width();
+    for (Integer i = 0; i < edit->GetViewInfo()->ButtonCount(); ++i)
+      left = std::min(left, edit->GetViewInfo()->Button(i)->VisibleBounds.Left);
+    return left;
+  };
+  const Integer oneButton = edit->InnerEdit()->BoundsRect().Right;
+  EXPECT_LE(oneButton, leftmostButton());
+  struct TStep {
+    const char* Name;
+    std::function<void()> Change;
+    Integer Buttons;
+  };
+  const TStep steps[] = {
+      {"a button added", [&] { edit->Properties()->Buttons()->Add(); }, 2},
+      {"a button hidden", [&] { edit->Properties()->Buttons()->GetButton(1)->SetVisible(false); }, 1},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Change();
+    Application->ProcessMessages();
+    ASSERT_EQ(edit->GetViewInfo()->ButtonCount(), step.Buttons);
+    EXPECT_EQ(edit->InnerEdit()->BoundsRect().Right, leftmostButton());
+  }
+  EXPECT_EQ(edit->InnerEdit()->BoundsRect().Right, oneButton);
+}
+
+TEST(cxEditControlOps, TheHintOverTheTextIsTheEditors) {
+  // The platform tells a child its parent's hint flag (as when the inner
+  // edit is placed again): the inner edit must not take it, or the hint
+  // control under the mouse would be the inner edit, which has no text.
+  TOpsFixture f;
+  f.Edit->SetHint(u"岩性");
+  f.Edit->SetShowHint(true);
+  f.Edit->InnerEdit()->Perform(CM_PARENTSHOWHINTCHANGED);
+  TTestClock clock;
+  TestMouseMove(f.Edit->InnerEdit()->Handle(), TPoint{20, 5});
+  Application->ProcessMessages();
+  clock.Advance(Application->HintPause() + 20);
+  Application->ProcessMessages();
+  THintHandler* hints = Application->Hints();
+  EXPECT_EQ(hints->HintControl(), f.Edit);
+  ASSERT_TRUE(hints->HintShowing());
+  EXPECT_EQ(hints->HintWindow()->Caption(), u"岩性");
+  Application->CancelHint();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editors/cxCheckBox.h"
+#include "editors/cxDropDownEdit.h"
 #include "editors/cxEditPaintUtils.h"
 #include "editors/cxEditViewInfo.h"
 #include "editors/cxRadioGroup.h"
@@ -467,6 +468,28 @@ TEST_F(EditThemedPaintTest, AThemedRadioButtonOverItsParentRepaintsWhenMoved) {
     button->SetBounds(30, 10, 100, 21);
     TRect pending;
     EXPECT_EQ(GetUpdateRect(button->Handle(), pending), c.Repaints);
+  }
+}
+
+// A combo box that tells the rectangle its popup is placed beside.
+class TOwnerBoundsComboBox : public TcxComboBox {
+  KORVANE_CLASS(TOwnerBoundsComboBox, TcxComboBox)
+  using TcxComboBox::TcxComboBox;
+  TRect OwnerBounds() { return GetPopupOwnerBounds(); }
+};
+
+TEST_F(EditThemedPaintTest, ThePopupsOwnerIsWiderOnlyByAShadowTheEditorDraws) {
+  // The native style draws no shadow: the popup lines up with the editor.
+  for (bool native : {false, true}) {
+    SCOPED_TRACE(native ? "native" : "standard");
+    TTestForm form(400, 200);
+    auto* edit = form.Place<TOwnerBoundsComboBox>(20, 20, 160, 24);
+    edit->Style()->SetShadow(true);
+    edit->Style()->LookAndFeel()->SetNativeStyle(native);
+    form.ShowForm();
+    edit->RefreshViewStateAtCursor();
+    EXPECT_EQ(edit->HasShadow(), !native);
+    EXPECT_EQ(edit->OwnerBounds().Right, 180 + (native ? 0 : cxEditPopupShadowWidth));
   }
 }
 

@@ -5,6 +5,8 @@
 // freed.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "../platform/gui/guitestutil.h"
 #include "editors/cxDropDownEdit.h"
 #include "platform/gui/application.h"
@@ -449,4 +451,32 @@ TEST(cxPopupEdit, PictureOfThePopupWithALentControlShadowAndGrip) {
   const Integer w = popup->Width(), h = popup->Height();
   EXPECT_EQ(picture.PixelColor(w - 2, h / 2), ColorToRGB(clBtnShadow) & 0xFFFFFF) << "the right shadow";
   EXPECT_EQ(picture.PixelColor(w / 2, h - 2), ColorToRGB(clBtnShadow) & 0xFFFFFF) << "the lower shadow";
+}
+
+TEST(cxPopupEdit, OnAStayOnTopFormOnlyAStandAloneEditorsPopupIsMadeTopmost) {
+  // The popup takes the focus: its window is made with the owner form as
+  // its parent, topmost with a stay-on-top form unless the editor is in
+  // place (its container decides its place then).
+  for (bool inplace : {false, true}) {
+    SCOPED_TRACE(inplace ? "in place" : "stand-alone");
+    TPopupEditFixture f;
+    f.Form->SetFormStyle(fsStayOnTop);
+    Application->ProcessMessages();
+    std::unique_ptr<TcxPopupEdit> inplaceEdit;
+    TcxPopupEdit* edit = f.Edit;
+    if (inplace) {
+      inplaceEdit.reset(static_cast<TcxPopupEdit*>(CreateInplaceEditor(TcxPopupEdit::StaticClass(), nullptr)));
+      edit = inplaceEdit.get();
+      edit->SetParent(f.Form);
+      edit->SetBounds(20, 70, 150, 20);
+      edit->ActivePopupProperties()->SetPopupControl(f.Panel);
+      edit->Show();
+      f.Focus(edit);
+    }
+    edit->DropDown();  // laid out: the window exists, the show still queued
+    ASSERT_TRUE(edit->PopupWindow()->HandleAllocated());
+    EXPECT_EQ((GetWindowExStyle(edit->PopupWindow()->Handle()) & WS_EX_TOPMOST) != 0, !inplace);
+    edit->ClosePopup(false);
+    Application->ProcessMessages();
+  }
 }
