@@ -570,7 +570,13 @@ void TcxCustomDataController::DeleteRecord(Integer ARecordIndex) {
   DataChanged(dcDeleted, -1, ARecordIndex);
 }
 
+// In grid mode the records are the provider's window of the dataset: only
+// the provider changes them (through ChangeRecordCount and WriteRecordValue).
 void TcxCustomDataController::SetRecordCount(Integer AValue) {
+  if (!IsGridMode()) ChangeRecordCount(AValue);
+}
+
+void TcxCustomDataController::ChangeRecordCount(Integer AValue) {
   AValue = std::max(AValue, 0);
   const Integer Old = GetRecordCount();
   if (AValue == Old) return;
@@ -625,6 +631,10 @@ String TcxCustomDataController::GetDisplayText(Integer ARecordIndex, Integer AIt
 }
 
 void TcxCustomDataController::SetValue(Integer ARecordIndex, Integer AItemIndex, const Variant& AValue) {
+  if (!IsGridMode()) WriteRecordValue(ARecordIndex, AItemIndex, AValue);
+}
+
+void TcxCustomDataController::WriteRecordValue(Integer ARecordIndex, Integer AItemIndex, const Variant& AValue) {
   TcxCustomDataField* Field = GetItemField(AItemIndex);
   CheckRecordRange(ARecordIndex);
   if (ARecordIndex >= 0 && FProvider->CustomDataSource() && IsSourceField(Field))
@@ -635,6 +645,7 @@ void TcxCustomDataController::SetValue(Integer ARecordIndex, Integer AItemIndex,
 }
 
 void TcxCustomDataController::SetDisplayText(Integer ARecordIndex, Integer AItemIndex, const String& AText) {
+  if (IsGridMode()) return;
   TcxCustomDataField* Field = GetItemField(AItemIndex);
   CheckRecordRange(ARecordIndex);
   TcxValueDef* Def = Field->ValueDef();

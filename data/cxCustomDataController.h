@@ -381,6 +381,7 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   Integer AppendRecord();
   Integer InsertRecord(Integer ARecordIndex);
   void DeleteRecord(Integer ARecordIndex);
+  // SetRecordCount, SetValue and SetDisplayText do nothing in grid mode.
   void SetRecordCount(Integer AValue);
   Variant GetValue(Integer ARecordIndex, Integer AItemIndex);
   void SetValue(Integer ARecordIndex, Integer AItemIndex, const Variant& AValue);
@@ -640,6 +641,11 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
 
 protected:
   virtual TcxCustomDataField* CreateField();
+  // What SetRecordCount and SetValue do outside grid mode; the provider
+  // fills and edits its grid-mode window through them in any mode.
+  friend class TcxCustomDataProvider;
+  void ChangeRecordCount(Integer AValue);
+  void WriteRecordValue(Integer ARecordIndex, Integer AItemIndex, const Variant& AValue);
   void NotifyIfUnlocked();
   void DeliverChanges();
   void SendNotice(TcxUpdateControlInfo* AInfo);

@@ -147,8 +147,10 @@ void TcxCustomDataProvider::RequestReload(bool) { FOwner->ReloadData(); }
 
 void TcxCustomDataProvider::StoreValue(Integer ARecordIndex, TcxCustomDataField* AField, const Variant& AValue) {
   const Integer Item = FOwner->GetItemIndexOfField(AField);
-  if (Item >= 0) FOwner->SetValue(ARecordIndex, Item, AValue);
+  if (Item >= 0) FOwner->WriteRecordValue(ARecordIndex, Item, AValue);
 }
+
+void TcxCustomDataProvider::StoreRecordCount(Integer ACount) { FOwner->ChangeRecordCount(ACount); }
 
 void TcxCustomDataProvider::ClearNearestRecord() { FOwner->SetNearestRecordIndex(-1); }
 
@@ -320,7 +322,7 @@ void TcxCustomDataProvider::InitInsertedRecord(Integer ARecordIndex, const std::
     TcxGroupingFieldList* Levels = Info->GroupingFields();
     for (Integer L = 0; L < Levels->Count() && L < Integer(AGroupValues.size()); ++L) {
       const Integer Item = FOwner->GetItemIndexOfField(Levels->Items(L).Field);
-      if (Item >= 0) FOwner->SetValue(ARecordIndex, Item, AGroupValues[L]);
+      if (Item >= 0) FOwner->WriteRecordValue(ARecordIndex, Item, AGroupValues[L]);
     }
   }
   FOwner->DoNewRecord(ARecordIndex);
@@ -441,7 +443,7 @@ bool TcxCustomDataProvider::WriteFieldValue(Integer ARecordIndex, TcxCustomDataF
   Variant V = AValue;
   if (AIsText && VarToStr(AValue).empty()) V = Null();
   const Integer Item = FOwner->GetItemIndexOfField(AField);
-  if (Item >= 0) FOwner->SetValue(ARecordIndex, Item, V);
+  if (Item >= 0) FOwner->WriteRecordValue(ARecordIndex, Item, V);
   SetModified();
   return true;
 }

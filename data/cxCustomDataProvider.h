@@ -134,7 +134,8 @@ public:
   virtual void FindNearestRecord();
   virtual void InitInsertedRecord(Integer ARecordIndex, const std::vector<Variant>& AGroupValues);
   virtual void StartEditing() { BeginEditing(); }
-  // The controller's SetValue for the field's item.
+  // Writes the field's item of the record as the controller's SetValue
+  // does outside grid mode.
   virtual void StoreValue(Integer ARecordIndex, TcxCustomDataField* AField, const Variant& AValue);
   virtual void ClearNearestRecord();
   // Grid mode: the buffered value and text of a record.
@@ -234,6 +235,9 @@ protected:
   void ReleaseSavedRecord();
   void RestoreSavedRecord(Integer ARecordIndex);
   void Refocus();
+  // Sets the controller's record count as its SetRecordCount does outside
+  // grid mode (the grid-mode window is sized through it).
+  void StoreRecordCount(Integer ACount);
 
   TcxCustomDataController* FOwner;
   TcxCustomDataSource* FCustomSource = nullptr;

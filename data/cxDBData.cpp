@@ -339,7 +339,7 @@ void TcxDBDataProvider::LoadRecords() {
   const bool Grid = IsGridMode();
   FDataLink->SetBufferCount(Grid ? C->GridModeBufferCount() : 1);
   if (!DS || !DS->Active()) {
-    C->SetRecordCount(0);
+    StoreRecordCount(0);
     C->DataChanged(dcTotal, -1, cxNoRecordIndex);
     return;
   }
@@ -349,8 +349,8 @@ void TcxDBDataProvider::LoadRecords() {
     // A window of the same size is read over (its focus stays where it is
     // until the refocus below); another size is loaded anew.
     const Integer Count = FDataLink->RecordCount();
-    if (Count != C->GetRecordCount()) C->SetRecordCount(0);
-    C->SetRecordCount(Count);
+    if (Count != C->GetRecordCount()) StoreRecordCount(0);
+    StoreRecordCount(Count);
     try {
       for (Integer I = 0; I < Count; ++I) {
         FDataLink->SetActiveRecord(I);
@@ -365,7 +365,7 @@ void TcxDBDataProvider::LoadRecords() {
     // The records are read over the old ones, so that the selection (kept
     // by key) and the focus bookkeeping see the same indexes.
     const Integer Count = DS->ViewCount();
-    C->SetRecordCount(Count);
+    StoreRecordCount(Count);
     try {
       for (Integer I = 0; I < Count; ++I) {
         DS->SetActiveView(I);

@@ -1543,3 +1543,52 @@ TEST_F(DBDataTest, AnAfterCancelHandlerMayFreeTheController) {
     EXPECT_EQ(Db.Value("SELECT COUNT(*) FROM item"), "5");
   }
 }
+
+// In grid mode the records are the provider's window of the dataset: writes
+// from outside (values, texts, the record count) leave it alone, while the
+// provider still fills it and the editors' values still reach it.
+TEST_F(DBDataTest, GridModeKeepsItsWindowFromOutsideWrites) {
+  struct {
+    TMode Mode;
+    const char* Value;
+    Integer Count;
+    Integer NoticesPerWrite;
+  } const Cases[] = {
+      {TMode::Plain, "changed", 2, 1},
+      {TMode::Grid, "alpha", 3, 0},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(ModeName(Case.Mode));
+    TTempDatabase Local(Schema);
+    TComponent LocalOwner(nullptr);
+    TBound B(Local, ItemSql, {u"id", u"name"}, &LocalOwner);
+    SetMode(B, Case.Mode);
+    B.Query->Open();
+    TcxDBDataController* C = B.Controller.get();
+    Integer Notices = 0;
+    C->AddDataChangedListener(&LocalOwner, TNotifyEvent(&LocalOwner, [&](TObject*) { ++Notices; }));
+    C->SetValue(0, 1, Variant(String(u"changed")));
+    EXPECT_EQ(B.Text(0, 1), Case.Value);
+    EXPECT_EQ(Notices, Case.NoticesPerWrite);
+    C->SetDisplayText(0, 1, u"shown");
+    EXPECT_EQ(Notices, 2 * Case.NoticesPerWrite);
+    C->SetRecordCount(2);
+    EXPECT_EQ(C->GetRecordCount(), Case.Count);
+    EXPECT_EQ(Notices, 3 * Case.NoticesPerWrite);
+    EXPECT_EQ(Local.Value("SELECT name FROM item WHERE id = 1"), "alpha");
+  }
+  // The grid-mode window follows the dataset and shows an edit before its post.
+  auto& B = Bind(ItemSql, {u"id", u"name"});
+  SetMode(B, TMode::Grid);
+  B.Query->Open();
+  B.Query->Last();
+  EXPECT_EQ(B.Controller->GetRecordCount(), 3);
+  EXPECT_EQ(B.Text(0, 1), "gamma");
+  B.Controller->FocusRecord(1);
+  B.Controller->Edit();
+  ASSERT_TRUE(B.Controller->SetItemEditValue(1, Variant(String(u"DELTA"))));
+  EXPECT_EQ(B.Text(1, 1), "DELTA");
+  B.Controller->PostRecord();
+  EXPECT_EQ(Db.Value("SELECT name FROM item WHERE id = 4"), "DELTA");
+  EXPECT_EQ(B.Text(1, 1), "DELTA");
+}
