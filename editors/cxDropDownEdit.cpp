@@ -355,6 +355,9 @@ void TcxCustomEditPopupWindow::Resize() {
 
 void TcxCustomEditPopupWindow::CreateWnd() {
   inherited::CreateWnd();
+  // A new window starts with its close button at rest, whatever the pointer
+  // did to the old one.
+  FEditViewInfo->CloseButtonState = cxbsNormal;
   // A new window has no region yet: the one kept is given again.
   if (FWindowRegion) DeleteObject(FWindowRegion);
   FWindowRegion = nullptr;

@@ -40,9 +40,12 @@ void TcxInnerListBox::ItemsChangedNotice() {
 
 // ---- TcxListBox ----------------------------------------------------------------------------
 
-TcxListBox::TcxListBox(TComponent* AOwner) : TcxContainer(AOwner) {
+TcxListBox::TcxListBox(TComponent* AOwner) : TcxListBox(AOwner, nullptr) {}
+
+TcxListBox::TcxListBox(TComponent* AOwner, const TComponentMetaClass* AInnerListBoxClass) : TcxContainer(AOwner) {
   RecreateDataBinding();
-  FInnerListBox = static_cast<TcxInnerListBox*>(InnerListBoxClass()->Create(this));
+  const TComponentMetaClass* InnerClass = AInnerListBoxClass ? AInnerListBoxClass : InnerListBoxClass();
+  FInnerListBox = static_cast<TcxInnerListBox*>(InnerClass->Create(this));
   FInnerListBox->SetContainer(this);
   FInnerListBox->SetTabStop(false);
   FInnerListBox->LookAndFeel()->SetMaster(Style()->LookAndFeel());

@@ -133,11 +133,17 @@ class TcxListBox : public TcxContainer {
 
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   void Dispatch(TMessage& Message) override;
+  // Actions are the inner list box's to carry out.
+  bool ExecuteAction(TBasicAction* Action) override { return FInnerListBox->ExecuteAction(Action); }
+  bool UpdateAction(TBasicAction* Action) override { return FInnerListBox->UpdateAction(Action); }
   void HandleFontChange() override;
   // After a move of the inner list box its pending mouse moves are dropped.
   void PlaceInnerControl() override;
 
 protected:
+  // A descendant's own inner list box class (InnerListBoxClass is still the
+  // base's while the base is being constructed); nullptr: InnerListBoxClass.
+  TcxListBox(TComponent* AOwner, const TComponentMetaClass* AInnerListBoxClass);
   // Frees and creates the data binding from DataBindingClass (a descendant
   // with another class calls it in its constructor body).
   void RecreateDataBinding();

@@ -8,6 +8,7 @@
 #include "editors/cxTextEdit.h"
 #include "foundation/cxLookAndFeelPainters.h"
 #include "foundation/cxLookAndFeels.h"
+#include "platform/gui/actions.h"
 #include "platform/gui/dialogs.h"
 #include "platform/rtl/exceptions.h"
 
@@ -353,8 +354,20 @@ void TcxEditingControl::CreateSubobjects() {
   FOptionsBehavior = CreateOptionsBehavior();
   FController = CreateController();
   FController->CreateSubobjects();
-  FDataController = std::make_unique<TcxControlDataController>(this, this);
+  FDataController = CreateDataController();
   FViewInfo = CreateViewInfo();
+}
+
+std::unique_ptr<TcxControlDataController> TcxEditingControl::CreateDataController() {
+  return std::make_unique<TcxControlDataController>(this, this);
+}
+
+bool TcxEditingControl::ExecuteAction(TBasicAction* Action) {
+  return inherited::ExecuteAction(Action) || (FDataController && FDataController->ExecuteAction(Action));
+}
+
+bool TcxEditingControl::UpdateAction(TBasicAction* Action) {
+  return inherited::UpdateAction(Action) || (FDataController && FDataController->UpdateAction(Action));
 }
 
 TcxEditingControl::~TcxEditingControl() {

@@ -298,6 +298,9 @@ class TcxEditingControl : public TcxControl, public IcxEditingControl, public Ic
 
   TcxControlDataController* DataController() const { return FDataController.get(); }
   TcxCustomControlController* Controller() const { return FController.get(); }
+  // Actions the control does not carry out itself go to its data controller.
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
   TcxEditingController* EditingController() const { return FController->EditingController(); }
   TcxCustomControlViewInfo* ViewInfo() const { return FViewInfo.get(); }
   TcxCustomEditStyle* EditStyle() const { return FEditStyle.get(); }
@@ -386,6 +389,7 @@ protected:
   virtual std::unique_ptr<TcxCustomControlViewInfo> CreateViewInfo();
   // The styles and option objects; a descendant substitutes its own classes.
   virtual std::unique_ptr<TcxCustomControlStyles> CreateStyles();
+  virtual std::unique_ptr<TcxControlDataController> CreateDataController();
   virtual std::unique_ptr<TcxControlOptionsView> CreateOptionsView();
   virtual std::unique_ptr<TcxControlOptionsData> CreateOptionsData();
   virtual std::unique_ptr<TcxControlOptionsBehavior> CreateOptionsBehavior();

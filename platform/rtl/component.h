@@ -17,6 +17,8 @@
 
 using NativeInt = std::intptr_t;
 
+class TBasicAction;
+
 class TComponent;
 
 enum TOperation { opInsert, opRemove };
@@ -131,6 +133,13 @@ public:
   // Calls Proc for every child that belongs with this component under Root;
   // the base has none.
   virtual void GetChildren(TGetChildProc, TComponent*) {}
+
+  // ---- Actions ----
+  // Asks the component to carry out (ExecuteAction) or to bring up to date
+  // (UpdateAction) an action on its own terms; true when it did. The base
+  // carries out none; a control that hosts another passes the action on.
+  virtual bool ExecuteAction(TBasicAction*) { return false; }
+  virtual bool UpdateAction(TBasicAction*) { return false; }
 
   // ---- Persistent ----
   TPersistent* GetOwner() const override { return FOwner; }

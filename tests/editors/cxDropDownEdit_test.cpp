@@ -441,6 +441,31 @@ TEST(cxCustomEditPopupWindow, CloseButtonTracksTheMouseAndClosesWithoutAccepting
   EXPECT_EQ(vi->CloseButtonState, cxbsNormal);
 }
 
+TEST(cxCustomEditPopupWindow, ANewWindowStartsWithTheCloseButtonAtRest) {
+  TPopupFixture f;
+  const TRect owner = f.OwnerScreen();
+  f.Open(Bounds(owner.Left, owner.Bottom, 200, 150));
+  TcxCustomEditPopupWindowViewInfo* vi = f.Popup->GetViewInfo();
+  const TRect b = vi->CloseButtonRect;
+  const TPoint on{(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2};
+  const struct {
+    const char* Name;
+    bool Press;
+    TcxButtonState Before;
+  } cases[] = {{"hot", false, cxbsHot}, {"pressed", true, cxbsPressed}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TestMouseMove(f.Popup->Handle(), on);
+    if (c.Press) TestMousePress(f.Popup->Handle(), on);
+    ASSERT_EQ(vi->CloseButtonState, c.Before);
+    // The pointer never leaves the old window: only the new window resets it.
+    f.Popup->RecreateWnd();
+    EXPECT_EQ(vi->CloseButtonState, cxbsNormal);
+    if (c.Press) TestMouseRelease(f.Popup->Handle(), TPoint{100, 60});
+    Application->ProcessMessages();
+  }
+}
+
 TEST(cxCustomEditPopupWindow, OpeningBelowOrAbovePutsTheGripAwayFromTheOwner) {
   {
     SCOPED_TRACE("below, left-aligned: grip bottom right, close button bottom left");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/cxListBox.h"
+#include "platform/gui/actions.h"
 #include "platform/gui/application.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/forms.h"
@@ -131,6 +132,41 @@ TEST(cxListBox, ListMessagesSentToTheContainerReachTheInnerList) {
   SendMessage(h, LB_RESETCONTENT, 0, 0);
   EXPECT_EQ(f.List->Count(), 0);
   EXPECT_EQ(SendMessage(h, LB_GETCURSEL, 0, 0), -1);
+}
+
+// An inner list that records the actions it is offered and answers Handles.
+class TActionInnerListBox : public TcxInnerListBox {
+  KORVANE_CLASS(TActionInnerListBox, TcxInnerListBox)
+  using TcxInnerListBox::TcxInnerListBox;
+  bool ExecuteAction(TBasicAction* Action) override { return Record("execute", Action); }
+  bool UpdateAction(TBasicAction* Action) override { return Record("update", Action); }
+  bool Record(const char* AKind, TBasicAction* Action) {
+    Offered.push_back(std::string(AKind) + " " + StringToUTF8(Action->Name()));
+    return Handles;
+  }
+  std::vector<std::string> Offered;
+  bool Handles = false;
+};
+
+class TActionListBox : public TcxListBox {
+public:
+  explicit TActionListBox(TComponent* AOwner) : TcxListBox(AOwner, TActionInnerListBox::StaticClass()) {}
+  TActionInnerListBox* Inner() const { return static_cast<TActionInnerListBox*>(InnerListBox()); }
+};
+
+TEST(cxListBox, ActionsGoToTheInnerList) {
+  EnsureGuiRuntime();
+  TActionListBox List(nullptr);
+  TAction Action(nullptr);
+  Action.SetName(u"Copy");
+  for (bool Handles : {false, true}) {
+    SCOPED_TRACE(Handles);
+    List.Inner()->Offered.clear();
+    List.Inner()->Handles = Handles;
+    EXPECT_EQ(List.ExecuteAction(&Action), Handles);
+    EXPECT_EQ(List.UpdateAction(&Action), Handles);
+    EXPECT_EQ(List.Inner()->Offered, (std::vector<std::string>{"execute Copy", "update Copy"}));
+  }
 }
 
 TEST(cxListBox, SortedItemsGoToTheirPlace) {

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gui/actions.h"
 #include "platform/gui/application.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/dialogs.h"
@@ -196,6 +197,21 @@ protected:
   }
 };
 
+// A data controller that records the actions it is offered and answers
+// Handles for them.
+class TActionDataController : public TcxControlDataController {
+  KORVANE_CLASS(TActionDataController, TcxControlDataController)
+  using TcxControlDataController::TcxControlDataController;
+  bool ExecuteAction(TObject* AAction) override { return Record("execute", AAction); }
+  bool UpdateAction(TObject* AAction) override { return Record("update", AAction); }
+  bool Record(const char* AKind, TObject* AAction) {
+    Offered.push_back(std::string(AKind) + " " + StringToUTF8(static_cast<TComponent*>(AAction)->Name()));
+    return Handles;
+  }
+  std::vector<std::string> Offered;
+  bool Handles = false;
+};
+
 class TTestList : public TcxEditingControl {
   KORVANE_CLASS(TTestList, TcxEditingControl)
   explicit TTestList(TComponent* AOwner) : TcxEditingControl(AOwner) { CreateSubobjects(); }
@@ -219,6 +235,9 @@ protected:
   }
   std::unique_ptr<TcxCustomControlViewInfo> CreateViewInfo() override {
     return std::make_unique<TTestListViewInfo>(this);
+  }
+  std::unique_ptr<TcxControlDataController> CreateDataController() override {
+    return std::make_unique<TActionDataController>(this, this);
   }
   TRect GetDragImageBounds() override { return TRect{10, 10, 50, 26}; }
   void DrawDragPicture(TCanvas* ACanvas) override {
@@ -1207,6 +1226,23 @@ TEST(EditingControl, DragPictureIsASemiTransparentOverlay) {
   Application->ProcessMessages();
   EXPECT_EQ(F.List->DragImage(), nullptr);
   EXPECT_EQ(DragMouseHookControl(), nullptr);
+}
+
+TEST(EditingControl, ActionsGoToTheDataController) {
+  EnsureGuiRuntime();
+  TTestList List(nullptr);
+  auto* DC = static_cast<TActionDataController*>(List.DataController());
+  TAction Action(nullptr);
+  Action.SetName(u"Save");
+  for (bool Handles : {false, true}) {
+    SCOPED_TRACE(Handles);
+    DC->Offered.clear();
+    DC->Handles = Handles;
+    // The control answers what the data controller answers.
+    EXPECT_EQ(List.ExecuteAction(&Action), Handles);
+    EXPECT_EQ(List.UpdateAction(&Action), Handles);
+    EXPECT_EQ(DC->Offered, (std::vector<std::string>{"execute Save", "update Save"}));
+  }
 }
 
 // ---- Painting ---------------------------------------------------------------------------------
