@@ -576,6 +576,26 @@ void DrawEllipsisDots(TcxCanvas* ACanvas, const TRect& AArea, Integer ADotSize, 
   }
 }
 
+namespace {
+
+// A themed button's glyph: composed in a bitmap of its own over the
+// button's theme part (its part and state, as the part lies under
+// AGlyphRect), which then covers AGlyphRect.
+void DrawThemedButtonGlyph(TcxCanvas* ACanvas, HTHEME ATheme, const TcxEditButtonViewInfo& AButton,
+                           const TRect& AGlyphRect, bool AEnabled) {
+  const TcxEditButtonViewInfoData& data = AButton.Data;
+  TBitmap composed(WidthOfRect(AGlyphRect), HeightOfRect(AGlyphRect), pf32bit);
+  // The button's part as it lies under the glyph, then the glyph over it.
+  TRect part = AButton.Bounds;
+  OffsetRect(part, -AGlyphRect.Left, -AGlyphRect.Top);
+  DrawThemeBackground(ATheme, composed.Canvas()->Handle(), data.ThemePart, data.ThemeState, part, nullptr);
+  TcxCanvas canvas(composed.Canvas());
+  canvas.DrawGlyphBitmap(0, 0, clNone, AEnabled, data.Glyph);
+  ACanvas->DrawGraphic(AGlyphRect.Left, AGlyphRect.Top, &composed);
+}
+
+}  // namespace
+
 Integer EllipsisDotSize(Integer AContentWidth) { return AContentWidth > 11 ? 2 : 1; }
 
 TSize DropDownArrowSize(const TRect& AContentRect) {
@@ -631,7 +651,12 @@ void DrawEditButtonContent(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo,
           AContentRect.Left + CenteredOffset(WidthOfRect(AContentRect) - data.Glyph->Width(), pressed);
       const Integer y =
           AContentRect.Top + CenteredOffset(HeightOfRect(AContentRect) - data.Glyph->Height(), pressed);
-      DrawButtonGlyph(ACanvas, data.Glyph, TRect{x, y, x + data.Glyph->Width(), y + data.Glyph->Height()}, enabled);
+      const TRect glyph{x, y, x + data.Glyph->Width(), y + data.Glyph->Height()};
+      const HTHEME theme = data.ThemePart != 0 ? OpenThemeClass(thcButton) : 0;
+      if (theme)
+        DrawThemedButtonGlyph(ACanvas, theme, button, glyph, enabled);
+      else
+        DrawButtonGlyph(ACanvas, data.Glyph, glyph, enabled);
       break;
     }
     case bkText: {

@@ -4,6 +4,8 @@
 
 #include "editors/cxEditPaintUtils.h"
 #include "foundation/cxLookAndFeelPainters.h"
+#include "foundation/qzThemeManager.h"
+#include "foundation/qzUxTheme.h"
 
 namespace {
 
@@ -705,6 +707,44 @@ Integer TcxCustomButtonGroup::ItemAt(const TPoint& P) {
   return -1;
 }
 
+namespace {
+// The group-box part of the theme's button class and its states.
+constexpr Integer kThemeGroupBoxPart = 4;
+constexpr Integer kThemeGroupBoxNormal = 1;
+constexpr Integer kThemeGroupBoxDisabled = 2;
+}  // namespace
+
+bool TcxCustomButtonGroup::IsNativeFrame() {
+  TcxLookAndFeel* lookAndFeel = GetCurrentStyle()->LookAndFeel();
+  return (lookAndFeel->NativeStyle() || lookAndFeel->Kind() == lfOffice11) && ThemeClassAvailable(thcButton);
+}
+
+TRect TcxCustomButtonGroup::ThemedFrameRect() {
+  TRect r = Rect(0, 0, Width(), Height());
+  const Integer half = CaptionSampleHeight() / 2;
+  switch (CaptionSideOf(Alignment())) {
+    case cxcsTop: r.Top += half; break;
+    case cxcsBottom: r.Bottom -= half; break;
+    case cxcsLeft: r.Left += half; break;
+    case cxcsRight: r.Right -= half; break;
+    case cxcsCenter: break;
+  }
+  return r;
+}
+
+void TcxCustomButtonGroup::Dispatch(TMessage& Message) {
+  if (Message.Msg != WM_ERASEBKGND) return TcxCustomGroupBox::Dispatch(Message);
+  Message.Result = 1;
+  HDC dc = reinterpret_cast<HDC>(Message.WParam);
+  if (!dc || IsInplace() || !ParentBackground() || !IsNativeFrame()) return;
+  const HTHEME theme = OpenThemeClass(thcButton);
+  if (!theme) return;
+  const Integer state = Enabled() ? kThemeGroupBoxNormal : kThemeGroupBoxDisabled;
+  if (IsThemeBackgroundPartiallyTransparent(theme, kThemeGroupBoxPart, state) && HandleAllocated())
+    DrawThemeParentBackground(Handle(), dc, nullptr);
+  if (DrawsThemedFrame(dc)) DrawThemeBackground(theme, dc, kThemeGroupBoxPart, state, ThemedFrameRect(), nullptr);
+}
+
 void TcxCustomButtonGroup::PaintGroupBox(TcxCanvas* ACanvas) {
   if (PaintsOwnViewData()) return PaintGroupBoxWithItems(ACanvas);
   TcxCustomGroupBox::PaintGroupBox(ACanvas);
@@ -776,8 +816,19 @@ void TcxButtonGroupViewInfo::OffsetBy(Integer DX, Integer DY) {
   for (TcxGroupBoxButtonViewInfo& button : ButtonsInfo) OffsetRect(button.Bounds, DX, DY);
 }
 
+TRect TcxButtonGroupViewInfo::GlyphRect(Integer AIndex) const {
+  const TRect& cell = ButtonsInfo.at(static_cast<size_t>(AIndex)).Bounds;
+  return ::Bounds(cell.Left, cell.Top + (cell.Bottom - cell.Top - Metrics.GlyphHeight) / 2, Metrics.GlyphWidth,
+                Metrics.GlyphHeight);
+}
+
 void TcxButtonGroupViewInfo::Render(TcxCanvas* ACanvas) {
+  TcxRegion* background = ACanvas->CopyClipRegion();
+  for (size_t i = 0; i < ButtonsInfo.size(); ++i)
+    if (ButtonsInfo[i].ThemeState != 0 && !ButtonsInfo[i].ThemeBackgroundPartlyTransparent)
+      ACanvas->ClipOutRect(GlyphRect(static_cast<Integer>(i)));
   TcxGroupBoxViewInfo::Render(ACanvas);
+  ACanvas->ApplyClipRegion(background, roCopy, true);
   TcxRegion* saved = ACanvas->CopyClipRegion();
   ACanvas->ClipToRect(ClientRect);
   for (size_t i = 0; i < ButtonsInfo.size(); ++i) DrawButtonItem(ACanvas, static_cast<Integer>(i));

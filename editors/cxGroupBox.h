@@ -118,6 +118,10 @@ struct TcxGroupBoxButtonViewInfo {
   TcxEditButtonStyle ButtonStyle = bts3D;
   TcxButtonState State = cxbsNormal;
   bool Enabled = true;
+  // A themed glyph's theme state (0: not themed) and whether the part's
+  // background in that state is partly transparent.
+  Integer ThemeState = 0;
+  bool ThemeBackgroundPartlyTransparent = false;
   friend bool operator==(const TcxGroupBoxButtonViewInfo&, const TcxGroupBoxButtonViewInfo&) = default;
 };
 
@@ -150,8 +154,12 @@ class TcxButtonGroupViewInfo : public TcxGroupBoxViewInfo {
 
   void Assign(TObject* Source) override;
   void OffsetBy(Integer DX, Integer DY) override;
-  // The group box, then every item's button.
+  // The group box, then every item's button. An opaque themed glyph is
+  // kept out of the background (the background is never painted under
+  // it); a partly transparent one is drawn over the background.
   void Render(TcxCanvas* ACanvas) override;
+  // The glyph of item AIndex: at the left of its cell, centred vertically.
+  TRect GlyphRect(Integer AIndex) const;
   // Draws item AIndex's button in its cell (the base: nothing).
   virtual void DrawButtonItem(TcxCanvas*, Integer) {}
 };
@@ -409,6 +417,11 @@ class TcxCustomButtonGroup : public TcxCustomGroupBox {
   // Whether ADC is the canvas of one of the buttons (a themed frame is
   // drawn into it then).
   virtual bool DrawsThemedFrame(HDC) { return false; }
+  // The look-and-feel is native or Office 11 and the button theme is open.
+  bool IsNativeFrame();
+  // The theme's group-box part lies in the bounds with its caption side
+  // moved in by half the caption sample's height.
+  TRect ThemedFrameRect();
 
   // The buttons follow the group's drag mode.
   void SetDragMode(TDragMode Value) override;
@@ -432,6 +445,11 @@ protected:
   void CMEnabledChanged(TMessage& Message) override;
   void HandleCursorChange() override;
   bool FocusWhenClicked() override;
+  // The background erase is answered as done; stand-alone over a themed
+  // parent background it draws that background into the erased device
+  // context where the group-box part is partly transparent, and the part
+  // itself into a button's canvas (DrawsThemedFrame).
+  void Dispatch(TMessage& Message) override;
   // An arrow key pressed in button AIndex moves the focus to the button it
   // leads to (by columns and rows).
   void NavigateButtons(Integer AIndex, Word AKey);

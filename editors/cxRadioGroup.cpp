@@ -5,6 +5,7 @@
 #include "data/cxVariants.h"
 #include "editors/cxEditPaintUtils.h"
 #include "foundation/cxLookAndFeelPainters.h"
+#include "foundation/cxNativePainter.h"
 #include "foundation/cxPainterImages.h"
 #include "foundation/qzThemeManager.h"
 #include "foundation/qzUxTheme.h"
@@ -193,8 +194,9 @@ void TcxCustomRadioGroup::CheckSelectedButton() {
     TcxCustomRadioGroupButton* button = RadioButtons(i);
     const bool selected = i == FItemIndex;
     if (button->Checked() != selected) button->SetChecked(selected);
-    // Tab reaches the group at its selected button only.
-    button->SetTabStop(selected && TabStop());
+    // Once an item is selected every button is a tab stop (while the group
+    // is one); before that Tab stops at the group, which passes the focus on.
+    button->SetTabStop(FItemIndex != -1 && TabStop());
   }
 }
 
@@ -229,6 +231,12 @@ void TcxCustomRadioGroup::UpdateButtonStyles() {
     button->SetCaption(ActiveProperties()->Items()->Item(i)->Caption());
     button->SetWordWrap(ActiveProperties()->WordWrap());
   }
+}
+
+bool TcxCustomRadioGroup::DrawsThemedFrame(HDC ADC) {
+  for (Integer i = 0; i < ButtonCount(); ++i)
+    if (ADC && RadioButtons(i)->cxCanvas()->GetHandle() == ADC) return true;
+  return false;
 }
 
 void TcxCustomRadioGroup::PlaceButtons() {
@@ -331,6 +339,10 @@ void TcxCustomRadioGroup::SelectByUser(Integer AIndex) {
 
 void TcxCustomRadioGroup::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case CM_TABSTOPCHANGED:
+      TcxCustomButtonGroup::Dispatch(Message);
+      CheckSelectedButton();
+      return;
     case CM_FOCUSRADIOBUTTON: {
       const Integer index = static_cast<Integer>(Message.WParam);
       if (index >= 0 && index < ButtonCount() && Buttons(index)->CanFocus()) Buttons(index)->SetFocus();
@@ -415,12 +427,22 @@ void TcxCustomRadioGroupViewData::SetItemButtonState(TcxButtonGroupViewInfo* AVi
     info->ItemIndex = group->ItemIndex();
     info->ButtonsInfo[static_cast<size_t>(AIndex)].State = group->ItemState(AIndex);
   }
+  SetItemThemeState(info, AIndex);
+}
+
+void TcxCustomRadioGroupViewData::SetItemThemeState(TcxCustomRadioGroupViewInfo* AViewInfo, Integer AIndex) const {
+  TcxGroupBoxButtonViewInfo& button = AViewInfo->ButtonsInfo[static_cast<size_t>(AIndex)];
+  const HTHEME theme = cxRadioButtonThemed(NativeStyle) ? OpenThemeClass(thcButton) : 0;
+  button.ThemeState = theme ? cxCheckBoxThemeState(button.State, AIndex == AViewInfo->ItemIndex) : 0;
+  button.ThemeBackgroundPartlyTransparent =
+      theme && IsThemeBackgroundPartiallyTransparent(theme, kThemeRadioPart, button.ThemeState);
 }
 
 void TcxCustomRadioGroupViewData::EditValueToDrawValue(TcxCanvas*, const Variant& AEditValue,
                                                        TcxCustomEditViewInfo* AViewInfo) {
-  static_cast<TcxCustomRadioGroupViewInfo*>(AViewInfo)->ItemIndex =
-      static_cast<TcxCustomRadioGroupProperties*>(Properties())->GetIndexByValue(AEditValue);
+  auto* info = static_cast<TcxCustomRadioGroupViewInfo*>(AViewInfo);
+  info->ItemIndex = static_cast<TcxCustomRadioGroupProperties*>(Properties())->GetIndexByValue(AEditValue);
+  for (size_t i = 0; i < info->ButtonsInfo.size(); ++i) SetItemThemeState(info, static_cast<Integer>(i));
 }
 
 void TcxCustomRadioGroupViewInfo::Assign(TObject* Source) {
@@ -450,7 +472,11 @@ TcxButtonState ButtonStateOf(TcxRadioButtonDrawState AState) {
 }  // namespace
 
 TcxRadioButton::TcxRadioButton(TComponent* AOwner)
-    : TRadioButton(AOwner), FLookAndFeel(std::make_unique<TcxLookAndFeel>(this)) {
+    : TRadioButton(AOwner),
+      FLookAndFeel(std::make_unique<TcxLookAndFeel>(this)),
+      FControlCanvas(std::make_unique<TControlCanvas>()),
+      FCanvas(std::make_unique<TcxCanvas>(FControlCanvas.get())) {
+  FControlCanvas->SetControl(this);
   FLookAndFeel->OnChanged = TcxLookAndFeelChangedEvent(this, &TcxRadioButton::LookAndFeelChanged);
   SetControlStyle(ControlStyle() | csDoubleClicks | csParentBackground);
 }
@@ -548,8 +574,13 @@ void TcxRadioButton::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_PAINT:
       if (HDC dc = reinterpret_cast<HDC>(Message.WParam)) {
-        TcxCanvas canvas(dc);
-        PaintRadioButton(&canvas, Enabled() ? FDrawState : rbdsDisabled);
+        FControlCanvas->Release();
+        FControlCanvas->Attach(dc);
+        struct TLeave {
+          TControlCanvas* C;
+          ~TLeave() { C->SetTarget(nullptr); }
+        } leave{FControlCanvas.get()};
+        PaintRadioButton(FCanvas.get(), Enabled() ? FDrawState : rbdsDisabled);
       }
       return;
     case WM_ERASEBKGND: Message.Result = 1; return;

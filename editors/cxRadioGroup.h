@@ -70,9 +70,14 @@ class TcxCustomRadioGroupViewData : public TcxButtonGroupViewData {
   TcxButtonGroupMetrics GetButtonMetrics() const override;
   // A live group's selection and item states.
   void SetItemButtonState(TcxButtonGroupViewInfo* AViewInfo, Integer AIndex) override;
-  // The index of the value's item.
+  // The index of the value's item (and the items' theme states with it).
   void EditValueToDrawValue(TcxCanvas* ACanvas, const Variant& AEditValue,
                             TcxCustomEditViewInfo* AViewInfo) override;
+
+private:
+  // Themed: the theme state of item AIndex's glyph (unchecked 1 to 4,
+  // checked 5 to 8) and whether that state's part is partly transparent.
+  void SetItemThemeState(TcxCustomRadioGroupViewInfo* AViewInfo, Integer AIndex) const;
 };
 
 // ---------------------------------------------------------------------------
@@ -163,6 +168,9 @@ class TcxRadioButton : public TRadioButton {
   ~TcxRadioButton() override;
 
   TcxLookAndFeel* LookAndFeel() const { return FLookAndFeel.get(); }
+  // The button's canvas: while the button paints, it draws on the part
+  // being painted.
+  TcxCanvas* cxCanvas() const { return FCanvas.get(); }
   // taRightJustify (the default): the glyph at the left, the caption to its
   // right; otherwise the glyph at the right.
   TAlignment Alignment() const { return FAlignment; }
@@ -204,6 +212,8 @@ private:
   void LookAndFeelChanged(TcxLookAndFeel*, TcxLookAndFeelValues) { Invalidate(); }
 
   std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
+  std::unique_ptr<TControlCanvas> FControlCanvas;
+  std::unique_ptr<TcxCanvas> FCanvas;  // wraps FControlCanvas
   TAlignment FAlignment = taRightJustify;
   bool FWordWrap = false;
   TcxRadioButtonDrawState FDrawState = rbdsNormal;
@@ -211,8 +221,8 @@ private:
 };
 
 // A radio group's child button: it keeps its column and row in the group
-// (copied at each placement). Only the checked button is a tab stop (and
-// only while the group is one). Entering it selects its item (so an arrow
+// (copied at each placement). Once the group has a selected item all its
+// buttons are tab stops (while the group is one). Entering it selects its item (so an arrow
 // key or Tab that reaches it selects); a click is honoured only for the
 // selected item or when the group may change its value; a group that cannot
 // change its value swallows Space and Backspace.
@@ -299,6 +309,8 @@ class TcxCustomRadioGroup : public TcxCustomButtonGroup {
   TWinControl* CreateButton() override;
   void UpdateButtonStyles() override;
   void PlaceButtons() override;
+  // ADC is the canvas of one of the buttons.
+  bool DrawsThemedFrame(HDC ADC) override;
 
 protected:
   void InternalSetEditValue(const Variant& Value, bool AValidateFirst) override;
@@ -313,7 +325,8 @@ protected:
 
 private:
   bool ItemEnabled(Integer AIndex);
-  // The selected item's button is checked (and the only tab stop).
+  // The selected item's button is checked; with a selection every button
+  // is a tab stop while the group is one.
   void CheckSelectedButton();
   // The button focus moves to for the group: the selected one, else the
   // first enabled one; -1 when none can take the focus.

@@ -244,9 +244,11 @@ TEST_F(cxRadioGroup, StandAloneRadioButtonCheckedByFocus) {
 // What a user does with the mouse and the keyboard: Tab into a group
 // without a selection enters (and so selects) its first item; the arrows
 // move among the buttons by columns and rows, passing no disabled item;
-// only the selected button is a tab stop, so Tab leaves the group and
-// Shift+Tab comes back to the selected button, then leaves on the other
-// side. A read-only group keeps its selection against clicks and Space.
+// once an item is selected every button is a tab stop, so Tab from the
+// last button leaves the group, Shift+Tab comes back to it and steps
+// through the enabled buttons (selecting each) before it leaves on the
+// other side. Without TabStop neither the group nor its buttons are tab
+// stops. A read-only group keeps its selection against clicks and Space.
 TEST_F(cxRadioGroup, UserSelectsWithMouseArrowsAndTab) {
   TTestForm window(420, 200);
   auto* before = window.Place<TcxRadioGroup>(10, 10, 100, 60);
@@ -283,15 +285,28 @@ TEST_F(cxRadioGroup, UserSelectsWithMouseArrowsAndTab) {
     EXPECT_EQ(group->FocusedIndex(), step.Focused) << step.Key;
     EXPECT_EQ(group->ItemIndex(), step.Selected) << step.Key;
   }
-  for (Integer i = 0; i < group->ButtonCount(); ++i) EXPECT_EQ(group->Buttons(i)->TabStop(), i == 3) << i;
+  for (Integer i = 0; i < group->ButtonCount(); ++i) EXPECT_TRUE(group->Buttons(i)->TabStop()) << i;
 
   window.Key(VK_TAB);
   EXPECT_TRUE(after->Buttons(0)->Focused());
   window.Key(VK_TAB, tkShift);
   EXPECT_TRUE(group->Buttons(3)->Focused());
-  window.Key(VK_TAB, tkShift);
+  struct TBack {
+    Integer Focused, Selected;  // -1: the focus left the group
+  } const back[] = {{1, 1}, {0, 0}, {-1, 0}};  // C is disabled
+  for (const TBack& step : back) {
+    window.Key(VK_TAB, tkShift);
+    EXPECT_EQ(group->FocusedIndex(), step.Focused);
+    EXPECT_EQ(group->ItemIndex(), step.Selected);
+  }
   EXPECT_TRUE(before->Buttons(0)->Focused());
-  EXPECT_EQ(group->ItemIndex(), 3);
+
+  // Without TabStop Tab passes the group by.
+  group->SetTabStop(false);
+  for (Integer i = 0; i < group->ButtonCount(); ++i) EXPECT_FALSE(group->Buttons(i)->TabStop()) << i;
+  window.Key(VK_TAB);
+  EXPECT_TRUE(after->Buttons(0)->Focused());
+  group->SetTabStop(true);
 
   // The mouse: a click on B selects it and focuses its button.
   window.ClickOn(group->Buttons(1), Point(5, group->Buttons(1)->Height() / 2));
