@@ -578,15 +578,22 @@ void TcxEditingControl::EndUpdate() {
 void TcxEditingControl::LayoutChanged() {
   if (!FViewInfo) return;
   FViewInfo->SetDirty();
-  if (IsLocked() || FDestroying) return;
+  if (IsUpdateLocked()) return;
   ++FLayoutCount;
+  // The bars follow the new layout, also when its calculation failed.
+  const auto UpdateScrollBars = [this] {
+    PlaceScrollBars();
+    RecalcScrollBars();
+  };
   try {
     FController->ResetMouseState();
     FViewInfo->Calculate();
   } catch (...) {
     --FLayoutCount;
+    UpdateScrollBars();
     throw;
   }
+  UpdateScrollBars();
   if (--FLayoutCount == 0) {
     FController->RecalcHitTest();
     EditingController()->MarkEditorUpdateNeeded();

@@ -333,7 +333,13 @@ class TcxEditingControl : public TcxControl, public IcxEditingControl, public Ic
   Integer ItemCount() const { return Integer(FItems.size()); }
   TcxCustomInplaceEditContainer* Items(Integer AIndex) const { return FItems.at(size_t(AIndex)); }
   bool IsLocked() const { return FLockCount > 0; }
+  // No layout is computed now: inside an update, while loading or being
+  // destroyed, or without a window yet.
+  bool IsUpdateLocked() const { return IsLocked() || IsLoading() || FDestroying || !HandleAllocated(); }
   Integer LockCount() const { return FLockCount; }
+  // A layout is being computed (LayoutChanged runs): it places and
+  // recalculates the scroll bars once the view info stands.
+  bool IsLayoutChanging() const { return FLayoutCount > 0; }
   bool IsDestroying() const { return FDestroying; }
   TPoint DragStartPos() const { return FDragPos; }
   TcxDragImageHelper* DragImage() const { return FDragImage.get(); }

@@ -536,7 +536,7 @@ TPoint TcxHotTrackController::HintPosition(const TPoint& AHintPoint, bool ABelow
 }
 
 void TcxHotTrackController::HotTrack(TObject* AElement, const TPoint& P) {
-  if (FControl->IsLocked()) {
+  if (FControl->IsUpdateLocked()) {
     FPrevElement = nullptr;
     FPrevPoint = TPoint{-1, -1};
   }

@@ -1019,7 +1019,8 @@ void TcxTreeListViewInfo::MakeNodeVisible(TcxTreeListNode* ANode) {
 
 void TcxTreeListViewInfo::UpdateScrollBars() {
   // A bar that shows or hides lays the control out again from inside.
-  if (FUpdatingScrollBars || !FTreeList->HandleAllocated()) return;
+  // Inside a layout change the control recalculates the bars afterwards.
+  if (FUpdatingScrollBars || !FTreeList->HandleAllocated() || FTreeList->IsLayoutChanging()) return;
   FUpdatingScrollBars = true;
   try {
     FTreeList->RecalcScrollBars();

@@ -225,6 +225,8 @@ class TTestList : public TcxEditingControl {
   // A press starts a drag-and-drop of the control's own.
   bool DragsFromPress = false;
   bool StartsDragAndDropAt(const TPoint&) override { return DragsFromPress; }
+  void ComputeScrollBarParams() override { ++BarComputations; }
+  Integer BarComputations = 0;
 
 protected:
   std::unique_ptr<TcxCustomControlController> CreateController() override {
@@ -1892,4 +1894,37 @@ TEST(EditingControl, ACellsEditorViewIsTransparentOverABackgroundPicture) {
   }
   F.List->Styles()->SetContent(nullptr);
   EXPECT_FALSE(F.List->ListViewInfo()->Cell(1, 0)->EditViewInfo()->Transparent);
+}
+
+// A layout waits while the control is updating, loading or without a window
+// (the view info is only marked) and is computed once that ends; each
+// layout recalculates the scroll bars.
+TEST(EditingControl, ALayoutWaitsForAnUnlockedControlWithAWindow) {
+  TListFixture F;
+  TcxCustomControlViewInfo* ViewInfo = F.List->ViewInfo();
+  struct TCase {
+    const char* Name;
+    std::function<void()> Lock, Unlock;
+  };
+  const TCase Cases[] = {
+      {"an update", [&] { F.List->BeginUpdate(); }, [&] { F.List->EndUpdate(); }},
+      {"loading", [&] { F.List->SetLoading(true); }, [&] { F.List->SetLoading(false); }},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Case.Lock();
+    EXPECT_TRUE(F.List->IsUpdateLocked());
+    const Integer Bars = F.List->BarComputations;
+    F.List->LayoutChanged();
+    EXPECT_TRUE(ViewInfo->IsDirty());
+    EXPECT_EQ(F.List->BarComputations, Bars);
+    Case.Unlock();
+    EXPECT_FALSE(F.List->IsUpdateLocked());
+    EXPECT_FALSE(ViewInfo->IsDirty());
+    EXPECT_GT(F.List->BarComputations, Bars);
+  }
+  TTestList Loose(nullptr);
+  EXPECT_TRUE(Loose.IsUpdateLocked());
+  Loose.LayoutChanged();
+  EXPECT_TRUE(Loose.ViewInfo()->IsDirty());
 }
