@@ -181,8 +181,7 @@ class TcxBlobEditViewInfo : public TcxCustomEditViewInfo {
   // in the shared list (-1: no icon).
   TRect IconRect{};
   Integer IconIndex = -1;
-  // Draws the icon straight on the background.
-  bool Transparent = false;
+  // Transparent (of the base): the icon is drawn straight on the background.
   // A focused stand-alone editor without an open popup.
   bool ShowFocusRect = false;
 

@@ -107,7 +107,6 @@ class TcxCustomCheckBoxViewInfo : public TcxCustomEditViewInfo {
   TRect CheckBoxRect{};
   TRect FocusRect{};
   bool IsTextColorAssigned = false;
-  bool Transparent = false;
 
   void Assign(TObject* Source) override;
   void OffsetBy(Integer DX, Integer DY) override;

@@ -99,6 +99,7 @@ void TcxCustomEditViewInfo::Assign(TObject* Source) {
   StyleBorderStyle = source->StyleBorderStyle;
   ContainerState = source->ContainerState;
   NativeState = source->NativeState;
+  Transparent = source->Transparent;
   SetButtonCount(source->ButtonCount());
   for (Integer i = 0; i < ButtonCount(); ++i) Button(i)->Assign(source->Button(i));
   PressedButton = source->PressedButton;

@@ -139,6 +139,9 @@ class TcxCustomEditViewInfo : public TcxContainerViewInfo {
   TRect InnerEditRect{};
   TRect ShadowRect{};
   TColor TextColor = clWindowText;
+  // The editor leaves its background to what lies under it (a cell's
+  // background picture, a check box on no colour).
+  bool Transparent = false;
   // The border style drawn, and the style's own (for the colour choice).
   TcxEditBorderStyle EditBorderStyle = ebsNone;
   TcxEditBorderStyle StyleBorderStyle = ebsNone;

@@ -16,6 +16,7 @@
 #include "treelist/cxHitTest.h"
 
 class TcxCustomCellNavigator;
+class TDragObject;
 class IcxDragSizing;
 
 class TcxCustomControlController : public TObject {
@@ -88,6 +89,12 @@ class TcxCustomControlController : public TObject {
   // A drag from the control ended at (X, Y): the editor opens again on the
   // focused item when one was open at the press, or always shows.
   virtual void EndDrag(Integer X, Integer Y);
+  // Hooks of the platform drag of the control (nothing here): before and
+  // after the drag object is made, and a drop on the control (before its
+  // OnDragDrop).
+  virtual void BeforeStartDrag() {}
+  virtual void StartDrag(TDragObject*&) {}
+  virtual void DragDrop(TObject*, Integer, Integer) {}
   virtual bool PostOnEndEdit() const { return false; }
   virtual bool CancelOnExitApplies() const;
   // Whether the focus may move into the control: always when it does not

@@ -81,7 +81,25 @@ void TcxCustomViewInfoItem::Invalidate(bool ARecalculate) {
   if (FVisible) GetControl()->InvalidateArea(FClipRect, false);
 }
 
+void TcxCustomViewInfoItem::Assign(const TcxCustomViewInfoItem* ASource) {
+  if (!ASource) return;
+  FDisplayRect = ASource->FDisplayRect;
+  FClipRect = ASource->FClipRect;
+  FVisible = ASource->FVisible;
+}
+
 // ---- Edit cells ---------------------------------------------------------------------------
+
+void TcxEditCellViewInfo::Assign(const TcxCustomViewInfoItem* ASource) {
+  TcxCustomViewInfoItem::Assign(ASource);
+  const auto* Cell = dynamic_cast<const TcxEditCellViewInfo*>(ASource);
+  if (!Cell) return;
+  FViewParams = Cell->FViewParams;
+  FContentRect = Cell->FContentRect;
+  FEditRect = Cell->FEditRect;
+  FTextRect = Cell->FTextRect;
+  FBorders = Cell->FBorders;
+}
 
 TcxEditCellViewInfo::TcxEditCellViewInfo(TcxCustomControlViewInfo* AOwner, TcxCustomInplaceEditContainer* AItem)
     : TcxCustomViewInfoItem(AOwner), FItem(AItem) {}
@@ -234,6 +252,8 @@ void TcxEditCellViewInfo::ApplyViewParams() {
   FEditViewInfo->BackgroundColor = FViewParams.Color;
   FEditViewInfo->TextColor = FViewParams.TextColor;
   FEditViewInfo->Font = FViewParams.Font;
+  // A background picture shows through the editor view.
+  FEditViewInfo->Transparent = HasBackgroundBitmap();
   // A cell is never hot or active; its view info tells whether it shows the
   // selection instead.
   FEditViewInfo->IsSelected = IsSelectedLook();
@@ -314,6 +334,13 @@ void TcxCustomControlViewInfo::Calculate() {
   FDirty = false;
 }
 
+void TcxCustomControlViewInfo::InvalidateOrRecalc(bool ARecalculate) {
+  if (ARecalculate)
+    FControl->LayoutChanged();
+  else
+    FControl->InvalidateArea(FClientRect, false);
+}
+
 Integer TcxCustomControlViewInfo::GetDefaultEditHeight() const {
   Integer Height = 0;
   for (Integer I = 0; I < FControl->ItemCount(); ++I)
@@ -355,7 +382,24 @@ void TcxEditingControl::CreateSubobjects() {
   FController = CreateController();
   FController->CreateSubobjects();
   FDataController = CreateDataController();
+  RecreateViewInfo();
+}
+
+void TcxEditingControl::RecreateViewInfo() {
+  if (FController) {
+    EditingController()->SwitchEditedItem(nullptr);
+    FController->ResetMouseState();
+  }
+  const bool Buffered = FViewInfo && BufferedPaint();
+  FViewInfo.reset();
+  // What pointed into the old view info is forgotten; the editor, if one
+  // opens again, is placed on the new cells.
+  if (FController) {
+    FController->ResetMouseState();
+    EditingController()->MarkEditorUpdateNeeded();
+  }
   FViewInfo = CreateViewInfo();
+  if (Buffered) FViewInfo->Painter()->SetBuffered(true);
 }
 
 std::unique_ptr<TcxControlDataController> TcxEditingControl::CreateDataController() {
@@ -558,15 +602,22 @@ void TcxEditingControl::EndUpdate() {
 void TcxEditingControl::LayoutChanged() {
   if (!FViewInfo) return;
   FViewInfo->SetDirty();
-  if (IsLocked() || FDestroying) return;
+  if (IsUpdateLocked()) return;
   ++FLayoutCount;
+  // The bars follow the new layout, also when its calculation failed.
+  const auto UpdateScrollBars = [this] {
+    PlaceScrollBars();
+    RecalcScrollBars();
+  };
   try {
     FController->ResetMouseState();
     FViewInfo->Calculate();
   } catch (...) {
     --FLayoutCount;
+    UpdateScrollBars();
     throw;
   }
+  UpdateScrollBars();
   if (--FLayoutCount == 0) {
     FController->RecalcHitTest();
     EditingController()->MarkEditorUpdateNeeded();
@@ -672,7 +723,12 @@ void TcxEditingControl::MouseDown(TMouseButton Button, TShiftState Shift, Intege
 
 void TcxEditingControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TcxControl::MouseMove(Shift, X, Y);
-  if (DragAndDropState() == ddsNone) FController->HandleMouseMove(Shift, X, Y);
+  // The hit test follows the mouse also while a drag-and-drop runs (the
+  // controller's move handling, only outside one, hit-tests itself).
+  if (DragAndDropState() == ddsNone)
+    FController->HandleMouseMove(Shift, X, Y);
+  else
+    FController->HitTestController()->HitTestAtPoint(X, Y, Shift);
 }
 
 void TcxEditingControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
@@ -687,6 +743,12 @@ void TcxEditingControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer 
   EndMouseOperation();  // the button is up: a hint may show at the release
   FController->HandleMouseUp(Button, Shift, X, Y);
   if (guard.Alive()) TcxControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TcxEditingControl::HandleMouseEnter(TControl* AControl) {
+  TcxDestroyGuard guard(this);  // an OnMouseEnter handler may free the control
+  TcxControl::HandleMouseEnter(AControl);
+  if (guard.Alive() && FController && !FDestroying) FController->RecalcHitTest();
 }
 
 void TcxEditingControl::HandleMouseLeave(TControl* AControl) {
@@ -755,7 +817,9 @@ void TcxEditingControl::EndDragImage() {
 
 void TcxEditingControl::DoStartDrag(TDragObject*& DragObject) {
   FController->HitTestController()->HitTest(FDragPos);
+  FController->BeforeStartDrag();
   TcxControl::DoStartDrag(DragObject);
+  FController->StartDrag(DragObject);
   BeginDragImage();
 }
 
@@ -774,6 +838,12 @@ void TcxEditingControl::DoEndDrag(TObject* Target, Integer X, Integer Y) {
 void TcxEditingControl::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
   TcxControl::DragOver(Source, X, Y, State, Accept);
   FController->DragOver();
+}
+
+void TcxEditingControl::DragDrop(TObject* Source, Integer X, Integer Y) {
+  TcxDestroyGuard guard(this);  // a drop may free the control
+  FController->DragDrop(Source, X, Y);
+  if (guard.Alive()) TcxControl::DragDrop(Source, X, Y);
 }
 
 // ---- Painter ------------------------------------------------------------------------------

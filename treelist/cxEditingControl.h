@@ -79,6 +79,8 @@ class TcxCustomViewInfoItem : public TObject {
   virtual TcxEditingControl* GetControl() const;
   // Optionally recalculated, then the clip rectangle repainted.
   void Invalidate(bool ARecalculate = false);
+  // Takes the rectangles and the visibility of ASource.
+  virtual void Assign(const TcxCustomViewInfoItem* ASource);
 
 protected:
   TRect FDisplayRect{};
@@ -114,6 +116,12 @@ class TcxEditCellViewInfo : public TcxCustomViewInfoItem, public IcxHintHotTrack
   void SetBounds(const TRect& ARect, const TRect& AClip) override;
   // The item prepares the cell; the editor view is computed.
   void Calculate() override;
+  // Also the look, the content, edit and text rectangles and the borders of
+  // an edit cell.
+  void Assign(const TcxCustomViewInfoItem* ASource) override;
+  // The cell's look has a background picture (its editor view then leaves
+  // the background to it: the view is transparent).
+  bool HasBackgroundBitmap() const { return FViewParams.Bitmap && !FViewParams.Bitmap->Empty(); }
 
   // ---- Slots ----
   virtual Integer GetRecordIndex() const { return 0; }
@@ -211,6 +219,9 @@ class TcxCustomControlViewInfo : public TObject {
   Integer DefaultEditHeight() const { return FDefaultEditHeight; }
 
   void Calculate();
+  // ARecalculate: the control lays itself out anew; else its client
+  // rectangle is repainted.
+  void InvalidateOrRecalc(bool ARecalculate);
   // The selection look follows the focus: Selection or Inactive.
   virtual void UpdateSelectionParams();
 
@@ -329,7 +340,13 @@ class TcxEditingControl : public TcxControl, public IcxEditingControl, public Ic
   Integer ItemCount() const { return Integer(FItems.size()); }
   TcxCustomInplaceEditContainer* Items(Integer AIndex) const { return FItems.at(size_t(AIndex)); }
   bool IsLocked() const { return FLockCount > 0; }
+  // No layout is computed now: inside an update, while loading or being
+  // destroyed, or without a window yet.
+  bool IsUpdateLocked() const { return IsLocked() || IsLoading() || FDestroying || !HandleAllocated(); }
   Integer LockCount() const { return FLockCount; }
+  // A layout is being computed (LayoutChanged runs): it places and
+  // recalculates the scroll bars once the view info stands.
+  bool IsLayoutChanging() const { return FLayoutCount > 0; }
   bool IsDestroying() const { return FDestroying; }
   TPoint DragStartPos() const { return FDragPos; }
   TcxDragImageHelper* DragImage() const { return FDragImage.get(); }
@@ -340,6 +357,9 @@ class TcxEditingControl : public TcxControl, public IcxEditingControl, public Ic
 
   // The layout is computed anew (batched while update-locked).
   virtual void LayoutChanged();
+  // Editing ends and the mouse state is forgotten; the view info is made
+  // anew (empty until the next layout). Buffered painting stays as set.
+  virtual void RecreateViewInfo();
   void LayoutChangedWithStyles();
   // Asks the user to confirm (OK / Cancel through the dialog service).
   static bool ConfirmBox(const String& AText, const String& ACaption);
@@ -417,6 +437,8 @@ protected:
   void DoEndDrag(TObject* Target, Integer X, Integer Y) override;
   // Over the control a drag ends the editor first (its value kept).
   void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
+  // The controller hears of a drop first.
+  void DragDrop(TObject* Source, Integer X, Integer Y) override;
 
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
@@ -428,6 +450,8 @@ protected:
   void DblClick() override;
   void DoExit() override;
   void HandleFocusChange() override;
+  // The element under the mouse is found again where it entered.
+  void HandleMouseEnter(TControl* AControl) override;
   void HandleMouseLeave(TControl* AControl) override;
   void SizeOrBorderChanged() override;
   // A new font lays the control out at once: rows take its height.

@@ -332,6 +332,7 @@ bool TcxEditingController::EndCellEdit(bool AAccept) {
     FEditingItem = nullptr;
     FController->EditingItemChanged(Item);
     DetachCellEditor();
+    FErrorOnEditorExit = false;
   }
   return true;
 }
@@ -474,14 +475,20 @@ void TcxEditingController::EditorExit(TObject*) {
   // Only a focus move inside the program gets here: switching to another
   // application leaves the editor as it is.
   if (CanEndEditOnExit()) {
+    // A refused value (raised, or a failed store that was shown) keeps the
+    // editor: the focus goes back to it.
+    const auto KeepEditor = [this] {
+      if (!FEdit) return;
+      if (FEdit->CanFocus()) FEdit->SetFocus();
+      FErrorOnEditorExit = true;
+    };
     try {
       EndCellEdit(!FController->CancelOnExitApplies());
     } catch (...) {
-      if (FEdit && FEdit->CanFocus()) FEdit->SetFocus();
+      KeepEditor();
       throw;
     }
-    // A failed store kept the editor: the focus goes back to it.
-    if (FEdit && FEdit->CanFocus()) FEdit->SetFocus();
+    KeepEditor();
   }
   FController->FocusChanged();
 }
@@ -529,7 +536,7 @@ TPoint TcxHotTrackController::HintPosition(const TPoint& AHintPoint, bool ABelow
 }
 
 void TcxHotTrackController::HotTrack(TObject* AElement, const TPoint& P) {
-  if (FControl->IsLocked()) {
+  if (FControl->IsUpdateLocked()) {
     FPrevElement = nullptr;
     FPrevPoint = TPoint{-1, -1};
   }

@@ -45,6 +45,9 @@ class TcxEditingController : public TObject {
   TcxCustomInplaceEditContainer* EditingItem() const { return FEditingItem; }
   bool IsEditing() const { return FEditingItem != nullptr; }
   bool IsHiding() const { return FHiding; }
+  // Leaving the editor failed (its value was refused): the editor kept the
+  // focus. Cleared when the edit ends.
+  bool ErrorOnEditorExit() const { return FErrorOnEditorExit; }
   // The control is dragged by the platform, or a drag-and-drop of its own
   // (a header, a sizing edge) runs.
   bool IsDragging() const;
@@ -147,6 +150,7 @@ private:
   bool FInitiating = false;
   bool FPlaced = false;
   bool FUpdateNeeded = false;
+  bool FErrorOnEditorExit = false;
 };
 
 // ---- Cell hints ---------------------------------------------------------------------------

@@ -19,7 +19,7 @@ TcxEditCellViewInfo* TcxCustomHitTestController::HitEditCell() const {
 void TcxCustomHitTestController::HitTest(const TPoint& P) {
   FState &= htsMouseEvent;
   TcxEditingControl* Control = FController->EditingControl();
-  if (Control->IsLocked()) return;
+  if (Control->IsUpdateLocked()) return;
   FHitPoint = P;
   if (Control->ViewInfo()->IsDirty()) Control->ViewInfo()->Calculate();
   DoHitTest();

@@ -1319,7 +1319,8 @@ void TcxTreeListViewInfo::MakeNodeVisible(TcxTreeListNode* ANode) { FNodesViewIn
 
 void TcxTreeListViewInfo::UpdateScrollBars() {
   // A bar that shows or hides lays the control out again from inside.
-  if (FUpdatingScrollBars || !FTreeList->HandleAllocated()) return;
+  // Inside a layout change the control recalculates the bars afterwards.
+  if (FUpdatingScrollBars || !FTreeList->HandleAllocated() || FTreeList->IsLayoutChanging()) return;
   FUpdatingScrollBars = true;
   try {
     FTreeList->RecalcScrollBars();

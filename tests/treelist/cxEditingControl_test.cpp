@@ -190,6 +190,16 @@ class TTestController : public TcxCustomControlController {
     Bar->SetPosition(APosition);
   }
   std::vector<Integer> Scrolls;
+  // The platform drag's hooks, with the cell the hit test holds at the start.
+  void BeforeStartDrag() override {
+    TcxEditCellViewInfo* Cell = HitTestController()->HitEditCell();
+    DragCalls.push_back(Cell ? "before start at " + std::to_string(Cell->GetRecordIndex()) + "," +
+                                   std::to_string(Cell->GetItem()->ItemIndex())
+                             : std::string("before start"));
+  }
+  void StartDrag(TDragObject*&) override { DragCalls.push_back("start"); }
+  void DragDrop(TObject*, Integer, Integer) override { DragCalls.push_back("drop"); }
+  std::vector<std::string> DragCalls;
 
 protected:
   std::unique_ptr<TcxCustomCellNavigator> CreateCellNavigator() override {
@@ -228,6 +238,11 @@ class TTestList : public TcxEditingControl {
   std::vector<std::string> Notices;
   Integer Selections = 0;
   using TcxEditingControl::BeginUpdate;
+  // A press starts a drag-and-drop of the control's own.
+  bool DragsFromPress = false;
+  bool StartsDragAndDropAt(const TPoint&) override { return DragsFromPress; }
+  void ComputeScrollBarParams() override { ++BarComputations; }
+  Integer BarComputations = 0;
 
 protected:
   std::unique_ptr<TcxCustomControlController> CreateController() override {
@@ -1783,4 +1798,195 @@ TEST(EditingControl, AProgramStartedDragLeavesNoButtonHeld) {
   TestMouseMove(F.List->Handle(), F.List->CellCenter(2, 1));
   Application->ProcessMessages();
   EXPECT_TRUE(F.List->Controller()->HotTrackController()->HintVisible());
+}
+
+// Leaving the editor with a value the record refuses keeps it, marked as an
+// error on exit until the edit ends; only leaving sets the mark.
+TEST(EditingControl, ARefusedExitIsMarkedUntilTheEditEnds) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Steps;
+    bool Marked;
+    bool EditorOpen;
+  };
+  const TCase Cases[] = {
+      {"leaving with a failed store", {"fail", "t:q", "leave"}, true, true},
+      // The editor itself refuses an invalid text before the exit reaches
+      // the controller.
+      {"leaving with an invalid value", {"t:q!", "leave"}, false, true},
+      {"leaving with a valid value", {"t:q", "leave"}, false, false},
+      {"Enter refusing the store", {"fail", "t:q", "enter"}, false, true},
+      {"Esc after a refused exit", {"fail", "t:q", "leave", "esc"}, false, false},
+      {"Enter after the store heals", {"fail", "t:q", "leave", "heal", "enter"}, false, false},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TListFixture F;
+    F.Run(Case.Steps);
+    EXPECT_EQ(F.List->EditingController()->ErrorOnEditorExit(), Case.Marked);
+    EXPECT_EQ(F.Editor() != nullptr, Case.EditorOpen);
+  }
+}
+
+// The element under the mouse is found again when the mouse comes back into
+// the control, and follows the mouse while a drag-and-drop of the control runs.
+TEST(EditingControl, TheHitTestFollowsTheMouseOnEnteringAndDuringADragAndDrop) {
+  TListFixture F;
+  TcxCustomHitTestController* HitTest = F.List->Controller()->HitTestController();
+  const auto HitAt = [&]() -> std::string {
+    TcxEditCellViewInfo* Cell = HitTest->HitEditCell();
+    return Cell ? std::to_string(Cell->GetRecordIndex()) + "," + std::to_string(Cell->GetItem()->ItemIndex())
+                : "none";
+  };
+  TestMouseMove(F.List->Handle(), F.List->CellCenter(1, 1));
+  Application->ProcessMessages();
+  EXPECT_EQ(HitAt(), "1,1");
+  TestMouseLeave(F.List->Handle());
+  Application->ProcessMessages();
+  EXPECT_EQ(HitAt(), "none");
+  F.List->Perform(CM_MOUSEENTER, 0, 0);
+  EXPECT_EQ(HitAt(), "1,1");
+
+  F.List->OptionsBehavior()->ImmediateEditor = false;
+  F.List->DragsFromPress = true;
+  TestMousePress(F.List->Handle(), F.List->CellCenter(0, 1));
+  Application->ProcessMessages();
+  for (const auto& [Record, Item] : {std::pair{2, 0}, std::pair{1, 1}}) {
+    TestMouseMove(F.List->Handle(), F.List->CellCenter(Record, Item));
+    Application->ProcessMessages();
+    ASSERT_EQ(F.List->DragAndDropState(), ddsInProcess);
+    EXPECT_EQ(HitAt(), std::to_string(Record) + "," + std::to_string(Item));
+  }
+  TestMouseRelease(F.List->Handle(), F.List->CellCenter(1, 1));
+  Application->ProcessMessages();
+  EXPECT_EQ(F.List->DragAndDropState(), ddsNone);
+}
+
+// A platform drag of the control: the hit test goes back to the press point
+// before the controller's start hooks run around the drag object's making;
+// a drop reaches the controller before the control's OnDragDrop.
+TEST(EditingControl, ThePlatformDragRunsTheControllersStartAndDropHooks) {
+  TListFixture F;
+  auto* Controller = static_cast<TTestController*>(F.List->Controller());
+  F.List->OnMouseDown = TMouseEvent(F.Form, [&](TObject*, TMouseButton, TShiftState, Integer, Integer) {
+    F.List->BeginDrag(false, 3);
+  });
+  F.List->OnDragOver = TDragOverEvent(F.Form, [](TObject*, TObject*, Integer, Integer, TDragState, bool& Accept) {
+    Accept = true;
+  });
+  F.List->OnDragDrop = TDragDropEvent(F.Form, [&](TObject*, TObject*, Integer, Integer) {
+    Controller->DragCalls.push_back("OnDragDrop");
+  });
+  TestMousePress(F.List->Handle(), F.List->CellCenter(1, 1));
+  Application->ProcessMessages();
+  TestMouseMove(F.List->Handle(), F.List->CellCenter(2, 0));
+  Application->ProcessMessages();
+  ASSERT_TRUE(F.List->Dragging());
+  TestMouseRelease(F.List->Handle(), F.List->CellCenter(2, 0));
+  Application->ProcessMessages();
+  F.List->OnMouseDown = TMouseEvent();
+  EXPECT_EQ(Controller->DragCalls, (std::vector<std::string>{"before start at 1,1", "start", "drop", "OnDragDrop"}));
+}
+
+// A cell view info copies another; the view info lays the control out or
+// only repaints it; a view info made anew holds no edited cell and no hit.
+TEST(EditingControl, CellViewInfosCopyAndTheViewInfoIsMadeAnew) {
+  TListFixture F;
+  TTestListViewInfo* ViewInfo = F.List->ListViewInfo();
+  TTestCell* Source = ViewInfo->Cell(1, 1);
+  ASSERT_NE(Source, nullptr);
+  {
+    TTestCell Copy(ViewInfo, F.Columns[0].get(), 0);
+    Copy.Assign(Source);
+    EXPECT_EQ(Copy.DisplayRect(), Source->DisplayRect());
+    EXPECT_EQ(Copy.ClipRect(), Source->ClipRect());
+    EXPECT_EQ(Copy.Visible(), Source->Visible());
+    EXPECT_EQ(Copy.ContentRect(), Source->ContentRect());
+    EXPECT_EQ(Copy.EditRect(), Source->EditRect());
+    EXPECT_EQ(Copy.TextRect(), Source->TextRect());
+    EXPECT_EQ(Copy.Borders(), Source->Borders());
+    EXPECT_EQ(Copy.ViewParams().Color, Source->ViewParams().Color);
+    EXPECT_EQ(Copy.ViewParams().TextColor, Source->ViewParams().TextColor);
+    EXPECT_EQ(Copy.ViewParams().Font, Source->ViewParams().Font);
+  }
+
+  ViewInfo->SetDirty();
+  ViewInfo->InvalidateOrRecalc(false);
+  EXPECT_TRUE(ViewInfo->IsDirty());
+  ViewInfo->InvalidateOrRecalc(true);
+  EXPECT_FALSE(ViewInfo->IsDirty());
+
+  F.List->SetBufferedPaint(true);
+  F.Run({"t:q"});
+  ASSERT_NE(F.Editor(), nullptr);
+  F.List->Controller()->HitTestController()->HitTest(F.List->CellCenter(1, 1));
+  F.List->RecreateViewInfo();
+  EXPECT_EQ(F.Editor(), nullptr);
+  EXPECT_EQ(F.List->Controller()->HitTestController()->HitEditCell(), nullptr);
+  EXPECT_TRUE(F.List->ViewInfo()->EditCells().empty());
+  EXPECT_TRUE(F.List->BufferedPaint());
+  F.List->LayoutChanged();
+  EXPECT_NE(F.List->ListViewInfo()->Cell(1, 1), nullptr);
+}
+
+// A background picture in a cell's look shows through the cell's editor view.
+TEST(EditingControl, ACellsEditorViewIsTransparentOverABackgroundPicture) {
+  TListFixture F;
+  TBitmap Picture;
+  Picture.SetSize(4, 4);
+  TcxStyle Content(nullptr);
+  Content.SetBitmap(&Picture);
+  F.List->Styles()->SetContent(&Content);
+  // Record 0 is focused and shows the selection's look, which has no picture.
+  struct TCase {
+    Integer Record;
+    bool Transparent;
+  };
+  for (const TCase& Case : {TCase{1, true}, TCase{2, true}, TCase{0, false}}) {
+    SCOPED_TRACE(Case.Record);
+    TTestCell* Cell = F.List->ListViewInfo()->Cell(Case.Record, 0);
+    ASSERT_NE(Cell, nullptr);
+    ASSERT_NE(Cell->EditViewInfo(), nullptr);
+    EXPECT_EQ(Cell->HasBackgroundBitmap(), Case.Transparent);
+    EXPECT_EQ(Cell->EditViewInfo()->Transparent, Case.Transparent);
+    // Refreshing the look hands the transparency over again.
+    Cell->EditViewInfo()->Transparent = !Case.Transparent;
+    Cell->RefreshCellParams(false);
+    EXPECT_EQ(Cell->EditViewInfo()->Transparent, Case.Transparent);
+  }
+  F.List->Styles()->SetContent(nullptr);
+  EXPECT_FALSE(F.List->ListViewInfo()->Cell(1, 0)->EditViewInfo()->Transparent);
+}
+
+// A layout waits while the control is updating, loading or without a window
+// (the view info is only marked) and is computed once that ends; each
+// layout recalculates the scroll bars.
+TEST(EditingControl, ALayoutWaitsForAnUnlockedControlWithAWindow) {
+  TListFixture F;
+  TcxCustomControlViewInfo* ViewInfo = F.List->ViewInfo();
+  struct TCase {
+    const char* Name;
+    std::function<void()> Lock, Unlock;
+  };
+  const TCase Cases[] = {
+      {"an update", [&] { F.List->BeginUpdate(); }, [&] { F.List->EndUpdate(); }},
+      {"loading", [&] { F.List->SetLoading(true); }, [&] { F.List->SetLoading(false); }},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Case.Lock();
+    EXPECT_TRUE(F.List->IsUpdateLocked());
+    const Integer Bars = F.List->BarComputations;
+    F.List->LayoutChanged();
+    EXPECT_TRUE(ViewInfo->IsDirty());
+    EXPECT_EQ(F.List->BarComputations, Bars);
+    Case.Unlock();
+    EXPECT_FALSE(F.List->IsUpdateLocked());
+    EXPECT_FALSE(ViewInfo->IsDirty());
+    EXPECT_GT(F.List->BarComputations, Bars);
+  }
+  TTestList Loose(nullptr);
+  EXPECT_TRUE(Loose.IsUpdateLocked());
+  Loose.LayoutChanged();
+  EXPECT_TRUE(Loose.ViewInfo()->IsDirty());
 }
