@@ -553,7 +553,9 @@ bool TcxTextEditModel::InsertChecked(const String& AText) {
   String inserted = ConvertCase(AText);
   String before = FText.substr(0, FSelStart), after = FText.substr(FSelStart + FSelLength);
   if (FProperties->EditingStyle() == esFixedList) before.clear(), after.clear();
-  const Integer maxLength = FProperties->MaxLength();
+  // The list styles take whole items, whatever their length.
+  const Integer maxLength =
+      FProperties->EditingStyle() == esEditList || FProperties->EditingStyle() == esFixedList ? 0 : FProperties->MaxLength();
   if (maxLength > 0) {
     Integer room = maxLength - static_cast<Integer>(before.size() + after.size());
     if (room < static_cast<Integer>(inserted.size())) {
@@ -570,24 +572,36 @@ bool TcxTextEditModel::InsertChecked(const String& AText) {
   return true;
 }
 
-void TcxTextEditModel::DeleteSelection() {
-  if (FSelLength == 0 || FReadOnly) return;
-  ChangeText(FText.substr(0, FSelStart) + FText.substr(FSelStart + FSelLength), FSelStart);
+void TcxTextEditModel::DeleteRange(Integer AFrom, Integer ATo) {
+  if (FReadOnly || AFrom >= ATo) return;
+  // A fixed list's text is an item or empty: a deletion goes through the
+  // insertion check, which takes the whole item (a part left behind would
+  // be a text no item is, and leaving would then clear the value).
+  if (FProperties->EditingStyle() == esFixedList) {
+    InsertChecked(String());
+    return;
+  }
+  ChangeText(FText.substr(0, AFrom) + FText.substr(ATo), AFrom);
 }
 
+void TcxTextEditModel::DeleteSelection() { DeleteRange(FSelStart, FSelStart + FSelLength); }
+
 void TcxTextEditModel::Backspace() {
-  if (FReadOnly) return;
   if (FSelLength > 0) return DeleteSelection();
-  if (FSelStart == 0) return;
-  Integer from = PrevCharPos(FSelStart);
-  ChangeText(FText.substr(0, from) + FText.substr(FSelStart), from);
+  DeleteRange(PrevCharPos(FSelStart), FSelStart);
 }
 
 void TcxTextEditModel::DeleteForward() {
-  if (FReadOnly) return;
   if (FSelLength > 0) return DeleteSelection();
-  if (FSelStart >= Length()) return;
-  ChangeText(FText.substr(0, FSelStart) + FText.substr(NextCharPos(FSelStart)), FSelStart);
+  DeleteRange(FSelStart, NextCharPos(FSelStart));
+}
+
+bool TcxTextEditModel::ClearSelection() {
+  if (FReadOnly || FSelLength == 0) return false;
+  String text = FText.substr(0, FSelStart) + FText.substr(FSelStart + FSelLength);
+  if (!FProperties->IsDisplayValueAcceptable(text)) return false;
+  ChangeText(text, FSelStart);
+  return true;
 }
 
 bool TcxTextEditModel::TypeLookupChar(Char AChar) {
@@ -761,6 +775,10 @@ void TcxTextEditModel::PasteText(const String& AText) {
 
 namespace {
 
+// The text whose height is a row of the inner edit, and the room the
+// native edit keeps above and below it.
+constexpr const Char* cxTextEditInnerSampleText = u"Zg";
+constexpr Integer cxTextEditInnerRowMargin = 2;
 // The editor's default size.
 constexpr Integer cxTextEditDefaultWidth = 121;
 constexpr Integer cxTextEditDefaultHeight = 21;
@@ -886,6 +904,10 @@ void TcxCustomTextEdit::UpdateDisplayValue() {
   } catch (const EConvertError&) {
     text = VarToStr(EditValue());  // shown as it is rather than lost
   }
+  // A list item is shown in the item's own text. A value that is no item
+  // is still shown as it is: an empty editor over a stored value would hide it.
+  String item = text;
+  if (ActiveTextProperties()->IsDisplayValueAcceptable(item)) text = item;
   Model()->SetText(InCharCase(ActiveTextProperties(), text));
   SyncInnerEdit();
 }
@@ -946,6 +968,9 @@ void TcxCustomTextEdit::Dispatch(TMessage& Message) {
         TFlagScope setting(this, FSettingText, true);
         Message.Result = SetTextByMessage(Message);
       }
+      return;
+    case WM_CLEAR:
+      ClearByMessage();
       return;
     case WM_GETTEXTLENGTH:
       Message.Result = static_cast<LRESULT>(Model()->Text().size());
@@ -1063,10 +1088,11 @@ void TcxCustomTextEdit::PropertiesChanged(TObject* Sender) {
   LocateTextItem();
   if (!IsModified()) UpdateDisplayValue();
   SyncInnerEdit();
+  PlaceInnerControl();  // the vertical alignment places the inner edit
 }
 
 void TcxCustomTextEdit::PlaceInnerControl() {
-  if (!FInnerEdit || !ViewInfo()) return;
+  if (!FInnerEdit || !ViewInfo() || IsDestroying() || !PropertiesCreated()) return;
   TRect r = ViewInfo()->ClientRect;
   const Integer middle = (r.Left + r.Right) / 2;
   TcxCustomEditViewInfo* viewInfo = GetViewInfo();
@@ -1079,6 +1105,20 @@ void TcxCustomTextEdit::PlaceInnerControl() {
       r.Left = std::max(r.Left, button.Right);
   }
   if (r.Right < r.Left) r.Right = r.Left;
+  // A single-line edit is one row high, placed in the content rectangle by
+  // the vertical alignment; a multi-line one takes the whole height.
+  if (!dynamic_cast<TCustomMemo*>(FInnerEdit)) {
+    const Integer rowHeight = TextHeightInFont(FInnerEdit->Font(), cxTextEditInnerSampleText) + cxTextEditInnerRowMargin;
+    const Integer free = HeightOfRect(r) - rowHeight;
+    if (free > 0) {
+      switch (ActiveTextProperties()->Alignment()->Vert()) {
+        case taBottomJustify: r.Top += free; break;
+        case taVCenter: r.Top += free / 2; break;
+        default: break;
+      }
+      r.Bottom = r.Top + rowHeight;
+    }
+  }
   if (!RectsEqual(FInnerEdit->BoundsRect(), r)) FInnerEdit->SetBoundsRect(r);
 }
 
@@ -1097,6 +1137,9 @@ void TcxCustomTextEdit::DoEnter() {
 }
 
 void TcxCustomTextEdit::CopyToClipboard() {
+  // The list and no-edit styles copy their whole text.
+  const TcxEditEditingStyle style = ActiveTextProperties()->EditingStyle();
+  if (style == esFixedList || style == esNoEdit) SelectWholeText();
   String text = Model()->CopyText();
   if (!text.empty()) Clipboard()->SetAsText(text);
 }
@@ -1170,6 +1213,14 @@ LRESULT TcxCustomTextEdit::SetTextByMessage(const TMessage& Message) {
   return SetTextByCode(Message.LParam ? String(reinterpret_cast<const Char*>(Message.LParam)) : String());
 }
 
+void TcxCustomTextEdit::ClearByMessage() {
+  if (Model()->SelLength() == 0 || ActiveProperties()->ReadOnly() || !DataBinding()->CanModify()) return;
+  TcxDestroyGuard guard(this);
+  if (!DoEditing() || !guard.Alive()) return;
+  Model()->ClearSelection();
+  SyncInnerEdit();
+}
+
 bool TcxCustomTextEdit::PreviewInnerMessage(TMessage& Message) {
   bool userAction = false;
   switch (Message.Msg) {
@@ -1222,11 +1273,7 @@ bool TcxCustomTextEdit::PreviewInnerMessage(TMessage& Message) {
       SyncInnerEdit();
       return true;
     case WM_CLEAR:
-      if (Model()->SelLength() > 0 && !ActiveProperties()->ReadOnly() && DoEditing()) {
-        Word key = VK_DELETE;
-        Model()->KeyDown(key, 0);
-      }
-      SyncInnerEdit();
+      ClearByMessage();
       return true;
     case WM_UNDO:
     case EM_UNDO:

@@ -492,6 +492,10 @@ public:
   // Clipboard: the text a copy gives (empty in password mode), a cut (also
   // removes the selection; nothing in password mode) and a paste.
   String CopyText() const;
+  // Deletes the selection (a clear command) when the text left is one the
+  // properties accept; the caret goes where the selection began. False when
+  // nothing was deleted.
+  virtual bool ClearSelection();
   virtual String CutText();
   virtual void PasteText(const String& AText);
   // The user placed the caret or selection with the mouse.
@@ -532,6 +536,8 @@ protected:
   void BaseKeyPress(Char& Key);
   void BaseKeyDown(Word& Key, TShiftState Shift);
   void DeleteSelection();
+  // Deletes AFrom..ATo (in the fixed-list style through the insertion check).
+  void DeleteRange(Integer AFrom, Integer ATo);
   void Backspace();
   void DeleteForward();
   // A character outside the basic plane (a surrogate pair), typed as one.
@@ -690,6 +696,9 @@ private:
   bool FUserActing = false;
   // WM_SETTEXT to the editor or its inner edit: 1 when the text was taken.
   LRESULT SetTextByMessage(const TMessage& Message);
+  // WM_CLEAR to the editor or its inner edit: the selection deleted when the
+  // value may change and the text left is accepted.
+  void ClearByMessage();
 };
 
 class TcxTextEdit : public TcxCustomTextEdit {

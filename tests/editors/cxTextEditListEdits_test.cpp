@@ -1,0 +1,153 @@
+// Edits of the text editor and the combo box that could leave a list style
+// holding a text no item is: deleting, clearing, pasting past the maximum
+// length, copying; the item's own text shown for a value; and the inner
+// edit placed by the vertical alignment.
+#include <gtest/gtest.h>
+
+#include "../platform/gui/guitestutil.h"
+#include "editors/cxDropDownEdit.h"
+#include "platform/gui/application.h"
+#include "platform/gui/clipboard.h"
+#include "platform/gui/forms.h"
+#include "platform/gui/testinput.h"
+#include "platform/gui/windowing.h"
+
+namespace {
+
+const char16_t* const kFruits[] = {u"Apple", u"Banana", u"Cherry"};
+
+// A combo box over kFruits holding "Banana", and a text box to leave to.
+struct TListEditFixture : TTestForm {
+  explicit TListEditFixture(TcxEditDropDownListStyle AStyle) : TTestForm(360, 200) {
+    Combo = Place<TcxComboBox>(10, 10, 160, 24);
+    Other = Place<TcxTextEdit>(10, 60, 160, 24);
+    for (const char16_t* item : kFruits) Props()->Items()->Add(item);
+    Props()->SetDropDownListStyle(AStyle);
+    Combo->SetEditValue(String(u"Banana"));
+    ShowForm(Combo);
+  }
+  TcxCustomComboBoxProperties* Props() { return static_cast<TcxCustomComboBoxProperties*>(Combo->Properties()); }
+  // The whole text selected on entering collapses to the caret at the
+  // start, then AChars characters are selected by Shift+Right (Home and End
+  // would step a fixed list to another item).
+  void SelectFromStart(Integer AChars) {
+    Key(VK_LEFT);
+    for (Integer i = 0; i < AChars; ++i) Key(VK_RIGHT, tkShift);
+  }
+  void Clear(HWND AWnd) {
+    SendMessage(AWnd, WM_CLEAR, 0, 0);
+    Application->ProcessMessages();
+  }
+  TcxComboBox* Combo;
+  TcxTextEdit* Other;
+};
+
+}  // namespace
+
+TEST(cxTextEditListEdits, DeletionsLeaveAListStyleAnItemOrNothing) {
+  enum TAction { aDelete, aBackspace, aClearEditor, aClearInner };
+  struct TCase {
+    const char* Name;
+    TcxEditDropDownListStyle Style;
+    TAction Action;
+    Integer Selected;      // characters selected from the start first
+    const char16_t* Text;  // shown after the action, and the value after leaving
+  };
+  const TCase cases[] = {
+      {"fixed list: Delete over a part takes the whole item", lsFixedList, aDelete, 2, u""},
+      {"fixed list: Delete at the caret takes the whole item", lsFixedList, aDelete, 0, u""},
+      {"fixed list: Backspace without select mode takes the whole item", lsFixedList, aBackspace, 0, u""},
+      {"fixed list: clearing a part is refused", lsFixedList, aClearEditor, 2, u"Banana"},
+      {"fixed list: clearing the whole item", lsFixedList, aClearEditor, 6, u""},
+      {"edit list: clearing a part is refused", lsEditFixedList, aClearEditor, 2, u"Banana"},
+      {"edit list: clearing the whole text", lsEditFixedList, aClearEditor, 6, u""},
+      {"edit list: clearing through the inner edit", lsEditFixedList, aClearInner, 6, u""},
+      {"free list: clearing a part", lsEditList, aClearEditor, 2, u"nana"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TListEditFixture f(c.Style);
+    f.Props()->SetFixedListSelectMode(c.Action != aBackspace);
+    if (c.Action == aBackspace)
+      f.Key(VK_RIGHT);  // the caret at the end
+    else
+      f.SelectFromStart(c.Selected);
+    switch (c.Action) {
+      case aDelete: f.Key(VK_DELETE); break;
+      case aBackspace: f.Key(VK_BACK); break;
+      case aClearEditor: f.Clear(f.Combo->Handle()); break;
+      case aClearInner: f.Clear(f.Combo->InnerEdit()->Handle()); break;
+    }
+    EXPECT_EQ(f.Combo->Text(), c.Text);
+    f.Focus(f.Other);
+    EXPECT_EQ(VarToStr(f.Combo->EditValue()), c.Text) << "the value after leaving";
+  }
+}
+
+TEST(cxTextEditListEdits, TheListStylesTakeWholeItemsWhateverTheMaximumLength) {
+  struct TCase {
+    TcxEditDropDownListStyle Style;
+    const char16_t* Text;
+  };
+  const TCase cases[] = {{lsEditList, u"Ban"}, {lsEditFixedList, u"Banana"}, {lsFixedList, u"Banana"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Style);
+    TListEditFixture f(c.Style);
+    f.Combo->SetEditValue(String());
+    f.Props()->SetMaxLength(3);
+    Clipboard()->SetAsText(u"Banana");
+    f.Key('V', tkCtrl);
+    EXPECT_EQ(f.Combo->Text(), c.Text);
+  }
+}
+
+TEST(cxTextEditListEdits, TheFixedListCopiesItsWholeItem) {
+  TListEditFixture f(lsFixedList);
+  f.SelectFromStart(0);
+  Clipboard()->SetAsText(u"kept");
+  f.Key('C', tkCtrl);
+  EXPECT_EQ(Clipboard()->AsText(), u"Banana");
+  EXPECT_EQ(f.Combo->Model()->SelLength(), 6) << "the whole item is selected";
+  // The free style copies what is selected only.
+  TListEditFixture free(lsEditList);
+  free.SelectFromStart(3);
+  free.Key('C', tkCtrl);
+  EXPECT_EQ(Clipboard()->AsText(), u"Ban");
+}
+
+TEST(cxTextEditListEdits, AValueShowsInItsItemsOwnText) {
+  TListEditFixture f(lsFixedList);
+  f.Focus(f.Other);
+  f.Combo->SetEditValue(String(u"cherry"));
+  EXPECT_EQ(f.Combo->Text(), u"Cherry");
+  // A stored value that is no item is still shown, not hidden behind an
+  // empty editor.
+  f.Combo->SetEditValue(String(u"Durian"));
+  EXPECT_EQ(f.Combo->Text(), u"Durian");
+}
+
+TEST(cxTextEditListEdits, TheInnerEditSitsWhereTheVerticalAlignmentSays) {
+  TTestForm f(300, 200);
+  auto* edit = f.Place<TcxTextEdit>(10, 10, 160, 24);
+  edit->SetAutoSize(false);
+  edit->SetBounds(10, 10, 160, 80);
+  f.ShowForm(edit);
+  auto* p = static_cast<TcxCustomTextEditProperties*>(edit->Properties());
+  const TRect client = edit->GetViewInfo()->ClientRect;
+  struct TCase {
+    TcxEditVertAlignment Vert;
+    const char* Name;
+  };
+  for (const TCase& c : {TCase{taTopJustify, "top"}, TCase{taVCenter, "centre"}, TCase{taBottomJustify, "bottom"}}) {
+    SCOPED_TRACE(c.Name);
+    p->Alignment()->SetVert(c.Vert);
+    Application->ProcessMessages();
+    const TRect r = edit->InnerEdit()->BoundsRect();
+    EXPECT_LT(r.Height(), client.Height() / 2) << "one row high";
+    switch (c.Vert) {
+      case taTopJustify: EXPECT_EQ(r.Top, client.Top); break;
+      case taBottomJustify: EXPECT_EQ(r.Bottom, client.Bottom); break;
+      default: EXPECT_LE(std::abs((r.Top - client.Top) - (client.Bottom - r.Bottom)), 1); break;
+    }
+  }
+}
