@@ -1325,6 +1325,7 @@ void TcxCustomTextEditViewInfo::Assign(TObject* Source) {
   SelTextColor = source->SelTextColor;
   SelBackgroundColor = source->SelBackgroundColor;
   DrawSelectionBar = source->DrawSelectionBar;
+  HasPopupWindow = source->HasPopupWindow;
   DrawsText = source->DrawsText;
   TextOutPrepared = false;
 }
@@ -1392,7 +1393,8 @@ void DrawTextEditViewInfo(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewIn
   const TColor oldTextColor = SetTextColor(ACanvas->GetHandle(), ColorToRGB(ACanvas->GetFont()->Color()));
   cxDrawTextOutData(ACanvas->GetHandle(), vi.Text, vi.TextOutData);
   SetTextColor(ACanvas->GetHandle(), oldTextColor);
-  if (vi.Focused && !vi.IsInplace && !vi.IsInnerEditVisible) ACanvas->DrawFocusFrame(vi.ClientRect);
+  if (vi.Focused && !vi.IsInplace && !vi.IsInnerEditVisible && !vi.HasPopupWindow)
+    ACanvas->DrawFocusFrame(vi.ClientRect);
 }
 
 void TcxCustomTextEditViewData::EditValueToDisplayText(const Variant& AEditValue, String& AText) {
@@ -1457,6 +1459,8 @@ void TcxCustomTextEditViewData::ComputeViewInfo(TcxCanvas* ACanvas, const TRect&
   vi->SelLength = SelLength;
   ComputeSelectionColors(vi->SelTextColor, vi->SelBackgroundColor);
   vi->DrawSelectionBar = false;
+  auto* edit = dynamic_cast<TcxCustomEdit*>(Edit);
+  vi->HasPopupWindow = edit && edit->HasOpenPopup();
   vi->DrawsText = Edit != nullptr && !vi->IsInnerEditVisible;
   vi->TextOutPrepared = false;
 }

@@ -300,6 +300,8 @@ class TcxCustomTextEditViewInfo : public TcxCustomEditViewInfo {
   bool DrawSelectionBar = false;
   // The view paints its text itself (no inner edit shows it).
   bool DrawsText = false;
+  // The editor's popup is open (the focus is shown in the popup then).
+  bool HasPopupWindow = false;
   // Rows prepared on the first paint; moved with the view info.
   TcxTextOutData TextOutData;
   bool TextOutPrepared = false;

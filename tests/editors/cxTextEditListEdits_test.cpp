@@ -7,6 +7,7 @@
 #include "../platform/gui/guitestutil.h"
 #include "editors/cxDropDownEdit.h"
 #include "platform/gui/application.h"
+#include "platform/gui/bitmap.h"
 #include "platform/gui/clipboard.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/testinput.h"
@@ -149,5 +150,30 @@ TEST(cxTextEditListEdits, TheInnerEditSitsWhereTheVerticalAlignmentSays) {
       case taBottomJustify: EXPECT_EQ(r.Bottom, client.Bottom); break;
       default: EXPECT_LE(std::abs((r.Top - client.Top) - (client.Bottom - r.Bottom)), 1); break;
     }
+  }
+}
+
+// A focused fixed list draws its item itself and marks the focus with a
+// frame, but not while its list is open: the focus shows in the list then.
+TEST(cxTextEditListEdits, AFixedListWithItsListOpenDrawsNoFocusFrame) {
+  TListEditFixture f(lsFixedList);
+  for (bool open : {false, true}) {
+    SCOPED_TRACE(open ? "list open" : "list closed");
+    if (open) f.Key(VK_DOWN, tkAlt);
+    ASSERT_EQ(f.Combo->HasOpenPopup(), open);
+    f.Combo->RefreshViewStateAtCursor();
+    TBitmap picture(f.Combo->Width(), f.Combo->Height(), pf24bit);
+    TcxCanvas canvas(picture.Canvas());
+    f.Combo->PaintThroughViewData(&canvas);
+    // The content's leftmost column lies on the highlight bar, left of the
+    // text: only a frame puts another colour there.
+    const TRect client = f.Combo->GetViewInfo()->ClientRect;
+    Integer marks = 0;
+    for (Integer y = client.Top; y < client.Bottom; ++y)
+      marks += picture.PixelColor(client.Left, y) != (ColorToRGB(clHighlight) & 0xFFFFFF);
+    if (open)
+      EXPECT_EQ(marks, 0);
+    else
+      EXPECT_GE(marks, (client.Bottom - client.Top) / 3);
   }
 }
