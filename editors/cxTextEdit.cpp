@@ -1127,6 +1127,16 @@ void TcxCustomTextEdit::HandleStateChange(const TPoint& P, Integer AButton, bool
   PlaceInnerControl();  // the buttons are known once the editor's view is worked out
 }
 
+bool TcxCustomTextEdit::IsEditorKey(Word Key, TShiftState Shift) {
+  if (Key == VK_BACK || Key == VK_DELETE) return true;
+  TcxTextEditModel* model = Model();
+  if (model->AllowsLookupStepping() && model->LookupItemCount() > 0 && !HasOpenPopup()) {
+    if (Key == VK_PRIOR || Key == VK_NEXT) return true;
+    if ((Key == VK_UP || Key == VK_DOWN) && !(Shift & ssAlt)) return true;
+  }
+  return TcxCustomEdit::IsEditorKey(Key, Shift);
+}
+
 void TcxCustomTextEdit::DoEnter() {
   TcxCustomEdit::DoEnter();
   Model()->SetFocused(true);

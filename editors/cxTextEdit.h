@@ -630,6 +630,9 @@ public:
   // The shown text and its selection go to the text view data.
   void PrepareViewData(TcxCustomEditViewData* AViewData) override;
   bool KeepsNavigationKeys() const override { return true; }
+  // Backspace and Delete; with lookup stepping over lookup items and the
+  // popup closed also PageUp and PageDown, and Up and Down without Alt.
+  bool IsEditorKey(Word Key, TShiftState Shift) override;
   bool HasInnerEditClass() const override { return true; }
   void PropertiesChanged(TObject* Sender) override;
 

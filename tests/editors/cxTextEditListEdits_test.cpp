@@ -177,3 +177,35 @@ TEST(cxTextEditListEdits, AFixedListWithItsListOpenDrawsNoFocusFrame) {
       EXPECT_GE(marks, (client.Bottom - client.Top) / 3);
   }
 }
+
+// The keys an editor takes for itself, so that its container (a tree list
+// moving its focus) leaves them alone.
+TEST(cxTextEditListEdits, TheKeysAnEditorKeepsFromItsContainer) {
+  TListEditFixture f(lsEditList);
+  std::unique_ptr<TcxCustomEdit> inplace(CreateInplaceEditor(TcxComboBox::StaticClass(), nullptr));
+  static_cast<TcxCustomComboBoxProperties*>(inplace->Properties())->Items()->Add(u"Apple");
+  TcxComboBox* empty = f.Place<TcxComboBox>(10, 120, 160, 24);
+  struct TCase {
+    const char* Name;
+    TcxCustomEdit* Edit;
+    Word Key;
+    TShiftState Shift;
+    bool Kept;
+  };
+  const TCase cases[] = {
+      {"text box: Delete", f.Other, VK_DELETE, 0, true},
+      {"text box: Backspace", f.Other, VK_BACK, 0, true},
+      {"text box: Down (no stepping)", f.Other, VK_DOWN, 0, false},
+      {"combo box: Down steps", f.Combo, VK_DOWN, 0, true},
+      {"combo box: Page Up steps", f.Combo, VK_PRIOR, 0, true},
+      {"combo box: Alt+Down is the drop-down's", f.Combo, VK_DOWN, ssAlt, false},
+      {"combo box: Tab", f.Combo, VK_TAB, 0, false},
+      {"combo box without items: Down", empty, VK_DOWN, 0, false},
+      {"in-place combo box, list closed: Down", inplace.get(), VK_DOWN, 0, false},
+      {"in-place combo box: Delete", inplace.get(), VK_DELETE, 0, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(c.Edit->IsEditorKey(c.Key, c.Shift), c.Kept);
+  }
+}
