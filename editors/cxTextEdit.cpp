@@ -1285,6 +1285,12 @@ bool TcxCustomTextEdit::PreviewInnerMessage(TMessage& Message) {
     case WM_CLEAR:
       ClearByMessage();
       return true;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      // An automatically dragged editor is dragged from its text as a whole.
+      if (DragMode() != dmAutomatic || IsDesigning()) return TcxCustomEdit::PreviewInnerMessage(Message);
+      BeginDrag(false);
+      return true;
     case WM_UNDO:
     case EM_UNDO:
       // The model keeps no undo history; the native one would show a text

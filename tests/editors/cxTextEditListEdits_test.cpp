@@ -209,3 +209,21 @@ TEST(cxTextEditListEdits, TheKeysAnEditorKeepsFromItsContainer) {
     EXPECT_EQ(c.Edit->IsEditorKey(c.Key, c.Shift), c.Kept);
   }
 }
+
+// With automatic dragging, a press or a double click on the text drags the
+// editor (its drag events and drop targets see the editor), not its inner edit.
+TEST(cxTextEditListEdits, AnAutomaticallyDraggedEditorIsDraggedFromItsText) {
+  for (UINT message : {UINT(WM_LBUTTONDOWN), UINT(WM_LBUTTONDBLCLK)}) {
+    SCOPED_TRACE(message);
+    TTestForm form(300, 120);
+    auto* edit = form.Place<TcxTextEdit>(10, 10, 160, 24);
+    edit->SetEditValue(String(u"granite"));
+    edit->SetDragMode(dmAutomatic);
+    form.ShowForm();
+    edit->InnerEdit()->Perform(message, MK_LBUTTON, LPARAM((5 << 16) | 5));
+    EXPECT_TRUE(edit->Dragging());
+    EXPECT_FALSE(edit->InnerEdit()->Dragging());
+    edit->EndDrag(false);
+    EXPECT_EQ(edit->Text(), u"granite");
+  }
+}
