@@ -227,3 +227,19 @@ TEST(cxTextEditListEdits, AnAutomaticallyDraggedEditorIsDraggedFromItsText) {
     EXPECT_EQ(edit->Text(), u"granite");
   }
 }
+
+// An item taken from the list is selected whole, in every style, as a step
+// through the items selects it.
+TEST(cxTextEditListEdits, AnItemTakenFromTheListIsSelectedWhole) {
+  for (TcxEditDropDownListStyle style : {lsEditList, lsEditFixedList, lsFixedList}) {
+    SCOPED_TRACE(style);
+    TListEditFixture f(style);
+    f.Key(VK_DOWN, tkAlt);
+    ASSERT_TRUE(f.Combo->HasOpenPopup());
+    f.Key(VK_DOWN);
+    f.Key(VK_RETURN);
+    EXPECT_EQ(f.Combo->Text(), u"Cherry");
+    EXPECT_EQ(f.Combo->Model()->SelStart(), 0);
+    EXPECT_EQ(f.Combo->Model()->SelLength(), 6);
+  }
+}
