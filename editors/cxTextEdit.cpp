@@ -116,7 +116,7 @@ void TcxCustomTextEditProperties::SetMaxLength(Integer Value) {
   TcxUpdateScope update(this);
   FMaxLength = std::max(0, Value);
   TextAssignedValues()->SetMaxLength(true);
-  NotifyChanged();
+  MaxLengthChanged();
 }
 
 String TcxCustomTextEditProperties::DisplayFormat() const {
@@ -298,12 +298,7 @@ Variant TcxCustomTextEditProperties::ClampToValueRange(const Variant& AValue) co
 
 void TcxCustomTextEditProperties::CheckDisplayValue(Variant& ADisplayValue, TCaption& AErrorText, bool& AError,
                                                     IcxCustomEdit* AEdit) {
-  double number = 0;
-  if (IsNumeric() && MaxValue() > MinValue() && TryNumberOf(ADisplayValue, Locale(), number) &&
-      (number < MinValue() || number > MaxValue())) {
-    AError = true;
-    AErrorText = LoadResourceText(cxSEditValueOutOfBounds);
-  }
+  if (IsNumeric() && MaxValue() > MinValue()) CheckValueRange(ADisplayValue, AErrorText, AError, AEdit);
   // In the list styles only an item is a value: a text edited into no item
   // ("Apple" with its last letter deleted) is refused, not kept beside a
   // value it does not show.
@@ -311,6 +306,20 @@ void TcxCustomTextEditProperties::CheckDisplayValue(Variant& ADisplayValue, TCap
   if (!AError && EditingStyle() == esEditList && RefusesTextOutsideItems() && !IsDisplayValueAcceptable(text))
     AError = true;
   TcxCustomEditProperties::CheckDisplayValue(ADisplayValue, AErrorText, AError, AEdit);
+}
+
+void TcxCustomTextEditProperties::CheckValueRange(const Variant& ADisplayValue, TCaption& AErrorText, bool& AError,
+                                                  IcxCustomEdit*) {
+  // A number, a number's text or a date; anything else has no range.
+  double number = 0;
+  if (VarIsType(ADisplayValue, varDate))
+    number = ADisplayValue.AsDouble();
+  else if (!TryNumberOf(ADisplayValue, Locale(), number))
+    return;
+  if (number < MinValue() || number > MaxValue()) {
+    AError = true;
+    AErrorText = LoadResourceText(cxSEditValueOutOfBounds);
+  }
 }
 
 bool TcxCustomTextEditProperties::IsLookupItem(const String& AText) const {
@@ -937,6 +946,19 @@ bool TcxCustomTextEdit::SetTextByCode(const String& AText) {
 }
 
 void TcxCustomTextEdit::SetTextBuf(const String& Value) { SetTextByCode(Value); }
+
+bool TcxCustomTextEdit::ChangeTextByUser(const String& AText) {
+  String text = InCharCase(ActiveTextProperties(), AText);
+  if (!ActiveTextProperties()->IsDisplayValueAcceptable(text)) return false;
+  TcxDestroyGuard guard(this);
+  if (!DoEditing() || !guard.Alive()) return false;
+  if (text == Model()->Text()) return true;
+  Model()->SetText(text);
+  SyncInnerEdit();
+  SetModified(true);
+  DoChangeNotice();
+  return true;
+}
 
 namespace {
 

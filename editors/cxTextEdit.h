@@ -134,8 +134,10 @@ class TcxCustomTextEditProperties : public TcxCustomEditProperties, public IcxFo
   Integer MaxLength() const;
   // The default values provider's maximum length, else 0.
   virtual Integer GetDefaultMaxLength() const;
-  // A negative value is stored as 0.
+  // A negative value is stored as 0; marks it assigned, then MaxLengthChanged.
   void SetMaxLength(Integer Value);
+  // Told after SetMaxLength: the change is announced.
+  virtual void MaxLengthChanged() { NotifyChanged(); }
   String DisplayFormat() const;
   void SetDisplayFormat(const String& Value);
   const String& EditFormat() const { return FEditFormat; }
@@ -209,7 +211,11 @@ class TcxCustomTextEditProperties : public TcxCustomEditProperties, public IcxFo
   void NormalizeEditValue(const Variant& AValue, Variant& ANormalized, bool AIsEditing) const override;
   // AValue limited to MinValue..MaxValue when numeric and MaxValue > MinValue.
   Variant ClampToValueRange(const Variant& AValue) const;
-  // Numeric range check, then the inherited validation.
+  // The numeric range check of CheckDisplayValue: a number (or a number's
+  // text, or a date) below MinValue or above MaxValue is refused with
+  // "Value out of bounds".
+  virtual void CheckValueRange(const Variant& ADisplayValue, TCaption& AErrorText, bool& AError, IcxCustomEdit* AEdit);
+  // Numeric range check (when MaxValue > MinValue), then the inherited validation.
   void CheckDisplayValue(Variant& ADisplayValue, TCaption& AErrorText, bool& AError, IcxCustomEdit* AEdit) override;
   // In the list styles a kind with lookup data admits a non-empty text only
   // when it is a lookup item (any case); the item's own text is written back.
@@ -626,6 +632,11 @@ public:
   // in the character case, and only when the properties accept it; it then
   // becomes the shown text and the edit value. False when refused.
   bool SetTextByCode(const String& AText);
+  // A text set on the user's behalf (a command of the program acting for
+  // the user): when editing may start and the properties accept the text,
+  // it is shown, the editor is marked modified and the change is told.
+  // False when refused.
+  bool ChangeTextByUser(const String& AText);
   void SelectAllText() override { SelectWholeText(); }
   // The shown text and its selection go to the text view data.
   void PrepareViewData(TcxCustomEditViewData* AViewData) override;

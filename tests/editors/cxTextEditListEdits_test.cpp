@@ -243,3 +243,33 @@ TEST(cxTextEditListEdits, AnItemTakenFromTheListIsSelectedWhole) {
     EXPECT_EQ(f.Combo->Model()->SelLength(), 6);
   }
 }
+
+// A text set on the user's behalf goes through the list's acceptance and
+// the permission to edit; taken, it marks the editor modified and is told.
+TEST(cxTextEditListEdits, ATextChangedForTheUserIsCheckedAndTold) {
+  struct TCase {
+    const char* Name;
+    TcxEditDropDownListStyle Style;
+    bool MayEdit;
+    const char16_t* Set;
+    bool Taken;
+    const char16_t* Shown;
+  };
+  const TCase cases[] = {
+      {"free list: any text", lsEditList, true, u"Durian", true, u"Durian"},
+      {"fixed list: an item in the item's case", lsFixedList, true, u"cherry", true, u"Cherry"},
+      {"fixed list: no item is refused", lsFixedList, true, u"Durian", false, u"Banana"},
+      {"editing refused", lsEditList, false, u"Durian", false, u"Banana"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TListEditFixture f(c.Style);
+    Integer changes = 0;
+    f.Props()->OnChange = TNotifyEvent(f.Form, [&](TObject*) { ++changes; });
+    f.Combo->OnEditing = TcxEditEditingEvent(f.Form, [&](TObject*, bool& CanEdit) { CanEdit = c.MayEdit; });
+    EXPECT_EQ(f.Combo->ChangeTextByUser(c.Set), c.Taken);
+    EXPECT_EQ(f.Combo->Text(), c.Shown);
+    EXPECT_EQ(f.Combo->IsModified(), c.Taken);
+    EXPECT_EQ(changes, c.Taken ? 1 : 0);
+  }
+}
