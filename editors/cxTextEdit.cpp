@@ -121,7 +121,11 @@ void TcxCustomTextEditProperties::SetMaxLength(Integer Value) {
 
 String TcxCustomTextEditProperties::DisplayFormat() const {
   if (TextAssignedValues()->DisplayFormat()) return FDisplayFormat;
-  if (DefaultValuesProvider()) return DefaultValuesProvider()->ProvideDisplayFormat();
+  // A data field without a format of its own leaves the kind's default.
+  if (DefaultValuesProvider()) {
+    String provided = DefaultValuesProvider()->ProvideDisplayFormat();
+    if (!provided.empty()) return provided;
+  }
   return DefaultDisplayFormat();
 }
 
