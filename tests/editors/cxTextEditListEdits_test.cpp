@@ -273,3 +273,41 @@ TEST(cxTextEditListEdits, ATextChangedForTheUserIsCheckedAndTold) {
     EXPECT_EQ(changes, c.Taken ? 1 : 0);
   }
 }
+
+// Three tall editors, aligned top, centre and bottom: each shows its text
+// in that part of its height (the dark rows of its picture).
+TEST(cxTextEditListEdits, PictureOfTallEditorsShowsTheTextWhereItIsAligned) {
+  TTestForm f(420, 110);
+  const TcxEditVertAlignment aligns[] = {taTopJustify, taVCenter, taBottomJustify};
+  TcxTextEdit* edits[3];
+  for (Integer i = 0; i < 3; ++i) {
+    edits[i] = f.Place<TcxTextEdit>(10 + i * 135, 10, 125, 24);
+    edits[i]->SetAutoSize(false);
+    edits[i]->SetBounds(10 + i * 135, 10, 125, 90);
+    edits[i]->SetEditValue(String(u"Granite"));
+    static_cast<TcxCustomTextEditProperties*>(edits[i]->Properties())->Alignment()->SetVert(aligns[i]);
+  }
+  f.ShowForm();
+  TBitmap picture(f.Form->ClientWidth(), f.Form->ClientHeight(), pf24bit);
+  f.Form->PaintTo(picture.Canvas()->Handle(), 0, 0);
+  SavePicture(&picture, "textedit_vertical_alignment.png", 2);
+  for (Integer i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const TRect r = edits[i]->BoundsRect();
+    Integer first = -1, last = -1;
+    for (Integer y = r.Top + 3; y < r.Bottom - 3; ++y)
+      for (Integer x = r.Left + 3; x < r.Right - 3; ++x)
+        if ((picture.PixelColor(x, y) & 0xFF) < 0x60) {
+          if (first < 0) first = y - r.Top;
+          last = y - r.Top;
+          break;
+        }
+    ASSERT_GE(first, 0) << "no text drawn";
+    const Integer third = r.Height() / 3;
+    switch (aligns[i]) {
+      case taTopJustify: EXPECT_LT(last, third); break;
+      case taBottomJustify: EXPECT_GT(first, 2 * third); break;
+      default: EXPECT_TRUE(first > third && last < 2 * third); break;
+    }
+  }
+}
