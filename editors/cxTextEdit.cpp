@@ -792,6 +792,10 @@ namespace {
 // native edit keeps above and below it.
 constexpr const Char* cxTextEditInnerSampleText = u"Zg";
 constexpr Integer cxTextEditInnerRowMargin = 2;
+// The inner edit starts one pixel right of the content rectangle's left
+// edge, where the view starts the text it paints itself in the list styles,
+// so the text does not jump when the inner edit takes over.
+constexpr Integer cxTextEditInnerLeftIndent = 1;
 // The editor's default size.
 constexpr Integer cxTextEditDefaultWidth = 121;
 constexpr Integer cxTextEditDefaultHeight = 21;
@@ -892,13 +896,13 @@ void TcxCustomTextEdit::ModelChanged(TObject*) {
   HandleInnerEditChange();
 }
 
-Integer TcxCustomTextEdit::SelStart() {
+Integer TcxCustomTextEdit::GetSelStart() {
   const TcxEditEditingStyle style = ActiveTextProperties()->EditingStyle();
   if (style == esNoEdit || (style == esFixedList && !Model()->SelectMode())) return 0;
   return Model()->SelStart();
 }
 
-Integer TcxCustomTextEdit::SelLength() {
+Integer TcxCustomTextEdit::GetSelLength() {
   const TcxEditEditingStyle style = ActiveTextProperties()->EditingStyle();
   if (style == esNoEdit || (style == esFixedList && !Model()->SelectMode())) return 0;
   return Model()->SelLength();
@@ -1041,7 +1045,7 @@ void TcxCustomTextEdit::DoExit() {
   String text = Model()->Text();
   if (!IsInplace() && !IsDataAware() && IsModified() && (style == esEditList || style == esFixedList) &&
       properties->RefusesTextOutsideItems() && !properties->IsDisplayValueAcceptable(text)) {
-    Model()->SetText(String());
+    Model()->SetText(VarToStr(properties->ClearEditValue()));
     SyncInnerEdit();
   }
   TcxCustomEdit::DoExit();
@@ -1130,6 +1134,7 @@ void TcxCustomTextEdit::PlaceInnerControl() {
     else
       r.Left = std::max(r.Left, button.Right);
   }
+  r.Left = std::min(r.Left + cxTextEditInnerLeftIndent, r.Right);
   if (r.Right < r.Left) r.Right = r.Left;
   // A single-line edit is one row high, placed in the content rectangle by
   // the vertical alignment; a multi-line one takes the whole height.

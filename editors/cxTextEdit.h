@@ -206,6 +206,11 @@ class TcxCustomTextEditProperties : public TcxCustomEditProperties, public IcxFo
   // with the echo and case applied; a value that cannot be shown gives an
   // empty text (a cell is painted, never raises).
   String GetDisplayTextOfValue(const Variant& AValue) const override;
+  // The same text under the name the hints and views ask for it.
+  String GetWideHintText(const Variant& AValue) const { return GetDisplayTextOfValue(AValue); }
+  // The value a cleared editor of this kind holds: an empty text (a stand-
+  // alone editor left in a list style with a text that is no item).
+  virtual Variant ClearEditValue() const { return Variant(String()); }
   // AValue as the kind shows it when not editing (the display format).
   virtual String ValueToDisplayText(const Variant& AValue) const { return FormatEditValue(AValue, false); }
   void NormalizeEditValue(const Variant& AValue, Variant& ANormalized, bool AIsEditing) const override;
@@ -605,15 +610,19 @@ public:
 
   static TcxCustomEditPropertiesClass GetPropertiesClass() { return TcxTextEditProperties::StaticClass(); }
   TcxCustomTextEditProperties* ActiveTextProperties();
-  TCustomEdit* InnerEdit() const { return FInnerEdit; }
+  // The native edit inside the container (InnerEdit is the same).
+  TCustomEdit* GetInnerTextEdit() const { return FInnerEdit; }
+  TCustomEdit* InnerEdit() const { return GetInnerTextEdit(); }
   // The model of the active property set (made again when that changes).
   TcxTextEditModel* Model();
 
   String Text() { return Model()->Text(); }
   // The selection as the editor reports it: none in the no-edit style, and
   // none in the fixed-list style outside its select mode.
-  Integer SelStart();
-  Integer SelLength();
+  Integer GetSelStart();
+  Integer GetSelLength();
+  Integer SelStart() { return GetSelStart(); }
+  Integer SelLength() { return GetSelLength(); }
   void SetSelection(Integer AStart, Integer ALength);
   void SelectWholeText() { SetSelection(0, Model()->Length()); }
   void CopyToClipboard() override;
@@ -621,7 +630,9 @@ public:
   void PasteFromClipboard() override;
 
   String GetCurrentDisplayText() override { return Model()->Text(); }
+  // Shows the edit value as its display text (ShowEditValue is the same).
   void UpdateDisplayValue() override;
+  void ShowEditValue() { UpdateDisplayValue(); }
   void SetDisplayValue(const Variant& Value) override;
   // Not focused and not modified: the value's display text is shown again.
   void UpdateDrawValue() override;
@@ -646,6 +657,11 @@ public:
   bool IsEditorKey(Word Key, TShiftState Shift) override;
   bool HasInnerEditClass() const override { return true; }
   void PropertiesChanged(TObject* Sender) override;
+  // On for every text editor from its creation. The setting is kept for the
+  // forms and editors that publish it; Enter in a single-line editor makes
+  // no sound on this platform either way.
+  bool BeepOnEnter() const { return FBeepOnEnter; }
+  void SetBeepOnEnter(bool Value) { FBeepOnEnter = Value; }
 
 protected:
   // Editors with another inner window (a multi-line one) pass its maker.
@@ -706,6 +722,7 @@ private:
   TCustomEdit* FInnerEdit = nullptr;  // owned by this component
   Char FPendingHighSurrogate = 0;
   bool FSyncing = false;
+  bool FBeepOnEnter = true;
   bool FSettingText = false;
   // Set while the inner edit handles the user's keys and clipboard
   // commands: a text set by message then must be allowed to start editing.

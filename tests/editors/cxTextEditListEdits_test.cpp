@@ -127,6 +127,8 @@ TEST(cxTextEditListEdits, AValueShowsInItsItemsOwnText) {
   EXPECT_EQ(f.Combo->Text(), u"Durian");
 }
 
+// The inner edit fills the content rectangle less one pixel at the left,
+// one row high where the vertical alignment puts it.
 TEST(cxTextEditListEdits, TheInnerEditSitsWhereTheVerticalAlignmentSays) {
   TTestForm f(300, 200);
   auto* edit = f.Place<TcxTextEdit>(10, 10, 160, 24);
@@ -143,8 +145,10 @@ TEST(cxTextEditListEdits, TheInnerEditSitsWhereTheVerticalAlignmentSays) {
     SCOPED_TRACE(c.Name);
     p->Alignment()->SetVert(c.Vert);
     Application->ProcessMessages();
-    const TRect r = edit->InnerEdit()->BoundsRect();
+    const TRect r = edit->GetInnerTextEdit()->BoundsRect();
     EXPECT_LT(r.Height(), client.Height() / 2) << "one row high";
+    EXPECT_EQ(r.Left, client.Left + 1) << "the content less one pixel at the left";
+    EXPECT_EQ(r.Right, client.Right);
     switch (c.Vert) {
       case taTopJustify: EXPECT_EQ(r.Top, client.Top); break;
       case taBottomJustify: EXPECT_EQ(r.Bottom, client.Bottom); break;
