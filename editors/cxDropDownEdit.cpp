@@ -854,13 +854,19 @@ void TcxCustomDropDownEdit::TakeLookupItem() {
   TcxCustomTextEditLookupData* lookup = Model()->LookupData();
   if (!lookup || lookup->CurrentIndex() < 0) return;
   const String text = lookup->GetItemText(lookup->CurrentIndex());
-  if (text == Text() || !DoEditing()) return;
-  Model()->SetText(text);
-  SyncInnerEdit();
-  SetModified(true);
-  // A pick is a change like a typed or stepped one: OnChange and
-  // OnEditValueChanged (collected while the caller locks them).
-  DoChangeNotice();
+  if (text != Text()) {
+    if (!DoEditing()) return;
+    Model()->SetText(text);
+    SyncInnerEdit();
+    SetModified(true);
+    // A pick is a change like a typed or stepped one: OnChange and
+    // OnEditValueChanged (collected while the caller locks them).
+    TcxDestroyGuard guard(this);
+    DoChangeNotice();
+    if (!guard.Alive()) return;
+  }
+  // The item taken is selected whole, as a step selects it.
+  SelectWholeText();
 }
 
 void TcxCustomDropDownEdit::ClosePopup(bool AAccept) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "editors/cxDateUtils.h"
+#include "platform/gui/application.h"
 #include "platform/gui/windowing.h"
 #include "platform/rtl/sysutils.h"
 
@@ -551,7 +552,7 @@ void TcxFormatController::NotifyListeners(Notice ANotice) {
 void TcxFormatController::HandleWindowMessage(TMessage& AMessage) {
   if (AMessage.Msg == WM_WININICHANGE) {
     const auto* Section = reinterpret_cast<const Char*>(AMessage.LParam);
-    if (AMessage.WParam == 0 && Section && SameText(String(Section), u"intl")) {
+    if (AMessage.WParam == 0 && Section && SameText(String(Section), u"intl") && Application->UpdateFormatSettings()) {
       LocaleChanged();
       AMessage.Result = 0;
     }

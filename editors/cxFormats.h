@@ -100,7 +100,9 @@ class TcxFormatController : public TObject {
   ~TcxFormatController() override;
 
   // WM_WININICHANGE with WParam 0 and LParam pointing to the zero-ended
-  // UTF-16 section name "intl" (any case): LocaleChanged. WM_TIMECHANGE:
+  // UTF-16 section name "intl" (any case), while the application takes
+  // regional settings changes (UpdateFormatSettings): LocaleChanged; with
+  // that switch off the message is left alone. WM_TIMECHANGE:
   // SystemTimeChanged. Result 0 for these; other messages are left alone.
   // Exceptions pass on to the caller (the window system's catch boundary
   // hands them to the application).

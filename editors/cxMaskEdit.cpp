@@ -674,6 +674,13 @@ String TcxMaskEditModel::CutText() {
   return text;
 }
 
+bool TcxMaskEditModel::ClearSelection() {
+  if (!FMode) return TcxTextEditModel::ClearSelection();
+  if (ReadOnly() || SelLength() == 0) return false;
+  FMode->Delete();
+  return true;
+}
+
 void TcxMaskEditModel::PasteText(const String& AText) {
   if (!FMode) return TcxTextEditModel::PasteText(AText);
   if (ReadOnly() || AText.empty()) return;

@@ -260,6 +260,8 @@ public:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(Char& Key) override;
   String CutText() override;
+  // Through the mask, as Delete over the selection.
+  bool ClearSelection() override;
   void PasteText(const String& AText) override;
   // Whether the shown text satisfies the mask.
   bool IsTextValid();

@@ -116,12 +116,16 @@ void TcxCustomTextEditProperties::SetMaxLength(Integer Value) {
   TcxUpdateScope update(this);
   FMaxLength = std::max(0, Value);
   TextAssignedValues()->SetMaxLength(true);
-  NotifyChanged();
+  MaxLengthChanged();
 }
 
 String TcxCustomTextEditProperties::DisplayFormat() const {
   if (TextAssignedValues()->DisplayFormat()) return FDisplayFormat;
-  if (DefaultValuesProvider()) return DefaultValuesProvider()->ProvideDisplayFormat();
+  // A data field without a format of its own leaves the kind's default.
+  if (DefaultValuesProvider()) {
+    String provided = DefaultValuesProvider()->ProvideDisplayFormat();
+    if (!provided.empty()) return provided;
+  }
   return DefaultDisplayFormat();
 }
 
@@ -298,12 +302,7 @@ Variant TcxCustomTextEditProperties::ClampToValueRange(const Variant& AValue) co
 
 void TcxCustomTextEditProperties::CheckDisplayValue(Variant& ADisplayValue, TCaption& AErrorText, bool& AError,
                                                     IcxCustomEdit* AEdit) {
-  double number = 0;
-  if (IsNumeric() && MaxValue() > MinValue() && TryNumberOf(ADisplayValue, Locale(), number) &&
-      (number < MinValue() || number > MaxValue())) {
-    AError = true;
-    AErrorText = LoadResourceText(cxSEditValueOutOfBounds);
-  }
+  if (IsNumeric() && MaxValue() > MinValue()) CheckValueRange(ADisplayValue, AErrorText, AError, AEdit);
   // In the list styles only an item is a value: a text edited into no item
   // ("Apple" with its last letter deleted) is refused, not kept beside a
   // value it does not show.
@@ -311,6 +310,20 @@ void TcxCustomTextEditProperties::CheckDisplayValue(Variant& ADisplayValue, TCap
   if (!AError && EditingStyle() == esEditList && RefusesTextOutsideItems() && !IsDisplayValueAcceptable(text))
     AError = true;
   TcxCustomEditProperties::CheckDisplayValue(ADisplayValue, AErrorText, AError, AEdit);
+}
+
+void TcxCustomTextEditProperties::CheckValueRange(const Variant& ADisplayValue, TCaption& AErrorText, bool& AError,
+                                                  IcxCustomEdit*) {
+  // A number, a number's text or a date; anything else has no range.
+  double number = 0;
+  if (VarIsType(ADisplayValue, varDate))
+    number = ADisplayValue.AsDouble();
+  else if (!TryNumberOf(ADisplayValue, Locale(), number))
+    return;
+  if (number < MinValue() || number > MaxValue()) {
+    AError = true;
+    AErrorText = LoadResourceText(cxSEditValueOutOfBounds);
+  }
 }
 
 bool TcxCustomTextEditProperties::IsLookupItem(const String& AText) const {
@@ -553,7 +566,9 @@ bool TcxTextEditModel::InsertChecked(const String& AText) {
   String inserted = ConvertCase(AText);
   String before = FText.substr(0, FSelStart), after = FText.substr(FSelStart + FSelLength);
   if (FProperties->EditingStyle() == esFixedList) before.clear(), after.clear();
-  const Integer maxLength = FProperties->MaxLength();
+  // The list styles take whole items, whatever their length.
+  const Integer maxLength =
+      FProperties->EditingStyle() == esEditList || FProperties->EditingStyle() == esFixedList ? 0 : FProperties->MaxLength();
   if (maxLength > 0) {
     Integer room = maxLength - static_cast<Integer>(before.size() + after.size());
     if (room < static_cast<Integer>(inserted.size())) {
@@ -570,24 +585,36 @@ bool TcxTextEditModel::InsertChecked(const String& AText) {
   return true;
 }
 
-void TcxTextEditModel::DeleteSelection() {
-  if (FSelLength == 0 || FReadOnly) return;
-  ChangeText(FText.substr(0, FSelStart) + FText.substr(FSelStart + FSelLength), FSelStart);
+void TcxTextEditModel::DeleteRange(Integer AFrom, Integer ATo) {
+  if (FReadOnly || AFrom >= ATo) return;
+  // A fixed list's text is an item or empty: a deletion goes through the
+  // insertion check, which takes the whole item (a part left behind would
+  // be a text no item is, and leaving would then clear the value).
+  if (FProperties->EditingStyle() == esFixedList) {
+    InsertChecked(String());
+    return;
+  }
+  ChangeText(FText.substr(0, AFrom) + FText.substr(ATo), AFrom);
 }
 
+void TcxTextEditModel::DeleteSelection() { DeleteRange(FSelStart, FSelStart + FSelLength); }
+
 void TcxTextEditModel::Backspace() {
-  if (FReadOnly) return;
   if (FSelLength > 0) return DeleteSelection();
-  if (FSelStart == 0) return;
-  Integer from = PrevCharPos(FSelStart);
-  ChangeText(FText.substr(0, from) + FText.substr(FSelStart), from);
+  DeleteRange(PrevCharPos(FSelStart), FSelStart);
 }
 
 void TcxTextEditModel::DeleteForward() {
-  if (FReadOnly) return;
   if (FSelLength > 0) return DeleteSelection();
-  if (FSelStart >= Length()) return;
-  ChangeText(FText.substr(0, FSelStart) + FText.substr(NextCharPos(FSelStart)), FSelStart);
+  DeleteRange(FSelStart, NextCharPos(FSelStart));
+}
+
+bool TcxTextEditModel::ClearSelection() {
+  if (FReadOnly || FSelLength == 0) return false;
+  String text = FText.substr(0, FSelStart) + FText.substr(FSelStart + FSelLength);
+  if (!FProperties->IsDisplayValueAcceptable(text)) return false;
+  ChangeText(text, FSelStart);
+  return true;
 }
 
 bool TcxTextEditModel::TypeLookupChar(Char AChar) {
@@ -761,6 +788,14 @@ void TcxTextEditModel::PasteText(const String& AText) {
 
 namespace {
 
+// The text whose height is a row of the inner edit, and the room the
+// native edit keeps above and below it.
+constexpr const Char* cxTextEditInnerSampleText = u"Zg";
+constexpr Integer cxTextEditInnerRowMargin = 2;
+// The inner edit starts one pixel right of the content rectangle's left
+// edge, where the view starts the text it paints itself in the list styles,
+// so the text does not jump when the inner edit takes over.
+constexpr Integer cxTextEditInnerLeftIndent = 1;
 // The editor's default size.
 constexpr Integer cxTextEditDefaultWidth = 121;
 constexpr Integer cxTextEditDefaultHeight = 21;
@@ -864,13 +899,13 @@ void TcxCustomTextEdit::ModelChanged(TObject*) {
   HandleInnerEditChange();
 }
 
-Integer TcxCustomTextEdit::SelStart() {
+Integer TcxCustomTextEdit::GetSelStart() {
   const TcxEditEditingStyle style = ActiveTextProperties()->EditingStyle();
   if (style == esNoEdit || (style == esFixedList && !Model()->SelectMode())) return 0;
   return Model()->SelStart();
 }
 
-Integer TcxCustomTextEdit::SelLength() {
+Integer TcxCustomTextEdit::GetSelLength() {
   const TcxEditEditingStyle style = ActiveTextProperties()->EditingStyle();
   if (style == esNoEdit || (style == esFixedList && !Model()->SelectMode())) return 0;
   return Model()->SelLength();
@@ -889,6 +924,10 @@ void TcxCustomTextEdit::UpdateDisplayValue() {
   } catch (const EConvertError&) {
     text = VarToStr(EditValue());  // shown as it is rather than lost
   }
+  // A list item is shown in the item's own text. A value that is no item
+  // is still shown as it is: an empty editor over a stored value would hide it.
+  String item = text;
+  if (ActiveTextProperties()->IsDisplayValueAcceptable(item)) text = item;
   Model()->SetText(InCharCase(ActiveTextProperties(), text));
   SyncInnerEdit();
 }
@@ -918,6 +957,19 @@ bool TcxCustomTextEdit::SetTextByCode(const String& AText) {
 }
 
 void TcxCustomTextEdit::SetTextBuf(const String& Value) { SetTextByCode(Value); }
+
+bool TcxCustomTextEdit::ChangeTextByUser(const String& AText) {
+  String text = InCharCase(ActiveTextProperties(), AText);
+  if (!ActiveTextProperties()->IsDisplayValueAcceptable(text)) return false;
+  TcxDestroyGuard guard(this);
+  if (!DoEditing() || !guard.Alive()) return false;
+  if (text == Model()->Text()) return true;
+  Model()->SetText(text);
+  SyncInnerEdit();
+  SetModified(true);
+  DoChangeNotice();
+  return true;
+}
 
 namespace {
 
@@ -949,6 +1001,9 @@ void TcxCustomTextEdit::Dispatch(TMessage& Message) {
         TFlagScope setting(this, FSettingText, true);
         Message.Result = SetTextByMessage(Message);
       }
+      return;
+    case WM_CLEAR:
+      ClearByMessage();
       return;
     case WM_GETTEXTLENGTH:
       Message.Result = static_cast<LRESULT>(Model()->Text().size());
@@ -993,7 +1048,7 @@ void TcxCustomTextEdit::DoExit() {
   String text = Model()->Text();
   if (!IsInplace() && !IsDataAware() && IsModified() && (style == esEditList || style == esFixedList) &&
       properties->RefusesTextOutsideItems() && !properties->IsDisplayValueAcceptable(text)) {
-    Model()->SetText(String());
+    Model()->SetText(VarToStr(properties->ClearEditValue()));
     SyncInnerEdit();
   }
   TcxCustomEdit::DoExit();
@@ -1066,10 +1121,11 @@ void TcxCustomTextEdit::PropertiesChanged(TObject* Sender) {
   LocateTextItem();
   if (!IsModified()) UpdateDisplayValue();
   SyncInnerEdit();
+  PlaceInnerControl();  // the vertical alignment places the inner edit
 }
 
 void TcxCustomTextEdit::PlaceInnerControl() {
-  if (!FInnerEdit || !ViewInfo()) return;
+  if (!FInnerEdit || !ViewInfo() || IsDestroying() || !PropertiesCreated()) return;
   TRect r = ViewInfo()->ClientRect;
   const Integer middle = (r.Left + r.Right) / 2;
   TcxCustomEditViewInfo* viewInfo = GetViewInfo();
@@ -1081,13 +1137,38 @@ void TcxCustomTextEdit::PlaceInnerControl() {
     else
       r.Left = std::max(r.Left, button.Right);
   }
+  r.Left = std::min(r.Left + cxTextEditInnerLeftIndent, r.Right);
   if (r.Right < r.Left) r.Right = r.Left;
+  // A single-line edit is one row high, placed in the content rectangle by
+  // the vertical alignment; a multi-line one takes the whole height.
+  if (!dynamic_cast<TCustomMemo*>(FInnerEdit)) {
+    const Integer rowHeight = TextHeightInFont(FInnerEdit->Font(), cxTextEditInnerSampleText) + cxTextEditInnerRowMargin;
+    const Integer free = HeightOfRect(r) - rowHeight;
+    if (free > 0) {
+      switch (ActiveTextProperties()->Alignment()->Vert()) {
+        case taBottomJustify: r.Top += free; break;
+        case taVCenter: r.Top += free / 2; break;
+        default: break;
+      }
+      r.Bottom = r.Top + rowHeight;
+    }
+  }
   if (!RectsEqual(FInnerEdit->BoundsRect(), r)) FInnerEdit->SetBoundsRect(r);
 }
 
 void TcxCustomTextEdit::HandleStateChange(const TPoint& P, Integer AButton, bool ARefresh, TShiftState AShift) {
   TcxCustomEdit::HandleStateChange(P, AButton, ARefresh, AShift);
   PlaceInnerControl();  // the buttons are known once the editor's view is worked out
+}
+
+bool TcxCustomTextEdit::IsEditorKey(Word Key, TShiftState Shift) {
+  if (Key == VK_BACK || Key == VK_DELETE) return true;
+  TcxTextEditModel* model = Model();
+  if (model->AllowsLookupStepping() && model->LookupItemCount() > 0 && !HasOpenPopup()) {
+    if (Key == VK_PRIOR || Key == VK_NEXT) return true;
+    if ((Key == VK_UP || Key == VK_DOWN) && !(Shift & ssAlt)) return true;
+  }
+  return TcxCustomEdit::IsEditorKey(Key, Shift);
 }
 
 void TcxCustomTextEdit::DoEnter() {
@@ -1100,6 +1181,9 @@ void TcxCustomTextEdit::DoEnter() {
 }
 
 void TcxCustomTextEdit::CopyToClipboard() {
+  // The list and no-edit styles copy their whole text.
+  const TcxEditEditingStyle style = ActiveTextProperties()->EditingStyle();
+  if (style == esFixedList || style == esNoEdit) SelectWholeText();
   String text = Model()->CopyText();
   if (!text.empty()) Clipboard()->SetAsText(text);
 }
@@ -1173,6 +1257,14 @@ LRESULT TcxCustomTextEdit::SetTextByMessage(const TMessage& Message) {
   return SetTextByCode(Message.LParam ? String(reinterpret_cast<const Char*>(Message.LParam)) : String());
 }
 
+void TcxCustomTextEdit::ClearByMessage() {
+  if (Model()->SelLength() == 0 || ActiveProperties()->ReadOnly() || !DataBinding()->CanModify()) return;
+  TcxDestroyGuard guard(this);
+  if (!DoEditing() || !guard.Alive()) return;
+  Model()->ClearSelection();
+  SyncInnerEdit();
+}
+
 bool TcxCustomTextEdit::PreviewInnerMessage(TMessage& Message) {
   bool userAction = false;
   switch (Message.Msg) {
@@ -1225,11 +1317,13 @@ bool TcxCustomTextEdit::PreviewInnerMessage(TMessage& Message) {
       SyncInnerEdit();
       return true;
     case WM_CLEAR:
-      if (Model()->SelLength() > 0 && !ActiveProperties()->ReadOnly() && DoEditing()) {
-        Word key = VK_DELETE;
-        Model()->KeyDown(key, 0);
-      }
-      SyncInnerEdit();
+      ClearByMessage();
+      return true;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      // An automatically dragged editor is dragged from its text as a whole.
+      if (DragMode() != dmAutomatic || IsDesigning()) return TcxCustomEdit::PreviewInnerMessage(Message);
+      BeginDrag(false);
       return true;
     case WM_UNDO:
     case EM_UNDO:
@@ -1281,6 +1375,7 @@ void TcxCustomTextEditViewInfo::Assign(TObject* Source) {
   SelTextColor = source->SelTextColor;
   SelBackgroundColor = source->SelBackgroundColor;
   DrawSelectionBar = source->DrawSelectionBar;
+  HasPopupWindow = source->HasPopupWindow;
   DrawsText = source->DrawsText;
   TextOutPrepared = false;
 }
@@ -1348,7 +1443,8 @@ void DrawTextEditViewInfo(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewIn
   const TColor oldTextColor = SetTextColor(ACanvas->GetHandle(), ColorToRGB(ACanvas->GetFont()->Color()));
   cxDrawTextOutData(ACanvas->GetHandle(), vi.Text, vi.TextOutData);
   SetTextColor(ACanvas->GetHandle(), oldTextColor);
-  if (vi.Focused && !vi.IsInplace && !vi.IsInnerEditVisible) ACanvas->DrawFocusFrame(vi.ClientRect);
+  if (vi.Focused && !vi.IsInplace && !vi.IsInnerEditVisible && !vi.HasPopupWindow)
+    ACanvas->DrawFocusFrame(vi.ClientRect);
 }
 
 void TcxCustomTextEditViewData::EditValueToDisplayText(const Variant& AEditValue, String& AText) {
@@ -1413,6 +1509,8 @@ void TcxCustomTextEditViewData::ComputeViewInfo(TcxCanvas* ACanvas, const TRect&
   vi->SelLength = SelLength;
   ComputeSelectionColors(vi->SelTextColor, vi->SelBackgroundColor);
   vi->DrawSelectionBar = false;
+  auto* edit = dynamic_cast<TcxCustomEdit*>(Edit);
+  vi->HasPopupWindow = edit && edit->HasOpenPopup();
   vi->DrawsText = Edit != nullptr && !vi->IsInnerEditVisible;
   vi->TextOutPrepared = false;
 }

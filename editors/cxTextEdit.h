@@ -134,8 +134,10 @@ class TcxCustomTextEditProperties : public TcxCustomEditProperties, public IcxFo
   Integer MaxLength() const;
   // The default values provider's maximum length, else 0.
   virtual Integer GetDefaultMaxLength() const;
-  // A negative value is stored as 0.
+  // A negative value is stored as 0; marks it assigned, then MaxLengthChanged.
   void SetMaxLength(Integer Value);
+  // Told after SetMaxLength: the change is announced.
+  virtual void MaxLengthChanged() { NotifyChanged(); }
   String DisplayFormat() const;
   void SetDisplayFormat(const String& Value);
   const String& EditFormat() const { return FEditFormat; }
@@ -204,12 +206,21 @@ class TcxCustomTextEditProperties : public TcxCustomEditProperties, public IcxFo
   // with the echo and case applied; a value that cannot be shown gives an
   // empty text (a cell is painted, never raises).
   String GetDisplayTextOfValue(const Variant& AValue) const override;
+  // The same text under the name the hints and views ask for it.
+  String GetWideHintText(const Variant& AValue) const { return GetDisplayTextOfValue(AValue); }
+  // The value a cleared editor of this kind holds: an empty text (a stand-
+  // alone editor left in a list style with a text that is no item).
+  virtual Variant ClearEditValue() const { return Variant(String()); }
   // AValue as the kind shows it when not editing (the display format).
   virtual String ValueToDisplayText(const Variant& AValue) const { return FormatEditValue(AValue, false); }
   void NormalizeEditValue(const Variant& AValue, Variant& ANormalized, bool AIsEditing) const override;
   // AValue limited to MinValue..MaxValue when numeric and MaxValue > MinValue.
   Variant ClampToValueRange(const Variant& AValue) const;
-  // Numeric range check, then the inherited validation.
+  // The numeric range check of CheckDisplayValue: a number (or a number's
+  // text, or a date) below MinValue or above MaxValue is refused with
+  // "Value out of bounds".
+  virtual void CheckValueRange(const Variant& ADisplayValue, TCaption& AErrorText, bool& AError, IcxCustomEdit* AEdit);
+  // Numeric range check (when MaxValue > MinValue), then the inherited validation.
   void CheckDisplayValue(Variant& ADisplayValue, TCaption& AErrorText, bool& AError, IcxCustomEdit* AEdit) override;
   // In the list styles a kind with lookup data admits a non-empty text only
   // when it is a lookup item (any case); the item's own text is written back.
@@ -300,6 +311,8 @@ class TcxCustomTextEditViewInfo : public TcxCustomEditViewInfo {
   bool DrawSelectionBar = false;
   // The view paints its text itself (no inner edit shows it).
   bool DrawsText = false;
+  // The editor's popup is open (the focus is shown in the popup then).
+  bool HasPopupWindow = false;
   // Rows prepared on the first paint; moved with the view info.
   TcxTextOutData TextOutData;
   bool TextOutPrepared = false;
@@ -498,6 +511,10 @@ public:
   // Clipboard: the text a copy gives (empty in password mode), a cut (also
   // removes the selection; nothing in password mode) and a paste.
   String CopyText() const;
+  // Deletes the selection (a clear command) when the text left is one the
+  // properties accept; the caret goes where the selection began. False when
+  // nothing was deleted.
+  virtual bool ClearSelection();
   virtual String CutText();
   virtual void PasteText(const String& AText);
   // The user placed the caret or selection with the mouse.
@@ -538,6 +555,8 @@ protected:
   void BaseKeyPress(Char& Key);
   void BaseKeyDown(Word& Key, TShiftState Shift);
   void DeleteSelection();
+  // Deletes AFrom..ATo (in the fixed-list style through the insertion check).
+  void DeleteRange(Integer AFrom, Integer ATo);
   void Backspace();
   void DeleteForward();
   // A character outside the basic plane (a surrogate pair), typed as one.
@@ -597,15 +616,19 @@ public:
 
   static TcxCustomEditPropertiesClass GetPropertiesClass() { return TcxTextEditProperties::StaticClass(); }
   TcxCustomTextEditProperties* ActiveTextProperties();
-  TCustomEdit* InnerEdit() const { return FInnerEdit; }
+  // The native edit inside the container (InnerEdit is the same).
+  TCustomEdit* GetInnerTextEdit() const { return FInnerEdit; }
+  TCustomEdit* InnerEdit() const { return GetInnerTextEdit(); }
   // The model of the active property set (made again when that changes).
   TcxTextEditModel* Model();
 
   String Text() { return Model()->Text(); }
   // The selection as the editor reports it: none in the no-edit style, and
   // none in the fixed-list style outside its select mode.
-  Integer SelStart();
-  Integer SelLength();
+  Integer GetSelStart();
+  Integer GetSelLength();
+  Integer SelStart() { return GetSelStart(); }
+  Integer SelLength() { return GetSelLength(); }
   void SetSelection(Integer AStart, Integer ALength);
   void SelectWholeText() { SetSelection(0, Model()->Length()); }
   void CopyToClipboard() override;
@@ -613,7 +636,9 @@ public:
   void PasteFromClipboard() override;
 
   String GetCurrentDisplayText() override { return Model()->Text(); }
+  // Shows the edit value as its display text (ShowEditValue is the same).
   void UpdateDisplayValue() override;
+  void ShowEditValue() { UpdateDisplayValue(); }
   void SetDisplayValue(const Variant& Value) override;
   // Not focused and not modified: the value's display text is shown again.
   void UpdateDrawValue() override;
@@ -624,12 +649,25 @@ public:
   // in the character case, and only when the properties accept it; it then
   // becomes the shown text and the edit value. False when refused.
   bool SetTextByCode(const String& AText);
+  // A text set on the user's behalf (a command of the program acting for
+  // the user): when editing may start and the properties accept the text,
+  // it is shown, the editor is marked modified and the change is told.
+  // False when refused.
+  bool ChangeTextByUser(const String& AText);
   void SelectAllText() override { SelectWholeText(); }
   // The shown text and its selection go to the text view data.
   void PrepareViewData(TcxCustomEditViewData* AViewData) override;
   bool KeepsNavigationKeys() const override { return true; }
+  // Backspace and Delete; with lookup stepping over lookup items and the
+  // popup closed also PageUp and PageDown, and Up and Down without Alt.
+  bool IsEditorKey(Word Key, TShiftState Shift) override;
   bool HasInnerEditClass() const override { return true; }
   void PropertiesChanged(TObject* Sender) override;
+  // On for every text editor from its creation. The setting is kept for the
+  // forms and editors that publish it; Enter in a single-line editor makes
+  // no sound on this platform either way.
+  bool BeepOnEnter() const { return FBeepOnEnter; }
+  void SetBeepOnEnter(bool Value) { FBeepOnEnter = Value; }
 
 protected:
   // Editors with another inner window (a multi-line one) pass its maker.
@@ -690,12 +728,16 @@ private:
   TCustomEdit* FInnerEdit = nullptr;  // owned by this component
   Char FPendingHighSurrogate = 0;
   bool FSyncing = false;
+  bool FBeepOnEnter = true;
   bool FSettingText = false;
   // Set while the inner edit handles the user's keys and clipboard
   // commands: a text set by message then must be allowed to start editing.
   bool FUserActing = false;
   // WM_SETTEXT to the editor or its inner edit: 1 when the text was taken.
   LRESULT SetTextByMessage(const TMessage& Message);
+  // WM_CLEAR to the editor or its inner edit: the selection deleted when the
+  // value may change and the text left is accepted.
+  void ClearByMessage();
 };
 
 class TcxTextEdit : public TcxCustomTextEdit {

@@ -94,6 +94,11 @@ class TApplication : public TComponent {
   void SetHintHidePause(Integer Value) { FHintHidePause = Value; }
   bool ShowHint() const { return FShowHint; }
   void SetShowHint(bool Value) { FShowHint = Value; }
+  // Whether a change of the system's regional settings is taken: the
+  // process's format settings and the formats derived from them are read
+  // again (on by default; off, the program keeps the formats it started with).
+  bool UpdateFormatSettings() const { return FUpdateFormatSettings; }
+  void SetUpdateFormatSettings(bool Value) { FUpdateFormatSettings = Value; }
   // Hides the hint shown and forgets its control.
   void CancelHint();
   // Every control's mouse messages pass here (TControl::WndProc).
@@ -122,6 +127,7 @@ private:
   Integer FHintShortPause = 50;
   Integer FHintHidePause = 2500;
   bool FShowHint = true;
+  bool FUpdateFormatSettings = true;
   Integer FExitCode = 0;
   bool FHandlingException = false;
   std::unique_ptr<THintHandler> FHints;

@@ -420,7 +420,7 @@ TEST_F(cxCalendar, TimeEditorDrivesTheClockAndTheButtons) {
   EXPECT_EQ(Utf8(edit->Text()), "23:59:59");
   // Up in the seconds wraps to midnight; the clock follows the editor.
   edit->SetFocus();
-  edit->UpdateDisplayValue();
+  edit->ShowEditValue();
   edit->MaskModel()->SelectionMovedByUser(6, 0);
   ASSERT_TRUE(edit->DoStep(skUp));
   EXPECT_EQ(Utf8(edit->Text()), "00:00:00");

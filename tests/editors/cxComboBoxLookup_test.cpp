@@ -350,8 +350,8 @@ TEST(cxComboBoxLookup, TheSelectionTheEditorReportsByListStyle) {
     f.Combo->SelectWholeText();
     for (Word key : c.Keys) f.Key(key);
     EXPECT_EQ(f.Combo->Text(), kRocks[2]);
-    EXPECT_EQ(f.Combo->SelStart(), c.SelStart);
-    EXPECT_EQ(f.Combo->SelLength(), c.SelLength);
+    EXPECT_EQ(f.Combo->GetSelStart(), c.SelStart);
+    EXPECT_EQ(f.Combo->GetSelLength(), c.SelLength);
   }
 }
 
@@ -363,7 +363,7 @@ TEST(cxComboBoxLookup, AFixedListReportsNoSelectionAfterTypingOrWithoutEditing) 
     f.Type(u"b");
     EXPECT_EQ(f.Combo->Text(), kRocks[2]);
     EXPECT_GT(f.Combo->Model()->SelLength(), 0);  // the completion is shown selected
-    EXPECT_EQ(f.Combo->SelLength(), 0);
+    EXPECT_EQ(f.Combo->GetSelLength(), 0);
   }
   {
     SCOPED_TRACE("no editing");
@@ -371,8 +371,8 @@ TEST(cxComboBoxLookup, AFixedListReportsNoSelectionAfterTypingOrWithoutEditing) 
     f.Props()->SetHideCursor(true);
     f.Combo->SetEditValue(String(kRocks[0]));
     f.Combo->SelectWholeText();
-    EXPECT_EQ(f.Combo->SelStart(), 0);
-    EXPECT_EQ(f.Combo->SelLength(), 0);
+    EXPECT_EQ(f.Combo->GetSelStart(), 0);
+    EXPECT_EQ(f.Combo->GetSelLength(), 0);
   }
   {
     SCOPED_TRACE("Enter selects the stepped item whole again");

@@ -156,6 +156,41 @@ TEST(CurrencyEditControl, AnUnfocusedEditorShowsItsValueInChangedSettings) {
   EXPECT_EQ(edit->EditValue().AsDouble(), 1234.5);
 }
 
+// The display format: the set one, else the data field's, else (a field
+// without one, or no field) the currency format of the kind.
+TEST(CurrencyEditValues, TheDisplayFormatFallsBackToTheCurrencyFormat) {
+  struct TFieldFormat : TcxCustomEditDefaultValuesProvider {
+    TFieldFormat() : TcxCustomEditDefaultValuesProvider(nullptr) {}
+    String ProvideDisplayFormat() override { return Format; }
+    String Format;
+  };
+  const String currency = GetFormatController()->CurrencyFormatText;
+  ASSERT_FALSE(currency.empty());
+  struct TCase {
+    const char* Name;
+    bool Field;
+    const char16_t* FieldFormat;
+    const char16_t* Own;  // nullptr: not set
+    String Expected;
+  };
+  const TCase cases[] = {
+      {"no field", false, u"", nullptr, currency},
+      {"a field without a format", true, u"", nullptr, currency},
+      {"the field's format", true, u"0.0", nullptr, u"0.0"},
+      {"the own format first", true, u"0.0", u"0.000", u"0.000"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TcxCurrencyEditProperties p(nullptr);
+    TFieldFormat field;
+    field.Format = c.FieldFormat;
+    if (c.Field) p.SetDefaultValuesProvider(&field);
+    if (c.Own) p.SetDisplayFormat(c.Own);
+    EXPECT_EQ(Utf8(p.DisplayFormat()), Utf8(c.Expected));
+    p.SetDefaultValuesProvider(nullptr);
+  }
+}
+
 // Pasted text that is no number keeps the old value; clearing stores null.
 TEST(CurrencyEditControl, PastedTextIsValidatedNotStoredAsNull) {
   TLocaleScope locale;

@@ -7,6 +7,7 @@
 #include "editors/cxRegExpr.h"
 #include "editors/cxStandardMask.h"
 #include "foundation/cxClasses.h"
+#include "platform/gui/application.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/sysutils.h"
@@ -474,6 +475,39 @@ TEST_F(cxFormatsTest, ListenersAreToldOnce) {
   C->RemoveListener(&T);
   C->RemoveListener(&T);
   EXPECT_EQ(C->ListenerCount(), Before);
+}
+
+// A regional settings change is taken only while the application is set to
+// update its format settings; switched off, the formats stay and nobody is told.
+TEST_F(cxFormatsTest, ARegionalChangeIsTakenOnlyWhileTheApplicationUpdatesItsFormats) {
+  ASSERT_TRUE(Application->UpdateFormatSettings());  // on by default
+  struct TRestore {
+    ~TRestore() { Application->SetUpdateFormatSettings(true); }
+  } restore;
+  TcxFormatController* C = GetFormatController();
+  TFormatsListener L;
+  C->AddListener(&L);
+  const String Own = u"'x'yyyy/mm/dd";
+  FormatSettings().ShortDateFormat = Own;
+  C->UpdateFormats();
+  L.Changes = 0;
+  const String Intl = u"intl";
+  const struct {
+    bool Update;
+    Integer Changes;
+    LRESULT Result;
+    bool OwnFormatKept;
+  } Cases[] = {{false, 0, -1, true}, {true, 1, 0, false}};
+  for (const auto& Case : Cases) {
+    Application->SetUpdateFormatSettings(Case.Update);
+    TMessage Message{WM_WININICHANGE, 0, reinterpret_cast<LPARAM>(Intl.c_str()), -1};
+    C->HandleWindowMessage(Message);
+    EXPECT_EQ(Message.Result, Case.Result) << Case.Update;
+    EXPECT_EQ(L.Changes, Case.Changes) << Case.Update;
+    EXPECT_EQ(FormatSettings().ShortDateFormat == Own, Case.OwnFormatKept) << Case.Update;
+    EXPECT_EQ(Utf8(C->DateDisplayPattern) == "'x'yyyy/mm/dd", Case.OwnFormatKept) << Case.Update;
+  }
+  C->RemoveListener(&L);
 }
 
 TEST(cxFormatsQuoting, RegularExpressionLiterals) {

@@ -150,6 +150,8 @@ TEST(cxTextEditListStyles, LeavingAStandAloneListEditorWithNoItemClearsTheValue)
     // The free style keeps what the user typed; the list style has no item
     // for it and clears.
     EXPECT_EQ(VarToStr(f.Combo->EditValue()), style == lsEditList ? u"Cherr" : u"");
+    // Cleared means the kind's cleared value, an empty text (not Null).
+    EXPECT_TRUE(VarIsStr(f.Combo->EditValue()));
   }
 }
 

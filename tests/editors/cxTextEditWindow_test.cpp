@@ -81,6 +81,19 @@ TEST(TextEditWindow, TypingAndSelectionKeysReachTheInnerEdit) {
   EXPECT_EQ(f.Text->InnerEdit()->SelStart(), 0);
 }
 
+// Every text editor is created with BeepOnEnter on, in place too; the
+// setting is kept as set.
+TEST(TextEditWindow, TextEditorsAreCreatedWithBeepOnEnterOn) {
+  TWindowFixture f;
+  TcxTextEdit inplace(nullptr, true);
+  for (TcxCustomTextEdit* edit : {static_cast<TcxCustomTextEdit*>(f.Text), static_cast<TcxCustomTextEdit*>(f.Mask),
+                                  static_cast<TcxCustomTextEdit*>(&inplace)}) {
+    EXPECT_TRUE(edit->BeepOnEnter());
+    edit->SetBeepOnEnter(false);
+    EXPECT_FALSE(edit->BeepOnEnter());
+  }
+}
+
 TEST(TextEditWindow, AClickPlacesTheCaretWhereTypingGoes) {
   TSeparatorsScope separators;
   TWindowFixture f;

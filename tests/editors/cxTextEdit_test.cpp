@@ -215,6 +215,19 @@ TEST(TextEditNumeric, RangeIsCheckedOnlyWhenMaxExceedsMin) {
       EXPECT_EQ(Utf8(errorText), "Value out of bounds");
     }
   }
+  // A date is ranged by its day number.
+  properties.RestoreAssignedValues();
+  properties.SetMinValue(45000);
+  properties.SetMaxValue(45100);
+  for (double day : {44999.5, 45050.0, 45101.0}) {
+    SCOPED_TRACE(day);
+    Variant value = VarFromDateTime(day);
+    TCaption errorText;
+    bool error = false;
+    properties.CheckDisplayValue(value, errorText, error, nullptr);
+    EXPECT_EQ(error, day != 45050.0);
+  }
+  properties.RestoreAssignedValues();
   properties.SetMaxValue(20);
   properties.SetMinValue(10);
   EXPECT_DOUBLE_EQ(properties.ClampToValueRange(Variant(25.0)).AsDouble(), 20.0);
