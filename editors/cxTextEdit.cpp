@@ -840,7 +840,7 @@ void TcxCustomTextEdit::SyncInnerEdit() {
   } syncing{FSyncing = true};
   TcxCustomTextEditProperties* properties = ActiveTextProperties();
   TcxTextEditModel* model = Model();
-  model->SetReadOnly(properties->ReadOnly());
+  model->SetReadOnly(FInnerEditReadOnly);
   FInnerEdit->SetPasswordChar(properties->EchoMode() == eemPassword
                                   ? (properties->PasswordChar() ? properties->PasswordChar() : cxDefaultPasswordChar)
                                   : Char(0));
@@ -882,10 +882,15 @@ void TcxCustomTextEdit::SetSelection(Integer AStart, Integer ALength) {
   SyncInnerEdit();
 }
 
+void TcxCustomTextEdit::SetInnerEditReadOnly(bool Value) {
+  FInnerEditReadOnly = Value;
+  SyncInnerEdit();
+}
+
 void TcxCustomTextEdit::UpdateDisplayValue() {
   String text;
   try {
-    text = ActiveTextProperties()->FormatEditValue(EditValue(), Focused());
+    text = VarToStr(PrepareValue(EditValue()));
   } catch (const EConvertError&) {
     text = VarToStr(EditValue());  // shown as it is rather than lost
   }
@@ -1349,6 +1354,13 @@ void DrawTextEditViewInfo(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewIn
   cxDrawTextOutData(ACanvas->GetHandle(), vi.Text, vi.TextOutData);
   SetTextColor(ACanvas->GetHandle(), oldTextColor);
   if (vi.Focused && !vi.IsInplace && !vi.IsInnerEditVisible) ACanvas->DrawFocusFrame(vi.ClientRect);
+}
+
+void TcxCustomTextEditViewData::TakeShownValue(const Variant& AValue) {
+  EditValue = AValue;
+  OnGetDisplayText = nullptr;
+  SelStart = -1;
+  SelLength = 0;
 }
 
 void TcxCustomTextEditViewData::EditValueToDisplayText(const Variant& AEditValue, String& AText) {

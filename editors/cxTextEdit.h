@@ -335,6 +335,9 @@ class TcxCustomTextEditViewData : public TcxCustomEditViewData {
 
   // The display text of a value (echo and case applied).
   void EditValueToDisplayText(const Variant& AEditValue, String& AText) override;
+  // AValue's display text is drawn, without the live editor's text and
+  // selection.
+  void TakeShownValue(const Variant& AValue) override;
   // Layout flags from the alignment: keep-left, keep-top and single-line
   // always; multi-line measuring swaps single-line for word break and
   // whole rows; the end-ellipsis paint option adds the ellipsis.
@@ -623,6 +626,10 @@ public:
   void PrepareViewData(TcxCustomEditViewData* AViewData) override;
   bool KeepsNavigationKeys() const override { return true; }
   bool HasInnerEditClass() const override { return true; }
+  // The inner edit shows the text while it is visible.
+  bool IsInnerEditVisible() override { return FInnerEdit && FInnerEdit->Visible(); }
+  // Typing in a read-only inner edit changes nothing (the model refuses it).
+  void SetInnerEditReadOnly(bool Value) override;
   void PropertiesChanged(TObject* Sender) override;
 
 protected:
@@ -685,6 +692,7 @@ private:
   Char FPendingHighSurrogate = 0;
   bool FSyncing = false;
   bool FSettingText = false;
+  bool FInnerEditReadOnly = false;
   // Set while the inner edit handles the user's keys and clipboard
   // commands: a text set by message then must be allowed to start editing.
   bool FUserActing = false;
