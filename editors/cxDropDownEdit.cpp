@@ -966,7 +966,8 @@ void TcxCustomDropDownEdit::HandleStateChange(const TPoint& P, Integer AButton, 
     ClosePopup(false);
     if (!guard.Alive()) return;
   }
-  FIsHotAndPopup = HasOpenPopup();
+  // Only a press tells whether the popup was open under the mouse.
+  if (AButton != cxmbNone) FIsHotAndPopup = HasOpenPopup() && GetViewInfo() && GetViewInfo()->IsHot;
   FPopupControlsLookAndFeel->Refresh();
 }
 

@@ -454,8 +454,10 @@ public:
   TSize RememberedPopupSize() const { return FRememberedSize; }
   // The look and feel for the popup's controls (follows the editor's).
   TcxEditPopupControlLookAndFeel* PopupControlsLookAndFeel() const { return FPopupControlsLookAndFeel.get(); }
-  // The popup was open while the editor's view was last worked out for the
-  // mouse: a press on the drop-down button then only closes the popup.
+  // The popup was open under the mouse (the editor's view hot) at the last
+  // press of a mouse button on the editor, or it has just shown, or a press
+  // on the editor has just closed it: a press on the drop-down button then
+  // only closes the popup.
   bool IsHotAndPopup() const { return FIsHotAndPopup; }
   // The editor counts as focused while its popup is open (the popup may
   // hold the focus).

@@ -410,9 +410,13 @@ void TcxCustomEdit::PaintThroughViewData(TcxCanvas* ACanvas) {
   if (!viewData || !infoClass) return;
   std::unique_ptr<TcxCustomEditViewInfo> viewInfo(dynamic_cast<TcxCustomEditViewInfo*>(infoClass->Create()));
   if (!viewInfo) return;
-  // The view draws the value itself: no inner edit stands for it.
+  // The copy shows what the binding holds, which may not be what the user
+  // is typing; the view draws it itself: no inner edit stands for it.
+  const Variant value = DataBinding()->GetStoredValue();
   viewData->InnerEdit = nullptr;
+  viewData->TakeShownValue(value);
   viewData->ComputeViewInfo(ACanvas, ClientRect(), TPoint{-1, -1}, cxmbNone, 0, viewInfo.get(), false);
+  viewData->EditValueToDrawValue(ACanvas, value, viewInfo.get());
   viewInfo->Render(ACanvas);
 }
 
@@ -458,7 +462,15 @@ void TcxCustomEdit::RepositoryItemRemoved() {
 
 void TcxCustomEdit::PropertiesChanged(TObject*) {
   FValidated = false;
+  if (InnerControl() && FCreated && !IsLoading())
+    SetInnerEditReadOnly(ActiveProperties()->ReadOnly() || !DataBinding()->CanModify());
   RefreshViewStateAtCursor();
+}
+
+Variant TcxCustomEdit::PrepareValue(const Variant& AValue) {
+  Variant prepared;
+  ActiveProperties()->NormalizeEditValue(AValue, prepared, Focused());
+  return prepared;
 }
 
 // ---- Value and modified state ------------------------------------------------------------
@@ -536,7 +548,9 @@ bool TcxCustomEdit::CanModifyValue() {
   return (!provider || provider->ProvideCanModify()) && DataBinding()->CanModify();
 }
 
-bool TcxCustomEdit::IsModifiedForPost() { return DataBinding()->IsEditing(); }
+bool TcxCustomEdit::IsModifiedForPost() {
+  return DataBinding()->IsEditing() && (ControlState() & csFocusing) == 0;
+}
 
 // ---- Change notices ----------------------------------------------------------------------
 
@@ -630,7 +644,7 @@ bool TcxCustomEdit::ValidateEdit(bool ARaiseOnError) {
       SetDisplayValue(displayValue);
       if (!Visible()) return;
       SelectAllText();
-      UpdateDrawValue();
+      if (!IsInnerEditVisible()) UpdateDrawValue();
     };
     try {
       if (ARaiseOnError) RaiseEditError(errorText);
@@ -1118,8 +1132,8 @@ void TcxCustomEdit::RefreshViewState(const TPoint& P, TShiftState Shift, TcxMous
   viewData->ComputeViewInfo(cxCanvas(), ClientRect(), P, AButton, Shift, FEditViewInfo.get(), AButton != cxmbNone);
   if (old) {
     // The inner edit paints its own area.
-    TWinControl* inner = InnerControl();
-    FEditViewInfo->InvalidateChanges(this, old.get(), inner && inner->Visible() ? inner->BoundsRect() : TRect{});
+    const bool innerShown = IsInnerEditVisible() && InnerControl();
+    FEditViewInfo->InvalidateChanges(this, old.get(), innerShown ? InnerControl()->BoundsRect() : TRect{});
   } else {
     Invalidate();
   }

@@ -281,6 +281,9 @@ public:
   bool DoEditing();
   void LockChangeEvents(bool ALock, bool AFireOnUnlock = true);
   bool IsChangeEventsLocked() const { return FChangeEventsCatcher->IsLocked(); }
+  // The binding reports the editor modified and the editor is not being
+  // focused (csFocusing: the platform holds back the control's focus
+  // handling until the focus move ends).
   bool IsModifiedForPost();
   // The user changed the text (the inner edit's change notice, typing):
   // when focused, marks the editor modified and tells the change.
@@ -414,15 +417,28 @@ public:
   virtual bool ValidateAndMark();
   virtual void StoreEditData(TcxCustomEditData*) {}
   virtual Variant GetEditValue() const { return FEditValue; }
+  // AValue as the editor shows it: the active property set's
+  // NormalizeEditValue, for editing while the editor has the focus.
+  virtual Variant PrepareValue(const Variant& AValue);
+  // Whether an inner edit shows the value (none in the base): the editor
+  // then leaves the inner edit's area and its drawn value to it.
+  virtual bool IsInnerEditVisible() { return false; }
+  // Whether the editor takes typed text (no in the base).
+  virtual bool AcceptsTextInput() { return false; }
+  // Whether EditValue is written with the editor: only when not Null.
+  virtual bool IsEditValueStored() { return !VarIsNull(FEditValue); }
+  // The inner edit refuses changes by the user (empty in the base; a kind
+  // with an inner edit passes it on). Set by PropertiesChanged.
+  virtual void SetInnerEditReadOnly(bool) {}
   // Copies the live state into a view data: enabled, focused, the editor,
   // its window and its inner edit (text editors add the shown text).
   virtual void PrepareViewData(TcxCustomEditViewData* AViewData);
   // A fresh view data of the active property set for the current style.
   std::unique_ptr<TcxCustomEditViewData> CreateViewData();
   // Paints, on ACanvas, a view info that a fresh view data computes for the
-  // editor's client rectangle (the text drawn by the view, not the inner
-  // edit).
-  void PaintThroughViewData(TcxCanvas* ACanvas);
+  // editor's client rectangle and the binding's value (GetStoredValue, not
+  // the editor's own value), drawn by the view, not by the inner edit.
+  virtual void PaintThroughViewData(TcxCanvas* ACanvas);
   // The editor is data aware and is asked to paint a copy of itself
   // (csPaintCopy): a fresh view data draws its value (no inner edit shows it).
   virtual bool PaintsOwnViewData();

@@ -274,6 +274,10 @@ public:
   // editor gives it (a tree-list cell): a container calls it after
   // ComputeViewInfo with the cell's value. The base takes nothing.
   virtual void EditValueToDrawValue(TcxCanvas*, const Variant&, TcxCustomEditViewInfo*) {}
+  // Before ComputeViewInfo: the view is to show AValue rather than what the
+  // live editor holds (an editor painting its binding's value). The base
+  // keeps nothing; the text views take it as the value whose text they draw.
+  virtual void TakeShownValue(const Variant&) {}
   // The height the tallest glyph or text button needs beyond the text
   // height (in place or auto-size).
   virtual TSize CalcNonTextExtent(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo);

@@ -875,7 +875,7 @@ void TcxCustomTextEdit::SyncInnerEdit() {
   } syncing{FSyncing = true};
   TcxCustomTextEditProperties* properties = ActiveTextProperties();
   TcxTextEditModel* model = Model();
-  model->SetReadOnly(properties->ReadOnly());
+  model->SetReadOnly(FInnerEditReadOnly);
   FInnerEdit->SetPasswordChar(properties->EchoMode() == eemPassword
                                   ? (properties->PasswordChar() ? properties->PasswordChar() : cxDefaultPasswordChar)
                                   : Char(0));
@@ -917,10 +917,15 @@ void TcxCustomTextEdit::SetSelection(Integer AStart, Integer ALength) {
   SyncInnerEdit();
 }
 
+void TcxCustomTextEdit::SetInnerEditReadOnly(bool Value) {
+  FInnerEditReadOnly = Value;
+  SyncInnerEdit();
+}
+
 void TcxCustomTextEdit::UpdateDisplayValue() {
   String text;
   try {
-    text = ActiveTextProperties()->FormatEditValue(EditValue(), Focused());
+    text = VarToStr(PrepareValue(EditValue()));
   } catch (const EConvertError&) {
     text = VarToStr(EditValue());  // shown as it is rather than lost
   }
@@ -1445,6 +1450,13 @@ void DrawTextEditViewInfo(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewIn
   SetTextColor(ACanvas->GetHandle(), oldTextColor);
   if (vi.Focused && !vi.IsInplace && !vi.IsInnerEditVisible && !vi.HasPopupWindow)
     ACanvas->DrawFocusFrame(vi.ClientRect);
+}
+
+void TcxCustomTextEditViewData::TakeShownValue(const Variant& AValue) {
+  EditValue = AValue;
+  OnGetDisplayText = nullptr;
+  SelStart = -1;
+  SelLength = 0;
 }
 
 void TcxCustomTextEditViewData::EditValueToDisplayText(const Variant& AEditValue, String& AText) {

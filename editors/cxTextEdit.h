@@ -348,6 +348,9 @@ class TcxCustomTextEditViewData : public TcxCustomEditViewData {
 
   // The display text of a value (echo and case applied).
   void EditValueToDisplayText(const Variant& AEditValue, String& AText) override;
+  // AValue's display text is drawn, without the live editor's text and
+  // selection.
+  void TakeShownValue(const Variant& AValue) override;
   // Layout flags from the alignment: keep-left, keep-top and single-line
   // always; multi-line measuring swaps single-line for word break and
   // whole rows; the end-ellipsis paint option adds the ellipsis.
@@ -662,6 +665,10 @@ public:
   // popup closed also PageUp and PageDown, and Up and Down without Alt.
   bool IsEditorKey(Word Key, TShiftState Shift) override;
   bool HasInnerEditClass() const override { return true; }
+  // The inner edit shows the text while it is visible.
+  bool IsInnerEditVisible() override { return FInnerEdit && FInnerEdit->Visible(); }
+  // Typing in a read-only inner edit changes nothing (the model refuses it).
+  void SetInnerEditReadOnly(bool Value) override;
   void PropertiesChanged(TObject* Sender) override;
   // On for every text editor from its creation. The setting is kept for the
   // forms and editors that publish it; Enter in a single-line editor makes
@@ -730,6 +737,7 @@ private:
   bool FSyncing = false;
   bool FBeepOnEnter = true;
   bool FSettingText = false;
+  bool FInnerEditReadOnly = false;
   // Set while the inner edit handles the user's keys and clipboard
   // commands: a text set by message then must be allowed to start editing.
   bool FUserActing = false;

@@ -59,6 +59,8 @@ class TLookupDropDownEdit : public TcxCustomDropDownEdit {
   TSize PopupContentSize() override { return TSize{120, 80}; }
   TAnswerProperties* Answers() { return static_cast<TAnswerProperties*>(Properties()); }
   TStoreBinding* Binding() { return static_cast<TStoreBinding*>(DataBinding()); }
+  // The refresh of a mouse event at P (AButton 0: a move).
+  void MouseRefresh(const TPoint& P, Integer AButton) { HandleStateChange(P, AButton, true, 0); }
   Integer LookAndFeelNotices = 0;
 
 protected:
@@ -298,12 +300,47 @@ TEST(cxDropDownEditPopupState, PressingTheDropDownButtonOfAnOpenPopupOnlyClosesI
   }
 }
 
+TEST(cxDropDownEditPopupState, OnlyAPressRecalculatesWhetherThePopupWasOpenUnderTheMouse) {
+  TLookupFixture f;
+  const TPoint button = f.ButtonCentre();
+  f.ClickOn(f.Edit, button);
+  ASSERT_TRUE(f.Edit->HasOpenPopup());
+  // A press on the button closes the popup; a mouse move refreshed while it
+  // closes leaves the flag as the close set it (closed by a press on the
+  // editor), the press itself then finds the popup closed.
+  std::vector<bool> seen;
+  static_cast<TcxCustomDropDownEditProperties*>(f.Edit->Properties())->OnCloseUp = TNotifyEvent(&f, [&](TObject*) {
+    seen.push_back(f.Edit->IsHotAndPopup());
+    f.Edit->MouseRefresh(TPoint{button.X, button.Y + 1}, 0);
+    seen.push_back(f.Edit->IsHotAndPopup());
+  });
+  TestMousePress(f.Edit->Handle(), button);
+  Application->ProcessMessages();
+  ASSERT_FALSE(f.Edit->HasOpenPopup());
+  EXPECT_EQ(seen, (std::vector<bool>{true, true})) << "a move is no mouse-button refresh";
+  EXPECT_FALSE(f.Edit->IsHotAndPopup()) << "the press found the popup closed";
+  EXPECT_EQ(f.Edit->GetViewInfo()->PressedButton, -1) << "the press only closed the popup";
+  TestMouseRelease(f.Edit->Handle(), button);
+  Application->ProcessMessages();
+  EXPECT_FALSE(f.Edit->HasOpenPopup());
+}
+
 // The number of pixels of AColor in the editor's text area when it paints
 // itself through a fresh view data.
+// The editor's live view (its text, selection and bar) drawn by a fresh
+// view data, with no inner edit standing for the text.
+void PaintLiveView(TcxCustomDropDownEdit* AEdit, TcxCanvas* ACanvas) {
+  auto data = AEdit->CreateViewData();
+  data->InnerEdit = nullptr;
+  TcxCustomTextEditViewInfo info;
+  data->ComputeViewInfo(ACanvas, AEdit->ClientRect(), TPoint{-1, -1}, cxmbNone, 0, &info, false);
+  info.Render(ACanvas);
+}
+
 Integer ColourPixelsInText(TcxCustomDropDownEdit* AEdit, TColor AColor, const std::string& APicture) {
   TBitmap bitmap(AEdit->Width(), AEdit->Height());
   TcxCanvas canvas(bitmap.Canvas());
-  AEdit->PaintThroughViewData(&canvas);
+  PaintLiveView(AEdit, &canvas);
   cxTest::SavePicture(bitmap, APicture);
   const TRect text = AEdit->GetViewInfo()->ClientRect;
   Integer count = 0;
@@ -317,7 +354,7 @@ Integer ColourPixelsInText(TcxCustomDropDownEdit* AEdit, TColor AColor, const st
 Integer LightPixelsInText(TcxCustomDropDownEdit* AEdit) {
   TBitmap bitmap(AEdit->Width(), AEdit->Height());
   TcxCanvas canvas(bitmap.Canvas());
-  AEdit->PaintThroughViewData(&canvas);
+  PaintLiveView(AEdit, &canvas);
   const TRect text = AEdit->GetViewInfo()->ClientRect;
   Integer count = 0;
   for (Integer y = text.Top + 2; y < text.Bottom - 2; ++y)  // inside the focus frame

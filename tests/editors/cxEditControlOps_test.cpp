@@ -14,6 +14,7 @@
 #include "../platform/gui/guitestutil.h"
 #include "editors/cxCheckBox.h"
 #include "editors/cxMaskEdit.h"
+#include "editors/cxSpinEdit.h"
 #include "editors/cxTextEdit.h"
 #include "platform/gui/application.h"
 #include "platform/gui/forms.h"
@@ -316,6 +317,143 @@ TEST(cxEditControlOps, TheHintOverTheTextIsTheEditors) {
   ASSERT_TRUE(hints->HintShowing());
   EXPECT_EQ(hints->HintWindow()->Caption(), u"岩性");
   Application->CancelHint();
+}
+
+// A binding that refuses changes of its data (a read-only field).
+class TReadOnlyBinding : public TcxEditDataBinding {
+  KORVANE_CLASS(TReadOnlyBinding, TcxEditDataBinding)
+  using TcxEditDataBinding::TcxEditDataBinding;
+  bool CanModify() const override { return Modifiable; }
+  bool Modifiable = true;
+};
+
+class TReadOnlyBoundEdit : public TcxTextEdit {
+  KORVANE_CLASS(TReadOnlyBoundEdit, TcxTextEdit)
+  using TcxTextEdit::TcxTextEdit;
+  TcxEditDataBindingClass GetDataBindingClass() const override { return TReadOnlyBinding::StaticClass(); }
+  TReadOnlyBinding* Binding() { return static_cast<TReadOnlyBinding*>(DataBinding()); }
+};
+
+TEST(cxEditControlOps, TheInnerEditIsReadOnlyWhenTheSettingsOrTheBindingRefuseChanges) {
+  const struct {
+    bool ReadOnly, Modifiable, InnerReadOnly;
+  } cases[] = {{false, true, false}, {true, true, true}, {false, false, true}, {true, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "ReadOnly " << c.ReadOnly << ", binding can modify " << c.Modifiable);
+    TTestForm f(320, 200);
+    auto* edit = f.Place<TReadOnlyBoundEdit>(10, 10, 150, 24);
+    edit->SetEditValue(String(u"砂岩"));
+    edit->Binding()->Modifiable = c.Modifiable;
+    edit->Properties()->SetReadOnly(c.ReadOnly);
+    edit->Properties()->NotifyChanged();
+    f.ShowForm(edit);
+    EXPECT_EQ(edit->Model()->ReadOnly(), c.InnerReadOnly);
+    f.Type(u"x");
+    EXPECT_EQ(edit->Text(), c.InnerReadOnly ? String(u"砂岩") : String(u"x"));
+  }
+}
+
+TEST(cxEditControlOps, TheBaseAnswersOfTheNamedQueries) {
+  TOpsFixture f;
+  std::unique_ptr<TcxCustomEdit> base(new TcxCustomEdit(nullptr));
+  struct TCase {
+    const char* Name;
+    TcxCustomEdit* Edit;
+    Variant Value;
+    bool Stored, InnerEditVisible, AcceptsTextInput;
+  };
+  const TCase cases[] = {
+      {"base editor, no value", base.get(), Null(), false, false, false},
+      {"base editor with a value", base.get(), Variant(0), true, false, false},
+      {"shown text editor, no value", f.Edit, Null(), false, true, false},
+      {"shown text editor, empty text", f.Edit, Variant(String()), true, true, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Edit->SetEditValue(c.Value);
+    EXPECT_EQ(c.Edit->IsEditValueStored(), c.Stored);
+    EXPECT_EQ(c.Edit->IsInnerEditVisible(), c.InnerEditVisible);
+    EXPECT_EQ(c.Edit->AcceptsTextInput(), c.AcceptsTextInput);
+  }
+  f.Edit->InnerEdit()->Hide();
+  EXPECT_FALSE(f.Edit->IsInnerEditVisible()) << "a hidden inner edit shows nothing";
+}
+
+TEST(cxEditControlOps, TheEditorShowsItsValueAsTheSettingsPrepareIt) {
+  TTestForm f(320, 200);
+  auto* spin = f.Place<TcxSpinEdit>(10, 10, 150, 24);
+  auto* other = f.Place<TcxTextEdit>(10, 60, 150, 24);
+  static_cast<TcxCustomTextEditProperties*>(spin->Properties())->SetDisplayFormat(u"0.00 m");
+  f.ShowForm(other);
+  const Variant depth(1234.5);
+  Variant shown, editing;
+  spin->Properties()->NormalizeEditValue(depth, shown, false);
+  spin->Properties()->NormalizeEditValue(depth, editing, true);
+  ASSERT_NE(VarToStr(shown), VarToStr(editing)) << "the display format is not the editing one";
+  spin->SetEditValue(depth);
+  EXPECT_EQ(VarToStr(spin->PrepareValue(depth)), VarToStr(shown));
+  EXPECT_EQ(spin->Text(), VarToStr(shown));
+  f.Focus(spin);
+  EXPECT_EQ(VarToStr(spin->PrepareValue(depth)), VarToStr(editing)) << "focused: prepared for editing";
+}
+
+// A text editor whose inner edit can be said to show the value or not, and
+// that counts the updates of its drawn value.
+class TDrawValueEdit : public TcxTextEdit {
+  KORVANE_CLASS(TDrawValueEdit, TcxTextEdit)
+  using TcxTextEdit::TcxTextEdit;
+  bool IsInnerEditVisible() override { return InnerShows; }
+  void UpdateDrawValue() override {
+    ++DrawValueUpdates;
+    TcxTextEdit::UpdateDrawValue();
+  }
+  Variant PrepareValue(const Variant& AValue) override {
+    return Variant(u"[" + VarToStr(TcxTextEdit::PrepareValue(AValue)) + u"]");
+  }
+  bool InnerShows = true;
+  Integer DrawValueUpdates = 0;
+};
+
+TEST(cxEditControlOps, TheShownTextComesFromPrepareValue) {
+  TTestForm f(320, 200);
+  auto* edit = f.Place<TDrawValueEdit>(10, 10, 150, 24);
+  f.ShowForm();
+  edit->SetEditValue(String(u"页岩"));
+  EXPECT_EQ(edit->Text(), u"[页岩]");
+}
+
+TEST(cxEditControlOps, AFailedValidationUpdatesTheDrawnValueOnlyWithoutAVisibleInnerEdit) {
+  for (bool innerShows : {true, false}) {
+    SCOPED_TRACE(innerShows ? "the inner edit shows the value" : "the editor draws the value");
+    TTestForm f(320, 200);
+    auto* edit = f.Place<TDrawValueEdit>(10, 10, 150, 24);
+    edit->InnerShows = innerShows;
+    edit->Properties()->OnValidate = TcxEditValidateEvent(&f, [](TObject*, Variant& V, TCaption&, bool& E) {
+      V = Variant(String(u"corrected"));
+      E = true;
+    });
+    f.ShowForm();
+    edit->SetModified(true);
+    const Integer before = edit->DrawValueUpdates;
+    EXPECT_FALSE(edit->ValidateEdit(false));
+    EXPECT_EQ(edit->Text(), u"corrected");
+    EXPECT_EQ(edit->DrawValueUpdates - before, innerShows ? 0 : 1);
+  }
+}
+
+TEST(cxEditControlOps, AnEditorBeingFocusedIsNotModifiedForPosting) {
+  const struct {
+    bool Modified, Focusing, ForPost;
+  } cases[] = {{true, false, true}, {true, true, false}, {false, false, false}, {false, true, false}};
+  TOpsFixture f;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "modified " << c.Modified << ", being focused " << c.Focusing);
+    f.Edit->SetModified(c.Modified);
+    const TControlState state = f.Edit->ControlState();
+    f.Edit->SetControlState(c.Focusing ? state | csFocusing : state & ~csFocusing);
+    EXPECT_EQ(f.Edit->IsModifiedForPost(), c.ForPost);
+    f.Edit->SetControlState(state & ~csFocusing);
+  }
 }
 
 }  // namespace

@@ -152,6 +152,51 @@ TEST(cxTextEditView, OnlyADataAwareEditorPaintingACopyPaintsThroughAFreshViewDat
   EXPECT_FALSE(f.Edit->PaintsOwnViewData()) << "an editor bound to no data paints its live view";
 }
 
+// A data-aware binding that holds a value of its own, apart from the
+// editor's.
+class TStoringBinding : public TDataAwareBinding {
+  KORVANE_CLASS(TStoringBinding, TDataAwareBinding)
+  using TDataAwareBinding::TDataAwareBinding;
+  Variant GetStoredValue() const override { return Stored; }
+  void Refresh() override {}
+  Variant Stored = Null();
+};
+
+class TStoringTextEdit : public TcxTextEdit {
+  KORVANE_CLASS(TStoringTextEdit, TcxTextEdit)
+  using TcxTextEdit::TcxTextEdit;
+  TcxEditDataBindingClass GetDataBindingClass() const override { return TStoringBinding::StaticClass(); }
+};
+
+TEST(cxTextEditView, PaintingACopyDrawsTheBindingsValueNotTheEditors) {
+  TViewFixture f;
+  auto* edit = f.Place<TStoringTextEdit>(10, 60, 200, 21);
+  auto* binding = static_cast<TStoringBinding*>(edit->DataBinding());
+  const struct {
+    const char16_t *Own, *Stored;
+    bool Ink;
+  } cases[] = {{u"WWWWWW", u"", false}, {u"", u"WWWWWW", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(StringToUTF8(c.Own));
+    edit->SetEditValue(String(c.Own));
+    binding->Stored = String(c.Stored);
+    TBitmap picture(edit->Width(), edit->Height(), pf24bit);
+    TcxCanvas canvas(picture.Canvas());
+    edit->PaintThroughViewData(&canvas);
+    // Dark text ink (the frame is lighter).
+    Integer ink = 0;
+    for (Integer x = 0; x < picture.Width(); ++x)
+      for (Integer y = 0; y < picture.Height(); ++y) {
+        const TColor c = picture.PixelColor(x, y);
+        ink += (c & 0xFF) < 0x50 && ((c >> 8) & 0xFF) < 0x50 && ((c >> 16) & 0xFF) < 0x50;
+      }
+    if (c.Ink)
+      EXPECT_GT(ink, 20);
+    else
+      EXPECT_EQ(ink, 0) << "the editor's own text is not drawn";
+  }
+}
+
 TEST(cxTextEditView, AutoSizeTakesTheHeightOfTheTextInEachFont) {
   TTestForm form(420, 200);
   struct TCase {
