@@ -224,13 +224,18 @@ TEST(Messages, ParentBackgroundChangeIsAnnouncedOnce) {
     size_t Notices;
   } const cases[] = {{true, 1}, {true, 0}, {false, 1}, {false, 0}};
   f.First->SetParentBackground(false);
+  size_t notices = 0;
+  f.First->OnMessage = [&](TMessage& M) {
+    if (M.Msg == CM_CHANGED && M.LParam == reinterpret_cast<LPARAM>(f.First)) ++notices;
+  };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Value);
-    f.First->Log.clear();
+    notices = 0;
     f.First->SetParentBackground(c.Value);
     EXPECT_EQ(f.First->ParentBackground(), c.Value);
-    EXPECT_EQ(f.First->Only({CM_CHANGED}).size(), c.Notices);
+    EXPECT_EQ(notices, c.Notices);
   }
+  f.First->OnMessage = nullptr;
 }
 
 TEST(Messages, ExceptionInHandlerReachesOnExceptionAndProgramGoesOn) {
