@@ -21,6 +21,8 @@ bool IsVertical(TcxCaptionSide ASide) { return ASide == cxcsLeft || ASide == cxc
 constexpr Integer kThemeGroupBoxPart = 4;
 constexpr Integer kThemeGroupBoxNormal = 1;
 constexpr Integer kThemeGroupBoxDisabled = 2;
+// The theme's text colour property.
+constexpr Integer kThemeTextColorProperty = 3803;
 
 }  // namespace
 
@@ -497,12 +499,20 @@ void TcxCustomGroupBox::PaintCaption(TcxCanvas* ACanvas, const TRect& ACaption) 
   const String caption = Caption();
   TcxCustomContainerStyle* style = GetCurrentStyle();
   // Native, the caption stands on the frame's background as painted.
-  if (!IsNativeFrame()) TcxCustomLookAndFeelPainter::FillRectColor(ACanvas, ACaption, style->EffectiveColor());
-  ACanvas->GetFont()->SetColor(style->GetTextColor());
+  const bool native = IsNativeFrame();
+  if (!native) TcxCustomLookAndFeelPainter::FillRectColor(ACanvas, ACaption, style->EffectiveColor());
+  TColor textColor = style->GetTextColor();
+  // Native, the caption takes the group-box part's text colour.
+  if (native) {
+    const Integer state = Enabled() ? kThemeGroupBoxNormal : kThemeGroupBoxDisabled;
+    GetThemeColor(OpenThemeClass(thcButton), kThemeGroupBoxPart, state, kThemeTextColorProperty, textColor);
+  }
+  ACanvas->GetFont()->SetColor(textColor);
   ACanvas->GetBrush()->SetStyle(bsClear);
   const TcxCaptionSide side = CaptionSideOf(FAlignment);
   if (!IsVertical(side)) {
-    ACanvas->DrawTextWithFlags(caption, ACaption, Enabled(), cxSingleLine | cxShowPrefix | cxAlignLeft);
+    // Native, a disabled caption is shown by the theme's disabled text colour.
+    ACanvas->DrawTextWithFlags(caption, ACaption, Enabled() || native, cxSingleLine | cxShowPrefix | cxAlignLeft);
     return;
   }
   TFont font;

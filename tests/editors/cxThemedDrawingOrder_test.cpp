@@ -82,6 +82,13 @@ HRESULT FakeContentRect(HTHEME, HDC, Integer, Integer, const TRect* ABounds, TRe
   *AContent = TRect{ABounds->Left + 2, ABounds->Top + 2, ABounds->Right - 2, ABounds->Bottom - 2};
   return S_OK;
 }
+// The group-box part's text colour, by state.
+TColor CaptionColor(Integer AState) { return RGB(200, Byte(AState * 30), 0); }
+HRESULT FakeColor(HTHEME ATheme, Integer APart, Integer AState, Integer, TColor* AColor) {
+  if (GTheme.Classes[ATheme] != "Button" || APart != 4) return E_FAIL;
+  *AColor = CaptionColor(AState);
+  return S_OK;
+}
 HRESULT FakePartSize(HTHEME, HDC, Integer, Integer, const TRect*, THEMESIZE, TSize* ASize) {
   *ASize = TSize{13, 13};
   return S_OK;
@@ -97,6 +104,7 @@ std::unique_ptr<TqzThemeLibrary> FakeLibrary() {
   library->AddProc("DrawThemeParentBackground", &FakeParentBackground);
   library->AddProc("GetThemeBackgroundContentRect", &FakeContentRect);
   library->AddProc("GetThemePartSize", &FakePartSize);
+  library->AddProc("GetThemeColor", &FakeColor);
   return library;
 }
 
@@ -354,6 +362,7 @@ TEST_F(ThemedDrawingOrderTest, TheGroupBoxsNativeFrameIsTheThemesGroupBoxPart) {
     // parent's colour.
     const TRect caption = box->CaptionRect();
     EXPECT_EQ(image.Count(caption, PartColor("Button", c.FrameState)), 0);
+    EXPECT_GT(image.Count(caption, CaptionColor(c.FrameState)), 0) << "the caption in the part's text colour";
     const TPoint outside = c.Alignment == alBottomLeft ? TPoint{box->Width() - 2, box->Height() - 1}
                            : c.Alignment == alLeftTop  ? TPoint{0, box->Height() - 2}
                                                        : TPoint{box->Width() - 2, 0};
