@@ -17,6 +17,13 @@ constexpr Integer BottomCaptionRaise = 2;
 
 bool IsVertical(TcxCaptionSide ASide) { return ASide == cxcsLeft || ASide == cxcsRight; }
 
+// The group-box part of the theme's button class and its states.
+constexpr Integer kThemeGroupBoxPart = 4;
+constexpr Integer kThemeGroupBoxNormal = 1;
+constexpr Integer kThemeGroupBoxDisabled = 2;
+// The theme's text colour property.
+constexpr Integer kThemeTextColorProperty = 3803;
+
 }  // namespace
 
 bool IsCaptionAccelerator(Char AChar, const String& ACaption) {
@@ -290,8 +297,41 @@ void TcxCustomGroupBox::SetAlignment(TcxCaptionAlignment Value) {
 }
 
 void TcxCustomGroupBox::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_ERASEBKGND) {
+    Message.Result = 1;
+    EraseBackground(reinterpret_cast<HDC>(Message.WParam));
+    return;
+  }
   TcxCustomEdit::Dispatch(Message);
   if (Message.Msg == CM_TEXTCHANGED || Message.Msg == CM_FONTCHANGED) Realign();
+}
+
+void TcxCustomGroupBox::EraseBackground(HDC ADC) {
+  if (!ADC) return;
+  if (!IsInplace() && ParentBackground() && IsNativeFrame() && HandleAllocated() &&
+      SUCCEEDED(DrawThemeParentBackground(Handle(), ADC, nullptr)))
+    return;
+  TcxCanvas canvas(ADC);
+  TcxCustomLookAndFeelPainter::FillRectColor(&canvas, ClientRect(), GetCurrentStyle()->EffectiveColor());
+}
+
+bool TcxCustomGroupBox::IsNativeFrame() {
+  TcxLookAndFeel* lookAndFeel = GetCurrentStyle()->LookAndFeel();
+  return (lookAndFeel->NativeStyle() || lookAndFeel->Kind() == lfOffice11) && ThemeClassAvailable(thcButton);
+}
+
+TRect TcxCustomGroupBox::ThemedFrameRect() {
+  TRect r = Rect(0, 0, Width(), Height());
+  const Integer half = CaptionSampleHeight() / 2;
+  // Without a caption no side is moved, as in the classic frame.
+  switch (Caption().empty() ? cxcsCenter : CaptionSideOf(FAlignment)) {
+    case cxcsTop: r.Top += half; break;
+    case cxcsBottom: r.Bottom -= half; break;
+    case cxcsLeft: r.Left += half; break;
+    case cxcsRight: r.Right -= half; break;
+    case cxcsCenter: break;
+  }
+  return r;
 }
 
 Integer TcxCustomGroupBox::CaptionSampleHeight() {
@@ -377,7 +417,25 @@ void cxGroupBoxPrepareCaptionFont(TFont* AFont, TcxCaptionAlignment AAlignment) 
   AFont->SetOrientation(side == cxcsLeft ? LeftCaptionOrientation : RightCaptionOrientation);
 }
 
+void TcxCustomGroupBox::PaintNativeFrame(TcxCanvas* ACanvas) {
+  const HTHEME theme = OpenThemeClass(thcButton);
+  const Integer state = Enabled() ? kThemeGroupBoxNormal : kThemeGroupBoxDisabled;
+  HDC dc = ACanvas->GetHandle();
+  const bool parentTheme = ParentBackground() && HandleAllocated() &&
+                           IsThemeBackgroundPartiallyTransparent(theme, kThemeGroupBoxPart, state) &&
+                           SUCCEEDED(DrawThemeParentBackground(Handle(), dc, nullptr));
+  if (!parentTheme)
+    TcxCustomLookAndFeelPainter::FillRectColor(ACanvas, ClientRect(),
+                                               Parent() ? Parent()->Color() : GetCurrentStyle()->EffectiveColor());
+  if (GetCurrentStyle()->BorderStyle() == cbsNone) return;
+  TcxRegion* saved = ACanvas->CopyClipRegion();
+  if (FAlignment != alCenterCenter) ACanvas->ClipOutRect(CaptionRect());
+  DrawThemeBackground(theme, dc, kThemeGroupBoxPart, state, ThemedFrameRect(), nullptr);
+  ACanvas->ApplyClipRegion(saved, roCopy, true);
+}
+
 void TcxCustomGroupBox::PaintFrame(TcxCanvas* ACanvas) {
+  if (IsNativeFrame()) return PaintNativeFrame(ACanvas);
   TcxCustomContainerStyle* style = GetCurrentStyle();
   const TColor background = style->EffectiveColor();
   const TRect bounds = ClientRect();
@@ -440,12 +498,21 @@ void TcxCustomGroupBox::PaintFrame(TcxCanvas* ACanvas) {
 void TcxCustomGroupBox::PaintCaption(TcxCanvas* ACanvas, const TRect& ACaption) {
   const String caption = Caption();
   TcxCustomContainerStyle* style = GetCurrentStyle();
-  TcxCustomLookAndFeelPainter::FillRectColor(ACanvas, ACaption, style->EffectiveColor());
-  ACanvas->GetFont()->SetColor(style->GetTextColor());
+  // Native, the caption stands on the frame's background as painted.
+  const bool native = IsNativeFrame();
+  if (!native) TcxCustomLookAndFeelPainter::FillRectColor(ACanvas, ACaption, style->EffectiveColor());
+  TColor textColor = style->GetTextColor();
+  // Native, the caption takes the group-box part's text colour.
+  if (native) {
+    const Integer state = Enabled() ? kThemeGroupBoxNormal : kThemeGroupBoxDisabled;
+    GetThemeColor(OpenThemeClass(thcButton), kThemeGroupBoxPart, state, kThemeTextColorProperty, textColor);
+  }
+  ACanvas->GetFont()->SetColor(textColor);
   ACanvas->GetBrush()->SetStyle(bsClear);
   const TcxCaptionSide side = CaptionSideOf(FAlignment);
   if (!IsVertical(side)) {
-    ACanvas->DrawTextWithFlags(caption, ACaption, Enabled(), cxSingleLine | cxShowPrefix | cxAlignLeft);
+    // Native, a disabled caption is shown by the theme's disabled text colour.
+    ACanvas->DrawTextWithFlags(caption, ACaption, Enabled() || native, cxSingleLine | cxShowPrefix | cxAlignLeft);
     return;
   }
   TFont font;
@@ -707,42 +774,20 @@ Integer TcxCustomButtonGroup::ItemAt(const TPoint& P) {
   return -1;
 }
 
-namespace {
-// The group-box part of the theme's button class and its states.
-constexpr Integer kThemeGroupBoxPart = 4;
-constexpr Integer kThemeGroupBoxNormal = 1;
-constexpr Integer kThemeGroupBoxDisabled = 2;
-}  // namespace
-
-bool TcxCustomButtonGroup::IsNativeFrame() {
-  TcxLookAndFeel* lookAndFeel = GetCurrentStyle()->LookAndFeel();
-  return (lookAndFeel->NativeStyle() || lookAndFeel->Kind() == lfOffice11) && ThemeClassAvailable(thcButton);
-}
-
-TRect TcxCustomButtonGroup::ThemedFrameRect() {
-  TRect r = Rect(0, 0, Width(), Height());
-  const Integer half = CaptionSampleHeight() / 2;
-  switch (CaptionSideOf(Alignment())) {
-    case cxcsTop: r.Top += half; break;
-    case cxcsBottom: r.Bottom -= half; break;
-    case cxcsLeft: r.Left += half; break;
-    case cxcsRight: r.Right -= half; break;
-    case cxcsCenter: break;
-  }
-  return r;
-}
-
 void TcxCustomButtonGroup::Dispatch(TMessage& Message) {
-  if (Message.Msg != WM_ERASEBKGND) return TcxCustomGroupBox::Dispatch(Message);
-  Message.Result = 1;
-  HDC dc = reinterpret_cast<HDC>(Message.WParam);
-  if (!dc || IsInplace() || !ParentBackground() || !IsNativeFrame()) return;
+  TcxCustomGroupBox::Dispatch(Message);
+  if (Message.Msg != CM_CHANGED || Message.LParam != reinterpret_cast<LPARAM>(this)) return;
+  for (Integer i = 0; i < ButtonCount(); ++i) Buttons(i)->SetParentBackground(ParentBackground());
+}
+
+void TcxCustomButtonGroup::EraseBackground(HDC ADC) {
+  if (!ADC || IsInplace() || !ParentBackground() || !IsNativeFrame()) return;
   const HTHEME theme = OpenThemeClass(thcButton);
   if (!theme) return;
   const Integer state = Enabled() ? kThemeGroupBoxNormal : kThemeGroupBoxDisabled;
   if (IsThemeBackgroundPartiallyTransparent(theme, kThemeGroupBoxPart, state) && HandleAllocated())
-    DrawThemeParentBackground(Handle(), dc, nullptr);
-  if (DrawsThemedFrame(dc)) DrawThemeBackground(theme, dc, kThemeGroupBoxPart, state, ThemedFrameRect(), nullptr);
+    DrawThemeParentBackground(Handle(), ADC, nullptr);
+  if (DrawsThemedFrame(ADC)) DrawThemeBackground(theme, ADC, kThemeGroupBoxPart, state, ThemedFrameRect(), nullptr);
 }
 
 void TcxCustomButtonGroup::PaintGroupBox(TcxCanvas* ACanvas) {
@@ -751,8 +796,15 @@ void TcxCustomButtonGroup::PaintGroupBox(TcxCanvas* ACanvas) {
 }
 
 void TcxCustomButtonGroup::PaintGroupBoxWithItems(TcxCanvas* ACanvas) {
-  TcxCustomGroupBox::PaintGroupBox(ACanvas);
   const std::vector<TRect> rects = ItemRects();
+  // An opaque themed glyph is kept out of the background; a partly
+  // transparent one is drawn over it.
+  TcxRegion* background = ACanvas->CopyClipRegion();
+  const TcxButtonGroupMetrics metrics = GetButtonMetrics();
+  for (size_t i = 0; i < rects.size(); ++i)
+    if (ItemGlyphIsOpaque(static_cast<Integer>(i))) ACanvas->ClipOutRect(cxButtonGroupGlyphRect(rects[i], metrics));
+  TcxCustomGroupBox::PaintGroupBox(ACanvas);
+  ACanvas->ApplyClipRegion(background, roCopy, true);
   for (size_t i = 0; i < rects.size(); ++i) PaintItem(ACanvas, static_cast<Integer>(i), rects[i]);
 }
 
@@ -816,10 +868,13 @@ void TcxButtonGroupViewInfo::OffsetBy(Integer DX, Integer DY) {
   for (TcxGroupBoxButtonViewInfo& button : ButtonsInfo) OffsetRect(button.Bounds, DX, DY);
 }
 
+TRect cxButtonGroupGlyphRect(const TRect& ACell, const TcxButtonGroupMetrics& AMetrics) {
+  return Bounds(ACell.Left, ACell.Top + (ACell.Bottom - ACell.Top - AMetrics.GlyphHeight) / 2, AMetrics.GlyphWidth,
+                AMetrics.GlyphHeight);
+}
+
 TRect TcxButtonGroupViewInfo::GlyphRect(Integer AIndex) const {
-  const TRect& cell = ButtonsInfo.at(static_cast<size_t>(AIndex)).Bounds;
-  return ::Bounds(cell.Left, cell.Top + (cell.Bottom - cell.Top - Metrics.GlyphHeight) / 2, Metrics.GlyphWidth,
-                Metrics.GlyphHeight);
+  return cxButtonGroupGlyphRect(ButtonsInfo.at(static_cast<size_t>(AIndex)).Bounds, Metrics);
 }
 
 void TcxButtonGroupViewInfo::Render(TcxCanvas* ACanvas) {

@@ -90,6 +90,8 @@ Integer cxButtonGroupRowCount(Integer ACount, Integer AColumns);
 // the first row. No items: no cells.
 std::vector<TRect> cxButtonGroupItemRects(const TRect& B, const TRect& M, Integer ACount, Integer AColumns,
                                           const TcxButtonGroupMetrics& AMetrics);
+// An item's glyph: at the left of its cell, centred vertically.
+TRect cxButtonGroupGlyphRect(const TRect& ACell, const TcxButtonGroupMetrics& AMetrics);
 // The item the arrow key AKey moves to from AIndex (AIndex itself when the
 // key leads nowhere).
 Integer cxButtonGroupNavigate(Integer AIndex, Word AKey, Integer ACount, Integer ARows);
@@ -335,13 +337,23 @@ class TcxCustomGroupBox : public TcxCustomEdit {
   virtual bool SelectFirstChild();
   // Set while the accelerator selects the first child.
   bool IsSelectingFirstChild() const { return FSelectingFirstChild; }
+  // The look-and-feel is native or Office 11 and the button theme is open.
+  bool IsNativeFrame();
+  // The theme's group-box part lies in the bounds with its caption side
+  // moved in by half the caption sample's height.
+  TRect ThemedFrameRect();
 
 protected:
   void Paint() override { PaintGroupBox(cxCanvas()); }
+  // Erases the background (answered as done): the parent's theme background
+  // when the frame is native over the parent's background, else the style's
+  // colour.
+  virtual void EraseBackground(HDC ADC);
   // Aligned children stay inside the border and the caption band
   // (ClientMargins).
   void AlignControls(TControl* AControl, TRect& Rect) override;
-  // A new caption moves the client area's edge: the children realign.
+  // A new caption moves the client area's edge: the children realign. The
+  // background erase goes to EraseBackground.
   void Dispatch(TMessage& Message) override;
   TcxContainerStyleClass StateStyleClass() const override { return TcxGroupBoxStyleEx::StaticClass(); }
 
@@ -349,6 +361,9 @@ private:
   // Whether the style's Shadow shows: only for top, left and centre captions.
   bool ShowsShadow();
   void PaintFrame(TcxCanvas* ACanvas);
+  // The native frame: the parent's background, then the theme's group-box
+  // part around the caption.
+  void PaintNativeFrame(TcxCanvas* ACanvas);
   void PaintCaption(TcxCanvas* ACanvas, const TRect& ACaption);
 
   TcxCaptionAlignment FAlignment = alTopLeft;
@@ -417,11 +432,6 @@ class TcxCustomButtonGroup : public TcxCustomGroupBox {
   // Whether ADC is the canvas of one of the buttons (a themed frame is
   // drawn into it then).
   virtual bool DrawsThemedFrame(HDC) { return false; }
-  // The look-and-feel is native or Office 11 and the button theme is open.
-  bool IsNativeFrame();
-  // The theme's group-box part lies in the bounds with its caption side
-  // moved in by half the caption sample's height.
-  TRect ThemedFrameRect();
 
   // The buttons follow the group's drag mode.
   void SetDragMode(TDragMode Value) override;
@@ -434,6 +444,9 @@ class TcxCustomButtonGroup : public TcxCustomGroupBox {
 protected:
   // Paints the item's button into its cell.
   virtual void PaintItem(TcxCanvas* ACanvas, Integer AIndex, const TRect& ACell) = 0;
+  // Whether the item's glyph is drawn opaque through the theme (the
+  // background is then kept out from under it).
+  virtual bool ItemGlyphIsOpaque(Integer) { return false; }
   // The value of the group reaches its buttons (the subclass checks the
   // selected one).
   virtual void SynchronizeButtonValue() {}
@@ -449,6 +462,8 @@ protected:
   // parent background it draws that background into the erased device
   // context where the group-box part is partly transparent, and the part
   // itself into a button's canvas (DrawsThemedFrame).
+  void EraseBackground(HDC ADC) override;
+  // The group's ParentBackground changed: the buttons take it at once.
   void Dispatch(TMessage& Message) override;
   // An arrow key pressed in button AIndex moves the focus to the button it
   // leads to (by columns and rows).

@@ -374,6 +374,12 @@ void TcxCustomRadioGroup::PaintItem(TcxCanvas* ACanvas, Integer AIndex, const TR
                         style->EffectiveColor(), IsThemed());
 }
 
+bool TcxCustomRadioGroup::ItemGlyphIsOpaque(Integer AIndex) {
+  const HTHEME theme = IsThemed() ? OpenThemeClass(thcButton) : 0;
+  return theme && !IsThemeBackgroundPartiallyTransparent(
+                      theme, kThemeRadioPart, cxCheckBoxThemeState(ItemState(AIndex), AIndex == FItemIndex));
+}
+
 bool TcxCustomRadioGroup::IsThemed() { return cxRadioButtonThemed(GetCurrentStyle()->LookAndFeel()->NativeStyle()); }
 
 void cxPaintRadioGroupItem(TcxCanvas* ACanvas, const TRect& ACell, const String& ACaption,

@@ -316,6 +316,8 @@ protected:
   void InternalSetEditValue(const Variant& Value, bool AValidateFirst) override;
   void PropertiesChanged(TObject* Sender) override;
   void PaintItem(TcxCanvas* ACanvas, Integer AIndex, const TRect& ACell) override;
+  // Themed, the item's radio part in its state is not partly transparent.
+  bool ItemGlyphIsOpaque(Integer AIndex) override;
   void SynchronizeButtonValue() override;
   // The focus arriving at the group goes on to the selected item's button
   // (or the first that can take it).

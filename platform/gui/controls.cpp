@@ -994,9 +994,13 @@ void TWinControl::SetParentWindow(HWND Value) {
 }
 
 void TWinControl::SetParentBackground(bool Value) {
+  const bool changed = Value != ParentBackground();
   if (Value) FControlStyle |= csParentBackground;
   else FControlStyle &= ~csParentBackground;
   Invalidate();
+  // Controls that hand the setting on (to child windows of their own) hear
+  // of it at once.
+  if (changed) Changed();
 }
 
 void TWinControl::CreateParams(TCreateParams& Params) {

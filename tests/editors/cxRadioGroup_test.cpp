@@ -164,6 +164,7 @@ TEST_F(cxRadioGroup, ChildButtonsFollowTheItems) {
       EXPECT_EQ(button->Row(), i % rows) << AStep << " " << i;
       EXPECT_EQ(button->Enabled(), group.Enabled() && items->Item(i)->Enabled()) << AStep << " " << i;
       EXPECT_EQ(button->Checked(), i == group.ItemIndex()) << AStep << " " << i;
+      EXPECT_EQ(button->ParentBackground(), group.ParentBackground()) << AStep << " " << i;
       // The group's look and feel leads the buttons': its native style
       // reaches them.
       EXPECT_EQ(button->LookAndFeel()->Master(), group.Style()->LookAndFeel()) << AStep << " " << i;
@@ -173,6 +174,10 @@ TEST_F(cxRadioGroup, ChildButtonsFollowTheItems) {
   check("four items");
   group.Style()->LookAndFeel()->SetNativeStyle(!group.Style()->LookAndFeel()->NativeStyle());
   check("native style switched");
+  group.SetParentBackground(!group.ParentBackground());
+  check("parent background switched");
+  group.SetParentBackground(!group.ParentBackground());
+  check("parent background switched back");
   TWinControl* a = group.Buttons(0);
   TWinControl* c = group.Buttons(2);
   TWinControl* d = group.Buttons(3);

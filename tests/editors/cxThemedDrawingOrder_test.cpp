@@ -1,7 +1,8 @@
 // Themed pieces drawn in a particular order or place, with a recording fake
 // theme: a themed glyph button's glyph composed over the button's part, the
 // radio group's item glyphs kept out of the background unless the part is
-// partly transparent, and the group's themed frame under its buttons.
+// partly transparent, the group's themed frame under its buttons, and the
+// group box's native frame and erase.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -81,6 +82,13 @@ HRESULT FakeContentRect(HTHEME, HDC, Integer, Integer, const TRect* ABounds, TRe
   *AContent = TRect{ABounds->Left + 2, ABounds->Top + 2, ABounds->Right - 2, ABounds->Bottom - 2};
   return S_OK;
 }
+// The group-box part's text colour, by state.
+TColor CaptionColor(Integer AState) { return RGB(200, Byte(AState * 30), 0); }
+HRESULT FakeColor(HTHEME ATheme, Integer APart, Integer AState, Integer, TColor* AColor) {
+  if (GTheme.Classes[ATheme] != "Button" || APart != 4) return E_FAIL;
+  *AColor = CaptionColor(AState);
+  return S_OK;
+}
 HRESULT FakePartSize(HTHEME, HDC, Integer, Integer, const TRect*, THEMESIZE, TSize* ASize) {
   *ASize = TSize{13, 13};
   return S_OK;
@@ -96,6 +104,7 @@ std::unique_ptr<TqzThemeLibrary> FakeLibrary() {
   library->AddProc("DrawThemeParentBackground", &FakeParentBackground);
   library->AddProc("GetThemeBackgroundContentRect", &FakeContentRect);
   library->AddProc("GetThemePartSize", &FakePartSize);
+  library->AddProc("GetThemeColor", &FakeColor);
   return library;
 }
 
@@ -284,6 +293,147 @@ TEST_F(ThemedDrawingOrderTest, TheGroupsThemedFrameIsDrawnIntoItsButtonsCanvas) 
     SendMessage(group->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(other.Bitmap.Canvas()), 0);
     EXPECT_TRUE(DrawsOf("Button", 4).empty());
     EXPECT_FALSE(group->DrawsThemedFrame(other.Bitmap.Canvas()));
+  }
+}
+
+// The native group box: the parent's colour (or its theme background, when
+// the group-box part is partly transparent over the parent's background),
+// then the theme's group-box part in the bounds with the caption side moved
+// in by half the caption sample, the caption left out; no part without a
+// border. Not native, the classic frame: no part at all.
+TEST_F(ThemedDrawingOrderTest, TheGroupBoxsNativeFrameIsTheThemesGroupBoxPart) {
+  struct TCase {
+    const char* Name;
+    bool Native, Enabled, PartlyTransparent;
+    TcxContainerBorderStyle Border;
+    TcxCaptionAlignment Alignment;
+    Integer FrameState;  // 0: no group-box part drawn
+  } const cases[] = {
+      {"top caption", true, true, false, cbs3D, alTopLeft, 1},
+      {"disabled", true, false, false, cbs3D, alTopLeft, 2},
+      {"bottom caption", true, true, false, cbsSingle, alBottomLeft, 1},
+      {"left caption", true, true, false, cbs3D, alLeftTop, 1},
+      {"partly transparent part", true, true, true, cbs3D, alTopLeft, 1},
+      {"no border", true, true, false, cbsNone, alTopLeft, 0},
+      {"classic", false, true, false, cbs3D, alTopLeft, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    GTheme.PartlyTransparentFrom = {{{"Button", 4}, c.PartlyTransparent ? 1 : 99}};
+    TTestForm form(300, 200);
+    form.Form->SetColor(kParentColor);
+    auto* box = form.Place<TcxCustomGroupBox>(10, 10, 180, 110);
+    box->SetCaption(u"Extent");
+    box->SetAlignment(c.Alignment);
+    box->Style()->LookAndFeel()->SetNativeStyle(c.Native);
+    box->Style()->SetBorderStyle(c.Border);
+    box->Style()->SetHotTrack(false);  // the mouse may rest on the box: its border stays as set
+    box->Style()->SetColor(clWhite);
+    box->SetParentBackground(true);
+    box->SetEnabled(c.Enabled);
+    form.ShowForm();
+    EXPECT_EQ(box->IsNativeFrame(), c.Native);
+    TImage image(box->Width(), box->Height(), clLime);
+    GTheme.Draws.clear();
+    GTheme.ParentBackgrounds.clear();
+    SendMessage(box->Handle(), WM_PAINT, reinterpret_cast<WPARAM>(image.Bitmap.Canvas()), 0);
+    const std::vector<TDrawCall> frames = DrawsOf("Button", 4);
+    const bool parentAsked = std::count(GTheme.ParentBackgrounds.begin(), GTheme.ParentBackgrounds.end(),
+                                        box->Handle()) > 0;
+    EXPECT_EQ(parentAsked, c.Native && c.PartlyTransparent);
+    const TPoint middle{box->Width() / 2, box->Height() / 2};
+    if (c.FrameState == 0) {
+      EXPECT_TRUE(frames.empty());
+      if (c.Native) {
+        EXPECT_TRUE(image.Is(middle.X, middle.Y, kParentColor));
+      }
+      continue;
+    }
+    ASSERT_FALSE(frames.empty());
+    for (const TDrawCall& frame : frames) {
+      EXPECT_EQ(frame.Rect, box->ThemedFrameRect());
+      EXPECT_EQ(frame.State, c.FrameState);
+    }
+    const TRect part = box->ThemedFrameRect();
+    const Integer half = box->CaptionSampleHeight() / 2;
+    EXPECT_EQ(part.Left + part.Top + (box->Width() - part.Right) + (box->Height() - part.Bottom), half);
+    EXPECT_TRUE(image.Is(middle.X, middle.Y, PartColor("Button", c.FrameState)));
+    // The caption's rectangle shows no part; the band outside it the
+    // parent's colour.
+    const TRect caption = box->CaptionRect();
+    EXPECT_EQ(image.Count(caption, PartColor("Button", c.FrameState)), 0);
+    EXPECT_GT(image.Count(caption, CaptionColor(c.FrameState)), 0) << "the caption in the part's text colour";
+    const TPoint outside = c.Alignment == alBottomLeft ? TPoint{box->Width() - 2, box->Height() - 1}
+                           : c.Alignment == alLeftTop  ? TPoint{0, box->Height() - 2}
+                                                       : TPoint{box->Width() - 2, 0};
+    EXPECT_TRUE(image.Is(outside.X, outside.Y, kParentColor));
+  }
+}
+
+// The group box's own erase: over the parent's background with a native
+// frame the parent's theme background, else the style's colour.
+TEST_F(ThemedDrawingOrderTest, TheGroupBoxErasesWithTheParentsThemeBackgroundOrItsColour) {
+  struct TCase {
+    const char* Name;
+    bool Native, ParentBackground;
+    TColor Expected;
+  } const cases[] = {
+      {"native over the parent", true, true, kParentColor},
+      {"native, own background", true, false, clWhite},
+      {"classic over the parent", false, true, clWhite},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestForm form(300, 200);
+    form.Form->SetColor(kParentColor);
+    auto* box = form.Place<TcxCustomGroupBox>(10, 10, 180, 110);
+    box->Style()->LookAndFeel()->SetNativeStyle(c.Native);
+    box->Style()->SetColor(clWhite);
+    box->SetParentColor(false);
+    box->SetParentBackground(c.ParentBackground);
+    form.ShowForm();
+    TImage image(box->Width(), box->Height(), clLime);
+    GTheme.ParentBackgrounds.clear();
+    EXPECT_EQ(SendMessage(box->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(image.Bitmap.Canvas()), 0), 1);
+    EXPECT_EQ(GTheme.ParentBackgrounds.size(), c.Native && c.ParentBackground ? 1u : 0u);
+    EXPECT_TRUE(image.Is(box->Width() / 2, box->Height() / 2, c.Expected));
+  }
+}
+
+// A data-aware group painting a picture of itself (its items drawn by the
+// group): an opaque themed item glyph is kept out of the frame and
+// background painted first; a partly transparent one is drawn over them.
+TEST_F(ThemedDrawingOrderTest, APictureOfTheGroupKeepsOpaqueGlyphsOutOfTheBackground) {
+  struct TCase {
+    const char* Name;
+    Integer TransparentFrom;  // radio theme states from this one on are partly transparent
+    std::vector<bool> Transparent;  // per item, item 1 selected
+  } const cases[] = {
+      {"opaque", 99, {false, false, false}},
+      {"checked partly transparent", 5, {false, true, false}},
+      {"all partly transparent", 1, {true, true, true}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    GTheme.PartlyTransparentFrom = {{{"Button", 2}, c.TransparentFrom}};
+    TcxRadioGroup group(nullptr);
+    group.SetBounds(0, 0, 180, 110);
+    group.SetCaption(u"Kind");
+    for (const char16_t* caption : {u"A", u"B", u"C"}) group.Properties()->Items()->Add()->SetCaption(caption);
+    group.Style()->LookAndFeel()->SetNativeStyle(true);
+    group.Style()->SetColor(clWhite);
+    group.SetItemIndex(1);
+    TImage image(180, 110, clLime);
+    GTheme.Draws.clear();
+    group.PaintGroupBoxWithItems(&image.Canvas);
+    const std::vector<TDrawCall> glyphs = DrawsOf("Button", 2);
+    ASSERT_EQ(glyphs.size(), 3u);
+    const std::vector<TRect> cells = group.ItemRects();
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(glyphs[i].Rect, cxButtonGroupGlyphRect(cells[i], group.GetButtonMetrics()));
+      EXPECT_EQ(RGBOf(glyphs[i].Under) == RGBOf(clLime), !c.Transparent[i]);
+    }
   }
 }
 

@@ -215,6 +215,29 @@ TEST(Messages, WindowProcCanBeReplacedToSubclassAnotherControl) {
   f.First->WindowProc = saved;
 }
 
+// A control that hands ParentBackground on to windows of its own hears of
+// a real change at once (the control's change notice), of no repeat.
+TEST(Messages, ParentBackgroundChangeIsAnnouncedOnce) {
+  TFormFixture f;
+  struct TCase {
+    bool Value;
+    size_t Notices;
+  } const cases[] = {{true, 1}, {true, 0}, {false, 1}, {false, 0}};
+  f.First->SetParentBackground(false);
+  size_t notices = 0;
+  f.First->OnMessage = [&](TMessage& M) {
+    if (M.Msg == CM_CHANGED && M.LParam == reinterpret_cast<LPARAM>(f.First)) ++notices;
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Value);
+    notices = 0;
+    f.First->SetParentBackground(c.Value);
+    EXPECT_EQ(f.First->ParentBackground(), c.Value);
+    EXPECT_EQ(notices, c.Notices);
+  }
+  f.First->OnMessage = nullptr;
+}
+
 TEST(Messages, ExceptionInHandlerReachesOnExceptionAndProgramGoesOn) {
   TFormFixture f;
   std::vector<String> errors;
