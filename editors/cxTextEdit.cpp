@@ -7,6 +7,7 @@
 #include "platform/gui/clipboard.h"
 #include "platform/gui/windowing.h"
 #include "platform/gui/messages.h"
+#include "platform/rtl/currency.h"
 #include "platform/rtl/sysutils.h"
 
 namespace {
@@ -257,13 +258,24 @@ String TcxCustomTextEditProperties::ApplyEchoAndCase(const String& AText) const 
   return AText;
 }
 
-String TcxCustomTextEditProperties::GetEditFormatInfo() const {
-  if (!FUseDisplayFormatWhenEditing) return String();
-  if (TextAssignedValues()->EditFormat()) return FEditFormat;
-  if (DefaultValuesProvider() && !DefaultValuesProvider()->ProvideEditFormat().empty())
-    return DefaultValuesProvider()->ProvideEditFormat();
-  return DisplayFormat();
+TcxEditFormatInfo TcxCustomTextEditProperties::GetEditFormatInfo() const {
+  if (!FUseDisplayFormatWhenEditing) return {};
+  String format;
+  if (TextAssignedValues()->EditFormat())
+    format = FEditFormat;
+  else if (DefaultValuesProvider())
+    format = DefaultValuesProvider()->ProvideEditFormat();
+  if (format.empty() && !TextAssignedValues()->EditFormat()) format = DisplayFormat();
+  if (!format.empty()) return {efkFormat, format};
+  if (DefaultValuesProvider() && DefaultValuesProvider()->ProvideIsCurrency()) return {efkCurrency, String()};
+  return {};
 }
+
+namespace {
+// Beyond this magnitude a number has no fixed-point amount (the amount's
+// range ends near 9.2e14); it is then shown unrounded.
+constexpr double cxMaxCurrencyMagnitude = 9e14;
+}  // namespace
 
 String TcxCustomTextEditProperties::FormatEditValue(const Variant& AValue, bool AIsEditing) const {
   if (!IsNumeric()) return VarToStr(AValue);
@@ -274,9 +286,14 @@ String TcxCustomTextEditProperties::FormatEditValue(const Variant& AValue, bool 
     String format = DisplayFormat();
     return format.empty() ? FloatToStr(number, Locale()) : FormatFloat(format, number, Locale());
   }
-  String format = GetEditFormatInfo();
-  if (!format.empty()) return FormatFloat(format, number, Locale());
+  const TcxEditFormatInfo info = GetEditFormatInfo();
+  if (info.Kind == efkFormat) return FormatFloat(info.Format, number, Locale());
   Integer precision = DefaultValuesProvider() ? DefaultValuesProvider()->ProvidePrecision() : cxTextEditDefaultPrecision;
+  if (info.Kind == efkCurrency) {
+    // The amount keeps four decimals, as the field stores it.
+    if (std::fabs(number) <= cxMaxCurrencyMagnitude) number = Currency::FromDouble(number).ToDouble();
+    return FloatToStrF(number, ffFixed, precision, Locale().CurrencyDecimals, Locale());
+  }
   String text = FloatToStrF(number, ffGeneral, precision, 0, Locale());
   if (UsesThousandSeparators()) cxRegroupThousands(text, Locale());
   return text;

@@ -54,6 +54,17 @@ inline constexpr Integer cxTextEditLookupPageSize = 8;
 // Significant digits of a numeric edit text when the data gives no precision.
 inline constexpr Integer cxTextEditDefaultPrecision = 15;
 
+// How a numeric editor shows a number while it is edited.
+enum TcxEditFormatKind {
+  efkGeneral,   // general notation at the provider's precision
+  efkFormat,    // formatted with the format text
+  efkCurrency,  // a fixed-point amount with the locale's currency decimals
+};
+struct TcxEditFormatInfo {
+  TcxEditFormatKind Kind = efkGeneral;
+  String Format;  // the format text of efkFormat
+};
+
 // Whether AChar is a character the user types as text: any printable
 // character of any script (not a control character).
 bool cxIsTextInputChar(Char AChar);
@@ -251,9 +262,10 @@ class TcxCustomTextEditProperties : public TcxCustomEditProperties, public IcxFo
   virtual bool IsNumeric() const { return false; }
   virtual bool UsesThousandSeparators() const { return false; }
   virtual String DefaultDisplayFormat() const { return String(); }
-  // The edit format in force: assigned EditFormat, else the provider's,
-  // else the display format; empty unless UseDisplayFormatWhenEditing.
-  String GetEditFormatInfo() const;
+  // How an edited number is shown: only with UseDisplayFormatWhenEditing,
+  // the assigned EditFormat, else the provider's, else the display format;
+  // without any such text a currency field edits as a fixed-point amount.
+  TcxEditFormatInfo GetEditFormatInfo() const;
   // The locale the numeric texts use (the process locale unless set).
   const TFormatSettings& Locale() const { return FLocale ? *FLocale : FormatSettings(); }
   void SetLocale(const TFormatSettings* Value) { FLocale = Value; }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "tests/editors/cxEditKeyScript.h"
 
 namespace {
@@ -187,6 +189,63 @@ TEST(TextEditNumeric, ValuesBecomeTextsInTheLocalesSeparators) {
     FAIL() << "a text that is no number converted";
   } catch (const EConvertError& e) {
     EXPECT_EQ(Utf8(e.Message), "Could not convert to numeric value");
+  }
+}
+
+// A bound numeric field: currency or not, at a precision.
+class TNumericFieldProvider : public TcxCustomEditDefaultValuesProvider {
+public:
+  TNumericFieldProvider(bool AIsCurrency, Integer APrecision)
+      : TcxCustomEditDefaultValuesProvider(nullptr), FIsCurrency(AIsCurrency), FPrecision(APrecision) {}
+  bool ProvideIsCurrency() override { return FIsCurrency; }
+  Integer ProvidePrecision() override { return FPrecision; }
+
+private:
+  bool FIsCurrency;
+  Integer FPrecision;
+};
+
+TEST(TextEditNumeric, EditingACurrencyFieldShowsTheLocalesCurrencyDecimals) {
+  TFormatSettings locale = CommaDecimalLocale();
+  locale.CurrencyDecimals = 3;
+  struct TCase {
+    const char* Name;
+    int Field;  // 0: no field, 1: currency field, 2: other numeric field
+    Integer Precision;
+    bool UseDisplayFormatWhenEditing;
+    const char16_t* EditFormat;  // nullptr: not assigned
+    const char16_t* DisplayFormat;
+    double Value;
+    TcxEditFormatKind Kind;
+    const char16_t* Expected;
+  } cases[] = {
+      {"currency field", 1, 15, true, nullptr, u"", 1234.5, efkCurrency, u"1234,500"},
+      {"amount rounded to its decimals", 1, 15, true, nullptr, u"", -2.71828, efkCurrency, u"-2,718"},
+      {"at the field's precision", 1, 6, true, nullptr, u"", 1234.56789, efkCurrency, u"1234,570"},
+      {"currency field, flag off", 1, 15, false, nullptr, u"", 1234.5, efkGeneral, u"1.234,5"},
+      {"other numeric field", 2, 15, true, nullptr, u"", 1234.5, efkGeneral, u"1.234,5"},
+      {"no field", 0, 15, true, nullptr, u"", 1234.5, efkGeneral, u"1.234,5"},
+      {"edit format beats currency", 1, 15, true, u"0.0", u"", 1234.5, efkFormat, u"1234,5"},
+      {"display format beats currency", 1, 15, true, nullptr, u"#,##0.00", 1234.5, efkFormat, u"1.234,50"},
+      {"empty edit format leaves currency", 1, 15, true, u"", u"0.00", 1234.5, efkCurrency, u"1234,500"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TNumericProperties properties(nullptr);
+    properties.SetLocale(&locale);
+    std::unique_ptr<TNumericFieldProvider> field;
+    if (c.Field != 0) {
+      field = std::make_unique<TNumericFieldProvider>(c.Field == 1, c.Precision);
+      properties.SetDefaultValuesProvider(field.get());
+    }
+    properties.SetUseDisplayFormatWhenEditing(c.UseDisplayFormatWhenEditing);
+    if (c.EditFormat) properties.SetEditFormat(c.EditFormat);
+    properties.SetDisplayFormat(c.DisplayFormat);
+    EXPECT_EQ(properties.GetEditFormatInfo().Kind, c.Kind);
+    Variant shown;
+    properties.NormalizeEditValue(Variant(c.Value), shown, true);
+    EXPECT_EQ(Utf8(VarToStr(shown)), Utf8(c.Expected));
+    properties.SetDefaultValuesProvider(nullptr);
   }
 }
 
