@@ -370,6 +370,7 @@ void TcxCustomEdit::PrepareViewData(TcxCustomEditViewData* AViewData) {
   AViewData->Edit = this;
   AViewData->WindowHandle = HandleAllocated() ? Handle() : 0;
   AViewData->InnerEdit = InnerControl();
+  AViewData->IsHot = ViewInfo() && (ViewInfo()->ContainerState & csHotTrack) != 0;
   AViewData->AutoSize = FAutoSize;
 }
 

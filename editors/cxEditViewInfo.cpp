@@ -568,7 +568,9 @@ void TcxCustomEditViewData::ComputeViewInfo(TcxCanvas* ACanvas, const TRect& ABo
   TRect hotArea = ABounds;
   if (Edit) IntersectRect(hotArea, hotArea, Edit->VisibleBounds());
   const bool mouseFree = (AShift & (ssLeft | ssRight | ssMiddle)) == 0;
-  if (PtInRect(hotArea, P) && (mouseFree || (Edit && Edit->HasMouseCapture()))) state |= csHotTrack;
+  const bool noPoint = P == TPoint{-1, -1};
+  if (noPoint ? IsHot : PtInRect(hotArea, P) && (mouseFree || (Edit && Edit->HasMouseCapture())))
+    state |= csHotTrack;
   vi.ContainerState = state;
   IsSelected = (state & (csActive | csHotTrack)) != 0;
   const bool hotTrack = FStyle && FStyle->HotTrack();

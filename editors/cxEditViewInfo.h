@@ -232,6 +232,8 @@ public:
   TRect ContentOffset{};
   bool Enabled = true;
   bool Focused = false;
+  // The editor is hot-tracked: stands for the mouse where no point is given.
+  bool IsHot = false;
   bool IsDesigning = false;
   bool IsSelected = false;
   Cardinal PaintOptions = 0;

@@ -333,6 +333,27 @@ TEST_F(EditViewInfoTest, ContainerStateAndHotTrackMode) {
   }
 }
 
+// A view computed without a mouse point (a painted copy) takes the hot state
+// the editor gave it; a given point decides by itself.
+TEST_F(EditViewInfoTest, HotStateStandsForTheMouseOnlyWhenNoPointIsGiven) {
+  const TPoint noPoint{-1, -1};
+  struct Case {
+    bool IsHot;
+    TPoint Mouse;
+    TcxContainerState State;
+  } cases[] = {
+      {true, noPoint, csNormal | csHotTrack},
+      {false, noPoint, csNormal},
+      {true, kNowhere, csNormal},
+      {false, TPoint{5, 5}, csNormal | csHotTrack},
+  };
+  for (const Case& c : cases) {
+    TcxCustomEditViewData data(&Properties, &Style, false);
+    data.IsHot = c.IsHot;
+    EXPECT_EQ(Compute(data, TRect{0, 0, 60, 20}, c.Mouse)->ContainerState, c.State) << &c - cases;
+  }
+}
+
 // ---- Button states and hit test -------------------------------------------------------
 
 class THeldViewData : public TcxCustomEditViewData {

@@ -350,6 +350,22 @@ TEST(cxMemoEditor, BothScrollBarsFollowTheText) {
   EXPECT_FALSE(f.Memo->HScrollBar()->Enabled());
 }
 
+// The memo's view data takes its hot state: a view computed from it without
+// a mouse point shows the memo hot while the mouse is over it.
+TEST(cxMemoEditor, ViewDataTakesTheHotState) {
+  TMemoFixture f;
+  auto compute = [&] {
+    std::unique_ptr<TcxCustomEditViewData> data = f.Memo->CreateViewData();
+    auto vi = std::make_unique<TcxCustomMemoViewInfo>();
+    data->ComputeViewInfo(f.Memo->cxCanvas(), f.Memo->ClientRect(), TPoint{-1, -1}, cxmbNone, 0, vi.get(), false);
+    return vi;
+  };
+  f.Memo->RefreshContainer(TPoint{5, 5}, 0, 0, false);
+  EXPECT_TRUE(compute()->IsHot);
+  f.Memo->RefreshContainer(TPoint{-100, -100}, 0, 0, false);
+  EXPECT_FALSE(compute()->IsHot);
+}
+
 TEST(cxMemoEditor, KeepsNavigationKeys) {
   TMemoFixture f;
   for (Word key : {VK_PRIOR, VK_NEXT, VK_HOME, VK_END}) {
