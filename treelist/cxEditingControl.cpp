@@ -604,20 +604,16 @@ void TcxEditingControl::LayoutChanged() {
   FViewInfo->SetDirty();
   if (IsUpdateLocked()) return;
   ++FLayoutCount;
-  // The bars follow the new layout, also when its calculation failed.
-  const auto UpdateScrollBars = [this] {
-    PlaceScrollBars();
-    RecalcScrollBars();
-  };
   try {
     FController->ResetMouseState();
-    FViewInfo->Calculate();
+    EditingController()->MarkEditorUpdateNeeded();
+    CalculateViewInfoLocked();
   } catch (...) {
     --FLayoutCount;
-    UpdateScrollBars();
+    UpdateScrollBarsAfterLayout();
     throw;
   }
-  UpdateScrollBars();
+  UpdateScrollBarsAfterLayout();
   if (--FLayoutCount == 0) {
     FController->RecalcHitTest();
     EditingController()->MarkEditorUpdateNeeded();
@@ -625,6 +621,41 @@ void TcxEditingControl::LayoutChanged() {
     AfterLayoutChanged();
     Invalidate();
   }
+}
+
+void TcxEditingControl::CalculateViewInfoLocked() {
+  // Inside the control's own update: a layout asked for meanwhile only
+  // marks the view info, and the data controller's notices wait until the
+  // view info stands. The update ends without a layout of its own.
+  BeginUpdate();
+  FLayoutLocked = true;
+  const auto EndLayoutUpdate = [this] {
+    FViewInfo->ClearDirty();
+    const auto DropCounter = [this] {
+      FLayoutLocked = false;
+      --FLockCount;
+    };
+    try {
+      if (FDataController) FDataController->EndUpdate();
+    } catch (...) {
+      DropCounter();
+      throw;
+    }
+    DropCounter();
+  };
+  try {
+    CalculateViewInfo();
+  } catch (...) {
+    EndLayoutUpdate();
+    throw;
+  }
+  EndLayoutUpdate();
+}
+
+void TcxEditingControl::UpdateScrollBarsAfterLayout() {
+  // The bars follow the new layout, also when its calculation failed.
+  PlaceScrollBars();
+  RecalcScrollBars();
 }
 
 void TcxEditingControl::ApplyLookAndFeelChange(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChanged) {

@@ -212,6 +212,7 @@ class TcxCustomControlViewInfo : public TObject {
   const std::vector<TcxEditCellViewInfo*>& EditCells() const { return FEditCells; }
   bool IsDirty() const { return FDirty; }
   void SetDirty() { FDirty = true; }
+  void ClearDirty() { FDirty = false; }
   void StylesChanged() { FStylesChanged = true; }
   TcxCustomControlPainter* Painter() const { return FPainter.get(); }
   const TcxViewParams& BackgroundParams() const { return FBackgroundParams; }
@@ -339,10 +340,16 @@ class TcxEditingControl : public TcxControl, public IcxEditingControl, public Ic
   void ClearFullRepaint() { FFullRepaint = false; }
   Integer ItemCount() const { return Integer(FItems.size()); }
   TcxCustomInplaceEditContainer* Items(Integer AIndex) const { return FItems.at(size_t(AIndex)); }
-  bool IsLocked() const { return FLockCount > 0; }
-  // No layout is computed now: inside an update, while loading or being
-  // destroyed, or without a window yet.
-  bool IsUpdateLocked() const { return IsLocked() || IsLoading() || FDestroying || !HandleAllocated(); }
+  // An update of the program runs. The update a layout holds around its own
+  // calculation does not count: the calculation sees the nodes, the top
+  // row and the rest as they are, not as held back for an update.
+  bool IsLocked() const { return FLockCount > (FLayoutLocked ? 1 : 0); }
+  // No layout is computed now: inside any update (the layout's own too, so
+  // that nothing asked for during a calculation starts another one), while
+  // loading or being destroyed, or without a window yet.
+  bool IsUpdateLocked() const { return FLockCount > 0 || IsLoading() || FDestroying || !HandleAllocated(); }
+  // The view info is being calculated inside the layout's own update.
+  bool IsCalculatingLayout() const { return FLayoutLocked; }
   Integer LockCount() const { return FLockCount; }
   // A layout is being computed (LayoutChanged runs): it places and
   // recalculates the scroll bars once the view info stands.
@@ -414,6 +421,7 @@ protected:
   virtual std::unique_ptr<TcxControlOptionsData> CreateOptionsData();
   virtual std::unique_ptr<TcxControlOptionsBehavior> CreateOptionsBehavior();
   virtual void AfterLayoutChanged() {}
+  virtual void CalculateViewInfo() { FViewInfo->Calculate(); }
   // Before the layout is computed again at the end of an update.
   virtual void ContentChanged() {}
   virtual void DataChanged();
@@ -465,6 +473,11 @@ protected:
 
 private:
   void SelectionLookChanged();
+  // CalculateViewInfo inside an update of the control (and of its data
+  // controller) that ends without a layout of its own; the recalculation
+  // mark is cleared afterwards, also when the calculation fails.
+  void CalculateViewInfoLocked();
+  void UpdateScrollBarsAfterLayout();
   std::vector<TcxCustomInplaceEditContainer*> FItems;
   // Owned, in destruction order (the last declared goes first).
   std::unique_ptr<TcxCustomControlStyles> FStyles;
@@ -480,6 +493,8 @@ private:
   TPoint FDragPos{-1, -1};
   Integer FLockCount = 0;
   Integer FLayoutCount = 0;
+  // The layout holds one count of FLockCount around its calculation.
+  bool FLayoutLocked = false;
   bool FDestroying = false;
   bool FFullRepaint = true;
 };

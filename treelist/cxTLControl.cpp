@@ -446,7 +446,8 @@ void TcxCustomTreeListControl::ShowHourGlass() {
 }
 
 void TcxCustomTreeListControl::LayoutChanged() {
-  const bool Recalculates = !IsLocked() && !IsDestroying() && !FDestroyingColumns;
+  // Asked for while the layout calculates, it only marks the view info.
+  const bool Recalculates = !IsLocked() && !IsCalculatingLayout() && !IsDestroying() && !FDestroyingColumns;
   // Nodes made since the last sort (a load, an insertion) take their
   // sorted places before the rows are laid out.
   if (Recalculates && IsSortPending()) Resort();

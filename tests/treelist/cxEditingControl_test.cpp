@@ -145,7 +145,12 @@ protected:
         FEditCells.push_back(C);
       }
     TcxCustomControlViewInfo::CalculateCells();
+    if (OnCalculated) OnCalculated();
   }
+
+public:
+  // Runs at the end of every calculation of the cells.
+  std::function<void()> OnCalculated;
 
 private:
   std::vector<std::unique_ptr<TTestCell>> FCells;
@@ -1989,4 +1994,50 @@ TEST(EditingControl, ALayoutWaitsForAnUnlockedControlWithAWindow) {
   EXPECT_TRUE(Loose.IsUpdateLocked());
   Loose.LayoutChanged();
   EXPECT_TRUE(Loose.ViewInfo()->IsDirty());
+}
+
+// A layout calculates the view info inside the control's own update: a
+// layout asked for meanwhile only marks the view info (nothing calculates
+// again from inside), the data controller's notices wait until the view
+// info stands (what they mark is calculated before the hit test that ends
+// the layout), and the update ends with the calculation, also when it fails.
+TEST(EditingControl, ALayoutCalculatesInsideTheControlsOwnUpdate) {
+  TListFixture F;
+  TTestListViewInfo* ViewInfo = F.List->ListViewInfo();
+  std::vector<std::string> Log;
+  Integer Depth = 0;
+  // The first calculation asks for a layout and changes a value.
+  ViewInfo->OnCalculated = [&] {
+    if (!Log.empty()) return;
+    ++Depth;
+    Log.push_back("calculated, depth " + std::to_string(Depth) + ", update count " +
+                  std::to_string(F.List->LockCount()) + (F.List->IsUpdateLocked() ? ", locked" : ""));
+    const size_t Notices = F.List->Notices.size();
+    F.List->LayoutChanged();
+    F.List->DataController()->SetValue(2, 1, Variant(String(u"z")));
+    Log.push_back(F.List->Notices.size() == Notices ? "no notice yet" : "notice during the calculation");
+    --Depth;
+  };
+  const size_t Notices = F.List->Notices.size();
+  F.List->LayoutChanged();
+  ViewInfo->OnCalculated = nullptr;
+  EXPECT_EQ(Log, (std::vector<std::string>{"calculated, depth 1, update count 1, locked", "no notice yet"}));
+  EXPECT_GT(F.List->Notices.size(), Notices) << "told once the view info stood";
+  EXPECT_EQ(F.List->LockCount(), 0);
+  EXPECT_FALSE(F.List->IsUpdateLocked());
+  EXPECT_FALSE(ViewInfo->IsDirty());
+  EXPECT_EQ(Narrow(F.Cell(2, 1)), "z");
+
+  // A failing calculation ends the update too: the next change is told at once.
+  bool Fail = true;
+  ViewInfo->OnCalculated = [&] {
+    if (std::exchange(Fail, false)) throw Exception(u"calculation failed");
+  };
+  EXPECT_THROW(F.List->LayoutChanged(), Exception);
+  ViewInfo->OnCalculated = nullptr;
+  EXPECT_EQ(F.List->LockCount(), 0);
+  EXPECT_FALSE(ViewInfo->IsDirty());
+  const size_t Before = F.List->Notices.size();
+  F.List->DataController()->SetValue(1, 1, Variant(String(u"y")));
+  EXPECT_GT(F.List->Notices.size(), Before);
 }

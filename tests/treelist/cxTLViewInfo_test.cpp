@@ -840,3 +840,30 @@ TEST(TreeListLayout, IndicatorKindsFollowFocusSelectionAndEditing) {
   EXPECT_EQ(Kinds(), "0020") << "editing the focused record";
   F.Tree->DataController()->CancelRecord();
 }
+
+// The rows are laid out inside the control's own update, yet they see the
+// tree as it is (numbered, not held back as in an update of the program); a
+// layout a style handler asks for meanwhile runs no second layout of the
+// tree list from inside.
+TEST(TreeListLayout, RowsAreLaidOutInsideTheLayoutsOwnUpdate) {
+  TTreeViewFixture F;
+  Integer Layouts = 0;
+  F.Tree->OnLayoutChanged = TcxTreeListControlNotifyEvent(F.Form, [&](TcxCustomTreeListControl*) { ++Layouts; });
+  std::vector<std::string> Seen;
+  F.Tree->Styles()->OnGetContentStyle = TcxtlOnGetContentStyleEvent(
+      F.Form, [&](TcxCustomTreeListControl*, TObject* AItem, TcxTreeListNode* ANode, TcxStyle*&) {
+        if (ANode != F.C || AItem != F.Column(0)) return;
+        Seen.push_back(std::string(F.Tree->IsUpdateLocked() ? "locked" : "free") + ", " +
+                       (F.Tree->IsLocked() ? "in an update" : "no update") + ", c at " +
+                       std::to_string(F.C->VisibleIndex()));
+        F.Tree->LayoutChanged();
+      });
+  F.Tree->LayoutChanged();
+  F.Tree->Styles()->OnGetContentStyle = TcxtlOnGetContentStyleEvent();
+  ASSERT_FALSE(Seen.empty());
+  for (const std::string& S : Seen) EXPECT_EQ(S, "locked, no update, c at 5");
+  EXPECT_EQ(Layouts, 1);
+  EXPECT_FALSE(F.Tree->IsUpdateLocked());
+  ASSERT_NE(F.Row(F.C), nullptr);
+  EXPECT_EQ(F.Row(F.C)->RowIndex, 5);
+}
