@@ -415,6 +415,8 @@ class TcxTreeListController : public TcxCustomControlController {
   // The dragged nodes go (copied with IsCopyDrag) under the node at P (on a
   // cell) or before it (elsewhere on its row).
   void DropNodes(TObject* ASource, const TPoint& P);
+  // A drop on the control: DropNodes at (X, Y).
+  void DragDrop(TObject* Source, Integer X, Integer Y) override;
   // The selection plus the focused node (and the drag source when
   // DragFocusing moved the focus away from it).
   std::vector<TcxTreeListNode*> DraggedNodes() const;

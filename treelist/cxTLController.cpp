@@ -1155,11 +1155,15 @@ void TcxCustomTreeListControl::DragOver(TObject* Source, Integer X, Integer Y, T
   if (OnDragOver) OnDragOver(this, Source, X, Y, State, Accept);
 }
 
+void TcxTreeListController::DragDrop(TObject* Source, Integer X, Integer Y) { DropNodes(Source, TPoint{X, Y}); }
+
 void TcxCustomTreeListControl::DragDrop(TObject* Source, Integer X, Integer Y) {
+  TcxDestroyGuard guard(this);  // an OnDragDrop handler may free the control
   TcxTreeListController* Controller = TreeListController();
   TcxTreeListNode* Dragged = Controller->DragNode();
-  Controller->DropNodes(Source, TPoint{X, Y});
+  // The controller drops the nodes, then OnDragDrop hears of the drop.
   TcxTreeListNodesOwner::DragDrop(Source, X, Y);
+  if (!guard.Alive()) return;
   // The dragged node keeps the focus where it went.
   if (Source == this && Dragged && Controller->DragNode() == Dragged && !Controller->IsCopyDrag()) FocusNode(Dragged);
   if (FocusedNode()) MakeNodeVisible(FocusedNode());

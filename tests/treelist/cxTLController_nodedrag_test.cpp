@@ -225,3 +225,16 @@ TEST(TreeListNodeDrag, APressThatLeavesTheEditorOpenStartsNoDrag) {
     EXPECT_EQ(F.Shape(), Always ? "a(a1 a2(a21)) b c" : "a(a1 a2(a21)) c(b)");
   }
 }
+
+// A drop reaches the nodes through the controller's drop hook: the hook
+// moves the dragged nodes onto the node at the point, and only for a drag
+// of this control.
+TEST(TreeListNodeDrag, TheControllersDropHookDropsTheNodes) {
+  TNodeDragFixture F;
+  F.Tree->SetFocusedNode(F.B);
+  const TPoint At = F.CellCenter(F.C, 0);
+  F.Controller()->DragDrop(F.Form, At.X, At.Y);
+  EXPECT_EQ(F.Shape(), "a(a1 a2(a21)) b c");
+  F.Controller()->DragDrop(F.Tree, At.X, At.Y);
+  EXPECT_EQ(F.Shape(), "a(a1 a2(a21)) c(b)");
+}
