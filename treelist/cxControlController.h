@@ -94,7 +94,12 @@ class TcxCustomControlController : public TObject {
   // OnDragDrop).
   virtual void BeforeStartDrag() {}
   virtual void StartDrag(TDragObject*&) {}
+  // The platform drag of the control went ahead (its drag object exists).
+  virtual void AfterStartDrag() {}
   virtual void DragDrop(TObject*, Integer, Integer) {}
+  // Whether a press may start the control's automatic drag (DragMode
+  // dmAutomatic): never in the base.
+  virtual bool CanStartAutoDrag() { return false; }
   virtual bool PostOnEndEdit() const { return false; }
   virtual bool CancelOnExitApplies() const;
   // Whether the focus may move into the control: always when it does not

@@ -852,7 +852,10 @@ void TcxEditingControl::DoStartDrag(TDragObject*& DragObject) {
   TcxControl::DoStartDrag(DragObject);
   FController->StartDrag(DragObject);
   BeginDragImage();
+  if (DragObject) FController->AfterStartDrag();
 }
+
+bool TcxEditingControl::CanStartAutoDrag() { return TcxControl::CanStartAutoDrag() && FController->CanStartAutoDrag(); }
 
 void TcxEditingControl::DoEndDrag(TObject* Target, Integer X, Integer Y) {
   TcxDestroyGuard guard(this);  // an OnEndDrag handler may free the control

@@ -442,6 +442,8 @@ protected:
   friend class TcxCustomControlController;
   // A drag with DragDropText shows the text's picture until it ends.
   void DoStartDrag(TDragObject*& DragObject) override;
+  // The controller decides whether a press starts the automatic drag.
+  bool CanStartAutoDrag() override;
   void DoEndDrag(TObject* Target, Integer X, Integer Y) override;
   // Over the control a drag ends the editor first (its value kept).
   void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;

@@ -417,6 +417,10 @@ class TcxTreeListController : public TcxCustomControlController {
   void DropNodes(TObject* ASource, const TPoint& P);
   // A drop on the control: DropNodes at (X, Y).
   void DragDrop(TObject* Source, Integer X, Integer Y) override;
+  // The automatic drag starts only on a draggable press (IsDraggablePress).
+  bool CanStartAutoDrag() override;
+  // The drag went ahead: BeginNodeDrag.
+  void AfterStartDrag() override { BeginNodeDrag(); }
   // The selection plus the focused node (and the drag source when
   // DragFocusing moved the focus away from it).
   std::vector<TcxTreeListNode*> DraggedNodes() const;
@@ -827,7 +831,6 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   // ---- Node drag and drop (cxTLController.cpp) ----
   // The platform's drag of the control starts only on a selected node, not on its indent.
   bool AcceptsStartDrag(TDragObject* DragObject) override;
-  bool CanStartAutoDrag() override;
   void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
   void DragDrop(TObject* Source, Integer X, Integer Y) override;
   // The drag picture: a box one text line high ("Wg") and as wide as the
@@ -838,7 +841,6 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   TcxTreeListNode* DraggedPictureNode();
 
 protected:
-  void DoStartDrag(TDragObject*& DragObject) override;
   void DoEndDrag(TObject* Target, Integer X, Integer Y) override;
   // Raised once the selection lock is back at 0.
   void SelectionChanged() override;

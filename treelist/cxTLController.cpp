@@ -1126,9 +1126,7 @@ void TcxTreeListController::DropNodes(TObject* ASource, const TPoint& P) {
 
 // The control's part of a node drag.
 
-bool TcxCustomTreeListControl::CanStartAutoDrag() {
-  return TcxTreeListNodesOwner::CanStartAutoDrag() && TreeListController()->IsDraggablePress(DragStartPos());
-}
+bool TcxTreeListController::CanStartAutoDrag() { return IsDraggablePress(TreeList()->DragStartPos()); }
 
 bool TcxCustomTreeListControl::AcceptsStartDrag(TDragObject* DragObject) {
   // The last hit test (at the press) must be on a selected node's row and
@@ -1137,11 +1135,6 @@ bool TcxCustomTreeListControl::AcceptsStartDrag(TDragObject* DragObject) {
   TcxTreeListNode* Node = Hit->NodeAtPoint();
   return TcxTreeListNodesOwner::AcceptsStartDrag(DragObject) && Hit->HitAtCode(tlhcNode) && Node &&
          Node->Selected() && !Hit->HitAtCode(tlhcIndent);
-}
-
-void TcxCustomTreeListControl::DoStartDrag(TDragObject*& DragObject) {
-  TcxTreeListNodesOwner::DoStartDrag(DragObject);
-  if (DragObject) TreeListController()->BeginNodeDrag();
 }
 
 void TcxCustomTreeListControl::DoEndDrag(TObject* Target, Integer X, Integer Y) {

@@ -203,7 +203,14 @@ class TTestController : public TcxCustomControlController {
                              : std::string("before start"));
   }
   void StartDrag(TDragObject*&) override { DragCalls.push_back("start"); }
+  void AfterStartDrag() override { DragCalls.push_back("after start"); }
   void DragDrop(TObject*, Integer, Integer) override { DragCalls.push_back("drop"); }
+  // Whether a press starts the automatic drag.
+  bool CanStartAutoDrag() override {
+    DragCalls.push_back("can auto drag");
+    return AutoDrag;
+  }
+  bool AutoDrag = false;
   std::vector<std::string> DragCalls;
 
 protected:
@@ -1890,7 +1897,37 @@ TEST(EditingControl, ThePlatformDragRunsTheControllersStartAndDropHooks) {
   TestMouseRelease(F.List->Handle(), F.List->CellCenter(2, 0));
   Application->ProcessMessages();
   F.List->OnMouseDown = TMouseEvent();
-  EXPECT_EQ(Controller->DragCalls, (std::vector<std::string>{"before start at 1,1", "start", "drop", "OnDragDrop"}));
+  EXPECT_EQ(Controller->DragCalls,
+            (std::vector<std::string>{"before start at 1,1", "start", "after start", "drop", "OnDragDrop"}));
+}
+
+// With automatic dragging the controller decides whether a press may start
+// the drag; a drag that went ahead tells it after its start.
+TEST(EditingControl, TheControllerDecidesWhetherAPressStartsTheAutomaticDrag) {
+  for (const bool Allowed : {false, true}) {
+    SCOPED_TRACE(Allowed);
+    TListFixture F;
+    auto* Controller = static_cast<TTestController*>(F.List->Controller());
+    Controller->AutoDrag = Allowed;
+    F.List->SetDragMode(dmAutomatic);
+    const HWND Handle = F.List->Handle();
+    const TPoint From = F.List->CellCenter(1, 1);
+    // The drag detection sees the mouse leave the drag threshold.
+    F.List->OnMouseDown = TMouseEvent(F.Form, [Handle, From](TObject*, TMouseButton, TShiftState, Integer, Integer) {
+      PostMessage(Handle, WM_MOUSEMOVE, MK_LBUTTON, PointToLParam(TPoint{From.X + 20, From.Y + 20}));
+    });
+    TestMousePress(Handle, From);
+    F.List->OnMouseDown = TMouseEvent();
+    Application->ProcessMessages();
+    EXPECT_EQ(F.List->Dragging(), Allowed);
+    const std::vector<std::string> Expected =
+        Allowed ? std::vector<std::string>{"can auto drag", "before start at 1,1", "start", "after start"}
+                : std::vector<std::string>{"can auto drag"};
+    EXPECT_EQ(Controller->DragCalls, Expected);
+    CancelDrag();
+    TestMouseRelease(Handle, From);
+    Application->ProcessMessages();
+  }
 }
 
 // A cell view info copies another; the view info lays the control out or
