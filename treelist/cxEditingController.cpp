@@ -289,7 +289,15 @@ void TcxEditingController::LoadEditorValue() {
 
 bool TcxEditingController::StoreEditorValue() {
   if (!FEdit || !FEditingItem || !FEdit->ModifiedAfterEnter()) return true;
-  return FEdit->PostEditValue(false);
+  TcxCustomEdit* Edit = FEdit;
+  // The display text is validated first (an invalid one raises): the value
+  // stored is the one the user typed.
+  if (!Edit->PostEditValue(true)) return false;
+  // Only the modified flag goes with the store: the editor counts as
+  // changed since it opened until it is detached, so that Esc then closes
+  // the editor alone and the record keeps what was stored.
+  if (FEdit == Edit) Edit->SetModifiedAfterEnter(true);
+  return true;
 }
 
 bool TcxEditingController::StoreBeforeRecordChange() {

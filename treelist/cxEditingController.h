@@ -80,7 +80,9 @@ class TcxEditingController : public TObject {
   void UpdateEditorIfNeeded();
   void LoadEditorValue();
   // Writes a changed editor value into the record; false when the store
-  // failed (the editor keeps the user's text, the error was shown).
+  // failed (the editor keeps the user's text, the error was shown). The
+  // editor's modified flag is cleared; it still counts as changed since it
+  // opened.
   bool StoreEditorValue();
   // The focused record is about to change while the editor stays open: a
   // valid changed text goes into the record it was typed for and the editor

@@ -329,3 +329,25 @@ TEST(TreeListEditorData, UnfocusingOrHidingTheEditedNodeStoresItsText) {
   EXPECT_EQ(F.Name(F.A1), "deeper");
   EXPECT_FALSE(F.Tree->Controller()->IsEditing());
 }
+
+// The program takes the pending values into the record while the editor
+// stays open (as a post does first): the typed text is stored, not the
+// value the editor opened with, and the editor still counts as changed, so
+// Esc then closes only the editor and the record keeps the stored text; a
+// second Esc, on the control, cancels the record.
+TEST(TreeListEditorData, EscAfterAStoreClosesTheEditorAndKeepsTheStoredText) {
+  TEditFixture F;
+  F.Type(F.B, u"typed");
+  F.Tree->DataController()->FlushPendingEdits();
+  ASSERT_TRUE(F.Tree->Controller()->IsEditing());
+  EXPECT_EQ(F.Name(F.B), "typed");
+  EXPECT_FALSE(F.Edit()->IsModified());
+  EXPECT_TRUE(F.Edit()->ModifiedAfterEnter());
+  TestKey(VK_ESCAPE);
+  Application->ProcessMessages();
+  EXPECT_FALSE(F.Tree->Controller()->IsEditing());
+  EXPECT_EQ(F.Name(F.B), "typed");
+  TestKey(VK_ESCAPE);
+  Application->ProcessMessages();
+  EXPECT_EQ(F.Name(F.B), "b");
+}
