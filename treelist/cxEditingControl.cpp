@@ -743,6 +743,7 @@ void TcxEditingControl::MouseDown(TMouseButton Button, TShiftState Shift, Intege
   try {
     MayFocus();
   } catch (...) {
+    EditingController()->EditorExitRefused();
     cxShowEditError();
     return;
   }

@@ -119,6 +119,8 @@ void TcxEditingController::HookCellEditor() {
   FEdit->OnKeyDown = TKeyEvent(this, [this](TObject* S, Word& K, TShiftState Sh) { EditorKeyDown(S, K, Sh); });
   FEdit->OnKeyPress = TKeyPressEvent(this, [this](TObject* S, Char& K) { EditorKeyPress(S, K); });
   FEdit->OnKeyUp = TKeyEvent(this, [this](TObject* S, Word& K, TShiftState Sh) { EditorKeyUp(S, K, Sh); });
+  FPrevEditWindowProc = FEdit->WindowProc;
+  FEdit->WindowProc = TWndMethod(this, &TcxEditingController::EditWindowProc);
   EditingControl()->OnInitEdit(EditingControl(), FEditingItem, FEdit);
 }
 
@@ -138,6 +140,23 @@ void TcxEditingController::UnhookCellEditor() {
   FEdit->OnKeyDown = TKeyEvent();
   FEdit->OnKeyPress = TKeyPressEvent();
   FEdit->OnKeyUp = TKeyEvent();
+  if (FEdit->WindowProc == TWndMethod(this, &TcxEditingController::EditWindowProc))
+    FEdit->WindowProc = FPrevEditWindowProc;
+  FPrevEditWindowProc = TWndMethod();
+}
+
+void TcxEditingController::EditWindowProc(TMessage& Message) {
+  // A copy: ending the edit inside the call restores the editor's own.
+  const TWndMethod Prev = FPrevEditWindowProc;
+  if (Message.Msg != CM_EXIT) return Prev(Message);
+  TcxCustomEdit* Edit = FEdit;
+  TcxDestroyGuard Guard(EditingControl());  // a handler of the exit may free the control
+  try {
+    Prev(Message);
+  } catch (...) {
+    if (Guard.Alive() && FEdit == Edit) EditorExitRefused();
+    throw;
+  }
 }
 
 // ---- Activation ---------------------------------------------------------------------------

@@ -45,9 +45,14 @@ class TcxEditingController : public TObject {
   TcxCustomInplaceEditContainer* EditingItem() const { return FEditingItem; }
   bool IsEditing() const { return FEditingItem != nullptr; }
   bool IsHiding() const { return FHiding; }
-  // Leaving the editor failed (its value was refused): the editor kept the
-  // focus. Cleared when the edit ends.
+  // Leaving the editor failed (its value was refused, by the editor itself
+  // or by the record): the editor kept the focus. Cleared when the edit ends.
   bool ErrorOnEditorExit() const { return FErrorOnEditorExit; }
+  // The focus could not leave the open editor for the control (its text is
+  // invalid): marked as an error on exit.
+  void EditorExitRefused() {
+    if (FEdit) FErrorOnEditorExit = true;
+  }
   // The control is dragged by the platform, or a drag-and-drop of its own
   // (a header, a sizing edge) runs.
   bool IsDragging() const;
@@ -131,6 +136,9 @@ private:
   void DropEditData(std::unique_ptr<TcxCustomEditData> AData);
   void DelayTimerTick(TObject* Sender);
   void UnhookCellEditor();
+  // The open editor's messages pass here first: an exit the editor refuses
+  // (it raises, keeping the focus) is marked as an error on exit.
+  void EditWindowProc(TMessage& Message);
   // The cell's font and colours become the editor's.
   void ApplyCellStyle(TcxEditCellViewInfo* ACell);
   TcxEditCellViewInfo* EditingCell() const;
@@ -144,6 +152,7 @@ private:
   TcxCustomEdit* FEdit = nullptr;
   TcxCustomInplaceEditContainer* FEditingItem = nullptr;
   TcxCustomInplaceEditContainer* FDelayItem = nullptr;
+  TWndMethod FPrevEditWindowProc;
   TNotifyEvent FPrevOnChange;
   TNotifyEvent FPrevOnEditValueChanged;
   bool FSwitching = false;

@@ -1812,8 +1812,9 @@ TEST(EditingControl, AProgramStartedDragLeavesNoButtonHeld) {
   EXPECT_TRUE(F.List->Controller()->HotTrackController()->HintVisible());
 }
 
-// Leaving the editor with a value the record refuses keeps it, marked as an
-// error on exit until the edit ends; only leaving sets the mark.
+// Leaving the editor with a value the record or the editor itself refuses
+// keeps it, marked as an error on exit until the edit ends; only leaving
+// (the focus going elsewhere, a press on the control) sets the mark.
 TEST(EditingControl, ARefusedExitIsMarkedUntilTheEditEnds) {
   struct TCase {
     const char* Name;
@@ -1823,12 +1824,13 @@ TEST(EditingControl, ARefusedExitIsMarkedUntilTheEditEnds) {
   };
   const TCase Cases[] = {
       {"leaving with a failed store", {"fail", "t:q", "leave"}, true, true},
-      // The editor itself refuses an invalid text before the exit reaches
-      // the controller.
-      {"leaving with an invalid value", {"t:q!", "leave"}, false, true},
+      {"leaving with an invalid value", {"t:q!", "leave"}, true, true},
+      {"pressing another cell with an invalid value", {"t:q!", "click:1,1"}, true, true},
       {"leaving with a valid value", {"t:q", "leave"}, false, false},
       {"Enter refusing the store", {"fail", "t:q", "enter"}, false, true},
+      {"Enter refusing an invalid value", {"t:q!", "enter"}, false, true},
       {"Esc after a refused exit", {"fail", "t:q", "leave", "esc"}, false, false},
+      {"Esc after an exit refused by the editor", {"t:q!", "leave", "esc"}, false, false},
       {"Enter after the store heals", {"fail", "t:q", "leave", "heal", "enter"}, false, false},
   };
   for (const TCase& Case : Cases) {
