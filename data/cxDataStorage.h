@@ -425,6 +425,10 @@ class TcxDataStorage : public TObject {
   Integer RecordIdOf(Integer ARecordIndex) const;
   void AssignRecordId(Integer ARecordIndex, Integer AId);
   void LoadRecord(Integer ARecordIndex, TcxValueDefReader* AReader, bool ASkipInternal);
+  // Every record (normal and internal) with values takes ASource's value
+  // into ADest, of the same value type; a column of ADest that keeps texts
+  // takes ReadText of ASource.
+  void CopyColumnValues(TcxValueDef* ASource, TcxValueDef* ADest);
   void ForEachDefinition(Integer ARecordIndex, const TcxValueDefProc& AProc, TcxValueDefReader* AReader,
                          void* AData);
 

@@ -316,6 +316,37 @@ TEST_F(DBDataTest, CancelRestoresTheRecordAndTheDatabase) {
   EXPECT_EQ(Db.Value("SELECT name FROM item WHERE id = 2"), "beta");
 }
 
+// Switching an item's text storage on an open dataset keeps what every record
+// shows, the unposted edit of one included, and touches no row.
+TEST_F(DBDataTest, SwitchingTextStorageKeepsTheLoadedValuesAndTexts) {
+  auto& B = Bind(ItemSql, {u"id", u"name", u"qty"});
+  B.Query->Open();
+  B.Controller->FocusRecord(1);
+  B.Controller->Edit();
+  ASSERT_TRUE(B.Controller->SetItemEditValue(1, Variant(String(u"BETA"))));
+  auto Shown = [&] {
+    std::vector<std::string> Result;
+    for (Integer R = 0; R < B.Controller->GetRecordCount(); ++R)
+      for (Integer Item : {1, 2})
+        Result.push_back(B.Text(R, Item) + "/" + StringToUTF8(B.Controller->GetDisplayText(R, Item)));
+    return Result;
+  };
+  const std::vector<std::string> Before = Shown();
+  ASSERT_EQ(Before[2], "BETA/BETA");
+  ASSERT_EQ(Before[9], "50/50");
+  for (bool Stored : {true, false})
+    for (Integer Item : {1, 2}) {
+      SCOPED_TRACE(std::to_string(Item) + (Stored ? " on" : " off"));
+      B.Controller->SetItemTextStored(Item, Stored);
+      EXPECT_EQ(B.Controller->GetItemTextStored(Item), Stored);
+      EXPECT_EQ(Shown(), Before);
+    }
+  EXPECT_EQ(B.Query->State(), dsEdit);
+  B.Controller->PostRecord();
+  EXPECT_EQ(Db.Value("SELECT name FROM item WHERE id = 2"), "BETA");
+  EXPECT_EQ(Shown(), Before);
+}
+
 TEST_F(DBDataTest, AppendPostsANewRowWithItsAutoIncrementKey) {
   auto& B = Bind(ItemSql, {u"id", u"name"});
   B.Query->Open();
