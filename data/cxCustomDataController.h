@@ -258,6 +258,10 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   void RefreshData(bool AForce = false);
   virtual void ReloadData();
   virtual void RecreateStorage();
+  // The storage keeps stored values only (the values of internal fields)
+  // while a record source is attached or in grid mode: the other values
+  // are read from the source or the provider's window.
+  void SettleStoredValuesOnly();
   virtual void RestructureStorage();
   virtual void RecreateFields() {}
   virtual void RefreshFocusFromSource();

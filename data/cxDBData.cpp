@@ -138,7 +138,7 @@ void TcxDBDataModeController::SetGridMode(bool AValue) {
   if (FGridMode == AValue) return;
   const bool Old = FDataController->IsGridMode();
   FGridMode = AValue;
-  if (Old != FDataController->IsGridMode()) FDataController->GetDBProvider()->ReloadData();
+  if (Old != FDataController->IsGridMode()) FDataController->RecreateStorage();
 }
 
 void TcxDBDataModeController::SetGridModeBufferCount(Integer AValue) {
@@ -337,6 +337,7 @@ void TcxDBDataProvider::LoadRecords() {
   TDataSet* DS = DataSet();
   TcxUpdateBracket Bracket(C);
   const bool Grid = IsGridMode();
+  C->SettleStoredValuesOnly();
   FDataLink->SetBufferCount(Grid ? C->GridModeBufferCount() : 1);
   if (!DS || !DS->Active()) {
     StoreRecordCount(0);
@@ -379,6 +380,41 @@ void TcxDBDataProvider::LoadRecords() {
   }
   FUpdatingRecordIndex = cxNoRecordIndex;
   C->DataChanged(dcTotal, -1, cxNoRecordIndex);
+}
+
+template <class TRead>
+bool TcxDBDataProvider::ReadWindowRow(Integer ARecordIndex, TRead&& ARead) {
+  TDataSet* DS = DataSet();
+  if (!DS || !IsGridMode() || !FDataLink->Active() || ARecordIndex < 0 || ARecordIndex >= FDataLink->RecordCount())
+    return false;
+  const Integer Saved = DS->ActiveView();
+  FDataLink->SetActiveRecord(ARecordIndex);
+  try {
+    ARead();
+  } catch (...) {
+    DS->SetActiveView(Saved);
+    throw;
+  }
+  DS->SetActiveView(Saved);
+  return true;
+}
+
+Variant TcxDBDataProvider::ValueOf(Integer ARecordIndex, TcxCustomDataField* AField) {
+  auto* F = dynamic_cast<TcxDBDataField*>(AField);
+  Variant Result = Null();
+  if (F && F->GetField())
+    ReadWindowRow(ARecordIndex, [&] { Result = VariantAsValueType(F->ValueTypeClass(), F->DataSetValue()); });
+  return Result;
+}
+
+String TcxDBDataProvider::DisplayTextOf(Integer ARecordIndex, TcxCustomDataField* AField) {
+  auto* F = dynamic_cast<TcxDBDataField*>(AField);
+  if (!F || !F->GetField()) return String();
+  // A column without stored texts shows its value as text.
+  if (!F->TextStored() || F->FieldCount() > 1) return VarToStr(ValueOf(ARecordIndex, AField));
+  String Result;
+  ReadWindowRow(ARecordIndex, [&] { Result = F->GetField()->DisplayText(); });
+  return Result;
 }
 
 void TcxDBDataProvider::FocusMoved(Integer ADistance) {

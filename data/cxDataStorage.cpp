@@ -1234,6 +1234,15 @@ struct TValueTypeRegistration {
 
 }  // namespace
 
+Variant VariantAsValueType(TcxValueTypeClass AType, const Variant& AValue) {
+  if (!AType || VarIsNull(AValue)) return AValue;
+  std::vector<Byte> Area(size_t(AType->DataAreaSize()));
+  AType->VariantToData(Area.data(), AValue);
+  Variant Result = AType->DataToVariant(Area.data());
+  AType->ReleaseData(Area.data());
+  return Result;
+}
+
 TcxValueTypeClassList* cxValueTypeClassList() {
   std::unique_ptr<TcxValueTypeClassList>& Instance = ValueTypeClassListInstance();
   if (!Instance) Instance = std::make_unique<TcxValueTypeClassList>();

@@ -562,6 +562,11 @@ private:
 // registered at start-up in the order of their declarations above.
 TcxValueTypeClassList* cxValueTypeClassList();
 
+// AValue as a column of AType gives it back (Null stays Null; no type:
+// AValue itself): what a value read from outside the storage shows in place
+// of a stored copy. Raises the platform's variant errors as storing would.
+Variant VariantAsValueType(TcxValueTypeClass AType, const Variant& AValue);
+
 template <class TAction>
 bool TcxDataStorage::ForEachStoredText(TcxValueDef* AValueDef, TAction&& AAction) const {
   const TcxValueDef* Def = ColumnOf(0, AValueDef);

@@ -499,6 +499,49 @@ TEST_F(DBDataTest, GridModeHoldsTheLinkWindow) {
   EXPECT_EQ(B.Current(u"name"), "gamma");
 }
 
+// In grid mode the storage keeps no copy of the dataset's values, only those
+// of internal fields (the key): every row of the window is read in place, as
+// its column's value type gives it back and with its field's display text,
+// and the dataset stays on its current row. Leaving grid mode stores them again.
+TEST_F(DBDataTest, GridModeReadsTheWindowInPlaceAndStoresOnlyInternalValues) {
+  auto& B = Bind(ItemSql, {u"id", u"name", u"qty"});
+  TcxDBDataController* C = B.Controller.get();
+  C->SetKeyFieldNames(u"id");
+  C->DataModeController()->SetGridModeBufferCount(3);
+  C->DataModeController()->SetGridMode(true);
+  B.Query->Open();
+  ASSERT_TRUE(C->IsGridMode());
+  static_cast<TNumericField*>(B.Query->FieldByName(u"qty"))->SetDisplayFormat(u"0.00");
+  C->RecreateFields();
+  ASSERT_TRUE(C->GetItemTextStored(2));
+  B.Query->Last();
+  ASSERT_EQ(C->GetRecordCount(), 3);
+  TcxDataStorage* Storage = C->DataStorage();
+  EXPECT_TRUE(Storage->StoredValuesOnly());
+  const char* const Names[] = {"gamma", "delta", "epsilon"};
+  for (Integer R = 0; R < 3; ++R) {
+    SCOPED_TRACE(R);
+    EXPECT_EQ(B.Text(R, 1), Names[R]);
+    EXPECT_EQ(StringToUTF8(C->GetDisplayText(R, 1)), Names[R]);
+    const Variant Qty = C->GetValue(R, 2);
+    EXPECT_EQ(VarType(Qty), TcxIntegerValueType::StaticClass()->VariantType());
+    EXPECT_EQ(Qty.AsInteger(), 30 + 10 * R);
+    EXPECT_EQ(StringToUTF8(C->GetDisplayText(R, 2)), std::to_string(30 + 10 * R) + ".00");
+    EXPECT_TRUE(VarIsNull(Storage->ReadValue(R, C->GetItemDBField(1)->ValueDef())));
+    EXPECT_EQ(Storage->ReadValue(R, C->KeyField()->ValueDef()).AsInteger(), 3 + R);
+  }
+  EXPECT_EQ(B.Current(u"name"), "epsilon");
+  EXPECT_EQ(C->GetDBProvider()->DataLink()->ActiveRecord(), 2);
+  EXPECT_EQ(B.FocusedText(1), "epsilon");
+
+  C->DataModeController()->SetGridMode(false);
+  EXPECT_FALSE(Storage->StoredValuesOnly());
+  ASSERT_EQ(C->GetRecordCount(), 5);
+  EXPECT_EQ(VarToStr(Storage->ReadValue(0, C->GetItemDBField(1)->ValueDef())), u"alpha");
+  EXPECT_EQ(C->GetDisplayText(1, 2), u"20.00");
+  EXPECT_EQ(B.FocusedText(1), "epsilon");
+}
+
 TEST_F(DBDataTest, GridModeLocatesKeysThatAreNotLoaded) {
   auto& B = Bind(ItemSql, {u"id", u"name"});
   B.Controller->DataModeController()->SetGridModeBufferCount(2);
