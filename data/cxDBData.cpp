@@ -11,6 +11,7 @@
 #include "data/cxDataGuards.h"
 #include "platform/db/adodb.h"
 #include "platform/db/params.h"
+#include "platform/rtl/basicaction.h"
 #include "platform/rtl/sysutils.h"
 
 namespace {
@@ -2045,8 +2046,20 @@ String TcxDBDataController::GetFilterItemCaption(Integer AItemIndex) {
   return Name;
 }
 
-bool TcxDBDataController::ExecuteAction(TObject* AAction) { return inherited::ExecuteAction(AAction); }
-bool TcxDBDataController::UpdateAction(TObject* AAction) { return inherited::UpdateAction(AAction); }
+// An action the generic controller does not take goes to the data link: a
+// dataset action of the bound source acts on the dataset, and the controller
+// follows through the link's events.
+bool TcxDBDataController::ExecuteAction(TObject* AAction) {
+  if (inherited::ExecuteAction(AAction)) return true;
+  auto* Action = dynamic_cast<TBasicAction*>(AAction);
+  return Action && GetDBProvider()->DataLink()->ExecuteAction(Action);
+}
+
+bool TcxDBDataController::UpdateAction(TObject* AAction) {
+  if (inherited::UpdateAction(AAction)) return true;
+  auto* Action = dynamic_cast<TBasicAction*>(AAction);
+  return Action && GetDBProvider()->DataLink()->UpdateAction(Action);
+}
 
 bool TcxDBDataController::SourceKeepsSelection() { return GetDBProvider()->IsKeysInUse(); }
 

@@ -15,6 +15,7 @@
 #include "data/cxDataControllerSearch.h"
 #include "data/cxDataFilterBinding.h"
 #include "platform/db/adodb.h"
+#include "platform/gui/dbactns.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/sysutils.h"
 #include "tests/data/datacontroller_test_double.h"
@@ -476,6 +477,66 @@ TEST_F(DBDataTest, RestorePositionPutsTheRowBackAtItsPlaceOfTheWindow) {
   const std::string After = B.Current(u"name");
   P->RestorePosition();
   EXPECT_EQ(B.Current(u"name"), After);
+}
+
+// ---- Actions ---------------------------------------------------------------------
+
+// A dataset action reaches the dataset through the controller's data link and
+// the controller follows; updating it enables it only while it can run. An
+// action tied to another source, or of another kind, is not taken.
+TEST_F(DBDataTest, DataSetActionsReachTheDataSetThroughTheController) {
+  auto& B = Bind(ItemSql, {u"id", u"name"});
+  TcxDBDataController* C = B.Controller.get();
+  TDataSetPrior Prior(nullptr);
+  TDataSetNext Next(nullptr);
+  TDataSetLast Last(nullptr);
+  TDataSetPost Post(nullptr);
+  TDataSetCancel Cancel(nullptr);
+  EXPECT_TRUE(C->UpdateAction(&Next));
+  EXPECT_FALSE(Next.Enabled());  // closed
+
+  B.Query->Open();
+  EXPECT_TRUE(C->UpdateAction(&Prior));
+  EXPECT_FALSE(Prior.Enabled());  // on the first row
+  EXPECT_TRUE(C->ExecuteAction(&Next));
+  EXPECT_EQ(B.Current(u"name"), "beta");
+  EXPECT_EQ(B.FocusedText(1), "beta");
+  C->UpdateAction(&Prior);
+  EXPECT_TRUE(Prior.Enabled());
+  EXPECT_TRUE(C->ExecuteAction(&Last));
+  EXPECT_EQ(B.FocusedText(1), "epsilon");
+  C->UpdateAction(&Next);
+  EXPECT_FALSE(Next.Enabled());
+
+  // Post and cancel act on an edit begun through the controller.
+  C->UpdateAction(&Post);
+  EXPECT_FALSE(Post.Enabled());
+  C->FocusRecord(1);
+  ASSERT_TRUE(C->SetItemEditValue(1, Variant(String(u"BETA"))));
+  C->UpdateAction(&Post);
+  EXPECT_TRUE(Post.Enabled());
+  EXPECT_TRUE(C->ExecuteAction(&Post));
+  EXPECT_EQ(B.Query->State(), dsBrowse);
+  EXPECT_EQ(C->GetEditState(), 0);
+  EXPECT_EQ(Db.Value("SELECT name FROM item WHERE id = 2"), "BETA");
+  EXPECT_EQ(B.Text(1, 1), "BETA");
+  ASSERT_TRUE(C->SetItemEditValue(1, Variant(String(u"lost"))));
+  EXPECT_TRUE(C->ExecuteAction(&Cancel));
+  EXPECT_EQ(C->GetEditState(), 0);
+  EXPECT_EQ(B.Text(1, 1), "BETA");
+
+  auto* Other = new TDataSource(Owner);
+  Other->SetDataSet(B.Query);
+  Next.SetDataSource(Other);
+  EXPECT_FALSE(C->ExecuteAction(&Next));
+  EXPECT_FALSE(C->UpdateAction(&Next));
+  Next.SetDataSource(B.Source);
+  EXPECT_TRUE(C->ExecuteAction(&Next));
+  EXPECT_EQ(B.FocusedText(1), "gamma");
+  delete Other;
+  TAction Plain(nullptr);
+  EXPECT_FALSE(C->ExecuteAction(&Plain));
+  EXPECT_FALSE(C->UpdateAction(&Plain));
 }
 
 // ---- Grid mode ---------------------------------------------------------------------
