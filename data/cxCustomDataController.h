@@ -391,6 +391,9 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   void SetValue(Integer ARecordIndex, Integer AItemIndex, const Variant& AValue);
   String GetDisplayText(Integer ARecordIndex, Integer AItemIndex);
   void SetDisplayText(Integer ARecordIndex, Integer AItemIndex, const String& AText);
+  // A record of a record source asks the source, a source field's record in
+  // grid mode the provider's window (ValueOf, DisplayTextOf); the others
+  // read the storage.
   virtual Variant GetRecordValue(Integer ARecordIndex, TcxCustomDataField* AField);
   virtual String GetRecordDisplayText(Integer ARecordIndex, TcxCustomDataField* AField);
   // One field: its value; more: a variant array in list order.
