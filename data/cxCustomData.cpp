@@ -1,6 +1,8 @@
 #include "data/cxCustomData.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "data/cxVariants.h"
 #include "foundation/cxClasses.h"
@@ -42,6 +44,7 @@ TcxCustomDataField* TcxCustomDataFieldMetaClass::Create(TcxCustomDataFieldList* 
 TcxCustomDataField::~TcxCustomDataField() {
   if (FFieldList) FFieldList->Remove(this);
   if (!FReferenceField) DropValueDef();
+  delete FDroppedValueDef;
 }
 
 IcxCustomDataController* TcxCustomDataField::DataController() const {
@@ -125,18 +128,27 @@ void TcxCustomDataField::DropValueDef() {
 }
 
 void TcxCustomDataField::BeginRecreate() {
-  if (FRecreateLock == 0 && !FReferenceField) DropValueDef();
+  if (FRecreateLock == 0 && !FReferenceField) {
+    // The values stay in the storage until the new definition has them.
+    FDroppedValueDef = FValueDef;
+    FValueDef = nullptr;
+  }
   ++FRecreateLock;
 }
 
 void TcxCustomDataField::EndRecreate() {
   if (FRecreateLock > 0) --FRecreateLock;
-  if (FRecreateLock > 0 || FReferenceField || !FValueTypeClass) return;
+  if (FRecreateLock > 0) return;
+  std::unique_ptr<TcxValueDef> Dropped(std::exchange(FDroppedValueDef, nullptr));
+  if (FReferenceField || !FValueTypeClass) return;
   IcxCustomDataController* Controller = DataController();
   TcxDataStorage* Storage = Controller ? Controller->GetDataStorage() : nullptr;
   if (!Storage) return;
   DropValueDef();
   FValueDef = Storage->ValueDefs()->Add(FValueTypeClass, FInternal, this, FTextStored);
+  // Switching text storage on or off changes no value: the records keep
+  // showing what they showed (a new value type starts empty).
+  if (Dropped && Dropped->ValueTypeClass() == FValueTypeClass) Storage->CopyColumnValues(Dropped.get(), FValueDef);
 }
 
 void TcxCustomDataField::RequestReload() {

@@ -147,6 +147,8 @@ public:
   bool IsReference() const { return FReferenceField != nullptr; }
 
   // Drops the definition on the first Begin; makes it anew on the last End.
+  // A definition made anew with the same value type takes over the values
+  // (and, when it keeps texts, the display texts) of the dropped one.
   void BeginRecreate();
   void EndRecreate();
   // The provider reloads unless its notices are locked.
@@ -158,6 +160,9 @@ protected:
   TcxCustomDataFieldList* FFieldList;
   TObject* FItem = nullptr;
   TcxValueDef* FValueDef = nullptr;
+  // The definition dropped by an open recreate bracket, kept until the new
+  // one has taken its values.
+  TcxValueDef* FDroppedValueDef = nullptr;
   TcxValueTypeClass FValueTypeClass = nullptr;
   TcxCustomDataField* FReferenceField = nullptr;
   bool FInternal = false;

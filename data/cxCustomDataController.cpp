@@ -604,6 +604,9 @@ Variant TcxCustomDataController::GetRecordValue(Integer ARecordIndex, TcxCustomD
   if (!AField) return Null();
   if (ARecordIndex >= 0 && FProvider->CustomDataSource() && IsSourceField(AField))
     return FProvider->SourceValue(ARecordIndex, AField);
+  // In grid mode the storage keeps no copy of the source's values: they are
+  // read from the provider's window.
+  if (ARecordIndex >= 0 && IsGridMode() && IsSourceField(AField)) return FProvider->ValueOf(ARecordIndex, AField);
   if (!AField->ValueDef()) return Null();
   return FDataStorage->ReadValue(ARecordIndex, AField->ValueDef());
 }
@@ -612,6 +615,8 @@ String TcxCustomDataController::GetRecordDisplayText(Integer ARecordIndex, TcxCu
   if (!AField) return String();
   if (ARecordIndex >= 0 && FProvider->CustomDataSource() && IsSourceField(AField))
     return FProvider->SourceDisplayText(ARecordIndex, AField);
+  if (ARecordIndex >= 0 && IsGridMode() && IsSourceField(AField))
+    return FProvider->DisplayTextOf(ARecordIndex, AField);
   TcxValueDef* Def = AField->ValueDef();
   if (!Def) return String();
   if (Def->KeepsText()) return FDataStorage->ReadText(ARecordIndex, Def);
@@ -1642,7 +1647,7 @@ void TcxCustomDataController::RecreateStorage() {
   }
   ClearBookmark();
   FInfo->CheckSelection();
-  FDataStorage->SetStoredValuesOnly(HasRecordSource());
+  SettleStoredValuesOnly();
   SettleRecordIDs();
   if (HasRecordSource() && !FRecordHandleField) {
     FRecordHandleField = CreateInternalField();
@@ -1654,6 +1659,10 @@ void TcxCustomDataController::RecreateStorage() {
   }
   FReloadPending = true;
   ReloadData();
+}
+
+void TcxCustomDataController::SettleStoredValuesOnly() {
+  FDataStorage->SetStoredValuesOnly(HasRecordSource() || IsGridMode());
 }
 
 void TcxCustomDataController::StructureChanged() {

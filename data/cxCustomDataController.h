@@ -258,6 +258,10 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   void RefreshData(bool AForce = false);
   virtual void ReloadData();
   virtual void RecreateStorage();
+  // The storage keeps stored values only (the values of internal fields)
+  // while a record source is attached or in grid mode: the other values
+  // are read from the source or the provider's window.
+  void SettleStoredValuesOnly();
   virtual void RestructureStorage();
   virtual void RecreateFields() {}
   virtual void RefreshFocusFromSource();
@@ -387,6 +391,9 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   void SetValue(Integer ARecordIndex, Integer AItemIndex, const Variant& AValue);
   String GetDisplayText(Integer ARecordIndex, Integer AItemIndex);
   void SetDisplayText(Integer ARecordIndex, Integer AItemIndex, const String& AText);
+  // A record of a record source asks the source, a source field's record in
+  // grid mode the provider's window (ValueOf, DisplayTextOf); the others
+  // read the storage.
   virtual Variant GetRecordValue(Integer ARecordIndex, TcxCustomDataField* AField);
   virtual String GetRecordDisplayText(Integer ARecordIndex, TcxCustomDataField* AField);
   // One field: its value; more: a variant array in list order.

@@ -11,6 +11,7 @@
 #include "data/cxDataGuards.h"
 #include "platform/db/adodb.h"
 #include "platform/db/params.h"
+#include "platform/rtl/basicaction.h"
 #include "platform/rtl/sysutils.h"
 
 namespace {
@@ -138,7 +139,7 @@ void TcxDBDataModeController::SetGridMode(bool AValue) {
   if (FGridMode == AValue) return;
   const bool Old = FDataController->IsGridMode();
   FGridMode = AValue;
-  if (Old != FDataController->IsGridMode()) FDataController->GetDBProvider()->ReloadData();
+  if (Old != FDataController->IsGridMode()) FDataController->RecreateStorage();
 }
 
 void TcxDBDataModeController::SetGridModeBufferCount(Integer AValue) {
@@ -337,6 +338,7 @@ void TcxDBDataProvider::LoadRecords() {
   TDataSet* DS = DataSet();
   TcxUpdateBracket Bracket(C);
   const bool Grid = IsGridMode();
+  C->SettleStoredValuesOnly();
   FDataLink->SetBufferCount(Grid ? C->GridModeBufferCount() : 1);
   if (!DS || !DS->Active()) {
     StoreRecordCount(0);
@@ -379,6 +381,41 @@ void TcxDBDataProvider::LoadRecords() {
   }
   FUpdatingRecordIndex = cxNoRecordIndex;
   C->DataChanged(dcTotal, -1, cxNoRecordIndex);
+}
+
+template <class TRead>
+bool TcxDBDataProvider::ReadWindowRow(Integer ARecordIndex, TRead&& ARead) {
+  TDataSet* DS = DataSet();
+  if (!DS || !IsGridMode() || !FDataLink->Active() || ARecordIndex < 0 || ARecordIndex >= FDataLink->RecordCount())
+    return false;
+  const Integer Saved = DS->ActiveView();
+  FDataLink->SetActiveRecord(ARecordIndex);
+  try {
+    ARead();
+  } catch (...) {
+    DS->SetActiveView(Saved);
+    throw;
+  }
+  DS->SetActiveView(Saved);
+  return true;
+}
+
+Variant TcxDBDataProvider::ValueOf(Integer ARecordIndex, TcxCustomDataField* AField) {
+  auto* F = dynamic_cast<TcxDBDataField*>(AField);
+  Variant Result = Null();
+  if (F && F->GetField())
+    ReadWindowRow(ARecordIndex, [&] { Result = VariantAsValueType(F->ValueTypeClass(), F->DataSetValue()); });
+  return Result;
+}
+
+String TcxDBDataProvider::DisplayTextOf(Integer ARecordIndex, TcxCustomDataField* AField) {
+  auto* F = dynamic_cast<TcxDBDataField*>(AField);
+  if (!F || !F->GetField()) return String();
+  // A column without stored texts shows its value as text.
+  if (!F->TextStored() || F->FieldCount() > 1) return VarToStr(ValueOf(ARecordIndex, AField));
+  String Result;
+  ReadWindowRow(ARecordIndex, [&] { Result = F->GetField()->DisplayText(); });
+  return Result;
 }
 
 void TcxDBDataProvider::FocusMoved(Integer ADistance) {
@@ -2009,8 +2046,20 @@ String TcxDBDataController::GetFilterItemCaption(Integer AItemIndex) {
   return Name;
 }
 
-bool TcxDBDataController::ExecuteAction(TObject* AAction) { return inherited::ExecuteAction(AAction); }
-bool TcxDBDataController::UpdateAction(TObject* AAction) { return inherited::UpdateAction(AAction); }
+// An action the generic controller does not take goes to the data link: a
+// dataset action of the bound source acts on the dataset, and the controller
+// follows through the link's events.
+bool TcxDBDataController::ExecuteAction(TObject* AAction) {
+  if (inherited::ExecuteAction(AAction)) return true;
+  auto* Action = dynamic_cast<TBasicAction*>(AAction);
+  return Action && GetDBProvider()->DataLink()->ExecuteAction(Action);
+}
+
+bool TcxDBDataController::UpdateAction(TObject* AAction) {
+  if (inherited::UpdateAction(AAction)) return true;
+  auto* Action = dynamic_cast<TBasicAction*>(AAction);
+  return Action && GetDBProvider()->DataLink()->UpdateAction(Action);
+}
 
 bool TcxDBDataController::SourceKeepsSelection() { return GetDBProvider()->IsKeysInUse(); }
 

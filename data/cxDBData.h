@@ -168,6 +168,11 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   // The dataset is at its beginning (or the link is inactive).
   bool IsSourceIdle() override;
   bool IsGridModeUpdating() override { return IsGridMode() && FLoading; }
+  // Grid mode: a record of the link's window read in place (as its column's
+  // value type gives it back, the display text of a text-stored column from
+  // its field); Null and empty outside the window.
+  Variant ValueOf(Integer ARecordIndex, TcxCustomDataField* AField) override;
+  String DisplayTextOf(Integer ARecordIndex, TcxCustomDataField* AField) override;
   TClass ReaderClass() override;
   void ActiveChanged(bool AActive) override;
   void FocusMoved() override { FocusMoved(0); }
@@ -210,6 +215,10 @@ protected:
   void EditingChanged();
   void RunDeferred();
   void LoadRecords();
+  // Grid mode: runs ARead with the dataset's fields on the record's row of
+  // the link's window, the current row kept; false outside the window.
+  template <class TRead>
+  bool ReadWindowRow(Integer ARecordIndex, TRead&& ARead);
   bool MoveToFocusedRecord();
   // Writes the open editor's text into the edited row before the dataset
   // leaves it for a new one.

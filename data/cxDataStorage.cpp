@@ -1082,6 +1082,19 @@ void TcxDataStorage::LoadRecord(Integer ARecordIndex, TcxValueDefReader* AReader
   }
 }
 
+void TcxDataStorage::CopyColumnValues(TcxValueDef* ASource, TcxValueDef* ADest) {
+  auto CopyRecord = [&](Integer ARecordIndex) {
+    if (SlotOf(ARecordIndex) == NoSlot) return;
+    const TcxValueDef* From = ColumnOf(ARecordIndex, ASource);
+    const TcxValueDef* To = ColumnOf(ARecordIndex, ADest);
+    if (!From || !To) return;
+    WriteValue(ARecordIndex, ADest, ReadValue(ARecordIndex, ASource));
+    if (To->FLaidOutKeepsText) WriteText(ARecordIndex, ADest, ReadText(ARecordIndex, ASource));
+  };
+  for (Integer R = 0; R < RecordCount(); ++R) CopyRecord(R);
+  for (Integer K = 1; K <= InternalRecordCount(); ++K) CopyRecord(-K);
+}
+
 void TcxDataStorage::ForEachDefinition(Integer ARecordIndex, const TcxValueDefProc& AProc,
                                        TcxValueDefReader* AReader, void* AData) {
   const std::vector<TcxValueDef*> Defs = ValueDefsOf(ARecordIndex)->FItems;
@@ -1220,6 +1233,15 @@ struct TValueTypeRegistration {
 } ValueTypeRegistration;
 
 }  // namespace
+
+Variant VariantAsValueType(TcxValueTypeClass AType, const Variant& AValue) {
+  if (!AType || VarIsNull(AValue)) return AValue;
+  std::vector<Byte> Area(size_t(AType->DataAreaSize()));
+  AType->VariantToData(Area.data(), AValue);
+  Variant Result = AType->DataToVariant(Area.data());
+  AType->ReleaseData(Area.data());
+  return Result;
+}
 
 TcxValueTypeClassList* cxValueTypeClassList() {
   std::unique_ptr<TcxValueTypeClassList>& Instance = ValueTypeClassListInstance();

@@ -425,6 +425,10 @@ class TcxDataStorage : public TObject {
   Integer RecordIdOf(Integer ARecordIndex) const;
   void AssignRecordId(Integer ARecordIndex, Integer AId);
   void LoadRecord(Integer ARecordIndex, TcxValueDefReader* AReader, bool ASkipInternal);
+  // Every record (normal and internal) with values takes ASource's value
+  // into ADest, of the same value type; a column of ADest that keeps texts
+  // takes ReadText of ASource.
+  void CopyColumnValues(TcxValueDef* ASource, TcxValueDef* ADest);
   void ForEachDefinition(Integer ARecordIndex, const TcxValueDefProc& AProc, TcxValueDefReader* AReader,
                          void* AData);
 
@@ -557,6 +561,11 @@ private:
 // The one registry, made on first use. The fourteen value types are
 // registered at start-up in the order of their declarations above.
 TcxValueTypeClassList* cxValueTypeClassList();
+
+// AValue as a column of AType gives it back (Null stays Null; no type:
+// AValue itself): what a value read from outside the storage shows in place
+// of a stored copy. Raises the platform's variant errors as storing would.
+Variant VariantAsValueType(TcxValueTypeClass AType, const Variant& AValue);
 
 template <class TAction>
 bool TcxDataStorage::ForEachStoredText(TcxValueDef* AValueDef, TAction&& AAction) const {

@@ -10,6 +10,10 @@
 // moved); a field change sends RecordChanged(field) (RecordChanged(nullptr)
 // when editing starts); UpdateRecord sends UpdateData; CheckBrowseMode is
 // sent before every post, cancel, delete and move.
+//
+// A link also passes actions on to its data source (ExecuteAction,
+// UpdateAction), so that a control bound through it runs the dataset
+// actions that target that source.
 #include <vector>
 
 #include "platform/db/dbtypes.h"
@@ -90,6 +94,13 @@ class TDataLink : public TPersistent {
   bool Edit();
   // Asks this link to write its pending value (UpdateData) once.
   void UpdateRecord();
+
+  // An action that handles the link's data source as its target (a
+  // dataset action) acts on it (ExecuteTarget) or brings its state up to
+  // date for it (UpdateTarget); true when it did, false without a source or
+  // for an action of another target.
+  bool ExecuteAction(TBasicAction* Action);
+  bool UpdateAction(TBasicAction* Action);
 
   // Dispatches a dataset event to the notices below.
   virtual void DataEvent(TDataEvent Event, NativeInt Info);

@@ -19,46 +19,14 @@
 #include <vector>
 
 #include "platform/gui/controls.h"
+#include "platform/rtl/basicaction.h"
 #include "platform/rtl/component.h"
 #include "platform/rtl/events.h"
 
-class TBasicAction;
 class TCustomAction;
 class TImageList;
 
 // ---- Links --------------------------------------------------------------------------------
-
-// The tie between an action and one client (a control).
-class TBasicActionLink : public TObject {
-public:
-  using MetaClass = TConstructorMetaClass<TBasicActionLink, TObject*>;
-  KORVANE_CLASS(TBasicActionLink, TObject)
-  explicit TBasicActionLink(TObject* AClient);
-  ~TBasicActionLink() override;
-  TBasicActionLink(const TBasicActionLink&) = delete;
-  TBasicActionLink& operator=(const TBasicActionLink&) = delete;
-
-  TBasicAction* Action() const { return FAction; }
-  // Leaves the old action's clients and joins the new one's (nullptr: none).
-  void SetAction(TBasicAction* Value);
-  // Runs the action for AComponent; false when there is no action or it
-  // has no handler.
-  virtual bool Execute(TComponent* AComponent = nullptr);
-  // Whether the client's click handler is the action's OnExecute.
-  virtual bool IsOnExecuteLinked() const { return true; }
-
-  // Fired by Change (the action reported a change).
-  TNotifyEvent OnChange;
-
-protected:
-  friend class TBasicAction;
-  virtual void Change();
-
-private:
-  TBasicAction* FAction = nullptr;
-};
-
-using TBasicActionLinkClass = const TBasicActionLink::MetaClass*;
 
 // A link that hears each property of a TCustomAction as it changes.
 class TActionLink : public TBasicActionLink {
@@ -105,37 +73,6 @@ private:
 };
 
 // ---- Actions ------------------------------------------------------------------------------
-
-class TBasicAction : public TComponent {
-  KORVANE_CLASS(TBasicAction, TComponent)
-  explicit TBasicAction(TComponent* AOwner) : TComponent(AOwner) {}
-  // Leaves every link without an action.
-  ~TBasicAction() override;
-
-  // Calls OnExecute; false when there is none.
-  virtual bool Execute();
-  // The component that executed the action last (nullptr: none or freed).
-  TComponent* ActionComponent() const { return FActionComponent; }
-  void SetActionComponent(TComponent* Value);
-
-  void RegisterChanges(TBasicActionLink* Value);
-  void UnRegisterChanges(TBasicActionLink* Value);
-  Integer ClientCount() const { return static_cast<Integer>(FClients.size()); }
-
-  void Notification(TComponent* AComponent, TOperation Operation) override;
-
-  TNotifyEvent OnExecute;
-  TNotifyEvent OnChange;
-
-protected:
-  // Tells OnChange and every link.
-  virtual void Change();
-  const std::vector<TBasicActionLink*>& Clients() const { return FClients; }
-
-private:
-  std::vector<TBasicActionLink*> FClients;
-  TComponent* FActionComponent = nullptr;
-};
 
 // A list the actions of a form share; its Images hold the pictures the
 // actions' ImageIndex values name.

@@ -15,6 +15,7 @@
 #include "data/cxDataControllerSearch.h"
 #include "data/cxDataFilterBinding.h"
 #include "platform/db/adodb.h"
+#include "platform/gui/dbactns.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/sysutils.h"
 #include "tests/data/datacontroller_test_double.h"
@@ -316,6 +317,37 @@ TEST_F(DBDataTest, CancelRestoresTheRecordAndTheDatabase) {
   EXPECT_EQ(Db.Value("SELECT name FROM item WHERE id = 2"), "beta");
 }
 
+// Switching an item's text storage on an open dataset keeps what every record
+// shows, the unposted edit of one included, and touches no row.
+TEST_F(DBDataTest, SwitchingTextStorageKeepsTheLoadedValuesAndTexts) {
+  auto& B = Bind(ItemSql, {u"id", u"name", u"qty"});
+  B.Query->Open();
+  B.Controller->FocusRecord(1);
+  B.Controller->Edit();
+  ASSERT_TRUE(B.Controller->SetItemEditValue(1, Variant(String(u"BETA"))));
+  auto Shown = [&] {
+    std::vector<std::string> Result;
+    for (Integer R = 0; R < B.Controller->GetRecordCount(); ++R)
+      for (Integer Item : {1, 2})
+        Result.push_back(B.Text(R, Item) + "/" + StringToUTF8(B.Controller->GetDisplayText(R, Item)));
+    return Result;
+  };
+  const std::vector<std::string> Before = Shown();
+  ASSERT_EQ(Before[2], "BETA/BETA");
+  ASSERT_EQ(Before[9], "50/50");
+  for (bool Stored : {true, false})
+    for (Integer Item : {1, 2}) {
+      SCOPED_TRACE(std::to_string(Item) + (Stored ? " on" : " off"));
+      B.Controller->SetItemTextStored(Item, Stored);
+      EXPECT_EQ(B.Controller->GetItemTextStored(Item), Stored);
+      EXPECT_EQ(Shown(), Before);
+    }
+  EXPECT_EQ(B.Query->State(), dsEdit);
+  B.Controller->PostRecord();
+  EXPECT_EQ(Db.Value("SELECT name FROM item WHERE id = 2"), "BETA");
+  EXPECT_EQ(Shown(), Before);
+}
+
 TEST_F(DBDataTest, AppendPostsANewRowWithItsAutoIncrementKey) {
   auto& B = Bind(ItemSql, {u"id", u"name"});
   B.Query->Open();
@@ -447,6 +479,66 @@ TEST_F(DBDataTest, RestorePositionPutsTheRowBackAtItsPlaceOfTheWindow) {
   EXPECT_EQ(B.Current(u"name"), After);
 }
 
+// ---- Actions ---------------------------------------------------------------------
+
+// A dataset action reaches the dataset through the controller's data link and
+// the controller follows; updating it enables it only while it can run. An
+// action tied to another source, or of another kind, is not taken.
+TEST_F(DBDataTest, DataSetActionsReachTheDataSetThroughTheController) {
+  auto& B = Bind(ItemSql, {u"id", u"name"});
+  TcxDBDataController* C = B.Controller.get();
+  TDataSetPrior Prior(nullptr);
+  TDataSetNext Next(nullptr);
+  TDataSetLast Last(nullptr);
+  TDataSetPost Post(nullptr);
+  TDataSetCancel Cancel(nullptr);
+  EXPECT_TRUE(C->UpdateAction(&Next));
+  EXPECT_FALSE(Next.Enabled());  // closed
+
+  B.Query->Open();
+  EXPECT_TRUE(C->UpdateAction(&Prior));
+  EXPECT_FALSE(Prior.Enabled());  // on the first row
+  EXPECT_TRUE(C->ExecuteAction(&Next));
+  EXPECT_EQ(B.Current(u"name"), "beta");
+  EXPECT_EQ(B.FocusedText(1), "beta");
+  C->UpdateAction(&Prior);
+  EXPECT_TRUE(Prior.Enabled());
+  EXPECT_TRUE(C->ExecuteAction(&Last));
+  EXPECT_EQ(B.FocusedText(1), "epsilon");
+  C->UpdateAction(&Next);
+  EXPECT_FALSE(Next.Enabled());
+
+  // Post and cancel act on an edit begun through the controller.
+  C->UpdateAction(&Post);
+  EXPECT_FALSE(Post.Enabled());
+  C->FocusRecord(1);
+  ASSERT_TRUE(C->SetItemEditValue(1, Variant(String(u"BETA"))));
+  C->UpdateAction(&Post);
+  EXPECT_TRUE(Post.Enabled());
+  EXPECT_TRUE(C->ExecuteAction(&Post));
+  EXPECT_EQ(B.Query->State(), dsBrowse);
+  EXPECT_EQ(C->GetEditState(), 0);
+  EXPECT_EQ(Db.Value("SELECT name FROM item WHERE id = 2"), "BETA");
+  EXPECT_EQ(B.Text(1, 1), "BETA");
+  ASSERT_TRUE(C->SetItemEditValue(1, Variant(String(u"lost"))));
+  EXPECT_TRUE(C->ExecuteAction(&Cancel));
+  EXPECT_EQ(C->GetEditState(), 0);
+  EXPECT_EQ(B.Text(1, 1), "BETA");
+
+  auto* Other = new TDataSource(Owner);
+  Other->SetDataSet(B.Query);
+  Next.SetDataSource(Other);
+  EXPECT_FALSE(C->ExecuteAction(&Next));
+  EXPECT_FALSE(C->UpdateAction(&Next));
+  Next.SetDataSource(B.Source);
+  EXPECT_TRUE(C->ExecuteAction(&Next));
+  EXPECT_EQ(B.FocusedText(1), "gamma");
+  delete Other;
+  TAction Plain(nullptr);
+  EXPECT_FALSE(C->ExecuteAction(&Plain));
+  EXPECT_FALSE(C->UpdateAction(&Plain));
+}
+
 // ---- Grid mode ---------------------------------------------------------------------
 
 TEST_F(DBDataTest, GridModeHoldsTheLinkWindow) {
@@ -466,6 +558,49 @@ TEST_F(DBDataTest, GridModeHoldsTheLinkWindow) {
   EXPECT_EQ(B.FocusedText(1), "epsilon");
   B.Controller->FocusRecord(0);
   EXPECT_EQ(B.Current(u"name"), "gamma");
+}
+
+// In grid mode the storage keeps no copy of the dataset's values, only those
+// of internal fields (the key): every row of the window is read in place, as
+// its column's value type gives it back and with its field's display text,
+// and the dataset stays on its current row. Leaving grid mode stores them again.
+TEST_F(DBDataTest, GridModeReadsTheWindowInPlaceAndStoresOnlyInternalValues) {
+  auto& B = Bind(ItemSql, {u"id", u"name", u"qty"});
+  TcxDBDataController* C = B.Controller.get();
+  C->SetKeyFieldNames(u"id");
+  C->DataModeController()->SetGridModeBufferCount(3);
+  C->DataModeController()->SetGridMode(true);
+  B.Query->Open();
+  ASSERT_TRUE(C->IsGridMode());
+  static_cast<TNumericField*>(B.Query->FieldByName(u"qty"))->SetDisplayFormat(u"0.00");
+  C->RecreateFields();
+  ASSERT_TRUE(C->GetItemTextStored(2));
+  B.Query->Last();
+  ASSERT_EQ(C->GetRecordCount(), 3);
+  TcxDataStorage* Storage = C->DataStorage();
+  EXPECT_TRUE(Storage->StoredValuesOnly());
+  const char* const Names[] = {"gamma", "delta", "epsilon"};
+  for (Integer R = 0; R < 3; ++R) {
+    SCOPED_TRACE(R);
+    EXPECT_EQ(B.Text(R, 1), Names[R]);
+    EXPECT_EQ(StringToUTF8(C->GetDisplayText(R, 1)), Names[R]);
+    const Variant Qty = C->GetValue(R, 2);
+    EXPECT_EQ(VarType(Qty), TcxIntegerValueType::StaticClass()->VariantType());
+    EXPECT_EQ(Qty.AsInteger(), 30 + 10 * R);
+    EXPECT_EQ(StringToUTF8(C->GetDisplayText(R, 2)), std::to_string(30 + 10 * R) + ".00");
+    EXPECT_TRUE(VarIsNull(Storage->ReadValue(R, C->GetItemDBField(1)->ValueDef())));
+    EXPECT_EQ(Storage->ReadValue(R, C->KeyField()->ValueDef()).AsInteger(), 3 + R);
+  }
+  EXPECT_EQ(B.Current(u"name"), "epsilon");
+  EXPECT_EQ(C->GetDBProvider()->DataLink()->ActiveRecord(), 2);
+  EXPECT_EQ(B.FocusedText(1), "epsilon");
+
+  C->DataModeController()->SetGridMode(false);
+  EXPECT_FALSE(Storage->StoredValuesOnly());
+  ASSERT_EQ(C->GetRecordCount(), 5);
+  EXPECT_EQ(VarToStr(Storage->ReadValue(0, C->GetItemDBField(1)->ValueDef())), u"alpha");
+  EXPECT_EQ(C->GetDisplayText(1, 2), u"20.00");
+  EXPECT_EQ(B.FocusedText(1), "epsilon");
 }
 
 TEST_F(DBDataTest, GridModeLocatesKeysThatAreNotLoaded) {

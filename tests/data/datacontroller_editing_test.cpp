@@ -72,6 +72,25 @@ TEST_F(EditingTest, CancelRestoresTheSavedValuesOfAChangeMadeInTheRecord) {
   EXPECT_EQ(Key(1), 20);
 }
 
+// Unbound records live only in the storage: switching an item's text storage
+// during an edit keeps every value, and the values saved when editing began
+// still come back on cancel.
+TEST_F(EditingTest, SwitchingTextStorageKeepsTheRecordsAndTheSavedValues) {
+  C.FocusRecord(1);
+  ASSERT_TRUE(C.SetItemEditValue(1, Variant(String(u"changed"))));
+  for (bool Stored : {true, false}) {
+    SCOPED_TRACE(Stored ? "on" : "off");
+    C.SetItemTextStored(1, Stored);
+    EXPECT_EQ(C.GetDisplayText(0, 1), u"t10");
+    EXPECT_EQ(C.GetDisplayText(1, 1), u"changed");
+    EXPECT_EQ(VarToStr(C.GetValue(2, 1)), u"t30");
+  }
+  C.SetItemTextStored(1, true);
+  C.CancelRecord();
+  EXPECT_EQ(C.GetDisplayText(1, 1), u"t20");
+  EXPECT_EQ(Key(1), 20);
+}
+
 TEST_F(EditingTest, EmptyTextStoresNullAndEditorValuesArePosted) {
   C.FocusRecord(0);
   ASSERT_TRUE(C.SetItemEditValue(1, Variant(String()), evsText));

@@ -5,8 +5,11 @@
 
 #include <memory>
 
+#include "platform/db/datasource.h"
+#include "platform/gui/dbactns.h"
 #include "platform/gui/imagelist.h"
 #include "platform/gui/stdctrls.h"
+#include "tests/platform/db/dbtestutil.h"
 #include "tests/platform/gui/guitestutil.h"
 
 namespace {
@@ -174,3 +177,81 @@ TEST_F(Actions, ImageOfAnActionComesFromItsListAndEitherMayBeFreed) {
   action.SetImageIndex(0);  // no list to touch
   EXPECT_EQ(action.ImageIndex(), 0);
 }
+
+// Dataset actions offered a data source through a data link: each is enabled
+// only while its command can run on the source's dataset, and running it
+// acts on that dataset. An action tied to another source, a link without a
+// source and an action of another kind are not taken.
+TEST_F(Actions, DataSetActionsRunOnTheSourceOfADataLink) {
+  TQueryFixture q("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);"
+                  "INSERT INTO t (name) VALUES ('a'), ('b'), ('c');");
+  q.Query->SQL()->SetText(u"SELECT id, name FROM t ORDER BY id");
+  TDataSource source(nullptr);
+  source.SetDataSet(q.Query);
+  TDataLink link;
+  link.SetDataSource(&source);
+  TDataSetFirst first(nullptr);
+  TDataSetPrior prior(nullptr);
+  TDataSetNext next(nullptr);
+  TDataSetLast last(nullptr);
+  TDataSetInsert insert(nullptr);
+  TDataSetDelete del(nullptr);
+  TDataSetEdit edit(nullptr);
+  TDataSetPost post(nullptr);
+  TDataSetCancel cancel(nullptr);
+  TDataSetRefresh refresh(nullptr);
+  TDataSetAction* all[] = {&first, &prior, &next, &last, &insert, &del, &edit, &post, &cancel, &refresh};
+  // The enabled flags in the order of all.
+  auto enabled = [&] {
+    std::string flags;
+    for (TDataSetAction* a : all) {
+      EXPECT_TRUE(link.UpdateAction(a));
+      flags += a->Enabled() ? '1' : '0';
+    }
+    return flags;
+  };
+  auto name = [&] { return StringToUTF8(q.Query->FieldByName(u"name")->AsString()); };
+
+  EXPECT_EQ(enabled(), "0000000000");  // closed
+  q.Query->Open();
+  EXPECT_EQ(enabled(), "0011111001");  // on the first row
+  EXPECT_TRUE(link.ExecuteAction(&last));
+  EXPECT_EQ(name(), "c");
+  EXPECT_EQ(enabled(), "1100111001");
+  EXPECT_TRUE(link.ExecuteAction(&prior));
+  EXPECT_EQ(name(), "b");
+
+  EXPECT_TRUE(link.ExecuteAction(&edit));
+  EXPECT_EQ(q.Query->State(), dsEdit);
+  EXPECT_EQ(enabled().substr(6), "0111");
+  q.Query->FieldByName(u"name")->SetAsString(u"B");
+  EXPECT_TRUE(link.ExecuteAction(&post));
+  EXPECT_EQ(q.Db.Value("SELECT name FROM t WHERE id = 2"), "B");
+  EXPECT_TRUE(link.ExecuteAction(&insert));
+  EXPECT_EQ(q.Query->State(), dsInsert);
+  EXPECT_TRUE(link.ExecuteAction(&cancel));
+  EXPECT_EQ(q.Query->State(), dsBrowse);
+  EXPECT_EQ(q.Query->RecordCount(), 3);
+  EXPECT_TRUE(link.ExecuteAction(&first));
+  EXPECT_TRUE(link.ExecuteAction(&del));
+  EXPECT_EQ(q.Db.Value("SELECT count(*) FROM t"), "2");
+  sqlite3* outside = nullptr;
+  sqlite3_open_v2(q.Db.Path.c_str(), &outside, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_exec(outside, "INSERT INTO t (name) VALUES ('d')", nullptr, nullptr, nullptr);
+  sqlite3_close(outside);
+  EXPECT_TRUE(link.ExecuteAction(&refresh));
+  EXPECT_EQ(q.Query->RecordCount(), 3);
+
+  TDataSource other(nullptr);
+  other.SetDataSet(q.Query);
+  next.SetDataSource(&other);
+  EXPECT_FALSE(link.ExecuteAction(&next));
+  EXPECT_FALSE(link.UpdateAction(&next));
+  next.SetDataSource(&source);
+  EXPECT_TRUE(link.ExecuteAction(&next));
+  TAction plain(nullptr);
+  EXPECT_FALSE(link.ExecuteAction(&plain));
+  TDataLink unbound;
+  EXPECT_FALSE(unbound.ExecuteAction(&first));
+}
+
