@@ -137,6 +137,8 @@ void TcxDBDataModeController::SetSyncMode(bool AValue) {
 void TcxDBDataModeController::SetGridMode(bool AValue) {
   if (FGridMode == AValue) return;
   const bool Old = FDataController->IsGridMode();
+  // A bookmark of one mode means nothing in the other.
+  if (FDataController->GetDataSet()) FDataController->ClearBookmark();
   FGridMode = AValue;
   if (Old != FDataController->IsGridMode()) FDataController->GetDBProvider()->ReloadData();
 }
@@ -536,7 +538,7 @@ void TcxDBDataProvider::InitInsertedRecord(Integer ARecordIndex, const std::vect
     DS->GetFieldList(Keys, C->DetailKeyFieldNames());
     SetFieldValues(DS, Keys, C->MasterKeyValues());
   }
-  C->InitInsertedRecordFromDataSet(ARecordIndex);
+  C->InitInsertedRecord(ARecordIndex);
   FUpdatingRecordIndex = ARecordIndex;
   FUpdatingInserting = true;
   C->ReloadRecord(ARecordIndex);
@@ -1958,6 +1960,48 @@ String TcxDBDataController::GetAnchorBookmark() const {
 }
 
 void TcxDBDataController::GridModeScroll(Integer ADistance) { GetDBProvider()->Scroll(ADistance); }
+
+// ---- Grid-mode bookmark ----
+
+void TcxDBDataController::StoreBookmark() {
+  TDataSet* DS = GetDataSet();
+  if (!IsGridMode()) return inherited::StoreBookmark();
+  FGridBookmark = DS && DS->Active() && DS->BookmarkAvailable() ? DS->Bookmark() : String();
+}
+
+void TcxDBDataController::FocusBookmark() {
+  if (!IsGridMode()) return inherited::FocusBookmark();
+  TDataSet* DS = GetDataSet();
+  if (!DS || FGridBookmark.empty() || !DS->BookmarkValid(FGridBookmark)) return;
+  DS->GotoBookmark(FGridBookmark);
+  UpdateSelectionBookkeeping();
+}
+
+bool TcxDBDataController::IsBookmarkedRecordGone(Integer ARecordIndex) {
+  if (!IsGridMode()) return inherited::IsBookmarkedRecordGone(ARecordIndex);
+  TDataSet* DS = GetDataSet();
+  return !DS || !DS->BookmarkValid(FGridBookmark);
+}
+
+void TcxDBDataController::ClearBookmark() {
+  if (!FGridBookmark.empty()) {
+    FGridBookmark.clear();
+    Change(dccBookmark);
+  }
+  inherited::ClearBookmark();
+}
+
+bool TcxDBDataController::IsBookmarkAvailable() const {
+  return IsGridMode() ? !FGridBookmark.empty() : inherited::IsBookmarkAvailable();
+}
+
+bool TcxDBDataController::IsBookmarkRow(Integer ARowIndex) const {
+  if (!IsGridMode()) return inherited::IsBookmarkRow(ARowIndex);
+  TDataSet* DS = GetDataSet();
+  if (!DS || FGridBookmark.empty()) return false;
+  const String B = RowBookmark(ARowIndex);
+  return !B.empty() && DS->CompareBookmarks(B, FGridBookmark) == 0;
+}
 
 bool TcxDBDataController::LeaveRecord(Integer ARecordIndex) {
   TcxDBDataProvider* P = GetDBProvider();

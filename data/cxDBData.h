@@ -506,7 +506,9 @@ class TcxDBDataController : public TcxCustomDataController {
   void RefreshSource() override;
   virtual Integer GetDefaultGridModeBufferCount() const { return 100; }
   Integer GridModeBufferCount() const;
-  virtual void InitInsertedRecordFromDataSet(Integer) {}
+  // A record the dataset inserted, before it is read (a view fills its own
+  // values, such as a tree's key and parent, here).
+  virtual void InitInsertedRecord(Integer) {}
   virtual void DataSourceChanged() {}
 
   // ---- Grid mode ----
@@ -547,6 +549,15 @@ class TcxDBDataController : public TcxCustomDataController {
   Variant GetRowKey(Integer ARowIndex) const override;
   // Runs after the dataset moved in grid mode when it is sequenced (nothing here).
   virtual void GridModeSequencedScrolled() {}
+  // Grid mode: the bookmark is the dataset's bookmark string of the row
+  // (stored from the dataset's current row, focused by moving the dataset
+  // there, gone when no longer valid), so that it outlives the window.
+  void StoreBookmark() override;
+  void FocusBookmark() override;
+  bool IsBookmarkedRecordGone(Integer ARecordIndex) override;
+  void ClearBookmark() override;
+  bool IsBookmarkAvailable() const override;
+  bool IsBookmarkRow(Integer ARowIndex) const override;
 
   // ---- Master-detail ----
   // The detail follows the master controller's record ARecordIndex: the
@@ -617,6 +628,8 @@ private:
   TcxDBDataField* FKeyField = nullptr;
   Variant FMasterKeyValues;
   bool FResettingFields = false;
+  // The grid-mode bookmark ("" when none).
+  String FGridBookmark;
   // The focus notices held (HoldFocusNotices): the first "from", the last "to".
   struct THeldFocus {
     bool RowSeen = false, RecordSeen = false, NewItemRowChanged = false;

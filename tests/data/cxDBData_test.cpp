@@ -645,6 +645,51 @@ TEST_F(DBDataTest, GridModeWithoutMultiSelectTheFocusedRowIsTheSelectedOne) {
   EXPECT_EQ(C->GetSelectedCount(), 0);
 }
 
+// In grid mode the saved bookmark names the dataset row, not a row of the
+// window: it is found again after the window scrolled, marks only its own
+// row, and goes with the row.
+TEST_F(DBDataTest, GridModeBookmarkOutlivesTheWindow) {
+  auto& B = Bind(ItemSql, {u"id", u"name"});
+  TcxDBDataController* C = B.Controller.get();
+  C->DataModeController()->SetGridModeBufferCount(2);
+  C->DataModeController()->SetGridMode(true);
+  B.Query->Open();
+  ASSERT_TRUE(C->IsGridMode());
+  C->FocusRecord(1);
+  ASSERT_EQ(B.Current(u"name"), "beta");
+  C->SetBookmarkToFocused();
+  EXPECT_TRUE(C->IsBookmarkAvailable());
+  EXPECT_TRUE(C->IsBookmarkRow(C->GetFocusedRowIndex()));
+
+  B.Query->Last();  // the window holds delta and epsilon
+  ASSERT_EQ(B.FocusedText(1), "epsilon");
+  EXPECT_TRUE(C->IsBookmarkAvailable());
+  for (Integer Row = 0; Row < C->GetRowCount(); ++Row) EXPECT_FALSE(C->IsBookmarkRow(Row)) << Row;
+  C->FocusBookmarkedRecord();
+  EXPECT_EQ(B.Current(u"name"), "beta");
+  EXPECT_EQ(B.FocusedText(1), "beta");
+  EXPECT_TRUE(C->IsBookmarkRow(C->GetFocusedRowIndex()));
+
+  // Deleting the bookmarked row clears the bookmark, with its notice.
+  Integer Notices = 0;
+  C->OnUpdateControl = TcxUpdateControlEvent(Owner, [&](TcxUpdateControlInfo* AInfo) {
+    if (dynamic_cast<TcxBookmarkChangedInfo*>(AInfo)) ++Notices;
+  });
+  B.Query->Delete();
+  EXPECT_FALSE(C->IsBookmarkAvailable());
+  EXPECT_EQ(Notices, 1);
+  C->FocusBookmarkedRecord();
+  EXPECT_NE(B.Current(u"name"), "beta");
+
+  // A bookmark of the window does not carry over out of grid mode.
+  C->SetBookmarkToFocused();
+  ASSERT_TRUE(C->IsBookmarkAvailable());
+  C->DataModeController()->SetGridMode(false);
+  EXPECT_FALSE(C->IsBookmarkAvailable());
+  C->DataModeController()->SetGridMode(true);
+  EXPECT_FALSE(C->IsBookmarkAvailable());
+}
+
 TEST_F(DBDataTest, BookmarkOperationsOutsideGridModeRaise) {
   auto& B = Bind(ItemSql, {u"id"});
   B.Query->Open();
