@@ -1765,9 +1765,27 @@ void TcxDBDataController::RefreshSource() {
 
 void TcxDBDataController::CheckBrowseMode() {
   TDataSet* DS = GetDataSet();
-  if (!DS || !DS->Active()) return;
-  TCountGuard Guard(GetDBProvider()->FOwnChange);
-  DS->CheckBrowseMode();
+  if (!DS || !DS->Active() || !IsEditState(DS->State())) return;
+  TcxDBDataProvider* P = GetDBProvider();
+  {
+    TCountGuard Guard(P->FOwnChange);
+    DS->CheckBrowseMode();
+  }
+  if (P->FPendingChange) {
+    P->FPendingChange = false;
+    P->DoDataSetChanged();
+  }
+}
+
+bool TcxDBDataController::CanFocusRecord(Integer ARecordIndex) {
+  auto* Master = dynamic_cast<TcxDBDataController*>(GetMasterDataController());
+  if (!Master || !IsDetailMode()) return inherited::CanFocusRecord(ARecordIndex);
+  if (!Master->CanFocusRecord(Master->GetFocusedRecordIndex())) return false;
+  TcxDestroyGuard MasterAlive(Master), Alive(this);
+  Master->CheckBrowseMode();
+  if (!MasterAlive.Alive() || !Alive.Alive()) return false;
+  CheckBrowseMode();
+  return MasterAlive.Alive() && Alive.Alive();
 }
 
 void TcxDBDataController::NotifyControl(TcxUpdateControlInfo* AUpdateControlInfo) {

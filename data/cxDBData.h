@@ -594,7 +594,14 @@ class TcxDBDataController : public TcxCustomDataController {
   // Walks the dataset for a row whose display text of the search item
   // begins with AText (ANext: from the next row on, wrapping once).
   bool GridModeLocateByText(const String& AText, bool AForward, bool ANext) override;
+  // The dataset posts or cancels a pending edit as it does itself; the
+  // controller then takes the change.
   void CheckBrowseMode();
+  void CheckDetailsBeforeChange() override { CheckBrowseMode(); }
+  // A dataset detail leaves its record only when its master may leave its
+  // own and both datasets have settled their pending edits (a handler that
+  // frees either controller refuses the move).
+  bool CanFocusRecord(Integer ARecordIndex) override;
   // While held (counted), the focus notices go to one pair of notices sent
   // when the last hold ends: a reload and its refocus, or a controls bracket,
   // tell the view of the focus once, from where it was to where it is.

@@ -718,6 +718,45 @@ TEST_F(DBDataTest, DetailFollowsItsMasterRecord) {
   EXPECT_EQ(Detail.FocusedText(1), "epsilon");
 }
 
+// Before a dataset detail moves to another row, its master's pending edit
+// and its own are settled by their datasets, and the controllers take the post.
+TEST_F(DBDataTest, ADetailMovingSettlesTheMastersPendingEditFirst) {
+  auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
+  Master.Query->Open();
+  TBound Detail(Db, ItemSql, {u"id", u"name", u"grp"}, Owner);
+  Detail.Controller->SetMasterFieldNames(u"gid");
+  Detail.Controller->SetDetailKeyFieldNames(u"grp");
+  Detail.Query->Open();
+  TItem RelationItem;
+  auto* Relation = new TcxDBDataRelation(Master.Controller->Relations(), &RelationItem);
+  Master.Controller->Relations()->Add(Relation);
+  Detail.Controller->SetMasterRelation(Relation, 1);
+  ASSERT_EQ(Detail.FocusedText(1), "gamma");
+
+  Master.Controller->FocusRecord(1);
+  Master.Controller->Edit();
+  ASSERT_TRUE(Master.Controller->SetItemEditValue(1, Variant(String(u"SECOND"))));
+  ASSERT_EQ(Master.Query->State(), dsEdit);
+  Detail.Controller->FocusRecord(3);
+  EXPECT_EQ(Detail.FocusedText(1), "delta");
+  EXPECT_EQ(Master.Query->State(), dsBrowse);
+  EXPECT_EQ(Db.Value("SELECT title FROM grp WHERE gid = 2"), "SECOND");
+  EXPECT_EQ(Master.Controller->GetEditState() & dceEdit, 0);
+  EXPECT_EQ(Master.Text(1, 1), "SECOND");
+
+  // A master handler that refuses the post keeps the detail where it is.
+  Master.Controller->Edit();
+  ASSERT_TRUE(Master.Controller->SetItemEditValue(1, Variant(String(u"REFUSED"))));
+  Master.Query->BeforePost = TDataSetNotifyEvent(Owner, [](TDataSet*) { Abort(); });
+  EXPECT_ANY_THROW(Detail.Controller->FocusRecord(4));
+  EXPECT_EQ(Detail.FocusedText(1), "delta");
+  EXPECT_EQ(Db.Value("SELECT title FROM grp WHERE gid = 2"), "SECOND");
+  Master.Query->BeforePost = nullptr;
+  Master.Controller->CancelRecord();
+  Detail.Controller->SetMasterRelation(nullptr, -1);
+  delete Relation;
+}
+
 // In grid mode a detail whose dataset does not stand on its master's key yet
 // has a reload to come: its window is not summed and OnAfterSummary waits
 // until the dataset reaches the key.
