@@ -1777,6 +1777,16 @@ void TcxDBDataController::CheckBrowseMode() {
   }
 }
 
+bool TcxDBDataController::ChangeDetailExpanding(Integer ARecordIndex, bool AExpanded) {
+  if (AExpanded && IsGridMode() && GetFocusedRecordIndex() != ARecordIndex) {
+    // Focusing may scroll the window once more: a second try reaches the record.
+    FocusRecord(ARecordIndex);
+    if (GetFocusedRecordIndex() != ARecordIndex) FocusRecord(ARecordIndex);
+    if (GetFocusedRecordIndex() != ARecordIndex) return false;
+  }
+  return inherited::ChangeDetailExpanding(ARecordIndex, AExpanded);
+}
+
 bool TcxDBDataController::CanFocusRecord(Integer ARecordIndex) {
   auto* Master = dynamic_cast<TcxDBDataController*>(GetMasterDataController());
   if (!Master || !IsDetailMode()) return inherited::CanFocusRecord(ARecordIndex);

@@ -602,6 +602,9 @@ class TcxDBDataController : public TcxCustomDataController {
   // own and both datasets have settled their pending edits (a handler that
   // frees either controller refuses the move).
   bool CanFocusRecord(Integer ARecordIndex) override;
+  // Grid mode: details follow the dataset's current row, so a record is
+  // focused before its details expand (False when it cannot be).
+  bool ChangeDetailExpanding(Integer ARecordIndex, bool AExpanded) override;
   // While held (counted), the focus notices go to one pair of notices sent
   // when the last hold ends: a reload and its refocus, or a controls bracket,
   // tell the view of the focus once, from where it was to where it is.

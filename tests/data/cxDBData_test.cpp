@@ -690,6 +690,27 @@ TEST_F(DBDataTest, GridModeBookmarkOutlivesTheWindow) {
   EXPECT_FALSE(C->IsBookmarkAvailable());
 }
 
+// In grid mode a record's details follow the dataset's current row: the
+// record is focused (and the dataset moved) before its details expand.
+TEST_F(DBDataTest, GridModeExpandingADetailFocusesItsRecordFirst) {
+  auto& B = Bind(ItemSql, {u"id", u"name"});
+  TcxDBDataController* C = B.Controller.get();
+  C->DataModeController()->SetGridModeBufferCount(3);
+  C->DataModeController()->SetGridMode(true);
+  B.Query->Open();
+  ASSERT_EQ(B.Current(u"name"), "alpha");
+  C->ChangeDetailExpanding(2, true);
+  EXPECT_EQ(C->GetFocusedRecordIndex(), 2);
+  EXPECT_EQ(B.Current(u"name"), "gamma");
+  // Collapsing leaves the focus alone, and so does expanding outside grid mode.
+  C->ChangeDetailExpanding(0, false);
+  EXPECT_EQ(B.Current(u"name"), "gamma");
+  C->DataModeController()->SetGridMode(false);
+  C->FocusRecord(0);
+  C->ChangeDetailExpanding(3, true);
+  EXPECT_EQ(B.Current(u"name"), "alpha");
+}
+
 TEST_F(DBDataTest, BookmarkOperationsOutsideGridModeRaise) {
   auto& B = Bind(ItemSql, {u"id"});
   B.Query->Open();
