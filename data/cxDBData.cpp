@@ -1943,25 +1943,25 @@ void TcxDBDataController::ForEachRow(bool ASelectedOnly, const TcxDataController
     AProc(Row, Row >= 0 ? GetRowInfo(Row) : TcxRowInfo{});
   };
   P->SavePosition();
-  try {
+  {
+    // The position is back before the controls are: the window the dataset
+    // shows them then is the one it had.
     TCountGuard Guard(P->FOwnChange);
     TControlsGuard Controls(DS);
-    if (ASelectedOnly) {
-      for (const String& B : Selected)
-        if (DS->BookmarkValid(B)) {
-          DS->GotoBookmark(B);
-          Visit();
-        }
-    } else {
-      for (DS->First(); !DS->Eof(); DS->Next()) Visit();
+    try {
+      if (ASelectedOnly) {
+        for (const String& B : Selected)
+          if (DS->BookmarkValid(B)) {
+            DS->GotoBookmark(B);
+            Visit();
+          }
+      } else {
+        for (DS->First(); !DS->Eof(); DS->Next()) Visit();
+      }
+    } catch (...) {
+      P->RestorePosition();
+      throw;
     }
-  } catch (...) {
-    P->RestorePosition();
-    P->FPendingChange = false;
-    throw;
-  }
-  {
-    TCountGuard Guard(P->FOwnChange);
     P->RestorePosition();
   }
   P->FPendingChange = false;

@@ -711,6 +711,40 @@ TEST_F(DBDataTest, GridModeExpandingADetailFocusesItsRecordFirst) {
   EXPECT_EQ(B.Current(u"name"), "alpha");
 }
 
+// Walking the rows in grid mode comes back to the window it left: each
+// record of the window still stands for its dataset row, so focusing or
+// locating afterwards reaches the row the record shows.
+TEST_F(DBDataTest, GridModeWalkingTheRowsKeepsTheWindowOnItsRows) {
+  for (const bool SelectedOnly : {false, true}) {
+    SCOPED_TRACE(SelectedOnly ? "selected rows" : "all rows");
+    TTempDatabase Local(Schema);
+    TComponent LocalOwner(nullptr);
+    TBound B(Local, ItemSql, {u"id", u"name"}, &LocalOwner);
+    TcxDBDataController* C = B.Controller.get();
+    C->SetMultiSelect(true);
+    C->SetKeyFieldNames(u"id");
+    C->DataModeController()->SetGridModeBufferCount(2);
+    C->DataModeController()->SetGridMode(true);
+    B.Query->Open();
+    if (SelectedOnly) {
+      C->SelectAll();
+      ASSERT_EQ(C->GetSelectedCount(), 5);
+    }
+    std::vector<std::pair<Integer, std::string>> Seen;
+    C->ForEachRow(SelectedOnly, [&](Integer ARow, const TcxRowInfo&) { Seen.push_back({ARow, B.Current(u"name")}); });
+    EXPECT_EQ(Seen, (std::vector<std::pair<Integer, std::string>>{
+                        {0, "alpha"}, {1, "beta"}, {-1, "gamma"}, {-1, "delta"}, {-1, "epsilon"}}));
+    EXPECT_EQ(B.Current(u"name"), "alpha");
+    EXPECT_EQ(B.Text(0, 1), "alpha");
+    EXPECT_EQ(B.Text(1, 1), "beta");
+    C->FocusRecord(1);
+    EXPECT_EQ(B.Current(u"name"), "beta");
+    EXPECT_TRUE(C->LocateByKey(Variant(4)));
+    EXPECT_EQ(B.Current(u"name"), "delta");
+    EXPECT_EQ(B.FocusedText(1), "delta");
+  }
+}
+
 TEST_F(DBDataTest, BookmarkOperationsOutsideGridModeRaise) {
   auto& B = Bind(ItemSql, {u"id"});
   B.Query->Open();
