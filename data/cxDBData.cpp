@@ -1282,19 +1282,16 @@ Integer TcxDBDataSelection::Compare(const String& A, const String& B) const {
 }
 
 String TcxDBDataSelection::GetRowBookmark(Integer ARowIndex) {
-  TcxDBDataProvider* P = FDataController->GetDBProvider();
-  TcxDBDataLink* Link = P->DataLink();
+  TcxDBDataLink* Link = FDataController->GetDBProvider()->DataLink();
   TDataSet* DS = DataSet();
   if (!DS || !Link->Active() || ARowIndex < 0 || ARowIndex >= Link->RecordCount()) return String();
-  const Integer Distance = ARowIndex - Link->ActiveRecord();
-  if (Distance == 0) return DS->Bookmark();
-  // The dataset names only its current record: step there and back, unseen.
-  if (IsEditState(DS->State())) return String();
-  TCountGuard Guard(P->FOwnChange);
-  TControlsGuard Controls(DS);
-  const Integer Moved = DS->MoveBy(Distance);
-  String Result = Moved == Distance ? DS->Bookmark() : String();
-  DS->MoveBy(-Moved);
+  if (ARowIndex == Link->ActiveRecord()) return DS->Bookmark();
+  // The dataset reads the row the link makes active; the cursor stays (also
+  // while a row is being edited).
+  const Integer Saved = DS->ActiveView();
+  Link->SetActiveRecord(ARowIndex);
+  String Result = DS->Bookmark();
+  DS->SetActiveView(Saved);
   return Result;
 }
 

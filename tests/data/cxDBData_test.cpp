@@ -745,6 +745,35 @@ TEST_F(DBDataTest, GridModeWalkingTheRowsKeepsTheWindowOnItsRows) {
   }
 }
 
+// The rows of the window name their dataset rows while one of them is
+// being edited: the selection and the bookmark stay on their rows.
+TEST_F(DBDataTest, GridModeRowsKeepTheirBookmarksWhileARowIsEdited) {
+  auto& B = Bind(ItemSql, {u"id", u"name"});
+  TcxDBDataController* C = B.Controller.get();
+  C->SetMultiSelect(true);
+  C->DataModeController()->SetGridModeBufferCount(3);
+  C->DataModeController()->SetGridMode(true);
+  B.Query->Open();
+  C->ChangeRowSelection(0, true);
+  C->ChangeRowSelection(2, true);
+  C->FocusRecord(2);
+  C->SetBookmarkToFocused();
+  C->FocusRecord(1);
+  C->Edit();
+  ASSERT_TRUE(C->SetItemEditValue(1, Variant(String(u"BETA"))));
+  ASSERT_EQ(B.Query->State(), dsEdit);
+  EXPECT_TRUE(C->IsRowSelected(0));
+  EXPECT_FALSE(C->IsRowSelected(1));
+  EXPECT_TRUE(C->IsRowSelected(2));
+  EXPECT_TRUE(C->IsBookmarkRow(2));
+  EXPECT_EQ(C->GetSelectedRowIndex(1), 2);
+  EXPECT_EQ(C->GetRowKey(0).AsString(), C->GetSelectedBookmark(0));
+  EXPECT_EQ(B.Query->State(), dsEdit);
+  EXPECT_EQ(B.Current(u"name"), "BETA");
+  C->PostRecord();
+  EXPECT_EQ(Db.Value("SELECT name FROM item WHERE id = 2"), "BETA");
+}
+
 TEST_F(DBDataTest, BookmarkOperationsOutsideGridModeRaise) {
   auto& B = Bind(ItemSql, {u"id"});
   B.Query->Open();
