@@ -1170,7 +1170,8 @@ void TcxDBDataFilterCriteria::ApplyToDataSet() {
     }
   }
   const String Text = IsEmpty() ? String() : FilterText();
-  if (OnBeforeChange) OnBeforeChange(this, DS, Text);
+  // A form that is still loading its settings changes nothing yet.
+  if (OnBeforeChange && !C->IsOwnerLoading()) OnBeforeChange(this, DS, Text);
   if (!IsDataSetFilterUsed()) {
     ReleaseDataSetFilter(DS);
     return;

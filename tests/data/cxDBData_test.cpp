@@ -1270,6 +1270,26 @@ TEST_F(DBDataTest, TheInMemoryFilterStepsAsideForTheDataSetFilterAndABeforeChang
   }
 }
 
+// The before-change handler hears of the criteria once the form that owns
+// the controller has loaded, not of the settings it loads.
+TEST_F(DBDataTest, ABeforeChangeHandlerWaitsUntilTheOwnerHasLoaded) {
+  TComponent Form(nullptr);
+  Form.SetLoading(true);
+  TBound B(Db, ItemSql, {u"id", u"name"}, Owner, std::make_unique<TcxDBDataController>(&Form));
+  B.Query->Open();
+  TFilterWrites Writes;
+  TcxDBDataFilterCriteria* F = B.Controller->DBFilter();
+  F->OnBeforeChange = TcxDBDataFilterBeforeChangeEvent(&Writes, &TFilterWrites::Handle);
+  F->BeginUpdate();
+  F->AddItem(nullptr, B.Controller->Fields()->Items(1), foEqual, Variant(String(u"beta")), u"beta");
+  F->SetActive(true);
+  F->EndUpdate();
+  EXPECT_EQ(Writes.Count, 0);
+  Form.SetLoading(false);
+  F->SetActive(false);
+  EXPECT_EQ(Writes.Count, 1);
+}
+
 TEST_F(DBDataTest, RecordIdIsTheKeyValueAndBoundItemsKeepTheTypeOfTheirField) {
   auto& B = Bind(ItemSql, {u"id", u"name", u""});
   B.Query->Open();
