@@ -457,9 +457,19 @@ void TcxDBDataProvider::RunDeferred() {
     FPendingChange = false;
     DoDataSetChanged();
   }
+  RunWaiting();
+}
+
+void TcxDBDataProvider::RunWaiting() {
+  if (FWaiting.empty() || IsNotifyLocked() || (IsKeysInUse() && LocateCount() > 0)) return;
   std::vector<TcxDBDataProvider*> Waiting;
   Waiting.swap(FWaiting);
   for (auto It = Waiting.rbegin(); It != Waiting.rend(); ++It) (*It)->DoDataSetChanged();
+}
+
+void TcxDBDataProvider::EndLocate() {
+  TcxCustomDataProvider::EndLocate();
+  if (LocateCount() == 0) RunWaiting();
 }
 
 bool TcxDBDataProvider::RefreshUpdatingRecord() {

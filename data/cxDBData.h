@@ -146,6 +146,9 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
                        const Variant& AValue) override;
   void LockNotify() override;
   void UnlockNotify() override;
+  // The last end of a locate hands the providers that waited on it their
+  // data-changed handling.
+  void EndLocate() override;
   // Whether master record A has rows in the dataset detail of relation B:
   // the detail's OnDetailHasRows when assigned, else (outside grid mode and
   // SQL mode) the master key is located in the detail's dataset, its
@@ -209,6 +212,9 @@ protected:
   void RecordChangedFromDataSet(TField* AField);
   void EditingChanged();
   void RunDeferred();
+  // The data-changed handling of the providers that waited on this one,
+  // from the last to the first, once it neither locks nor locates.
+  void RunWaiting();
   void LoadRecords();
   bool MoveToFocusedRecord();
   // Writes the open editor's text into the edited row before the dataset
@@ -605,6 +611,8 @@ class TcxDBDataController : public TcxCustomDataController {
   // Grid mode: details follow the dataset's current row, so a record is
   // focused before its details expand (False when it cannot be).
   bool ChangeDetailExpanding(Integer ARecordIndex, bool AExpanded) override;
+  // Hands the providers that waited on this one their data-changed handling.
+  void AfterStructureChanged() override { GetDBProvider()->RunWaiting(); }
   // While held (counted), the focus notices go to one pair of notices sent
   // when the last hold ends: a reload and its refocus, or a controls bracket,
   // tell the view of the focus once, from where it was to where it is.

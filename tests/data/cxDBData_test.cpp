@@ -1053,6 +1053,16 @@ TEST_F(DBDataTest, ProvidersOnOneDataSetWaitForTheOneThatLocks) {
   P->UnlockNotify();
   EXPECT_EQ(Second.GetRecordCount(), 6);
   EXPECT_EQ(B.Controller->GetRecordCount(), 6);
+
+  // With keys in use a locate holds the others back in the same way; its
+  // end lets them take the change.
+  B.Controller->SetKeyFieldNames(u"id");
+  B.Controller->BeginLocate();
+  B.Query->Last();
+  B.Query->Delete();
+  EXPECT_EQ(Second.GetRecordCount(), 6);
+  B.Controller->EndLocate();
+  EXPECT_EQ(Second.GetRecordCount(), 5);
   Second.SetDataSource(nullptr);
 }
 
