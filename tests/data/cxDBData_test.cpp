@@ -742,6 +742,9 @@ TEST_F(DBDataTest, GridModeWalkingTheRowsKeepsTheWindowOnItsRows) {
     EXPECT_TRUE(C->LocateByKey(Variant(4)));
     EXPECT_EQ(B.Current(u"name"), "delta");
     EXPECT_EQ(B.FocusedText(1), "delta");
+    // The row found beyond the window is selected.
+    EXPECT_TRUE(C->IsRowSelected(C->GetFocusedRowIndex()));
+    EXPECT_EQ(C->GetSelectedCount(), SelectedOnly ? 5 : 1);
   }
 }
 
