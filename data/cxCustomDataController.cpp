@@ -1447,14 +1447,15 @@ bool TcxCustomDataController::HasSortBySummary() const {
 // ---- Bookmark ------------------------------------------------------------------------------------
 
 void TcxCustomDataController::SetBookmarkToFocused() {
-  const Integer Record = GetFocusedRecordIndex();
-  if (Record == FBookmarkRecordIndex) return;
-  FBookmarkRecordIndex = Record;
+  // Storing the bookmark it already holds changes nothing.
+  const Integer Row = GetFocusedRowIndex();
+  if (IsBookmarkAvailable() ? Row >= 0 && IsBookmarkRow(Row) : GetFocusedRecordIndex() < 0) return;
+  StoreBookmark();
   Change(dccBookmark);
 }
 
 void TcxCustomDataController::FocusBookmarkedRecord() {
-  if (IsBookmarkAvailable()) FocusRecord(FBookmarkRecordIndex);
+  if (IsBookmarkAvailable()) FocusBookmark();
 }
 
 void TcxCustomDataController::ClearBookmark() {
@@ -1464,13 +1465,17 @@ void TcxCustomDataController::ClearBookmark() {
 }
 
 bool TcxCustomDataController::IsBookmarkRow(Integer ARowIndex) const {
-  if (!IsBookmarkAvailable() || ARowIndex < 0 || ARowIndex >= GetRowCount()) return false;
+  if (FBookmarkRecordIndex == -1 || ARowIndex < 0 || ARowIndex >= GetRowCount()) return false;
   const TcxRowInfo Info = GetRowInfo(ARowIndex);
   return Info.GroupIndex < 0 && Info.RecordIndex == FBookmarkRecordIndex;
 }
 
+bool TcxCustomDataController::IsBookmarkedRecordGone(Integer) {
+  return GetFilteredIndexByRecordIndex(FBookmarkRecordIndex) < 0;
+}
+
 void TcxCustomDataController::CheckBookmarkValid() {
-  if (FBookmarkRecordIndex != -1 && GetFilteredIndexByRecordIndex(FBookmarkRecordIndex) < 0) ClearBookmark();
+  if (IsBookmarkAvailable() && IsBookmarkedRecordGone(cxNoRecordIndex)) ClearBookmark();
 }
 
 // ---- Whole-state brackets and odds -----------------------------------------------------------

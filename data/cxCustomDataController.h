@@ -598,12 +598,19 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   // ---- Bookmark ----
   void SetBookmarkToFocused();
   void FocusBookmarkedRecord();
-  void ClearBookmark();
-  bool IsBookmarkAvailable() const { return FBookmarkRecordIndex != -1; }
-  bool IsBookmarkRow(Integer ARowIndex) const;
+  virtual void ClearBookmark();
+  virtual bool IsBookmarkAvailable() const { return FBookmarkRecordIndex != -1; }
+  virtual bool IsBookmarkRow(Integer ARowIndex) const;
   Integer BookmarkRecordIndex() const { return FBookmarkRecordIndex; }
-  // A bookmark whose record left the filtered list is cleared.
+  // A bookmark whose record is gone (IsBookmarkedRecordGone) is cleared.
   void CheckBookmarkValid();
+  // What the bookmark holds: here the focused record index (StoreBookmark),
+  // focused again by FocusBookmark; it is gone when its record left the
+  // filtered list. A controller whose records are a moving window keeps
+  // another kind of bookmark.
+  virtual void StoreBookmark() { FBookmarkRecordIndex = GetFocusedRecordIndex(); }
+  virtual void FocusBookmark() { FocusRecord(FBookmarkRecordIndex); }
+  virtual bool IsBookmarkedRecordGone(Integer ARecordIndex);
 
   // ---- Actions and whole-state brackets ----
   virtual bool ExecuteAction(TObject*) { return false; }

@@ -165,7 +165,7 @@ public:
   void SetModified() { FModified = true; }
   void ResetModified() { FModified = false; }
   virtual void BeginLocate() { ++FLocateCount; }
-  void EndLocate() { --FLocateCount; }
+  virtual void EndLocate() { --FLocateCount; }
   Integer LocateCount() const { return FLocateCount; }
   // Suspends the change notices of the source; a pending edit is posted
   // first so that a reload under the lock cannot drop it.

@@ -138,6 +138,8 @@ void TcxDBDataModeController::SetSyncMode(bool AValue) {
 void TcxDBDataModeController::SetGridMode(bool AValue) {
   if (FGridMode == AValue) return;
   const bool Old = FDataController->IsGridMode();
+  // A bookmark of one mode means nothing in the other.
+  if (FDataController->GetDataSet()) FDataController->ClearBookmark();
   FGridMode = AValue;
   if (Old != FDataController->IsGridMode()) FDataController->RecreateStorage();
 }
@@ -492,9 +494,19 @@ void TcxDBDataProvider::RunDeferred() {
     FPendingChange = false;
     DoDataSetChanged();
   }
+  RunWaiting();
+}
+
+void TcxDBDataProvider::RunWaiting() {
+  if (FWaiting.empty() || IsNotifyLocked() || (IsKeysInUse() && LocateCount() > 0)) return;
   std::vector<TcxDBDataProvider*> Waiting;
   Waiting.swap(FWaiting);
   for (auto It = Waiting.rbegin(); It != Waiting.rend(); ++It) (*It)->DoDataSetChanged();
+}
+
+void TcxDBDataProvider::EndLocate() {
+  TcxCustomDataProvider::EndLocate();
+  if (LocateCount() == 0) RunWaiting();
 }
 
 bool TcxDBDataProvider::RefreshUpdatingRecord() {
@@ -573,7 +585,7 @@ void TcxDBDataProvider::InitInsertedRecord(Integer ARecordIndex, const std::vect
     DS->GetFieldList(Keys, C->DetailKeyFieldNames());
     SetFieldValues(DS, Keys, C->MasterKeyValues());
   }
-  C->InitInsertedRecordFromDataSet(ARecordIndex);
+  C->InitInsertedRecord(ARecordIndex);
   FUpdatingRecordIndex = ARecordIndex;
   FUpdatingInserting = true;
   C->ReloadRecord(ARecordIndex);
@@ -1205,7 +1217,8 @@ void TcxDBDataFilterCriteria::ApplyToDataSet() {
     }
   }
   const String Text = IsEmpty() ? String() : FilterText();
-  if (OnBeforeChange) OnBeforeChange(this, DS, Text);
+  // A form that is still loading its settings changes nothing yet.
+  if (OnBeforeChange && !C->IsOwnerLoading()) OnBeforeChange(this, DS, Text);
   if (!IsDataSetFilterUsed()) {
     ReleaseDataSetFilter(DS);
     return;
@@ -1317,19 +1330,16 @@ Integer TcxDBDataSelection::Compare(const String& A, const String& B) const {
 }
 
 String TcxDBDataSelection::GetRowBookmark(Integer ARowIndex) {
-  TcxDBDataProvider* P = FDataController->GetDBProvider();
-  TcxDBDataLink* Link = P->DataLink();
+  TcxDBDataLink* Link = FDataController->GetDBProvider()->DataLink();
   TDataSet* DS = DataSet();
   if (!DS || !Link->Active() || ARowIndex < 0 || ARowIndex >= Link->RecordCount()) return String();
-  const Integer Distance = ARowIndex - Link->ActiveRecord();
-  if (Distance == 0) return DS->Bookmark();
-  // The dataset names only its current record: step there and back, unseen.
-  if (IsEditState(DS->State())) return String();
-  TCountGuard Guard(P->FOwnChange);
-  TControlsGuard Controls(DS);
-  const Integer Moved = DS->MoveBy(Distance);
-  String Result = Moved == Distance ? DS->Bookmark() : String();
-  DS->MoveBy(-Moved);
+  if (ARowIndex == Link->ActiveRecord()) return DS->Bookmark();
+  // The dataset reads the row the link makes active; the cursor stays (also
+  // while a row is being edited).
+  const Integer Saved = DS->ActiveView();
+  Link->SetActiveRecord(ARowIndex);
+  String Result = DS->Bookmark();
+  DS->SetActiveView(Saved);
   return Result;
 }
 
@@ -1800,9 +1810,37 @@ void TcxDBDataController::RefreshSource() {
 
 void TcxDBDataController::CheckBrowseMode() {
   TDataSet* DS = GetDataSet();
-  if (!DS || !DS->Active()) return;
-  TCountGuard Guard(GetDBProvider()->FOwnChange);
-  DS->CheckBrowseMode();
+  if (!DS || !DS->Active() || !IsEditState(DS->State())) return;
+  TcxDBDataProvider* P = GetDBProvider();
+  {
+    TCountGuard Guard(P->FOwnChange);
+    DS->CheckBrowseMode();
+  }
+  if (P->FPendingChange) {
+    P->FPendingChange = false;
+    P->DoDataSetChanged();
+  }
+}
+
+bool TcxDBDataController::ChangeDetailExpanding(Integer ARecordIndex, bool AExpanded) {
+  if (AExpanded && IsGridMode() && GetFocusedRecordIndex() != ARecordIndex) {
+    // Focusing may scroll the window once more: a second try reaches the record.
+    FocusRecord(ARecordIndex);
+    if (GetFocusedRecordIndex() != ARecordIndex) FocusRecord(ARecordIndex);
+    if (GetFocusedRecordIndex() != ARecordIndex) return false;
+  }
+  return inherited::ChangeDetailExpanding(ARecordIndex, AExpanded);
+}
+
+bool TcxDBDataController::CanFocusRecord(Integer ARecordIndex) {
+  auto* Master = dynamic_cast<TcxDBDataController*>(GetMasterDataController());
+  if (!Master || !IsDetailMode()) return inherited::CanFocusRecord(ARecordIndex);
+  if (!Master->CanFocusRecord(Master->GetFocusedRecordIndex())) return false;
+  TcxDestroyGuard MasterAlive(Master), Alive(this);
+  Master->CheckBrowseMode();
+  if (!MasterAlive.Alive() || !Alive.Alive()) return false;
+  CheckBrowseMode();
+  return MasterAlive.Alive() && Alive.Alive();
 }
 
 void TcxDBDataController::NotifyControl(TcxUpdateControlInfo* AUpdateControlInfo) {
@@ -1950,25 +1988,25 @@ void TcxDBDataController::ForEachRow(bool ASelectedOnly, const TcxDataController
     AProc(Row, Row >= 0 ? GetRowInfo(Row) : TcxRowInfo{});
   };
   P->SavePosition();
-  try {
+  {
+    // The position is back before the controls are: the window the dataset
+    // shows them then is the one it had.
     TCountGuard Guard(P->FOwnChange);
     TControlsGuard Controls(DS);
-    if (ASelectedOnly) {
-      for (const String& B : Selected)
-        if (DS->BookmarkValid(B)) {
-          DS->GotoBookmark(B);
-          Visit();
-        }
-    } else {
-      for (DS->First(); !DS->Eof(); DS->Next()) Visit();
+    try {
+      if (ASelectedOnly) {
+        for (const String& B : Selected)
+          if (DS->BookmarkValid(B)) {
+            DS->GotoBookmark(B);
+            Visit();
+          }
+      } else {
+        for (DS->First(); !DS->Eof(); DS->Next()) Visit();
+      }
+    } catch (...) {
+      P->RestorePosition();
+      throw;
     }
-  } catch (...) {
-    P->RestorePosition();
-    P->FPendingChange = false;
-    throw;
-  }
-  {
-    TCountGuard Guard(P->FOwnChange);
     P->RestorePosition();
   }
   P->FPendingChange = false;
@@ -1995,6 +2033,48 @@ String TcxDBDataController::GetAnchorBookmark() const {
 }
 
 void TcxDBDataController::GridModeScroll(Integer ADistance) { GetDBProvider()->Scroll(ADistance); }
+
+// ---- Grid-mode bookmark ----
+
+void TcxDBDataController::StoreBookmark() {
+  TDataSet* DS = GetDataSet();
+  if (!IsGridMode()) return inherited::StoreBookmark();
+  FGridBookmark = DS && DS->Active() && DS->BookmarkAvailable() ? DS->Bookmark() : String();
+}
+
+void TcxDBDataController::FocusBookmark() {
+  if (!IsGridMode()) return inherited::FocusBookmark();
+  TDataSet* DS = GetDataSet();
+  if (!DS || FGridBookmark.empty() || !DS->BookmarkValid(FGridBookmark)) return;
+  DS->GotoBookmark(FGridBookmark);
+  UpdateSelectionBookkeeping();
+}
+
+bool TcxDBDataController::IsBookmarkedRecordGone(Integer ARecordIndex) {
+  if (!IsGridMode()) return inherited::IsBookmarkedRecordGone(ARecordIndex);
+  TDataSet* DS = GetDataSet();
+  return !DS || !DS->BookmarkValid(FGridBookmark);
+}
+
+void TcxDBDataController::ClearBookmark() {
+  if (!FGridBookmark.empty()) {
+    FGridBookmark.clear();
+    Change(dccBookmark);
+  }
+  inherited::ClearBookmark();
+}
+
+bool TcxDBDataController::IsBookmarkAvailable() const {
+  return IsGridMode() ? !FGridBookmark.empty() : inherited::IsBookmarkAvailable();
+}
+
+bool TcxDBDataController::IsBookmarkRow(Integer ARowIndex) const {
+  if (!IsGridMode()) return inherited::IsBookmarkRow(ARowIndex);
+  TDataSet* DS = GetDataSet();
+  if (!DS || FGridBookmark.empty()) return false;
+  const String B = RowBookmark(ARowIndex);
+  return !B.empty() && DS->CompareBookmarks(B, FGridBookmark) == 0;
+}
 
 bool TcxDBDataController::LeaveRecord(Integer ARecordIndex) {
   TcxDBDataProvider* P = GetDBProvider();

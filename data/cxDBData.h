@@ -146,6 +146,9 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
                        const Variant& AValue) override;
   void LockNotify() override;
   void UnlockNotify() override;
+  // The last end of a locate hands the providers that waited on it their
+  // data-changed handling.
+  void EndLocate() override;
   // Whether master record A has rows in the dataset detail of relation B:
   // the detail's OnDetailHasRows when assigned, else (outside grid mode and
   // SQL mode) the master key is located in the detail's dataset, its
@@ -214,6 +217,9 @@ protected:
   void RecordChangedFromDataSet(TField* AField);
   void EditingChanged();
   void RunDeferred();
+  // The data-changed handling of the providers that waited on this one,
+  // from the last to the first, once it neither locks nor locates.
+  void RunWaiting();
   void LoadRecords();
   // Grid mode: runs ARead with the dataset's fields on the record's row of
   // the link's window, the current row kept; false outside the window.
@@ -515,7 +521,9 @@ class TcxDBDataController : public TcxCustomDataController {
   void RefreshSource() override;
   virtual Integer GetDefaultGridModeBufferCount() const { return 100; }
   Integer GridModeBufferCount() const;
-  virtual void InitInsertedRecordFromDataSet(Integer) {}
+  // A record the dataset inserted, before it is read (a view fills its own
+  // values, such as a tree's key and parent, here).
+  virtual void InitInsertedRecord(Integer) {}
   virtual void DataSourceChanged() {}
 
   // ---- Grid mode ----
@@ -556,6 +564,15 @@ class TcxDBDataController : public TcxCustomDataController {
   Variant GetRowKey(Integer ARowIndex) const override;
   // Runs after the dataset moved in grid mode when it is sequenced (nothing here).
   virtual void GridModeSequencedScrolled() {}
+  // Grid mode: the bookmark is the dataset's bookmark string of the row
+  // (stored from the dataset's current row, focused by moving the dataset
+  // there, gone when no longer valid), so that it outlives the window.
+  void StoreBookmark() override;
+  void FocusBookmark() override;
+  bool IsBookmarkedRecordGone(Integer ARecordIndex) override;
+  void ClearBookmark() override;
+  bool IsBookmarkAvailable() const override;
+  bool IsBookmarkRow(Integer ARowIndex) const override;
 
   // ---- Master-detail ----
   // The detail follows the master controller's record ARecordIndex: the
@@ -592,7 +609,19 @@ class TcxDBDataController : public TcxCustomDataController {
   // Walks the dataset for a row whose display text of the search item
   // begins with AText (ANext: from the next row on, wrapping once).
   bool GridModeLocateByText(const String& AText, bool AForward, bool ANext) override;
+  // The dataset posts or cancels a pending edit as it does itself; the
+  // controller then takes the change.
   void CheckBrowseMode();
+  void CheckDetailsBeforeChange() override { CheckBrowseMode(); }
+  // A dataset detail leaves its record only when its master may leave its
+  // own and both datasets have settled their pending edits (a handler that
+  // frees either controller refuses the move).
+  bool CanFocusRecord(Integer ARecordIndex) override;
+  // Grid mode: details follow the dataset's current row, so a record is
+  // focused before its details expand (False when it cannot be).
+  bool ChangeDetailExpanding(Integer ARecordIndex, bool AExpanded) override;
+  // Hands the providers that waited on this one their data-changed handling.
+  void AfterStructureChanged() override { GetDBProvider()->RunWaiting(); }
   // While held (counted), the focus notices go to one pair of notices sent
   // when the last hold ends: a reload and its refocus, or a controls bracket,
   // tell the view of the focus once, from where it was to where it is.
@@ -626,6 +655,8 @@ private:
   TcxDBDataField* FKeyField = nullptr;
   Variant FMasterKeyValues;
   bool FResettingFields = false;
+  // The grid-mode bookmark ("" when none).
+  String FGridBookmark;
   // The focus notices held (HoldFocusNotices): the first "from", the last "to".
   struct THeldFocus {
     bool RowSeen = false, RecordSeen = false, NewItemRowChanged = false;

@@ -595,8 +595,10 @@ void TDataSet::SetRecNo(Integer Value) {
 }
 
 String TDataSet::Bookmark() const {
-  if (!Active() || FCurrent < 0) return String();
-  return IntToStr(Int64(FStore.Id(FView[FCurrent])));
+  // The row a link made active for reading (SetActiveView), else the current one.
+  const Integer idx = FActiveView >= 0 ? FActiveView : FCurrent;
+  if (!Active() || idx < 0 || idx >= ViewCount()) return String();
+  return IntToStr(Int64(FStore.Id(FView[idx])));
 }
 
 bool TDataSet::BookmarkAvailable() const { return Active() && FCurrent >= 0; }

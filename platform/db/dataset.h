@@ -85,6 +85,8 @@ class TDataSet : public TComponent {
 
   // ---- Bookmarks ----
   // A bookmark names one record for as long as it exists; "" for none.
+  // Bookmark is that of the active record: the row a link made active for
+  // reading (SetActiveView), else the current one.
   String Bookmark() const;
   void SetBookmark(const String& Value) { GotoBookmark(Value); }
   bool BookmarkAvailable() const;

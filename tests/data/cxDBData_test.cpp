@@ -780,6 +780,138 @@ TEST_F(DBDataTest, GridModeWithoutMultiSelectTheFocusedRowIsTheSelectedOne) {
   EXPECT_EQ(C->GetSelectedCount(), 0);
 }
 
+// In grid mode the saved bookmark names the dataset row, not a row of the
+// window: it is found again after the window scrolled, marks only its own
+// row, and goes with the row.
+TEST_F(DBDataTest, GridModeBookmarkOutlivesTheWindow) {
+  auto& B = Bind(ItemSql, {u"id", u"name"});
+  TcxDBDataController* C = B.Controller.get();
+  C->DataModeController()->SetGridModeBufferCount(2);
+  C->DataModeController()->SetGridMode(true);
+  B.Query->Open();
+  ASSERT_TRUE(C->IsGridMode());
+  C->FocusRecord(1);
+  ASSERT_EQ(B.Current(u"name"), "beta");
+  C->SetBookmarkToFocused();
+  EXPECT_TRUE(C->IsBookmarkAvailable());
+  EXPECT_TRUE(C->IsBookmarkRow(C->GetFocusedRowIndex()));
+
+  B.Query->Last();  // the window holds delta and epsilon
+  ASSERT_EQ(B.FocusedText(1), "epsilon");
+  EXPECT_TRUE(C->IsBookmarkAvailable());
+  for (Integer Row = 0; Row < C->GetRowCount(); ++Row) EXPECT_FALSE(C->IsBookmarkRow(Row)) << Row;
+  C->FocusBookmarkedRecord();
+  EXPECT_EQ(B.Current(u"name"), "beta");
+  EXPECT_EQ(B.FocusedText(1), "beta");
+  EXPECT_TRUE(C->IsBookmarkRow(C->GetFocusedRowIndex()));
+
+  // Deleting the bookmarked row clears the bookmark, with its notice.
+  Integer Notices = 0;
+  C->OnUpdateControl = TcxUpdateControlEvent(Owner, [&](TcxUpdateControlInfo* AInfo) {
+    if (dynamic_cast<TcxBookmarkChangedInfo*>(AInfo)) ++Notices;
+  });
+  B.Query->Delete();
+  EXPECT_FALSE(C->IsBookmarkAvailable());
+  EXPECT_EQ(Notices, 1);
+  C->FocusBookmarkedRecord();
+  EXPECT_NE(B.Current(u"name"), "beta");
+
+  // A bookmark of the window does not carry over out of grid mode.
+  C->SetBookmarkToFocused();
+  ASSERT_TRUE(C->IsBookmarkAvailable());
+  C->DataModeController()->SetGridMode(false);
+  EXPECT_FALSE(C->IsBookmarkAvailable());
+  C->DataModeController()->SetGridMode(true);
+  EXPECT_FALSE(C->IsBookmarkAvailable());
+}
+
+// In grid mode a record's details follow the dataset's current row: the
+// record is focused (and the dataset moved) before its details expand.
+TEST_F(DBDataTest, GridModeExpandingADetailFocusesItsRecordFirst) {
+  auto& B = Bind(ItemSql, {u"id", u"name"});
+  TcxDBDataController* C = B.Controller.get();
+  C->DataModeController()->SetGridModeBufferCount(3);
+  C->DataModeController()->SetGridMode(true);
+  B.Query->Open();
+  ASSERT_EQ(B.Current(u"name"), "alpha");
+  C->ChangeDetailExpanding(2, true);
+  EXPECT_EQ(C->GetFocusedRecordIndex(), 2);
+  EXPECT_EQ(B.Current(u"name"), "gamma");
+  // Collapsing leaves the focus alone, and so does expanding outside grid mode.
+  C->ChangeDetailExpanding(0, false);
+  EXPECT_EQ(B.Current(u"name"), "gamma");
+  C->DataModeController()->SetGridMode(false);
+  C->FocusRecord(0);
+  C->ChangeDetailExpanding(3, true);
+  EXPECT_EQ(B.Current(u"name"), "alpha");
+}
+
+// Walking the rows in grid mode comes back to the window it left: each
+// record of the window still stands for its dataset row, so focusing or
+// locating afterwards reaches the row the record shows.
+TEST_F(DBDataTest, GridModeWalkingTheRowsKeepsTheWindowOnItsRows) {
+  for (const bool SelectedOnly : {false, true}) {
+    SCOPED_TRACE(SelectedOnly ? "selected rows" : "all rows");
+    TTempDatabase Local(Schema);
+    TComponent LocalOwner(nullptr);
+    TBound B(Local, ItemSql, {u"id", u"name"}, &LocalOwner);
+    TcxDBDataController* C = B.Controller.get();
+    C->SetMultiSelect(true);
+    C->SetKeyFieldNames(u"id");
+    C->DataModeController()->SetGridModeBufferCount(2);
+    C->DataModeController()->SetGridMode(true);
+    B.Query->Open();
+    if (SelectedOnly) {
+      C->SelectAll();
+      ASSERT_EQ(C->GetSelectedCount(), 5);
+    }
+    std::vector<std::pair<Integer, std::string>> Seen;
+    C->ForEachRow(SelectedOnly, [&](Integer ARow, const TcxRowInfo&) { Seen.push_back({ARow, B.Current(u"name")}); });
+    EXPECT_EQ(Seen, (std::vector<std::pair<Integer, std::string>>{
+                        {0, "alpha"}, {1, "beta"}, {-1, "gamma"}, {-1, "delta"}, {-1, "epsilon"}}));
+    EXPECT_EQ(B.Current(u"name"), "alpha");
+    EXPECT_EQ(B.Text(0, 1), "alpha");
+    EXPECT_EQ(B.Text(1, 1), "beta");
+    C->FocusRecord(1);
+    EXPECT_EQ(B.Current(u"name"), "beta");
+    EXPECT_TRUE(C->LocateByKey(Variant(4)));
+    EXPECT_EQ(B.Current(u"name"), "delta");
+    EXPECT_EQ(B.FocusedText(1), "delta");
+    // The row found beyond the window is selected.
+    EXPECT_TRUE(C->IsRowSelected(C->GetFocusedRowIndex()));
+    EXPECT_EQ(C->GetSelectedCount(), SelectedOnly ? 5 : 1);
+  }
+}
+
+// The rows of the window name their dataset rows while one of them is
+// being edited: the selection and the bookmark stay on their rows.
+TEST_F(DBDataTest, GridModeRowsKeepTheirBookmarksWhileARowIsEdited) {
+  auto& B = Bind(ItemSql, {u"id", u"name"});
+  TcxDBDataController* C = B.Controller.get();
+  C->SetMultiSelect(true);
+  C->DataModeController()->SetGridModeBufferCount(3);
+  C->DataModeController()->SetGridMode(true);
+  B.Query->Open();
+  C->ChangeRowSelection(0, true);
+  C->ChangeRowSelection(2, true);
+  C->FocusRecord(2);
+  C->SetBookmarkToFocused();
+  C->FocusRecord(1);
+  C->Edit();
+  ASSERT_TRUE(C->SetItemEditValue(1, Variant(String(u"BETA"))));
+  ASSERT_EQ(B.Query->State(), dsEdit);
+  EXPECT_TRUE(C->IsRowSelected(0));
+  EXPECT_FALSE(C->IsRowSelected(1));
+  EXPECT_TRUE(C->IsRowSelected(2));
+  EXPECT_TRUE(C->IsBookmarkRow(2));
+  EXPECT_EQ(C->GetSelectedRowIndex(1), 2);
+  EXPECT_EQ(C->GetRowKey(0).AsString(), C->GetSelectedBookmark(0));
+  EXPECT_EQ(B.Query->State(), dsEdit);
+  EXPECT_EQ(B.Current(u"name"), "BETA");
+  C->PostRecord();
+  EXPECT_EQ(Db.Value("SELECT name FROM item WHERE id = 2"), "BETA");
+}
+
 TEST_F(DBDataTest, BookmarkOperationsOutsideGridModeRaise) {
   auto& B = Bind(ItemSql, {u"id"});
   B.Query->Open();
@@ -806,6 +938,45 @@ TEST_F(DBDataTest, DetailFollowsItsMasterRecord) {
   EXPECT_EQ(Detail.FocusedText(1), "gamma");
   Detail.Controller->SetMasterRecord(Master.Controller.get(), 2);
   EXPECT_EQ(Detail.FocusedText(1), "epsilon");
+}
+
+// Before a dataset detail moves to another row, its master's pending edit
+// and its own are settled by their datasets, and the controllers take the post.
+TEST_F(DBDataTest, ADetailMovingSettlesTheMastersPendingEditFirst) {
+  auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
+  Master.Query->Open();
+  TBound Detail(Db, ItemSql, {u"id", u"name", u"grp"}, Owner);
+  Detail.Controller->SetMasterFieldNames(u"gid");
+  Detail.Controller->SetDetailKeyFieldNames(u"grp");
+  Detail.Query->Open();
+  TItem RelationItem;
+  auto* Relation = new TcxDBDataRelation(Master.Controller->Relations(), &RelationItem);
+  Master.Controller->Relations()->Add(Relation);
+  Detail.Controller->SetMasterRelation(Relation, 1);
+  ASSERT_EQ(Detail.FocusedText(1), "gamma");
+
+  Master.Controller->FocusRecord(1);
+  Master.Controller->Edit();
+  ASSERT_TRUE(Master.Controller->SetItemEditValue(1, Variant(String(u"SECOND"))));
+  ASSERT_EQ(Master.Query->State(), dsEdit);
+  Detail.Controller->FocusRecord(3);
+  EXPECT_EQ(Detail.FocusedText(1), "delta");
+  EXPECT_EQ(Master.Query->State(), dsBrowse);
+  EXPECT_EQ(Db.Value("SELECT title FROM grp WHERE gid = 2"), "SECOND");
+  EXPECT_EQ(Master.Controller->GetEditState() & dceEdit, 0);
+  EXPECT_EQ(Master.Text(1, 1), "SECOND");
+
+  // A master handler that refuses the post keeps the detail where it is.
+  Master.Controller->Edit();
+  ASSERT_TRUE(Master.Controller->SetItemEditValue(1, Variant(String(u"REFUSED"))));
+  Master.Query->BeforePost = TDataSetNotifyEvent(Owner, [](TDataSet*) { Abort(); });
+  EXPECT_ANY_THROW(Detail.Controller->FocusRecord(4));
+  EXPECT_EQ(Detail.FocusedText(1), "delta");
+  EXPECT_EQ(Db.Value("SELECT title FROM grp WHERE gid = 2"), "SECOND");
+  Master.Query->BeforePost = nullptr;
+  Master.Controller->CancelRecord();
+  Detail.Controller->SetMasterRelation(nullptr, -1);
+  delete Relation;
 }
 
 // In grid mode a detail whose dataset does not stand on its master's key yet
@@ -1020,6 +1191,16 @@ TEST_F(DBDataTest, ProvidersOnOneDataSetWaitForTheOneThatLocks) {
   P->UnlockNotify();
   EXPECT_EQ(Second.GetRecordCount(), 6);
   EXPECT_EQ(B.Controller->GetRecordCount(), 6);
+
+  // With keys in use a locate holds the others back in the same way; its
+  // end lets them take the change.
+  B.Controller->SetKeyFieldNames(u"id");
+  B.Controller->BeginLocate();
+  B.Query->Last();
+  B.Query->Delete();
+  EXPECT_EQ(Second.GetRecordCount(), 6);
+  B.Controller->EndLocate();
+  EXPECT_EQ(Second.GetRecordCount(), 5);
   Second.SetDataSource(nullptr);
 }
 
@@ -1235,6 +1416,26 @@ TEST_F(DBDataTest, TheInMemoryFilterStepsAsideForTheDataSetFilterAndABeforeChang
     EXPECT_EQ(B.Controller->GetRowCount(), Case.Rows) << Case.Name;
     EXPECT_EQ(Writes.Count > 0, Case.Handler) << Case.Name;
   }
+}
+
+// The before-change handler hears of the criteria once the form that owns
+// the controller has loaded, not of the settings it loads.
+TEST_F(DBDataTest, ABeforeChangeHandlerWaitsUntilTheOwnerHasLoaded) {
+  TComponent Form(nullptr);
+  Form.SetLoading(true);
+  TBound B(Db, ItemSql, {u"id", u"name"}, Owner, std::make_unique<TcxDBDataController>(&Form));
+  B.Query->Open();
+  TFilterWrites Writes;
+  TcxDBDataFilterCriteria* F = B.Controller->DBFilter();
+  F->OnBeforeChange = TcxDBDataFilterBeforeChangeEvent(&Writes, &TFilterWrites::Handle);
+  F->BeginUpdate();
+  F->AddItem(nullptr, B.Controller->Fields()->Items(1), foEqual, Variant(String(u"beta")), u"beta");
+  F->SetActive(true);
+  F->EndUpdate();
+  EXPECT_EQ(Writes.Count, 0);
+  Form.SetLoading(false);
+  F->SetActive(false);
+  EXPECT_EQ(Writes.Count, 1);
 }
 
 TEST_F(DBDataTest, RecordIdIsTheKeyValueAndBoundItemsKeepTheTypeOfTheirField) {
