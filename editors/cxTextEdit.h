@@ -329,6 +329,9 @@ class TcxCustomTextEditViewInfo : public TcxCustomEditViewInfo {
   TcxTextOutData TextOutData;
   bool TextOutPrepared = false;
 
+  // Not in the native look (the theme's edit part is the background) and
+  // not for a transparent view.
+  bool PaintsBackground() const override { return !NativeStyle && !Transparent; }
   // The background, then the text (DrawTextEditViewInfo).
   void Render(TcxCanvas* ACanvas) override;
   // With P over the text rectangle: true and the whole text as the hint
