@@ -300,6 +300,10 @@ String TcxCustomTextEditProperties::FormatEditValue(const Variant& AValue, bool 
 }
 
 String TcxCustomTextEditProperties::GetDisplayTextOfValue(const Variant& AValue) const {
+  // A kind that works on the text is given the text its data shows (a
+  // field's display text): it keeps it as it is instead of formatting it
+  // again.
+  if (GetValueKind(false) == cxEditValueKindText) return ApplyEchoAndCase(VarToStr(AValue));
   try {
     return ApplyEchoAndCase(ValueToDisplayText(AValue));
   } catch (const EConvertError&) {

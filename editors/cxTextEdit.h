@@ -214,8 +214,9 @@ class TcxCustomTextEditProperties : public TcxCustomEditProperties, public IcxFo
   // a value that is neither null, a number nor a number's text.
   String FormatEditValue(const Variant& AValue, bool AIsEditing) const;
   // The text a closed editor or a cell shows for AValue: ValueToDisplayText
-  // with the echo and case applied; a value that cannot be shown gives an
-  // empty text (a cell is painted, never raises).
+  // (the value's string form when the kind works on the text, value kind
+  // text) with the echo and case applied; a value that cannot be shown gives
+  // an empty text (a cell is painted, never raises).
   String GetDisplayTextOfValue(const Variant& AValue) const override;
   // The same text under the name the hints and views ask for it.
   String GetWideHintText(const Variant& AValue) const { return GetDisplayTextOfValue(AValue); }
