@@ -1152,7 +1152,8 @@ void TcxCustomTextEdit::PropertiesChanged(TObject* Sender) {
 
 void TcxCustomTextEdit::PlaceInnerControl() {
   if (!FInnerEdit || !ViewInfo() || IsDestroying() || !PropertiesCreated()) return;
-  TRect r = ViewInfo()->ClientRect;
+  // Inside the border, beside the shown scroll bars.
+  TRect r = ContentBounds();
   const Integer middle = (r.Left + r.Right) / 2;
   TcxCustomEditViewInfo* viewInfo = GetViewInfo();
   for (Integer i = 0; viewInfo && i < viewInfo->ButtonCount(); ++i) {
