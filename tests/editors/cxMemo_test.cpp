@@ -386,6 +386,16 @@ TEST(cxMemoEditor, BothScrollBarsLieInsideTheFrame) {
   EXPECT_EQ(h.Right, v.Left);
   EXPECT_LE(f.Memo->InnerMemo()->BoundsRect().Right, v.Left);
   EXPECT_LE(f.Memo->InnerMemo()->BoundsRect().Bottom, h.Top);
+  // A view computed for bounds that already leave the bars out takes no
+  // more room for them; one for the whole window does.
+  std::unique_ptr<TcxCustomEditViewData> data = f.Memo->CreateViewData();
+  TcxCustomMemoViewInfo view;
+  const TRect beside{0, 0, v.Left, h.Top};
+  data->ComputeViewInfo(f.Memo->cxCanvas(), beside, TPoint{-1, -1}, cxmbNone, 0, &view, false);
+  EXPECT_EQ(view.ClientRect, (TRect{inside.Left, inside.Top, v.Left - (f.Memo->Width() - inside.Right),
+                                    h.Top - (f.Memo->Height() - inside.Bottom)}));
+  data->ComputeViewInfo(f.Memo->cxCanvas(), f.Memo->ClientRect(), TPoint{-1, -1}, cxmbNone, 0, &view, false);
+  EXPECT_EQ(view.ClientRect, vi->ClientRect);
   // The frame's right and bottom lines look as without bars.
   const auto barred = frameColumn();
   EXPECT_EQ(barred.first, plain.first);
