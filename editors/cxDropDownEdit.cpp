@@ -912,6 +912,10 @@ void TcxCustomDropDownEdit::PopupWindowShowed(TObject*) {
   TcxDestroyGuard guard(this);
   DoPopup();
   if (!guard.Alive()) return;
+  // The shown value is painted again for an open popup (and with what the
+  // OnPopup handlers changed).
+  UpdateDrawValue();
+  RefreshViewStateAtCursor();
   // What the user typed before the popup took the focus finds its item.
   TcxCustomTextEditLookupData* lookup = Model()->LookupData();
   if (lookup && FTypedInto && ActiveDropDownProperties()->ImmediateDropDown() && FPopupWindow->TakesFocus() &&

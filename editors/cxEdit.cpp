@@ -370,8 +370,15 @@ void TcxCustomEdit::PrepareViewData(TcxCustomEditViewData* AViewData) {
   AViewData->Edit = this;
   AViewData->WindowHandle = HandleAllocated() ? Handle() : 0;
   AViewData->InnerEdit = InnerControl();
+  AViewData->HScrollBar = HScrollBar();
+  AViewData->VScrollBar = VScrollBar();
   AViewData->IsHot = ViewInfo() && (ViewInfo()->ContainerState & csHotTrack) != 0;
   AViewData->AutoSize = FAutoSize;
+}
+
+void TcxCustomEdit::SizeOrBorderChanged() {
+  if (FCreated && HandleAllocated() && !IsDestroying()) RefreshViewStateAtCursor();
+  TcxContainer::SizeOrBorderChanged();
 }
 
 void TcxCustomEdit::AdjustInnerEditBounds() {

@@ -431,8 +431,12 @@ public:
   // with an inner edit passes it on). Set by PropertiesChanged.
   virtual void SetInnerEditReadOnly(bool) {}
   // Copies the live state into a view data: enabled, focused, the editor,
-  // its window and its inner edit (text editors add the shown text).
+  // its window, its scroll bars and its inner edit (text editors add the
+  // shown text).
   virtual void PrepareViewData(TcxCustomEditViewData* AViewData);
+  // The client area leaves the shown scroll bars out: when they come or go,
+  // the view and the inner edit follow before the bars are placed.
+  void SizeOrBorderChanged() override;
   // A fresh view data of the active property set for the current style.
   std::unique_ptr<TcxCustomEditViewData> CreateViewData();
   // Paints, on ACanvas, a view info that a fresh view data computes for the

@@ -422,21 +422,25 @@ void DrawEditBackgroundAndButtons(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AVi
   frame.Bottom += vi.BorderWidth;
   TRect client = vi.ClientRect;
   if (!IntersectRect(client, client, vi.BorderRect)) client = TRect{};
+  const bool background = vi.PaintsBackground();
   const HTHEME theme = vi.NativeStyle ? OpenThemeClass(thcEdit) : 0;
   if (theme) {
     // The theme's edit background (part 1) in the view info's state, around
-    // the client area.
+    // the client area, or over it too when the view leaves its background
+    // to the theme.
     TcxRegion* inner = ACanvas->CopyClipRegion();
-    ACanvas->ClipOutRect(client);
+    if (background) ACanvas->ClipOutRect(client);
     DrawThemeBackground(theme, ACanvas->GetHandle(), kEditThemeTextPart, vi.NativeState, vi.Bounds, nullptr);
     ACanvas->ApplyClipRegion(inner, roCopy, true);
   } else {
     if (vi.Shadow) DrawContainerShadow(ACanvas, frame);
     vi.PaintContainerBorder(ACanvas, frame);
-    FillFrameArea(ACanvas, vi.Bounds, frame, vi.BackgroundColor);
-    FillFrameArea(ACanvas, vi.BorderRect, client, vi.BackgroundColor);
+    if (background) {
+      FillFrameArea(ACanvas, vi.Bounds, frame, vi.BackgroundColor);
+      FillFrameArea(ACanvas, vi.BorderRect, client, vi.BackgroundColor);
+    }
   }
-  if (!vi.PaintsOwnContent) FillColor(ACanvas, client, vi.BackgroundColor);
+  if (background && !vi.PaintsOwnContent) FillColor(ACanvas, client, vi.BackgroundColor);
   ACanvas->ApplyClipRegion(saved, roCopy, true);
   for (Integer i = 0; i < vi.ButtonCount(); ++i) {
     const TcxEditButtonViewInfo* button = vi.Button(i);

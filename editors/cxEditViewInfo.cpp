@@ -281,8 +281,14 @@ TRect TcxCustomEditViewData::CalcClientMargins(TcxCanvas* ACanvas, TcxCustomEdit
     else
       margins.Right += width;
   }
-  if (HScrollBar && HScrollBar->Visible()) margins.Bottom += HScrollBar->Height();
-  if (VScrollBar && VScrollBar->Visible()) margins.Right += VScrollBar->Width();
+  // The editor's bars lie inside its window at the right and the bottom:
+  // they take room only from bounds that still reach there (not from bounds
+  // that already leave them out).
+  const TRect window = Edit ? Edit->VisibleBounds() : AViewInfo->Bounds;
+  if (HScrollBar && HScrollBar->Visible() && AViewInfo->Bounds.Bottom >= window.Bottom)
+    margins.Bottom += HScrollBar->Height();
+  if (VScrollBar && VScrollBar->Visible() && AViewInfo->Bounds.Right >= window.Right)
+    margins.Right += VScrollBar->Width();
   return margins;
 }
 

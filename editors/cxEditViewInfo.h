@@ -193,6 +193,9 @@ class TcxCustomEditViewInfo : public TcxContainerViewInfo {
   virtual bool InvalidateChanges(TWinControl* AControl, TcxCustomEditViewInfo* AOld, const TRect& AInnerRect);
   // DrawEditBackgroundAndButtons.
   virtual void DrawBackground(TcxCanvas* ACanvas);
+  // Whether DrawBackground fills the area inside the frame; false leaves it
+  // to what owns it (the theme's edit part, what lies under the view).
+  virtual bool PaintsBackground() const { return true; }
   // The region to repaint against AOld (owned by the caller).
   virtual TcxRegion* GetChangedRegion(TcxCustomEditViewInfo* AOld);
   virtual void OffsetBy(Integer DX, Integer DY);

@@ -677,6 +677,10 @@ TRect TcxCustomImage::PictureArea() {
   TRect area = ClientRect();
   if (auto* info = dynamic_cast<TcxImageViewInfo*>(GetViewInfo()))
     area = DeflateRectByMargins(area, info->BorderExtent);
+  // The bars lie inside the border. While they are being worked out these
+  // answer the visibility on trial, which the view does not know yet.
+  if (IsHScrollBarVisible()) area.Bottom -= HScrollBar()->Height();
+  if (IsVScrollBarVisible()) area.Right -= VScrollBar()->Width();
   return area;
 }
 

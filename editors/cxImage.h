@@ -289,8 +289,7 @@ private:
   void MenuItemClick(TObject* Sender);
   bool IsPictureEmpty() const;
   bool ScrollsPicture();
-  // The client area inside the border (the container's scroll bars lie
-  // outside the client area).
+  // The client area inside the border less the shown scroll bars.
   TRect PictureArea();
   // The positions kept inside the picture for the settled area.
   void ClampScrollPos();

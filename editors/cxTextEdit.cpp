@@ -300,6 +300,10 @@ String TcxCustomTextEditProperties::FormatEditValue(const Variant& AValue, bool 
 }
 
 String TcxCustomTextEditProperties::GetDisplayTextOfValue(const Variant& AValue) const {
+  // A kind that works on the text is given the text its data shows (a
+  // field's display text): it keeps it as it is instead of formatting it
+  // again.
+  if (GetValueKind(false) == cxEditValueKindText) return ApplyEchoAndCase(VarToStr(AValue));
   try {
     return ApplyEchoAndCase(ValueToDisplayText(AValue));
   } catch (const EConvertError&) {
@@ -1148,7 +1152,8 @@ void TcxCustomTextEdit::PropertiesChanged(TObject* Sender) {
 
 void TcxCustomTextEdit::PlaceInnerControl() {
   if (!FInnerEdit || !ViewInfo() || IsDestroying() || !PropertiesCreated()) return;
-  TRect r = ViewInfo()->ClientRect;
+  // Inside the border, beside the shown scroll bars.
+  TRect r = ContentBounds();
   const Integer middle = (r.Left + r.Right) / 2;
   TcxCustomEditViewInfo* viewInfo = GetViewInfo();
   for (Integer i = 0; viewInfo && i < viewInfo->ButtonCount(); ++i) {

@@ -214,8 +214,9 @@ class TcxCustomTextEditProperties : public TcxCustomEditProperties, public IcxFo
   // a value that is neither null, a number nor a number's text.
   String FormatEditValue(const Variant& AValue, bool AIsEditing) const;
   // The text a closed editor or a cell shows for AValue: ValueToDisplayText
-  // with the echo and case applied; a value that cannot be shown gives an
-  // empty text (a cell is painted, never raises).
+  // (the value's string form when the kind works on the text, value kind
+  // text) with the echo and case applied; a value that cannot be shown gives
+  // an empty text (a cell is painted, never raises).
   String GetDisplayTextOfValue(const Variant& AValue) const override;
   // The same text under the name the hints and views ask for it.
   String GetWideHintText(const Variant& AValue) const { return GetDisplayTextOfValue(AValue); }
@@ -329,6 +330,9 @@ class TcxCustomTextEditViewInfo : public TcxCustomEditViewInfo {
   TcxTextOutData TextOutData;
   bool TextOutPrepared = false;
 
+  // Not in the native look (the theme's edit part is the background) and
+  // not for a transparent view.
+  bool PaintsBackground() const override { return !NativeStyle && !Transparent; }
   // The background, then the text (DrawTextEditViewInfo).
   void Render(TcxCanvas* ACanvas) override;
   // With P over the text rectangle: true and the whole text as the hint

@@ -1062,7 +1062,11 @@ void TcxContainer::AlignControls(TControl* AControl, TRect& Rect) {
 
 TRect TcxContainer::ContentBounds() {
   if (IsContainerDestroying()) return TRect{};
-  return FViewInfo->ClientRect;
+  // The scroll bars lie inside the border, at the right and the bottom.
+  TRect r = FViewInfo->ClientRect;
+  if (IsHScrollBarVisible()) r.Bottom -= HScrollBar()->Height();
+  if (IsVScrollBarVisible()) r.Right -= VScrollBar()->Width();
+  return r;
 }
 
 bool TcxContainer::FocusWhenClicked() {

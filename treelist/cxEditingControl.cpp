@@ -252,8 +252,9 @@ void TcxEditCellViewInfo::ApplyViewParams() {
   FEditViewInfo->BackgroundColor = FViewParams.Color;
   FEditViewInfo->TextColor = FViewParams.TextColor;
   FEditViewInfo->Font = FViewParams.Font;
-  // A background picture shows through the editor view.
-  FEditViewInfo->Transparent = HasBackgroundBitmap();
+  // A background picture shows through the editor view (a selected cell
+  // shows the selection colour instead of the picture).
+  FEditViewInfo->Transparent = HasBackgroundBitmap() && !IsSelectedLook();
   // A cell is never hot or active; its view info tells whether it shows the
   // selection instead.
   FEditViewInfo->IsSelected = IsSelectedLook();

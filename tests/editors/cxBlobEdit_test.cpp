@@ -486,6 +486,12 @@ TEST(cxBlobEditPopupMemo, SettingsReachTheMemoAndButtonsSitInThePanel) {
   EXPECT_LE(cancel.Right, vi->SizeGripRect.Left);
   EXPECT_LE(memo->BoundsRect().Bottom, vi->SysPanelRect.Top);
   EXPECT_GE(f.Edit->PopupWindow()->Width(), f.Properties()->PopupMinWidth());
+  // The memo's wanted bars lie inside the memo, beside its text area.
+  ASSERT_TRUE(memo->IsVScrollBarVisible());
+  const TRect bar = memo->VScrollBar()->BoundsRect();
+  EXPECT_LE(bar.Right, memo->ClientWidth());
+  EXPECT_EQ(bar.Left, memo->GetViewInfo()->ClientRect.Right);
+  if (memo->IsHScrollBarVisible()) EXPECT_LE(memo->HScrollBar()->BoundsRect().Bottom, memo->ClientHeight());
 
   // The editor's font and colour follow into the open memo and the buttons.
   TFont big;

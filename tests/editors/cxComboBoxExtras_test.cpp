@@ -303,6 +303,25 @@ TEST(cxComboBox, ItsViewDataLeavesTheClosedFixedListItemToTheDrawingHandler) {
   }
 }
 
+// Once the popup has shown (after the OnPopup handlers), the editor's own
+// view is made again: it is painted as an editor with an open popup (no
+// focus frame around a text the view draws itself).
+TEST(cxComboBox, TheShownPopupRefreshesTheEditorsView) {
+  TExtrasFixture f;
+  f.Props()->SetDropDownListStyle(lsFixedList);
+  f.Combo->SetEditValue(String(kSeries[1]));
+  Application->ProcessMessages();
+  auto view = [&] { return dynamic_cast<TcxCustomTextEditViewInfo*>(f.Combo->GetViewInfo()); };
+  ASSERT_NE(view(), nullptr);
+  EXPECT_FALSE(view()->HasPopupWindow);
+  bool popped = false;
+  f.Props()->OnPopup = TNotifyEvent(f.Form, [&](TObject*) { popped = true; });
+  f.Open();
+  Application->ProcessMessages();
+  EXPECT_TRUE(popped);
+  EXPECT_TRUE(view()->HasPopupWindow);
+}
+
 TEST(cxComboBox, TheListMayTakeTheLargerRoomAboveOrBelowTheEditor) {
   // A work area 0..600 high; the popup's frame is 2 high (1 above, 1 below).
   const TRect work{0, 0, 800, 600};

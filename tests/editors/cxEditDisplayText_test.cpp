@@ -50,6 +50,36 @@ TEST(EditDisplayText, NumericKindsFormatAndNeverRaise) {
   EXPECT_EQ(Calc.GetDisplayTextOfValue(Variant(42.0)), u"42");
 }
 
+// A kind that works on the text (value kind 1) is handed the text its data
+// shows, a field's display text with the field's own format: it shows that
+// text as it is (with echo and case), not formatted again, and not emptied
+// because the formatted text is no number to it.
+struct TTextKindCurrencyProperties : TcxCurrencyEditProperties {
+  using TcxCurrencyEditProperties::TcxCurrencyEditProperties;
+  Integer GetValueKind(bool) const override { return cxEditValueKindText; }
+};
+
+TEST(EditDisplayText, AKindThatWorksOnTheTextKeepsTheValueAsItIs) {
+  TLocaleScope Locale;
+  TTextKindCurrencyProperties Currency(nullptr);
+  Currency.SetDisplayFormat(u"0.000");
+  struct TCase {
+    Variant Value;
+    const char16_t* Shown;
+  } cases[] = {
+      {Variant(String(u"¥1,234.50")), u"¥1,234.50"},
+      {Variant(String(u"1234.5")), u"1234.5"},
+      {Null(), u""},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(Currency.GetDisplayTextOfValue(c.Value), c.Shown) << StringToUTF8(c.Shown);
+  Currency.SetEchoMode(eemPassword);
+  EXPECT_EQ(Currency.GetWideHintText(Variant(String(u"1,5"))), u"***");
+  // The same kind working on the value formats it.
+  TcxCurrencyEditProperties ValueKind(nullptr);
+  ValueKind.SetDisplayFormat(u"0.000");
+  EXPECT_EQ(ValueKind.GetDisplayTextOfValue(Variant(String(u"1234.5"))), u"1234.500");
+}
+
 TEST(EditDisplayText, DateAndTimeKindsShowTheirValue) {
   TLocaleScope Locale;
   TcxDateEditProperties Date(nullptr);

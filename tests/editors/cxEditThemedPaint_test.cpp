@@ -16,6 +16,7 @@
 #include "editors/cxEditPaintUtils.h"
 #include "editors/cxEditViewInfo.h"
 #include "editors/cxRadioGroup.h"
+#include "editors/cxTextEdit.h"
 #include "foundation/cxLookAndFeelPainters.h"
 #include "foundation/qzThemeManager.h"
 #include "foundation/qzUxTheme.h"
@@ -238,6 +239,48 @@ TEST_F(EditThemedPaintTest, TheStandardStyleDrawsClassicFramesAndNoThemeParts) {
   EXPECT_EQ(image.At(b.Left + 1, b.Top + 1), RGBOf(clBtnFace));
   EXPECT_GT(image.Count(vi->Button(0)->ContentRect, clBtnText), 0);
   SavePicture(image.Bitmap, "editor-buttons-standard-pressed");
+}
+
+// A text editor's view paints its text area in the style's colour, except
+// where something else owns that area: the theme's edit part in the native
+// look, what lies under a transparent view (a cell's background picture).
+// The frame stays. A view of an editor that cannot be edited (HideCursor)
+// still paints it: nothing else would, and stale pixels would show.
+TEST_F(EditThemedPaintTest, TextViewPaintsItsBackgroundUnlessNativeOrTransparent) {
+  const TColor themeFill = RGB(40, 40, 200);  // the fake's edit part, normal state
+  struct TCase {
+    const char* Name;
+    bool Native, Transparent, HideCursor;
+    TColor Client;
+  } cases[] = {
+      {"normal", false, false, false, clYellow},
+      {"native", true, false, false, themeFill},
+      {"transparent", false, true, false, clLime},
+      {"no editing (HideCursor)", false, false, true, clYellow},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TcxTextEditProperties properties(nullptr);
+    properties.SetHideCursor(c.HideCursor);
+    Style.SetColor(clYellow);
+    Style.LookAndFeel()->SetNativeStyle(c.Native);
+    std::unique_ptr<TcxCustomEditViewData> data(properties.CreateViewData(&Style, false));
+    ASSERT_TRUE(data);
+    TImage image(120, 24, clLime);
+    std::unique_ptr<TcxCustomEditViewInfo> vi(
+        dynamic_cast<TcxCustomEditViewInfo*>(properties.GetViewInfoClass()->Create()));
+    ASSERT_TRUE(vi);
+    data->ComputeViewInfo(&image.Canvas, TRect{0, 0, 120, 24}, TPoint{-1, -1}, cxmbNone, 0, vi.get(), false);
+    ASSERT_EQ(vi->NativeStyle, c.Native);
+    vi->Transparent = c.Transparent;
+    vi->Render(&image.Canvas);
+    const TRect& client = vi->ClientRect;
+    EXPECT_EQ(image.At((client.Left + client.Right) / 2, (client.Top + client.Bottom) / 2), RGBOf(c.Client));
+    EXPECT_EQ(image.At(client.Left, client.Top), RGBOf(c.Client));
+    // The frame is drawn in every case.
+    EXPECT_NE(image.At(0, 12), RGBOf(clLime));
+    if (c.Transparent) SavePicture(image.Bitmap, "text-editor-transparent-view");
+  }
 }
 
 // A stand-alone check box whose look-and-feel asks for the native style, on

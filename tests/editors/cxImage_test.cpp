@@ -568,6 +568,11 @@ TEST(cxImageEditor, ScrollingStaysInsideThePicture) {
   ASSERT_TRUE(f.Image->IsVScrollBarVisible());
   const TRect client = f.Image->GetViewInfo()->ClientRect;
   EXPECT_EQ(f.Image->ScrollPos().X, 400 - (client.Right - client.Left));
+  // The bars lie inside the frame, beside the picture's area (counted once).
+  const TRect inside = f.Image->GetViewInfo()->BorderRect;
+  EXPECT_EQ(f.Image->VScrollBar()->BoundsRect().Left, client.Right);
+  EXPECT_EQ(f.Image->VScrollBar()->BoundsRect().Right, inside.Right);
+  if (f.Image->IsHScrollBarVisible()) EXPECT_EQ(f.Image->HScrollBar()->BoundsRect().Bottom, inside.Bottom);
   // A smaller picture scrolls nowhere.
   f.Image->SetEditValue(VarFromRawByteString(BitmapBytes(20, 20)));
   f.Image->ScrollOneStep(dirRight);

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "editors/cxMemo.h"
 #include "platform/gui/application.h"
@@ -348,6 +350,56 @@ TEST(cxMemoEditor, BothScrollBarsFollowTheText) {
   Application->ProcessMessages();
   EXPECT_TRUE(f.Memo->IsHScrollBarVisible());
   EXPECT_FALSE(f.Memo->HScrollBar()->Enabled());
+}
+
+// The memo's bars lie inside the memo: against the inside of its frame at
+// the right and bottom, the text area (the view's client rectangle) ending
+// where they begin, and the frame drawn whole around them.
+TEST(cxMemoEditor, BothScrollBarsLieInsideTheFrame) {
+  TMemoFixture f;
+  f.Properties()->SetWordWrap(false);
+  auto frameColumn = [&] {
+    TBitmap picture(f.Form->ClientWidth(), f.Form->ClientHeight(), pf32bit);
+    f.Form->PaintTo(picture.Canvas()->Handle(), 0, 0);
+    const TRect b = f.Memo->BoundsRect();
+    std::vector<TColor> column;
+    for (Integer y = b.Top + 4; y < b.Bottom - 4; ++y) column.push_back(picture.PixelColor(b.Right - 1, y));
+    return std::make_pair(column, picture.PixelColor(b.Left + 50, b.Bottom - 1));
+  };
+  const auto plain = frameColumn();
+  f.Properties()->SetScrollBars(ssBoth);
+  String text;
+  for (Integer i = 0; i < 12; ++i) text += u"第" + IntToStr(i + 1) + u"行：区域重力调查 1:200000 比例尺成果数据集说明\r\n";
+  f.Memo->SetEditValue(Variant(text));
+  Application->ProcessMessages();
+  ASSERT_TRUE(f.Memo->IsVScrollBarVisible());
+  ASSERT_TRUE(f.Memo->IsHScrollBarVisible());
+  const TcxCustomEditViewInfo* vi = f.Memo->GetViewInfo();
+  const TRect inside = vi->BorderRect;  // the area inside the frame
+  const TRect v = f.Memo->VScrollBar()->BoundsRect(), h = f.Memo->HScrollBar()->BoundsRect();
+  EXPECT_EQ(v.Right, inside.Right);
+  EXPECT_EQ(v.Top, inside.Top);
+  EXPECT_EQ(v.Left, vi->ClientRect.Right);
+  EXPECT_EQ(h.Bottom, inside.Bottom);
+  EXPECT_EQ(h.Left, inside.Left);
+  EXPECT_EQ(h.Top, vi->ClientRect.Bottom);
+  EXPECT_EQ(h.Right, v.Left);
+  EXPECT_LE(f.Memo->InnerMemo()->BoundsRect().Right, v.Left);
+  EXPECT_LE(f.Memo->InnerMemo()->BoundsRect().Bottom, h.Top);
+  // A view computed for bounds that already leave the bars out takes no
+  // more room for them; one for the whole window does.
+  std::unique_ptr<TcxCustomEditViewData> data = f.Memo->CreateViewData();
+  TcxCustomMemoViewInfo view;
+  const TRect beside{0, 0, v.Left, h.Top};
+  data->ComputeViewInfo(f.Memo->cxCanvas(), beside, TPoint{-1, -1}, cxmbNone, 0, &view, false);
+  EXPECT_EQ(view.ClientRect, (TRect{inside.Left, inside.Top, v.Left - (f.Memo->Width() - inside.Right),
+                                    h.Top - (f.Memo->Height() - inside.Bottom)}));
+  data->ComputeViewInfo(f.Memo->cxCanvas(), f.Memo->ClientRect(), TPoint{-1, -1}, cxmbNone, 0, &view, false);
+  EXPECT_EQ(view.ClientRect, vi->ClientRect);
+  // The frame's right and bottom lines look as without bars.
+  const auto barred = frameColumn();
+  EXPECT_EQ(barred.first, plain.first);
+  EXPECT_EQ(barred.second, plain.second);
 }
 
 // The memo's view data takes its hot state: a view computed from it without

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "data/cxDataStorage.h"
 #include "editors/cxCheckBox.h"
@@ -15,6 +16,8 @@
 #include "editors/cxImageComboBox.h"
 #include "editors/cxMemo.h"
 #include "editors/cxRadioGroup.h"
+#include "editors/cxTextEdit.h"
+#include "foundation/cxStyles.h"
 #include "foundation/cxPainterImages.h"
 #include "foundation/cxStandardPainters.h"
 #include "foundation/cxUltraFlatPainters.h"
@@ -208,6 +211,52 @@ std::set<Integer> InkRows(const TBitmap& APicture, const TRect& R, TColor ABack)
 TRect Inner(TRect R) {
   InflateRect(R, -2, -2);
   return R;
+}
+
+// A text column whose look has a background picture: the picture shows
+// through the cells' background (their editor views are transparent), not
+// covered by the look's colour.
+TEST(TreeListEditorCells, ATextCellShowsItsBackgroundPicture) {
+  EnsureGuiRuntime();
+  cxStandardPaintersRegister();
+  cxUltraFlatPaintersRegister();
+  std::unique_ptr<TForm> form(new TForm(nullptr));
+  form->SetBounds(40, 40, 400, 200);
+  auto* tree = new TcxCustomTreeListControl(form.get());
+  tree->SetBorderStyle(cxcbsNone);
+  tree->SetBounds(10, 10, 300, 150);
+  tree->SetParent(form.get());
+  TcxTreeListColumn* column = tree->CreateColumn();
+  tree->DataController()->SetItemValueTypeClass(column->ItemIndex(), TcxStringValueType::StaticClass());
+  column->SetPropertiesClass(TcxTextEditProperties::StaticClass());
+  column->SetWidth(200);
+  std::vector<TcxTreeListNode*> nodes;
+  for (const char16_t* text : {u"甲", u"乙", u"丙"}) {
+    nodes.push_back(tree->AddNode(nullptr, nullptr, tlamAddChild));
+    nodes.back()->SetValues(0, Variant(String(text)));
+  }
+  TBitmap picture(8, 8, pf24bit);
+  picture.Canvas()->Brush()->SetColor(clAqua);
+  picture.Canvas()->FillRect(Rect(0, 0, 8, 8));
+  TcxStyle content(nullptr);
+  content.SetColor(clYellow);
+  content.SetBitmap(&picture);
+  tree->Styles()->SetContent(&content);
+  form->Show();
+  tree->SetFocusedNode(nodes[2]);
+  Application->ProcessMessages();
+  tree->LayoutChanged();
+  TcxTreeListViewInfo* layout = tree->TreeListViewInfo();
+  if (layout->IsDirty()) layout->Calculate();
+  TBitmap shot(tree->ClientWidth(), tree->ClientHeight(), pf32bit);
+  tree->PaintTo(shot.Canvas()->Handle(), 0, 0);
+  for (size_t row : {size_t(0), size_t(1)}) {
+    SCOPED_TRACE(row);
+    const TRect cell = layout->RowOfNode(nodes[row])->CellOfColumn(column)->DisplayRect();
+    // Right of the short text, inside the cell.
+    EXPECT_EQ(shot.PixelColor(cell.Right - 10, (cell.Top + cell.Bottom) / 2) & 0xFFFFFF, ColorToRGB(clAqua));
+  }
+  tree->Styles()->SetContent(nullptr);
 }
 
 }  // namespace
