@@ -290,7 +290,7 @@ TSize TcxCustomEditPopupWindow::CalculateSize(Integer AOwnerWidth) {
   const bool sizeable = Sizeable();
   TSize size;
   if (FAutoSize) {
-    const TSize content = FEditOwner->PopupContentSize();
+    const TSize content = FEditOwner->GetPopupContentSize();
     size = {e.Left + e.Right + content.cx, e.Top + e.Bottom + content.cy};
   } else {
     size.cx = FPopupWidth != 0 ? FPopupWidth : AOwnerWidth;
@@ -309,7 +309,7 @@ TSize TcxComboBoxPopupWindow::CalculateSize(Integer AOwnerWidth) {
   const TSize minSize = GetViewInfo()->GetMinSize();
   const bool setWidth = PopupWidth() > 0, setHeight = PopupHeight() > 0;
   // Measured also when both are set: measuring lays out the list.
-  const TSize content = EditOwner()->PopupContentSize();
+  const TSize content = EditOwner()->GetPopupContentSize();
   TSize size{setWidth ? PopupWidth() : std::max(e.Left + e.Right + content.cx, AOwnerWidth),
              setHeight ? PopupHeight() : e.Top + e.Bottom + content.cy};
   if (Sizeable()) size = {std::max(size.cx, MinWidth()), std::max(size.cy, MinHeight())};
@@ -1517,7 +1517,7 @@ TSize TcxComboBoxLookupData::GetListSize(TcxComboBoxListBox* AList, const TSize&
   return {width + frame, height + frame};
 }
 
-TSize TcxCustomComboBox::PopupContentSize() {
+TSize TcxCustomComboBox::GetPopupContentSize() {
   TcxCustomComboBoxProperties* p = ActiveComboProperties();
   TcxComboBoxListBox* list = ListBox();
   if (!list) return {Width(), 0};
@@ -1716,7 +1716,7 @@ bool TcxCustomPopupEdit::CanDropDown() const {
   return const_cast<TcxCustomPopupEdit*>(this)->ActivePopupProperties()->PopupControl() != nullptr;
 }
 
-TSize TcxCustomPopupEdit::PopupContentSize() {
+TSize TcxCustomPopupEdit::GetPopupContentSize() {
   TControl* control = ActivePopupProperties()->PopupControl();
   return control ? TSize{control->Width(), control->Height()} : TSize{0, 0};
 }

@@ -911,7 +911,7 @@ void TcxCustomTextEdit::SyncInnerEdit() {
   FInnerEdit->SetSelLength(InnerPosOf(model->SelStart() + model->SelLength()) - start);
 }
 
-void TcxCustomTextEdit::ModelChanged(TObject*) {
+void TcxCustomTextEdit::TextChanged() {
   SyncInnerEdit();
   HandleInnerEditChange();
 }

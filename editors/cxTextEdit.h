@@ -645,7 +645,13 @@ public:
   Integer SelStart() { return GetSelStart(); }
   Integer SelLength() { return GetSelLength(); }
   void SetSelection(Integer AStart, Integer ALength);
+  // The selected text as the editor reports the selection (GetSelStart,
+  // GetSelLength).
+  String SelText() { return Model()->Text().substr(GetSelStart(), GetSelLength()); }
   void SelectWholeText() { SetSelection(0, Model()->Length()); }
+  // The lookup data the editor drives its items through (nullptr for a
+  // kind without lookup data).
+  TcxCustomTextEditLookupData* GetLookupDataIntf() { return Model()->LookupData(); }
   void CopyToClipboard() override;
   void CutToClipboard() override;
   void PasteFromClipboard() override;
@@ -731,6 +737,9 @@ protected:
   // caption over it.
   void CMTextChanged(TMessage& Message) override { TControl::CMTextChanged(Message); }
   void Dispatch(TMessage& Message) override;
+  // The shown text changed (typed, pasted, stepped, regrouped): the inner
+  // edit shows it and the editor hears of the change.
+  virtual void TextChanged();
   // Gives the inner edit the model's text and selection.
   void SyncInnerEdit();
   // Takes a selection the user made in the inner edit (mouse) into the model.
@@ -740,7 +749,7 @@ protected:
 
 private:
   friend class TcxCustomTextEditLookupData;
-  void ModelChanged(TObject* Sender);
+  void ModelChanged(TObject*) { TextChanged(); }
   void HandleInnerChar(Char AChar);
 
   std::unique_ptr<TcxTextEditModel> FModel;
