@@ -1541,15 +1541,31 @@ TSize TcxCustomComboBox::GetPopupContentSize() {
 bool TcxCustomComboBox::AdjustPopupClientSize(TSize& AClientSize, Integer) {
   TcxComboBoxListBox* list = ListBox();
   if (!list) return true;
-  const Integer frame = list->Height() - list->ItemsArea().Height();
-  const Integer room = AClientSize.cy - frame;
   // Rows past the items have the list's own row height.
   auto rowHeight = [list](Integer i) {
     return i < list->ItemCount() ? list->ItemHeightOf(i) : std::max<Integer>(list->ItemHeight(), 1);
   };
-  Integer height = rowHeight(0);
-  for (Integer i = 1; height + rowHeight(i) <= room; ++i) height += rowHeight(i);
-  AClientSize.cy = height + frame;
+  // The whole rows (at least one) that fit in ARoom, and their count.
+  auto wholeRows = [&](Integer ARoom, Integer& ACount) {
+    Integer height = rowHeight(0);
+    for (ACount = 1; height + rowHeight(ACount) <= ARoom; ++ACount) height += rowHeight(ACount);
+    return height;
+  };
+  // The scroll bars are those of the new size: a vertical one when not every
+  // item shows, a horizontal one when the widest item is wider than the room
+  // the vertical one leaves; the horizontal one takes its strip from the rows.
+  Integer count = 0;
+  Integer height = wholeRows(AClientSize.cy, count);
+  auto needsHorizontal = [&] {
+    const bool vertical = count < list->ItemCount();
+    return list->ScrollWidth() > AClientSize.cx - (vertical ? list->ScrollBarSize(sbVertical) : 0);
+  };
+  Integer strip = 0;
+  if (needsHorizontal()) {
+    strip = list->ScrollBarSize(sbHorizontal);
+    height = wholeRows(AClientSize.cy - strip, count);
+  }
+  AClientSize.cy = height + strip;
   return true;
 }
 
