@@ -740,6 +740,11 @@ protected:
   // The shown text changed (typed, pasted, stepped, regrouped): the inner
   // edit shows it and the editor hears of the change.
   virtual void TextChanged();
+  // After the inherited handling, a key typed into the inner edit edits the
+  // text: Shift+Delete cuts, Shift+Insert pastes, Ctrl+Insert copies, Delete
+  // asks leave to edit, then the edit model takes the caret, deletion and
+  // lookup keys (a key it takes is 0 afterwards).
+  void EditKeyDown(Word& Key, TShiftState Shift) override;
   // Gives the inner edit the model's text and selection.
   void SyncInnerEdit();
   // Takes a selection the user made in the inner edit (mouse) into the model.
@@ -762,6 +767,9 @@ private:
   // Set while the inner edit handles the user's keys and clipboard
   // commands: a text set by message then must be allowed to start editing.
   bool FUserActing = false;
+  // Set while a key typed into the inner edit goes through KeyDown: only
+  // such a key reaches the edit model in EditKeyDown.
+  bool FInnerKeyDown = false;
   // WM_SETTEXT to the editor or its inner edit: 1 when the text was taken.
   LRESULT SetTextByMessage(const TMessage& Message);
   // WM_CLEAR to the editor or its inner edit: the selection deleted when the
