@@ -599,10 +599,10 @@ void TcxCustomBlobEdit::ButtonClick(TObject* Sender) {
   ClosePopup(button->ModalResult() == mrOk);
 }
 
-TSize TcxCustomBlobEdit::PopupContentSize() {
+TSize TcxCustomBlobEdit::GetPopupContentSize() {
   TcxCustomBlobEditProperties* p = ActiveBlobProperties();
   TcxPopupImage* image = PopupImage();
-  if (p->BlobEditKind() != bekPict || !p->PictureAutoSize() || !image) return TcxCustomPopupEdit::PopupContentSize();
+  if (p->BlobEditKind() != bekPict || !p->PictureAutoSize() || !image) return TcxCustomPopupEdit::GetPopupContentSize();
   return TSize{image->Picture()->Width() + 4, image->Picture()->Height() + 4};
 }
 

@@ -301,7 +301,7 @@ public:
   // Closes the popup keeping (AAccept) or dropping the changes.
   void ClosePopup(bool AAccept) override;
   // A picture with PictureAutoSize: its size and a margin of 2 all round.
-  TSize PopupContentSize() override;
+  TSize GetPopupContentSize() override;
   // The buttons follow the popup's panel.
   void PopupClientRectChanged(const TRect& AClientRect) override;
   void PropertiesChanged(TObject* Sender) override;

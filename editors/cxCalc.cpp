@@ -700,7 +700,7 @@ bool TcxCustomCalcEdit::CanDropDown() const {
   return !self->ActiveProperties()->ReadOnly() && self->CanModifyValue();
 }
 
-TSize TcxCustomCalcEdit::PopupContentSize() { return TSize{FCalculator->Width(), FCalculator->Height()}; }
+TSize TcxCustomCalcEdit::GetPopupContentSize() { return TSize{FCalculator->Width(), FCalculator->Height()}; }
 
 void TcxCustomCalcEdit::PopupClientRectChanged(const TRect& AClientRect) {
   FCalculator->SetBounds(AClientRect.Left, AClientRect.Top, FCalculator->Width(), FCalculator->Height());

@@ -303,7 +303,7 @@ public:
 
   // Not while read-only or when the data cannot be changed.
   bool CanDropDown() const override;
-  TSize PopupContentSize() override;
+  TSize GetPopupContentSize() override;
   void PopupClientRectChanged(const TRect& AClientRect) override;
   // On an error the text and value from before the popup come back.
   void ClosePopup(bool AAccept) override;

@@ -678,7 +678,7 @@ void TcxCustomDateEdit::InternalSetDisplayValue(const Variant& Value) {
   ApplyEditValue(date == NullDate ? Null() : VarFromDateTime(date));
 }
 
-TSize TcxCustomDateEdit::PopupContentSize() { return TSize{FCalendar->Width(), FCalendar->Height()}; }
+TSize TcxCustomDateEdit::GetPopupContentSize() { return TSize{FCalendar->Width(), FCalendar->Height()}; }
 
 void TcxCustomDateEdit::PopupClientRectChanged(const TRect& AClientRect) {
   FCalendar->SetBounds(AClientRect.Left, AClientRect.Top, FCalendar->Width(), FCalendar->Height());

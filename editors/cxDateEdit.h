@@ -250,7 +250,7 @@ public:
   // The calendar is never shrunk (or moved) to fit the work area: a cut
   // calendar would hide days and its buttons.
   bool PopupLimitedToWorkArea() override { return false; }
-  TSize PopupContentSize() override;
+  TSize GetPopupContentSize() override;
   void PopupClientRectChanged(const TRect& AClientRect) override;
 
   static TcxCustomEditPropertiesClass GetPropertiesClass() { return TcxDateEditProperties::StaticClass(); }

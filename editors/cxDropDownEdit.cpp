@@ -290,7 +290,7 @@ TSize TcxCustomEditPopupWindow::CalculateSize(Integer AOwnerWidth) {
   const bool sizeable = Sizeable();
   TSize size;
   if (FAutoSize) {
-    const TSize content = FEditOwner->PopupContentSize();
+    const TSize content = FEditOwner->GetPopupContentSize();
     size = {e.Left + e.Right + content.cx, e.Top + e.Bottom + content.cy};
   } else {
     size.cx = FPopupWidth != 0 ? FPopupWidth : AOwnerWidth;
@@ -309,7 +309,7 @@ TSize TcxComboBoxPopupWindow::CalculateSize(Integer AOwnerWidth) {
   const TSize minSize = GetViewInfo()->GetMinSize();
   const bool setWidth = PopupWidth() > 0, setHeight = PopupHeight() > 0;
   // Measured also when both are set: measuring lays out the list.
-  const TSize content = EditOwner()->PopupContentSize();
+  const TSize content = EditOwner()->GetPopupContentSize();
   TSize size{setWidth ? PopupWidth() : std::max(e.Left + e.Right + content.cx, AOwnerWidth),
              setHeight ? PopupHeight() : e.Top + e.Bottom + content.cy};
   if (Sizeable()) size = {std::max(size.cx, MinWidth()), std::max(size.cy, MinHeight())};
@@ -1521,7 +1521,7 @@ TSize TcxComboBoxLookupData::GetListSize(TcxComboBoxListBox* AList, const TSize&
   return {width + frame, height + frame};
 }
 
-TSize TcxCustomComboBox::PopupContentSize() {
+TSize TcxCustomComboBox::GetPopupContentSize() {
   TcxCustomComboBoxProperties* p = ActiveComboProperties();
   TcxComboBoxListBox* list = ListBox();
   if (!list) return {Width(), 0};
@@ -1545,15 +1545,31 @@ TSize TcxCustomComboBox::PopupContentSize() {
 bool TcxCustomComboBox::AdjustPopupClientSize(TSize& AClientSize, Integer) {
   TcxComboBoxListBox* list = ListBox();
   if (!list) return true;
-  const Integer frame = list->Height() - list->ItemsArea().Height();
-  const Integer room = AClientSize.cy - frame;
   // Rows past the items have the list's own row height.
   auto rowHeight = [list](Integer i) {
     return i < list->ItemCount() ? list->ItemHeightOf(i) : std::max<Integer>(list->ItemHeight(), 1);
   };
-  Integer height = rowHeight(0);
-  for (Integer i = 1; height + rowHeight(i) <= room; ++i) height += rowHeight(i);
-  AClientSize.cy = height + frame;
+  // The whole rows (at least one) that fit in ARoom, and their count.
+  auto wholeRows = [&](Integer ARoom, Integer& ACount) {
+    Integer height = rowHeight(0);
+    for (ACount = 1; height + rowHeight(ACount) <= ARoom; ++ACount) height += rowHeight(ACount);
+    return height;
+  };
+  // The scroll bars are those of the new size: a vertical one when not every
+  // item shows, a horizontal one when the widest item is wider than the room
+  // the vertical one leaves; the horizontal one takes its strip from the rows.
+  Integer count = 0;
+  Integer height = wholeRows(AClientSize.cy, count);
+  auto needsHorizontal = [&] {
+    const bool vertical = count < list->ItemCount();
+    return list->ScrollWidth() > AClientSize.cx - (vertical ? list->ScrollBarSize(sbVertical) : 0);
+  };
+  Integer strip = 0;
+  if (needsHorizontal()) {
+    strip = list->ScrollBarSize(sbHorizontal);
+    height = wholeRows(AClientSize.cy - strip, count);
+  }
+  AClientSize.cy = height + strip;
   return true;
 }
 
@@ -1720,7 +1736,7 @@ bool TcxCustomPopupEdit::CanDropDown() const {
   return const_cast<TcxCustomPopupEdit*>(this)->ActivePopupProperties()->PopupControl() != nullptr;
 }
 
-TSize TcxCustomPopupEdit::PopupContentSize() {
+TSize TcxCustomPopupEdit::GetPopupContentSize() {
   TControl* control = ActivePopupProperties()->PopupControl();
   return control ? TSize{control->Width(), control->Height()} : TSize{0, 0};
 }

@@ -147,7 +147,7 @@ public:
   // The client rectangle (popup coordinates) after a layout or a resize.
   virtual void PopupClientRectChanged(const TRect& AClientRect) = 0;
   // The size of the content of an auto-sized popup.
-  virtual TSize PopupContentSize() { return TSize{0, 0}; }
+  virtual TSize GetPopupContentSize() { return TSize{0, 0}; }
   // Editors showing lookup data may adjust the client size a resize asks
   // for (AAvailableHeight: room down to the work area's bottom); false
   // refuses the new size.
@@ -760,7 +760,7 @@ public:
   bool CanDropDown() const override;
   // The rows (at most DropDownRows) at the list's row height, as wide as
   // the editor or the widest item.
-  TSize PopupContentSize() override;
+  TSize GetPopupContentSize() override;
   void PopupClientRectChanged(const TRect& AClientRect) override;
   // The list picked AIndex: it becomes current and the popup closes with it.
   void ListItemClicked(Integer AIndex);
@@ -891,7 +891,7 @@ public:
   // There is popup content exactly when PopupControl is set.
   bool CanDropDown() const override;
   // PopupControl's width and height.
-  TSize PopupContentSize() override;
+  TSize GetPopupContentSize() override;
   // The lent control takes the popup's client rectangle.
   void PopupClientRectChanged(const TRect& AClientRect) override;
 

@@ -496,14 +496,14 @@ bool TcxCustomLookupEdit::CanDropDown() const { return !const_cast<TcxCustomLook
 
 void TcxCustomLookupEdit::SetupPopupWindow() {
   TcxCustomComboBox::SetupPopupWindow();
-  // The popup always measures the list (PopupContentSize): DropDownAutoSize
+  // The popup always measures the list (GetPopupContentSize): DropDownAutoSize
   // decides only whether the list's columns may widen it.
   PopupWindow()->SetPopupAutoSize(true);
   TWinControl* list = ActiveLookupProperties()->GetListControl();
   if (list && list->Parent() != PopupWindow()) list->SetParent(PopupWindow());
 }
 
-TSize TcxCustomLookupEdit::PopupContentSize() {
+TSize TcxCustomLookupEdit::GetPopupContentSize() {
   TcxCustomLookupEditProperties* p = ActiveLookupProperties();
   TSize size = LookupData()->GetPreferredSize();
   TcxCustomDataController* list = p->GetListDataController();

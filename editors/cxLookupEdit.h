@@ -289,7 +289,7 @@ public:
   bool CanDropDown() const override;
   // The list's rows set the popup's height; its width is the editor's (or
   // DropDownWidth) unless DropDownAutoSize lets the list's columns widen it.
-  TSize PopupContentSize() override;
+  TSize GetPopupContentSize() override;
   void PopupClientRectChanged(const TRect& AClientRect) override;
   bool AdjustPopupClientSize(TSize& AClientSize, Integer AAvailableHeight) override;
   // With accept, the chosen row's key becomes the text's key.

@@ -915,7 +915,7 @@ void TcxCustomTextEdit::SyncInnerEdit() {
   FInnerEdit->SetSelLength(InnerPosOf(model->SelStart() + model->SelLength()) - start);
 }
 
-void TcxCustomTextEdit::ModelChanged(TObject*) {
+void TcxCustomTextEdit::TextChanged() {
   SyncInnerEdit();
   HandleInnerEditChange();
 }
@@ -1266,6 +1266,35 @@ void TcxCustomTextEdit::HandleInnerChar(Char AChar) {
   if (guard.Alive() && Model()->LookupData() == lookup && Model()->Text() == text) SetSelection(start, length);
 }
 
+void TcxCustomTextEdit::EditKeyDown(Word& Key, TShiftState Shift) {
+  TcxCustomEdit::EditKeyDown(Key, Shift);
+  // Only a key typed into the inner edit edits the text.
+  if (Key == 0 || !FInnerKeyDown || IsDestroying()) return;
+  // Shift+Delete cuts a selection, Shift+Insert pastes, Ctrl+Insert copies.
+  UINT command = 0;
+  if (Key == VK_DELETE && (Shift & ssShift) && Model()->SelLength() > 0) command = WM_CUT;
+  if (Key == VK_INSERT && (Shift & ssShift)) command = WM_PASTE;
+  if (Key == VK_INSERT && (Shift & ssCtrl)) command = WM_COPY;
+  if (command) {
+    Key = 0;
+    TcxDestroyGuard guard(this);
+    Perform(command);
+    if (guard.Alive()) SyncInnerEdit();
+    return;
+  }
+  if (Key == VK_DELETE) {
+    TcxDestroyGuard guard(this);
+    const bool canEdit = DoEditing();
+    if (!guard.Alive() || !canEdit) {
+      Key = 0;
+      return;
+    }
+  }
+  // The caret, deletion and lookup keys of the edit model.
+  Model()->KeyDown(Key, Shift);
+  SyncInnerEdit();
+}
+
 void TcxCustomTextEdit::PullInnerSelection() {
   if (!FInnerEdit) return;
   TcxTextEditModel* model = Model();
@@ -1312,22 +1341,13 @@ bool TcxCustomTextEdit::PreviewInnerMessage(TMessage& Message) {
         Model()->CancelLookup();
         return true;
       }
-      KeyDown(key, shift);
-      if (key == 0) return true;
-      // Shift+Delete cuts a selection, Shift+Insert pastes, Ctrl+Insert copies.
-      UINT command = 0;
-      if (key == VK_DELETE && (shift & ssShift) && Model()->SelLength() > 0) command = WM_CUT;
-      if (key == VK_INSERT && (shift & ssShift)) command = WM_PASTE;
-      if (key == VK_INSERT && (shift & ssCtrl)) command = WM_COPY;
-      if (command) {
-        Perform(command);
-        SyncInnerEdit();
-        return true;
+      TcxDestroyGuard guard(this);
+      {
+        // The editor's key handling ends with the text's keys (EditKeyDown).
+        TFlagScope typed(this, FInnerKeyDown, true);
+        KeyDown(key, shift);
       }
-      if (key == VK_DELETE && !DoEditing()) return true;
-      Model()->KeyDown(key, shift);
-      SyncInnerEdit();
-      DoAfterKeyDown(key, shift);
+      if (guard.Alive()) DoAfterKeyDown(key, shift);
       return true;
     }
     case WM_CHAR: HandleInnerChar(static_cast<Char>(Message.WParam)); return true;

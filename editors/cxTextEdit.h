@@ -649,7 +649,13 @@ public:
   Integer SelStart() { return GetSelStart(); }
   Integer SelLength() { return GetSelLength(); }
   void SetSelection(Integer AStart, Integer ALength);
+  // The selected text as the editor reports the selection (GetSelStart,
+  // GetSelLength).
+  String SelText() { return Model()->Text().substr(GetSelStart(), GetSelLength()); }
   void SelectWholeText() { SetSelection(0, Model()->Length()); }
+  // The lookup data the editor drives its items through (nullptr for a
+  // kind without lookup data).
+  TcxCustomTextEditLookupData* GetLookupDataIntf() { return Model()->LookupData(); }
   void CopyToClipboard() override;
   void CutToClipboard() override;
   void PasteFromClipboard() override;
@@ -735,6 +741,14 @@ protected:
   // caption over it.
   void CMTextChanged(TMessage& Message) override { TControl::CMTextChanged(Message); }
   void Dispatch(TMessage& Message) override;
+  // The shown text changed (typed, pasted, stepped, regrouped): the inner
+  // edit shows it and the editor hears of the change.
+  virtual void TextChanged();
+  // After the inherited handling, a key typed into the inner edit edits the
+  // text: Shift+Delete cuts, Shift+Insert pastes, Ctrl+Insert copies, Delete
+  // asks leave to edit, then the edit model takes the caret, deletion and
+  // lookup keys (a key it takes is 0 afterwards).
+  void EditKeyDown(Word& Key, TShiftState Shift) override;
   // Gives the inner edit the model's text and selection.
   void SyncInnerEdit();
   // Takes a selection the user made in the inner edit (mouse) into the model.
@@ -744,7 +758,7 @@ protected:
 
 private:
   friend class TcxCustomTextEditLookupData;
-  void ModelChanged(TObject* Sender);
+  void ModelChanged(TObject*) { TextChanged(); }
   void HandleInnerChar(Char AChar);
 
   std::unique_ptr<TcxTextEditModel> FModel;
@@ -757,6 +771,9 @@ private:
   // Set while the inner edit handles the user's keys and clipboard
   // commands: a text set by message then must be allowed to start editing.
   bool FUserActing = false;
+  // Set while a key typed into the inner edit goes through KeyDown: only
+  // such a key reaches the edit model in EditKeyDown.
+  bool FInnerKeyDown = false;
   // WM_SETTEXT to the editor or its inner edit: 1 when the text was taken.
   LRESULT SetTextByMessage(const TMessage& Message);
   // WM_CLEAR to the editor or its inner edit: the selection deleted when the

@@ -592,7 +592,7 @@ TEST(cxBlobEditPopupImage, PictureIsEditedInThePopupAndAssignedOnOK) {
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->Picture()->Width(), 40);
   EXPECT_TRUE(image->ImageProperties()->Stretch());
-  EXPECT_EQ(f.Edit->PopupContentSize(), (TSize{44, 34})) << "the picture's size and a margin";
+  EXPECT_EQ(f.Edit->GetPopupContentSize(), (TSize{44, 34})) << "the picture's size and a margin";
   // Enter closes with OK, but an unchanged picture is no change.
   f.Key(VK_RETURN);
   EXPECT_FALSE(f.Edit->HasOpenPopup());

@@ -206,6 +206,44 @@ TEST(cxComboBox, AFixedSizePopupStillListsTheItemsAndAResizeKeepsWholeRows) {
   }
 }
 
+// A resize that brings or takes away the horizontal bar (the popup grows
+// wider than the longest item, or narrower again) still shows whole rows
+// above it.
+TEST(cxComboBox, AResizeKeepsWholeRowsWhenTheHorizontalBarComesOrGoes) {
+  TExtrasFixture f;
+  for (Integer i = 0; i < 9; ++i) f.Props()->Items()->Add(u"组" + IntToStr(i));
+  f.Props()->Items()->Add(String(30, u'岩'));
+  f.Props()->SetPopupAutoSize(false);
+  f.Props()->SetPopupSizeable(true);
+  f.Props()->SetPopupSysPanelStyle(true);
+  f.Props()->SetPopupWidth(200);
+  f.Props()->SetPopupHeight(150);
+  f.Open();
+  const Integer row = f.List()->ItemHeightOf(0);
+  ASSERT_GT(f.List()->ScrollWidth(), 200 + 60);
+  ASSERT_LT(f.List()->ScrollWidth(), 200 + 240);
+  TcxCustomEditPopupWindow* popup = f.Combo->PopupWindow();
+  struct TCase {
+    const char* Name;
+    Integer DX, DY;
+    bool HorizontalBar;
+  } cases[] = {
+      {"wider than the longest item: the bar goes", 240, row / 3, false},
+      {"narrower again: the bar comes back", -240, row / 3, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TRect g = popup->GetViewInfo()->SizeGripRect;
+    const TPoint at{popup->Width() - (g.Right - g.Left) / 2, popup->Height() - (g.Bottom - g.Top) / 2};
+    TestMousePress(popup->Handle(), at);
+    TestMouseMove(popup->Handle(), TPoint{at.X + c.DX, at.Y + c.DY});
+    TestMouseRelease(popup->Handle(), TPoint{at.X + c.DX, at.Y + c.DY});
+    Application->ProcessMessages();
+    ASSERT_EQ(f.List()->NeedsHScrollBar(), c.HorizontalBar);
+    EXPECT_EQ(f.List()->ItemsArea().Height() % row, 0);
+  }
+}
+
 TEST(cxComboBox, TypingChineseByListStyle) {
   struct TCase {
     TcxEditDropDownListStyle Style;

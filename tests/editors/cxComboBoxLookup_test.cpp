@@ -352,6 +352,7 @@ TEST(cxComboBoxLookup, TheSelectionTheEditorReportsByListStyle) {
     EXPECT_EQ(f.Combo->Text(), kRocks[2]);
     EXPECT_EQ(f.Combo->GetSelStart(), c.SelStart);
     EXPECT_EQ(f.Combo->GetSelLength(), c.SelLength);
+    EXPECT_EQ(f.Combo->SelText(), String(kRocks[2]).substr(c.SelStart, c.SelLength));
   }
 }
 
@@ -364,6 +365,7 @@ TEST(cxComboBoxLookup, AFixedListReportsNoSelectionAfterTypingOrWithoutEditing) 
     EXPECT_EQ(f.Combo->Text(), kRocks[2]);
     EXPECT_GT(f.Combo->Model()->SelLength(), 0);  // the completion is shown selected
     EXPECT_EQ(f.Combo->GetSelLength(), 0);
+    EXPECT_EQ(f.Combo->SelText(), String());
   }
   {
     SCOPED_TRACE("no editing");

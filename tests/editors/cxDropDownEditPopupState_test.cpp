@@ -56,7 +56,7 @@ class TLookupDropDownEdit : public TcxCustomDropDownEdit {
   static TcxCustomEditPropertiesClass GetPropertiesClass() { return TAnswerProperties::StaticClass(); }
   TcxEditDataBindingClass GetDataBindingClass() const override { return TStoreBinding::StaticClass(); }
   bool CanDropDown() const override { return true; }
-  TSize PopupContentSize() override { return TSize{120, 80}; }
+  TSize GetPopupContentSize() override { return TSize{120, 80}; }
   TAnswerProperties* Answers() { return static_cast<TAnswerProperties*>(Properties()); }
   TStoreBinding* Binding() { return static_cast<TStoreBinding*>(DataBinding()); }
   // The refresh of a mouse event at P (AButton 0: a move).
@@ -521,7 +521,7 @@ class TFocusLookupEdit : public TcxCustomDropDownEdit {
   explicit TFocusLookupEdit(TComponent* AOwner) : TFocusLookupEdit(AOwner, false) {}
   static TcxCustomEditPropertiesClass GetPropertiesClass() { return TFocusPopupProperties::StaticClass(); }
   bool CanDropDown() const override { return true; }
-  TSize PopupContentSize() override { return TSize{120, 80}; }
+  TSize GetPopupContentSize() override { return TSize{120, 80}; }
   TWinControl* PopupFocusedControl() override { return Inner; }
   TcxTextEdit* Inner = nullptr;
 };

@@ -219,7 +219,7 @@ public:
     if (RowHeight > 0) AClientSize.cy -= AClientSize.cy % RowHeight;
     return true;
   }
-  TSize PopupContentSize() override { return Content; }
+  TSize GetPopupContentSize() override { return Content; }
 };
 
 struct TPopupFixture : TTestForm {

@@ -20,7 +20,7 @@ class TTestDropDownEdit : public TcxCustomDropDownEdit {
   KORVANE_CLASS(TTestDropDownEdit, TcxCustomDropDownEdit)
   using TcxCustomDropDownEdit::TcxCustomDropDownEdit;
   bool CanDropDown() const override { return true; }
-  TSize PopupContentSize() override { return TSize{120, 80}; }
+  TSize GetPopupContentSize() override { return TSize{120, 80}; }
 };
 
 // Its properties let the popup take the focus.

@@ -130,7 +130,7 @@ class TNoLookupEdit : public TcxCustomDropDownEdit {
   using TcxCustomDropDownEdit::TcxCustomDropDownEdit;
   static TcxCustomEditPropertiesClass GetPropertiesClass() { return TNoLookupProperties::StaticClass(); }
   bool CanDropDown() const override { return true; }
-  TSize PopupContentSize() override { return TSize{120, 80}; }
+  TSize GetPopupContentSize() override { return TSize{120, 80}; }
 };
 
 TEST(cxTextEditLookupData, AnEditorWithoutLookupDataTypesWheelsAndOpensItsPopup) {

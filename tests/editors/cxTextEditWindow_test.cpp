@@ -81,6 +81,49 @@ TEST(TextEditWindow, TypingAndSelectionKeysReachTheInnerEdit) {
   EXPECT_EQ(f.Text->InnerEdit()->SelStart(), 0);
 }
 
+// A text editor whose EditKeyDown looks at the text after the inherited
+// handling, as the drop-down editors extend it.
+class TKeyWatchingEdit : public TcxTextEdit {
+  KORVANE_CLASS(TKeyWatchingEdit, TcxTextEdit)
+  using TcxTextEdit::TcxTextEdit;
+  String TextAfter;
+  Word KeyAfter = 0;
+  bool Swallow = false;  // takes the key before the text's handling
+
+protected:
+  void EditKeyDown(Word& Key, TShiftState Shift) override {
+    if (Swallow) {
+      Key = 0;
+      return;
+    }
+    TcxTextEdit::EditKeyDown(Key, Shift);
+    TextAfter = Text();
+    KeyAfter = Key;
+  }
+};
+
+// The text's keys are the end of the editor's EditKeyDown: a descendant
+// that extends it sees their result (the key taken, the text changed), and
+// one that takes a key first keeps it from the text.
+TEST(TextEditWindow, TheTextsKeysAreHandledInEditKeyDown) {
+  TTestForm f(320, 120);
+  auto* edit = f.Place<TKeyWatchingEdit>(10, 10, 150, 24);
+  f.ShowForm(edit);
+  edit->SetEditValue(String(u"abc"));
+  edit->SetSelection(0, 0);
+  f.Key(VK_DELETE);
+  EXPECT_EQ(edit->TextAfter, u"bc");
+  EXPECT_EQ(edit->KeyAfter, 0);
+  f.Key(VK_END);
+  EXPECT_EQ(edit->SelStart(), 2);
+  EXPECT_EQ(edit->KeyAfter, 0);
+  edit->Swallow = true;
+  f.Key(VK_HOME);
+  f.Key(VK_DELETE);
+  EXPECT_EQ(edit->Text(), u"bc");
+  EXPECT_EQ(edit->SelStart(), 2);
+}
+
 // Every text editor is created with BeepOnEnter on, in place too; the
 // setting is kept as set.
 TEST(TextEditWindow, TextEditorsAreCreatedWithBeepOnEnterOn) {
