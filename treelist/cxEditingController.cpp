@@ -87,6 +87,9 @@ bool TcxEditingController::BeginCellEdit(TcxCustomInplaceEditContainer* AItem, b
       AItem->SetItemFocused(false);
       return false;
     }
+    // The cell's own properties (a record may have others than the item's)
+    // say whether the editor works on the value or on its text.
+    AItem->SetEditValueKind(Properties->GetValueKind(true));
     FEdit = FEditList->GetEdit(Properties);
     FEdit->Hide();
     FEdit->SetParent(Control);

@@ -507,7 +507,6 @@ void TcxCustomInplaceEditContainer::SetItemFocused(bool AValue) {
   if (!FEditingControl) return;
   if (AValue) {
     FEditingControl->SwitchEditedItem(this);
-    if (FResolvedProperties) FEditValueKind = FResolvedProperties->GetValueKind(true);
   } else if (IsEditing()) {
     FEditingControl->SwitchEditedItem(nullptr);
   }

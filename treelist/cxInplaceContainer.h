@@ -436,6 +436,8 @@ class TcxCustomInplaceEditContainer : public TComponent, public IcxEditRepositor
   // The incremental-search highlight of a cell in the view data.
   void ApplyIncSearchColors(TcxCustomEditViewData* AViewData, TColor ATextColor, TColor ABackgroundColor) const;
   Integer EditValueKind() const { return FEditValueKind; }
+  // Taken from the properties of the edited cell when its editor opens.
+  void SetEditValueKind(Integer AValue) { FEditValueKind = AValue; }
   // ---- Through the control's controller ----
   TcxCustomControlController* GetController() const;
   bool IsFocusedItem() const;

@@ -1990,3 +1990,55 @@ TEST(EditingControl, ALayoutWaitsForAnUnlockedControlWithAWindow) {
   Loose.LayoutChanged();
   EXPECT_TRUE(Loose.ViewInfo()->IsDirty());
 }
+
+namespace {
+
+// Edits its value as text (as a lookup whose key is its own text does).
+class TTextKindProperties : public TTestEditProperties {
+  KORVANE_CLASS(TTextKindProperties, TTestEditProperties)
+  using TTestEditProperties::TTestEditProperties;
+  Integer GetValueKind(bool AIsEditing) const override {
+    return AIsEditing ? cxEditValueKindText : cxEditValueKindValue;
+  }
+};
+
+}  // namespace
+
+// The editor of a record works on the value kind of that record's own
+// properties (chosen per record by the column's handler), not on the
+// column's, however it opens.
+TEST(EditingControl, TheEditedValueKindIsThatOfTheRecordsProperties) {
+  struct TCase {
+    const char* Name;
+    Integer Record;
+    std::vector<std::string> Steps;  // after the cell is focused
+    Integer Kind;
+  };
+  const TCase Cases[] = {
+      {"click on the text record", 1, {"click:1,0"}, cxEditValueKindText},
+      {"Enter on the text record", 1, {"enter"}, cxEditValueKindText},
+      {"typing on the text record", 1, {"t:x"}, cxEditValueKindText},
+      {"click on a value record", 2, {"click:2,0"}, cxEditValueKindValue},
+      {"Enter on a value record", 2, {"enter"}, cxEditValueKindValue},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TListFixture F;
+    TTextKindProperties Text(nullptr);
+    TTestColumn* Column = F.Columns[0].get();
+    Column->OnGetEditProperties = TcxGetEditPropertiesEvent(
+        &F, [&Text](TcxCustomInplaceEditContainer*, Integer ARecord, TcxCustomEditProperties*& AProperties) {
+          if (ARecord == 1) AProperties = &Text;
+        });
+    // The column's own value kind was taken last on the text record.
+    F.Run({"click:1,0", "esc"});
+    F.List->Controller()->FocusRecordAndItem(Case.Record, Column);
+    Application->ProcessMessages();
+    F.Run(Case.Steps);
+    ASSERT_NE(F.Editor(), nullptr);
+    EXPECT_EQ(Column->EditValueKind(), Case.Kind);
+    F.Run({"esc", "esc"});
+    Column->OnGetEditProperties = TcxGetEditPropertiesEvent();
+    F.List->LayoutChanged();
+  }
+}
