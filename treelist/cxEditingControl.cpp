@@ -406,12 +406,17 @@ std::unique_ptr<TcxControlDataController> TcxEditingControl::CreateDataControlle
   return std::make_unique<TcxControlDataController>(this, this);
 }
 
+// The data controller takes an action only while the control (or its open
+// editor) has the focus: an action meant for the focused control is not
+// carried out on the records of an unfocused one.
 bool TcxEditingControl::ExecuteAction(TBasicAction* Action) {
-  return inherited::ExecuteAction(Action) || (FDataController && FDataController->ExecuteAction(Action));
+  return inherited::ExecuteAction(Action) ||
+         (FDataController && IsFocused() && FDataController->ExecuteAction(Action));
 }
 
 bool TcxEditingControl::UpdateAction(TBasicAction* Action) {
-  return inherited::UpdateAction(Action) || (FDataController && FDataController->UpdateAction(Action));
+  return inherited::UpdateAction(Action) ||
+         (FDataController && IsFocused() && FDataController->UpdateAction(Action));
 }
 
 TcxEditingControl::~TcxEditingControl() {

@@ -309,7 +309,8 @@ class TcxEditingControl : public TcxControl, public IcxEditingControl, public Ic
 
   TcxControlDataController* DataController() const { return FDataController.get(); }
   TcxCustomControlController* Controller() const { return FController.get(); }
-  // Actions the control does not carry out itself go to its data controller.
+  // Actions the control does not carry out itself go to its data controller
+  // while the control or its editor has the focus.
   bool ExecuteAction(TBasicAction* Action) override;
   bool UpdateAction(TBasicAction* Action) override;
   TcxEditingController* EditingController() const { return FController->EditingController(); }

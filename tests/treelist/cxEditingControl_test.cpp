@@ -1243,20 +1243,35 @@ TEST(EditingControl, DragPictureIsASemiTransparentOverlay) {
   EXPECT_EQ(DragMouseHookControl(), nullptr);
 }
 
-TEST(EditingControl, ActionsGoToTheDataController) {
-  EnsureGuiRuntime();
-  TTestList List(nullptr);
-  auto* DC = static_cast<TActionDataController*>(List.DataController());
+// Actions go to the data controller while the control or its editor has
+// the focus; an unfocused control leaves them to the others.
+TEST(EditingControl, ActionsGoToTheDataControllerOfTheFocusedControl) {
+  TListFixture F;
+  auto* DC = static_cast<TActionDataController*>(F.List->DataController());
   TAction Action(nullptr);
   Action.SetName(u"Save");
-  for (bool Handles : {false, true}) {
-    SCOPED_TRACE(Handles);
-    DC->Offered.clear();
-    DC->Handles = Handles;
-    // The control answers what the data controller answers.
-    EXPECT_EQ(List.ExecuteAction(&Action), Handles);
-    EXPECT_EQ(List.UpdateAction(&Action), Handles);
-    EXPECT_EQ(DC->Offered, (std::vector<std::string>{"execute Save", "update Save"}));
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Steps;
+    bool Offered;
+  };
+  const TCase Cases[] = {
+      {"the control focused", {}, true},
+      {"its editor focused", {"click:1,0"}, true},
+      {"another control focused", {"leave"}, false},
+  };
+  for (const TCase& Case : Cases) {
+    F.Run(Case.Steps);
+    for (bool Handles : {false, true}) {
+      SCOPED_TRACE(std::string(Case.Name) + (Handles ? ", handled" : ", not handled"));
+      DC->Offered.clear();
+      DC->Handles = Handles;
+      // The control answers what the data controller answers.
+      EXPECT_EQ(F.List->ExecuteAction(&Action), Handles && Case.Offered);
+      EXPECT_EQ(F.List->UpdateAction(&Action), Handles && Case.Offered);
+      EXPECT_EQ(DC->Offered, Case.Offered ? (std::vector<std::string>{"execute Save", "update Save"})
+                                          : std::vector<std::string>{});
+    }
   }
 }
 
