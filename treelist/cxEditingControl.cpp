@@ -324,7 +324,7 @@ TcxCustomControlViewInfo::~TcxCustomControlViewInfo() = default;
 void TcxCustomControlViewInfo::Calculate() {
   if (FStylesChanged) {
     FStylesChanged = false;
-    FDefaultEditHeight = GetDefaultEditHeight();
+    CalcDefaultEditHeight();
     FBackgroundParams = FControl->Styles()->GetBackgroundParams();
     FSelectionParams = FControl->Styles()->GetSelectionParams();
     FControl->Invalidate();
@@ -347,6 +347,8 @@ Integer TcxCustomControlViewInfo::GetDefaultEditHeight() const {
     Height = std::max(Height, FControl->Items(I)->GetDefaultEditHeight());
   return Height;
 }
+
+void TcxCustomControlViewInfo::CalcDefaultEditHeight() { FDefaultEditHeight = GetDefaultEditHeight(); }
 
 void TcxCustomControlViewInfo::ReplacePainter(std::unique_ptr<TcxCustomControlPainter> APainter) {
   FPainter = std::move(APainter);
@@ -426,8 +428,14 @@ TcxEditingControl::~TcxEditingControl() {
   // Items outlive the control only detached.
   for (TcxCustomInplaceEditContainer* Item : std::vector<TcxCustomInplaceEditContainer*>(FItems))
     Item->SetEditingControl(nullptr);
+  DestroySubobjects();
+}
+
+void TcxEditingControl::DestroySubobjects() {
   FViewInfo.reset();
   FController.reset();
+  FMeasureEditStyle.reset();
+  FEditStyle.reset();
   FDataController.reset();
   FStyles.reset();
 }
@@ -533,6 +541,24 @@ void TcxEditingControl::EditPropertiesRemoved(TcxCustomEditProperties* AProperti
 void TcxEditingControl::BehaviorChanged() { SelectionLookChanged(); }
 
 void TcxEditingControl::SetWantsTabKey(bool AValue) { SetKeys(AValue ? (Keys() | dkTab) : (Keys() & ~dkTab)); }
+
+// ---- Editing events -----------------------------------------------------------------------
+
+void TcxEditingControl::DoEditChanged(TcxCustomInplaceEditContainer* AItem) { OnEditChanged(this, AItem); }
+
+void TcxEditingControl::DoEdited(TcxCustomInplaceEditContainer* AItem) { OnEdited(this, AItem); }
+
+bool TcxEditingControl::DoEditing(TcxCustomInplaceEditContainer* AItem) {
+  bool Allow = true;
+  OnEditing(this, AItem, Allow);
+  return Allow;
+}
+
+void TcxEditingControl::DoEditValueChanged(TcxCustomInplaceEditContainer* AItem) { OnEditValueChanged(this, AItem); }
+
+void TcxEditingControl::DoInitEdit(TcxCustomInplaceEditContainer* AItem, TcxCustomEdit* AEdit) {
+  OnInitEdit(this, AItem, AEdit);
+}
 
 // ---- Data ---------------------------------------------------------------------------------
 
@@ -804,16 +830,28 @@ void TcxEditingControl::SelectionLookChanged() {
 
 bool TcxEditingControl::MayFocus() { return !FController || FController->MayTakeFocus(); }
 
+TCursor TcxEditingControl::CursorAt(Integer X, Integer Y) {
+  const TCursor Cursor = FController ? FController->GetCursorAt(X, Y) : crDefault;
+  return Cursor != crDefault ? Cursor : TcxControl::CursorAt(X, Y);
+}
+
+Integer TcxEditingControl::WheelScrollBarKind() {
+  const Integer Kind = TcxControl::WheelScrollBarKind();
+  return Kind != cxWheelScrollNone || !FController ? Kind : FController->GetWheelScrollBarKind();
+}
+
 bool TcxEditingControl::HasFocus() { return TcxControl::HasFocus() || (FController && FController->EditorHasFocus()); }
 
 // ---- Drag picture -------------------------------------------------------------------------
 
 void TcxEditingControl::BeginDragImage() {
   EndDragImage();
-  if (!FOptionsBehavior->DragDropText) return;
+  if (!CanShowDragImage()) return;
   FDragImage = std::make_unique<TcxDragImageHelper>(this, FDragPos);
   InstallDragMouseHook(this);
 }
+
+bool TcxEditingControl::CanShowDragImage() { return FOptionsBehavior->DragDropText; }
 
 void TcxEditingControl::EndDragImage() {
   if (DragMouseHookControl() == this) RemoveDragMouseHook();
@@ -849,6 +887,23 @@ void TcxEditingControl::DragDrop(TObject* Source, Integer X, Integer Y) {
   TcxDestroyGuard guard(this);  // a drop may free the control
   FController->DragDrop(Source, X, Y);
   if (guard.Alive()) TcxControl::DragDrop(Source, X, Y);
+}
+
+void TcxEditingControl::StartDragAndDrop(const TPoint& P) {
+  FController->HideHint();
+  // A value the editor refuses is shown to the user here (not left to the
+  // application's error hook); the editor keeps its text.
+  bool EditorEnded = false;
+  try {
+    EditorEnded = FController->BeforeStartDragAndDrop();
+  } catch (...) {
+    cxShowEditError();
+  }
+  if (!EditorEnded) {
+    FinishDragAndDrop(false);
+    return;
+  }
+  TcxControl::StartDragAndDrop(P);
 }
 
 // ---- Painter ------------------------------------------------------------------------------

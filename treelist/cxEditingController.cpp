@@ -48,9 +48,7 @@ void TcxEditingController::SwitchEditedItem(TcxCustomInplaceEditContainer* AItem
   if (AItem == FEditingItem || FSwitching) return;
   TcxFlagGuard Switching(FSwitching, true);
   if (AItem) {
-    bool Allow = AItem->CanEdit();
-    if (Allow) EditingControl()->OnEditing(EditingControl(), AItem, Allow);
-    if (!Allow) return;
+    if (!AItem->CanEdit() || !EditingControl()->DoEditing(AItem)) return;
     FController->ChangeFocusedItem(AItem);
   }
   EndCellEdit(false);
@@ -122,7 +120,7 @@ void TcxEditingController::HookCellEditor() {
   FEdit->OnKeyDown = TKeyEvent(this, [this](TObject* S, Word& K, TShiftState Sh) { EditorKeyDown(S, K, Sh); });
   FEdit->OnKeyPress = TKeyPressEvent(this, [this](TObject* S, Char& K) { EditorKeyPress(S, K); });
   FEdit->OnKeyUp = TKeyEvent(this, [this](TObject* S, Word& K, TShiftState Sh) { EditorKeyUp(S, K, Sh); });
-  EditingControl()->OnInitEdit(EditingControl(), FEditingItem, FEdit);
+  EditingControl()->DoInitEdit(FEditingItem, FEdit);
 }
 
 void TcxEditingController::UnhookCellEditor() {
@@ -331,7 +329,7 @@ bool TcxEditingController::EndCellEdit(bool AAccept) {
       if (Cell && Cell->Properties() && FEdit->ActiveProperties())
         FEdit->ActiveProperties()->CopyExtraDataTo(Cell->Properties());
     }
-    if (!EditingControl()->IsDestroying()) EditingControl()->OnEdited(EditingControl(), Item);
+    if (!EditingControl()->IsDestroying()) EditingControl()->DoEdited(Item);
     FEditingItem = nullptr;
     FController->EditingItemChanged(Item);
     DetachCellEditor();
@@ -502,16 +500,22 @@ bool TcxEditingController::EditEditing(TObject*) {
   return FEditingItem->CanInitEditing();
 }
 
-void TcxEditingController::EditDblClick(TObject*) { EditingControl()->OnDblClick(EditingControl()); }
+void TcxEditingController::EditDblClick(TObject*) {
+  // The control's own double-click handling (its controller's, then its
+  // OnDblClick), with the element under the mouse found where the click is.
+  TcxEditingControl* Control = EditingControl();
+  FController->HitTestController()->HitTest(Control->ScreenToClient(GetMouseCursorPos()));
+  Control->DblClick();
+}
 
 void TcxEditingController::EditChange(TObject* Sender) {
   FPrevOnChange(Sender);
-  EditingControl()->OnEditChanged(EditingControl(), FEditingItem);
+  EditingControl()->DoEditChanged(FEditingItem);
 }
 
 void TcxEditingController::EditValueChanged(TObject* Sender) {
   FPrevOnEditValueChanged(Sender);
-  EditingControl()->OnEditValueChanged(EditingControl(), FEditingItem);
+  EditingControl()->DoEditValueChanged(FEditingItem);
 }
 
 // ---- Hot tracking and hints ---------------------------------------------------------------

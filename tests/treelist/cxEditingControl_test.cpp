@@ -200,6 +200,12 @@ class TTestController : public TcxCustomControlController {
   void StartDrag(TDragObject*&) override { DragCalls.push_back("start"); }
   void DragDrop(TObject*, Integer, Integer) override { DragCalls.push_back("drop"); }
   std::vector<std::string> DragCalls;
+  void DblClick() override { ++DblClicks; }
+  Integer DblClicks = 0;
+  // A cursor of its own over the first column; the wheel's bar when set.
+  TCursor GetCursorAt(Integer X, Integer) override { return X < kColumnWidth ? crHandPoint : crDefault; }
+  Integer GetWheelScrollBarKind() override { return WheelKind; }
+  Integer WheelKind = cxWheelScrollNone;
 
 protected:
   std::unique_ptr<TcxCustomCellNavigator> CreateCellNavigator() override {
@@ -238,6 +244,8 @@ class TTestList : public TcxEditingControl {
   std::vector<std::string> Notices;
   Integer Selections = 0;
   using TcxEditingControl::BeginUpdate;
+  using TcxEditingControl::CursorAt;
+  using TcxEditingControl::WheelScrollBarKind;
   // A press starts a drag-and-drop of the control's own.
   bool DragsFromPress = false;
   bool StartsDragAndDropAt(const TPoint&) override { return DragsFromPress; }
@@ -2056,4 +2064,75 @@ TEST(EditingControl, TheEditedValueKindIsThatOfTheRecordsProperties) {
     Column->OnGetEditProperties = TcxGetEditPropertiesEvent();
     F.List->LayoutChanged();
   }
+}
+
+// A double click in the open editor is the control's double click: its
+// controller hears of it, then its OnDblClick.
+TEST(EditingControl, ADoubleClickInTheEditorIsTheControls) {
+  TListFixture F;
+  // Opened by a key: no click of the editor's opening counts towards a
+  // double click.
+  F.Run({"enter"});
+  ASSERT_NE(F.Editor(), nullptr);
+  auto* Controller = static_cast<TTestController*>(F.List->Controller());
+  std::vector<Integer> ControllerCountsInHandler;
+  F.List->OnDblClick = TNotifyEvent(nullptr, [&](TObject*) { ControllerCountsInHandler.push_back(Controller->DblClicks); });
+  TestDoubleClick(F.Editor()->Handle(), TPoint{5, 5});
+  Application->ProcessMessages();
+  EXPECT_EQ(Controller->DblClicks, 1);
+  EXPECT_EQ(ControllerCountsInHandler, std::vector<Integer>{1});
+  F.List->OnDblClick = TNotifyEvent();
+}
+
+// A drag and drop of the control's own (a header, a sizing edge) ends the
+// open editor with its value kept before it starts; a value the editor
+// refuses keeps the editor, is shown, and starts nothing. (An editor that
+// is always shown keeps the focus when the control is pressed.)
+TEST(EditingControl, ADragAndDropOfTheControlEndsTheEditorFirst) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Steps;
+    const char* Cell01;  // record 0, item 1 afterwards
+    bool Started;
+  };
+  const TCase Cases[] = {
+      {"a valid value", {"click:0,1", "t:q"}, "q", true},
+      {"an invalid value", {"click:0,1", "t:q!"}, "a1", false},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TListFixture F;
+    F.List->OptionsBehavior()->AlwaysShowEditor = true;
+    F.Run(Case.Steps);
+    ASSERT_NE(F.Editor(), nullptr);
+    F.List->DragsFromPress = true;
+    // Below the rows: the press itself leaves the editor alone.
+    const TPoint Free{10, 3 * kRowHeight + 20};
+    TestMousePress(F.List->Handle(), Free);
+    Application->ProcessMessages();
+    ASSERT_NE(F.Editor(), nullptr) << "the press alone keeps the editor";
+    TestMouseMove(F.List->Handle(), TPoint{Free.X + 20, Free.Y + 10});
+    Application->ProcessMessages();
+    EXPECT_EQ(F.List->DragAndDropState() == ddsInProcess, Case.Started);
+    EXPECT_EQ(F.Editor() == nullptr, Case.Started);
+    EXPECT_EQ(Narrow(F.Cell(0, 1)), Case.Cell01);
+    EXPECT_EQ(F.Dialogs.Texts.size(), Case.Started ? 0u : 1u);
+    TestMouseRelease(F.List->Handle(), TPoint{Free.X + 20, Free.Y + 10});
+    Application->ProcessMessages();
+    EXPECT_EQ(F.List->DragAndDropState(), ddsNone);
+  }
+}
+
+// The controller names the cursor over the control where it has one, and
+// the bar the wheel scrolls when the control itself has none to offer.
+TEST(EditingControl, TheControllerNamesTheCursorAndTheWheelsBar) {
+  TListFixture F;
+  auto* Controller = static_cast<TTestController*>(F.List->Controller());
+  F.List->SetCursor(crIBeam);
+  EXPECT_EQ(F.List->CursorAt(5, 5), crHandPoint);
+  EXPECT_EQ(F.List->CursorAt(kColumnWidth + 5, 5), crIBeam);
+  ASSERT_FALSE(F.List->VScrollBar()->Visible());
+  EXPECT_EQ(F.List->WheelScrollBarKind(), cxWheelScrollNone);
+  Controller->WheelKind = cxWheelScrollHorizontal;
+  EXPECT_EQ(F.List->WheelScrollBarKind(), cxWheelScrollHorizontal);
 }
