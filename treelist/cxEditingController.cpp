@@ -50,6 +50,10 @@ void TcxEditingController::SwitchEditedItem(TcxCustomInplaceEditContainer* AItem
   if (AItem) {
     if (!AItem->CanEdit() || !EditingControl()->DoEditing(AItem)) return;
     FController->ChangeFocusedItem(AItem);
+    // The focus move ends an open editor with accept; one still open kept a
+    // value it could not store (the user was told): it stays with its text
+    // and nothing else is edited.
+    if (FEditingItem) return;
   }
   EndCellEdit(false);
   FEditingItem = AItem;

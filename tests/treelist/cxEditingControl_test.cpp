@@ -2136,3 +2136,24 @@ TEST(EditingControl, TheControllerNamesTheCursorAndTheWheelsBar) {
   Controller->WheelKind = cxWheelScrollHorizontal;
   EXPECT_EQ(F.List->WheelScrollBarKind(), cxWheelScrollHorizontal);
 }
+
+// Moving the editing to another item while the open editor's value cannot
+// be stored keeps the editor and its text where they are.
+TEST(EditingControl, AnEditorThatCannotStoreKeepsItsTextWhenAnotherItemIsEdited) {
+  for (const char* Text : {"q", "q!"}) {
+    SCOPED_TRACE(Text);
+    TListFixture F;
+    F.Run({"fail", std::string("t:") + Text});
+    ASSERT_NE(F.Editor(), nullptr);
+    try {
+      F.Columns[1]->SetItemFocused(true);
+    } catch (const Exception&) {
+      // A refused value may be raised to the program that moved the focus.
+    }
+    Application->ProcessMessages();
+    ASSERT_NE(F.Editor(), nullptr);
+    EXPECT_EQ(F.List->EditingController()->EditingItem(), F.Columns[0].get());
+    EXPECT_EQ(Narrow(F.Editor()->Text), Text);
+    EXPECT_EQ(F.List->Controller()->FocusedItem(), F.Columns[0].get());
+  }
+}
