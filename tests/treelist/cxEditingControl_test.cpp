@@ -2157,3 +2157,39 @@ TEST(EditingControl, AnEditorThatCannotStoreKeepsItsTextWhenAnotherItemIsEdited)
     EXPECT_EQ(F.List->Controller()->FocusedItem(), F.Columns[0].get());
   }
 }
+
+// A press on a cell's editor button opens the editor and is replayed into
+// it: the button is clicked once, at the first press; a press on the text
+// of the cell only opens the editor.
+TEST(EditingControl, APressOnACellsEditorButtonClicksItInTheOpenedEditor) {
+  for (bool OnButton : {true, false}) {
+    SCOPED_TRACE(OnButton ? "on the button" : "on the text");
+    TListFixture F;
+    F.Columns[1]->SetPropertiesClass(TcxButtonEditProperties::StaticClass());
+    Integer Clicks = 0;
+    F.Columns[1]->Properties()->OnButtonClick =
+        TcxEditButtonClickEvent(&F, [&Clicks](TObject*, Integer) { ++Clicks; });
+    F.List->OptionsView()->SetShowEditButtons(ecsbAlways);
+    F.List->LayoutChanged();
+    Application->ProcessMessages();
+    TTestCell* Cell = F.List->ListViewInfo()->Cell(2, 1);
+    ASSERT_TRUE(Cell && Cell->EditViewInfo());
+    ASSERT_EQ(Cell->EditViewInfo()->ButtonCount(), 1);
+    TRect B = Cell->EditViewInfo()->Button(0)->Bounds;
+    OffsetRect(B, Cell->EditViewInfo()->Left, Cell->EditViewInfo()->Top);
+    const TPoint At = OnButton ? TPoint{(B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2}
+                               : TPoint{Cell->ContentRect().Left + 3, (B.Top + B.Bottom) / 2};
+    TestMouseMove(F.List->Handle(), At);
+    Application->ProcessMessages();
+    TestMousePress(F.List->Handle(), At);
+    Application->ProcessMessages();
+    ASSERT_NE(F.List->EditingController()->Edit(), nullptr);
+    TWinControl* Editor = F.List->EditingController()->Edit();
+    // The release goes to the editor, which holds the mouse after the replay.
+    const TPoint InEditor = Editor->ScreenToClient(F.List->ClientToScreen(At));
+    TestMouseRelease(GetCapture() ? GetCapture() : Editor->Handle(), GetCapture() == F.List->Handle() ? At : InEditor);
+    Application->ProcessMessages();
+    EXPECT_EQ(Clicks, OnButton ? 1 : 0);
+    EXPECT_EQ(F.List->Controller()->GetFocusedRecordIndex(), 2);
+  }
+}
