@@ -61,6 +61,30 @@ void TcxCustomControlStyles::GetDefaultStyleParams(Integer AIndex, void* AData, 
   }
 }
 
+TcxViewParams TcxCustomControlStyles::CollectViewParams(Integer AIndex, void* AData,
+                                                        const std::vector<TcxStyle*>& AStyles) {
+  TcxViewParams Result;
+  TcxStyleValues Taken = 0;
+  for (TcxStyle* Style : AStyles) {
+    if (Taken == cxAllStyleValues) return Result;
+    if (!Style || Style->IsDestroying()) continue;
+    const TcxStyleValues New = Style->AssignedValues() & ~Taken;
+    if (New & svBitmap) Result.Bitmap = Style->Bitmap();
+    if (New & svColor) Result.Color = Style->Color();
+    if (New & svFont) Result.Font = Style->Font();
+    if (New & svTextColor) Result.TextColor = Style->TextColor();
+    Taken |= New;
+  }
+  if (Taken == cxAllStyleValues) return Result;
+  TcxViewParams Defaults;
+  GetDefaultStyleParams(AIndex, AData, Defaults);
+  if (!(Taken & svBitmap)) Result.Bitmap = Defaults.Bitmap;
+  if (!(Taken & svColor)) Result.Color = Defaults.Color;
+  if (!(Taken & svFont)) Result.Font = Defaults.Font;
+  if (!(Taken & svTextColor)) Result.TextColor = Defaults.TextColor;
+  return Result;
+}
+
 void TcxCustomControlStyles::ItemChanged(Integer) {
   if (FControl && !FControl->IsDestroying()) FControl->LayoutChangedWithStyles();
 }

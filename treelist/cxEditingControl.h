@@ -51,6 +51,10 @@ class TcxCustomControlStyles : public TcxStyles {
   // holds the focus), else Inactive.
   TcxViewParams GetSelectionParams();
   void GetDefaultStyleParams(Integer AIndex, void* AData, TcxStyleParams& AParams) override;
+  // Each value (bitmap, colour, font, text colour) from the first of
+  // AStyles that assigns it, skipping none and styles being destroyed; a
+  // value none assigns comes from the defaults of AIndex.
+  TcxViewParams CollectViewParams(Integer AIndex, void* AData, const std::vector<TcxStyle*>& AStyles);
 
 protected:
   void ItemChanged(Integer AIndex) override;

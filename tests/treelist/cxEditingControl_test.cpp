@@ -2193,3 +2193,27 @@ TEST(EditingControl, APressOnACellsEditorButtonClicksItInTheOpenedEditor) {
     EXPECT_EQ(F.List->Controller()->GetFocusedRecordIndex(), 2);
   }
 }
+
+// Collecting a look from a list of styles: each value from the first style
+// that assigns it, none skipped over; what no style assigns is the index's
+// default (the selection colours of the look and feel, the control's font).
+TEST(EditingControlPainting, ALookIsCollectedFromTheFirstStylesThatAssignEachValue) {
+  TListFixture F;
+  TcxStyle Yellow(nullptr), RedText(nullptr), Blue(nullptr);
+  Yellow.SetColor(clYellow);
+  RedText.SetTextColor(clRed);
+  Blue.SetColor(clBlue);
+  Blue.SetTextColor(clGreen);
+  TcxCustomControlStyles* Styles = F.List->Styles();
+  TcxViewParams Defaults;
+  Styles->GetDefaultStyleParams(TcxCustomControlStyles::SelectionIndex, nullptr, Defaults);
+  const TcxViewParams P = Styles->CollectViewParams(TcxCustomControlStyles::SelectionIndex, nullptr,
+                                                    {nullptr, &Yellow, &RedText, &Blue});
+  EXPECT_EQ(P.Color, clYellow);
+  EXPECT_EQ(P.TextColor, clRed);
+  EXPECT_EQ(P.Font, F.List->Font());
+  EXPECT_EQ(P.Bitmap, nullptr);
+  const TcxViewParams None = Styles->CollectViewParams(TcxCustomControlStyles::SelectionIndex, nullptr, {});
+  EXPECT_EQ(None.Color, Defaults.Color);
+  EXPECT_EQ(None.TextColor, Defaults.TextColor);
+}
