@@ -503,7 +503,7 @@ void TcxEditingControl::AddContainerItem(TcxCustomInplaceEditContainer* AItem) {
   LayoutChanged();
 }
 
-void TcxEditingControl::RemoveContainerItem(TcxCustomInplaceEditContainer* AItem) {
+void TcxEditingControl::RemoveItem(TcxCustomInplaceEditContainer* AItem) {
   auto It = std::find(FItems.begin(), FItems.end(), AItem);
   if (It == FItems.end()) return;
   if (FController) {

@@ -385,7 +385,7 @@ class TcxEditingControl : public TcxControl, public IcxEditingControl, public Ic
   // ---- IcxEditingControl ----
   TcxControlDataController* GetControlDataController() const override { return FDataController.get(); }
   void AddContainerItem(TcxCustomInplaceEditContainer* AItem) override;
-  void RemoveContainerItem(TcxCustomInplaceEditContainer* AItem) override;
+  void RemoveItem(TcxCustomInplaceEditContainer* AItem) override;
   // The items at AIndex1 and AIndex2 trade places, each with its data field
   // (so each keeps its values); the data controller hears that its items
   // changed. Nothing when either index is outside the list.

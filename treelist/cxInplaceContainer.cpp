@@ -284,7 +284,7 @@ TcxControlDataController* TcxCustomInplaceEditContainer::DataController() const 
 
 void TcxCustomInplaceEditContainer::SetEditingControl(IcxEditingControl* AValue) {
   if (AValue == FEditingControl) return;
-  if (FEditingControl) FEditingControl->RemoveContainerItem(this);
+  if (FEditingControl) FEditingControl->RemoveItem(this);
   FEditingControl = AValue;
   if (!AValue) {
     FItemIndex = -1;

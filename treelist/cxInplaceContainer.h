@@ -89,7 +89,7 @@ public:
   // Appends the item to the item list (its index becomes its position) and
   // gives it a data field; removing takes both away and renumbers.
   virtual void AddContainerItem(TcxCustomInplaceEditContainer* AItem) = 0;
-  virtual void RemoveContainerItem(TcxCustomInplaceEditContainer* AItem) = 0;
+  virtual void RemoveItem(TcxCustomInplaceEditContainer* AItem) = 0;
   virtual void BeginUpdate() = 0;
   virtual void EndUpdate() = 0;
   // The layout is computed anew with the styles.
