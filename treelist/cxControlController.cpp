@@ -365,6 +365,8 @@ void TcxCustomControlController::RefreshFocusedCells() {
   FControl->LayoutChanged();
 }
 
+bool TcxCustomControlController::BeforeStartDragAndDrop() { return FEditingController->EndCellEdit(true); }
+
 void TcxCustomControlController::DragOver() { FEditingController->EndCellEdit(true); }
 
 void TcxCustomControlController::EndDrag(Integer X, Integer Y) {

@@ -100,6 +100,16 @@ class TcxCustomControlController : public TObject {
   // Whether a press may start the control's automatic drag (DragMode
   // dmAutomatic): never in the base.
   virtual bool CanStartAutoDrag() { return false; }
+  // A drag and drop of the control's own (a header, a sizing edge) is about
+  // to start: the editor ends with its value kept. False when the editor
+  // refused its value (the user was told): nothing starts then.
+  virtual bool BeforeStartDragAndDrop();
+  // The cursor over (X, Y) when the controller names one; crDefault leaves
+  // the control's own.
+  virtual TCursor GetCursorAt(Integer, Integer) { return crDefault; }
+  // The bar the mouse wheel scrolls when the control's own answer is none
+  // (none here).
+  virtual Integer GetWheelScrollBarKind() { return cxWheelScrollNone; }
   virtual bool PostOnEndEdit() const { return false; }
   virtual bool CancelOnExitApplies() const;
   // Whether the focus may move into the control: always when it does not

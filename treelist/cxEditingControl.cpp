@@ -61,6 +61,30 @@ void TcxCustomControlStyles::GetDefaultStyleParams(Integer AIndex, void* AData, 
   }
 }
 
+TcxViewParams TcxCustomControlStyles::CollectViewParams(Integer AIndex, void* AData,
+                                                        const std::vector<TcxStyle*>& AStyles) {
+  TcxViewParams Result;
+  TcxStyleValues Taken = 0;
+  for (TcxStyle* Style : AStyles) {
+    if (Taken == cxAllStyleValues) return Result;
+    if (!Style || Style->IsDestroying()) continue;
+    const TcxStyleValues New = Style->AssignedValues() & ~Taken;
+    if (New & svBitmap) Result.Bitmap = Style->Bitmap();
+    if (New & svColor) Result.Color = Style->Color();
+    if (New & svFont) Result.Font = Style->Font();
+    if (New & svTextColor) Result.TextColor = Style->TextColor();
+    Taken |= New;
+  }
+  if (Taken == cxAllStyleValues) return Result;
+  TcxViewParams Defaults;
+  GetDefaultStyleParams(AIndex, AData, Defaults);
+  if (!(Taken & svBitmap)) Result.Bitmap = Defaults.Bitmap;
+  if (!(Taken & svColor)) Result.Color = Defaults.Color;
+  if (!(Taken & svFont)) Result.Font = Defaults.Font;
+  if (!(Taken & svTextColor)) Result.TextColor = Defaults.TextColor;
+  return Result;
+}
+
 void TcxCustomControlStyles::ItemChanged(Integer) {
   if (FControl && !FControl->IsDestroying()) FControl->LayoutChangedWithStyles();
 }
@@ -325,7 +349,7 @@ TcxCustomControlViewInfo::~TcxCustomControlViewInfo() = default;
 void TcxCustomControlViewInfo::Calculate() {
   if (FStylesChanged) {
     FStylesChanged = false;
-    FDefaultEditHeight = GetDefaultEditHeight();
+    CalcDefaultEditHeight();
     FBackgroundParams = FControl->Styles()->GetBackgroundParams();
     FSelectionParams = FControl->Styles()->GetSelectionParams();
     FControl->Invalidate();
@@ -348,6 +372,8 @@ Integer TcxCustomControlViewInfo::GetDefaultEditHeight() const {
     Height = std::max(Height, FControl->Items(I)->GetDefaultEditHeight());
   return Height;
 }
+
+void TcxCustomControlViewInfo::CalcDefaultEditHeight() { FDefaultEditHeight = GetDefaultEditHeight(); }
 
 void TcxCustomControlViewInfo::ReplacePainter(std::unique_ptr<TcxCustomControlPainter> APainter) {
   FPainter = std::move(APainter);
@@ -407,12 +433,17 @@ std::unique_ptr<TcxControlDataController> TcxEditingControl::CreateDataControlle
   return std::make_unique<TcxControlDataController>(this, this);
 }
 
+// The data controller takes an action only while the control (or its open
+// editor) has the focus: an action meant for the focused control is not
+// carried out on the records of an unfocused one.
 bool TcxEditingControl::ExecuteAction(TBasicAction* Action) {
-  return inherited::ExecuteAction(Action) || (FDataController && FDataController->ExecuteAction(Action));
+  return inherited::ExecuteAction(Action) ||
+         (FDataController && IsFocused() && FDataController->ExecuteAction(Action));
 }
 
 bool TcxEditingControl::UpdateAction(TBasicAction* Action) {
-  return inherited::UpdateAction(Action) || (FDataController && FDataController->UpdateAction(Action));
+  return inherited::UpdateAction(Action) ||
+         (FDataController && IsFocused() && FDataController->UpdateAction(Action));
 }
 
 TcxEditingControl::~TcxEditingControl() {
@@ -422,8 +453,14 @@ TcxEditingControl::~TcxEditingControl() {
   // Items outlive the control only detached.
   for (TcxCustomInplaceEditContainer* Item : std::vector<TcxCustomInplaceEditContainer*>(FItems))
     Item->SetEditingControl(nullptr);
+  DestroySubobjects();
+}
+
+void TcxEditingControl::DestroySubobjects() {
   FViewInfo.reset();
   FController.reset();
+  FMeasureEditStyle.reset();
+  FEditStyle.reset();
   FDataController.reset();
   FStyles.reset();
 }
@@ -467,7 +504,7 @@ void TcxEditingControl::AddContainerItem(TcxCustomInplaceEditContainer* AItem) {
   LayoutChanged();
 }
 
-void TcxEditingControl::RemoveContainerItem(TcxCustomInplaceEditContainer* AItem) {
+void TcxEditingControl::RemoveItem(TcxCustomInplaceEditContainer* AItem) {
   auto It = std::find(FItems.begin(), FItems.end(), AItem);
   if (It == FItems.end()) return;
   if (FController) {
@@ -529,6 +566,24 @@ void TcxEditingControl::EditPropertiesRemoved(TcxCustomEditProperties* AProperti
 void TcxEditingControl::BehaviorChanged() { SelectionLookChanged(); }
 
 void TcxEditingControl::SetWantsTabKey(bool AValue) { SetKeys(AValue ? (Keys() | dkTab) : (Keys() & ~dkTab)); }
+
+// ---- Editing events -----------------------------------------------------------------------
+
+void TcxEditingControl::DoEditChanged(TcxCustomInplaceEditContainer* AItem) { OnEditChanged(this, AItem); }
+
+void TcxEditingControl::DoEdited(TcxCustomInplaceEditContainer* AItem) { OnEdited(this, AItem); }
+
+bool TcxEditingControl::DoEditing(TcxCustomInplaceEditContainer* AItem) {
+  bool Allow = true;
+  OnEditing(this, AItem, Allow);
+  return Allow;
+}
+
+void TcxEditingControl::DoEditValueChanged(TcxCustomInplaceEditContainer* AItem) { OnEditValueChanged(this, AItem); }
+
+void TcxEditingControl::DoInitEdit(TcxCustomInplaceEditContainer* AItem, TcxCustomEdit* AEdit) {
+  OnInitEdit(this, AItem, AEdit);
+}
 
 // ---- Data ---------------------------------------------------------------------------------
 
@@ -832,16 +887,28 @@ void TcxEditingControl::SelectionLookChanged() {
 
 bool TcxEditingControl::MayFocus() { return !FController || FController->MayTakeFocus(); }
 
+TCursor TcxEditingControl::CursorAt(Integer X, Integer Y) {
+  const TCursor Cursor = FController ? FController->GetCursorAt(X, Y) : crDefault;
+  return Cursor != crDefault ? Cursor : TcxControl::CursorAt(X, Y);
+}
+
+Integer TcxEditingControl::WheelScrollBarKind() {
+  const Integer Kind = TcxControl::WheelScrollBarKind();
+  return Kind != cxWheelScrollNone || !FController ? Kind : FController->GetWheelScrollBarKind();
+}
+
 bool TcxEditingControl::HasFocus() { return TcxControl::HasFocus() || (FController && FController->EditorHasFocus()); }
 
 // ---- Drag picture -------------------------------------------------------------------------
 
 void TcxEditingControl::BeginDragImage() {
   EndDragImage();
-  if (!FOptionsBehavior->DragDropText) return;
+  if (!CanShowDragImage()) return;
   FDragImage = std::make_unique<TcxDragImageHelper>(this, FDragPos);
   InstallDragMouseHook(this);
 }
+
+bool TcxEditingControl::CanShowDragImage() { return FOptionsBehavior->DragDropText; }
 
 void TcxEditingControl::EndDragImage() {
   if (DragMouseHookControl() == this) RemoveDragMouseHook();
@@ -880,6 +947,23 @@ void TcxEditingControl::DragDrop(TObject* Source, Integer X, Integer Y) {
   TcxDestroyGuard guard(this);  // a drop may free the control
   FController->DragDrop(Source, X, Y);
   if (guard.Alive()) TcxControl::DragDrop(Source, X, Y);
+}
+
+void TcxEditingControl::StartDragAndDrop(const TPoint& P) {
+  FController->HideHint();
+  // A value the editor refuses is shown to the user here (not left to the
+  // application's error hook); the editor keeps its text.
+  bool EditorEnded = false;
+  try {
+    EditorEnded = FController->BeforeStartDragAndDrop();
+  } catch (...) {
+    cxShowEditError();
+  }
+  if (!EditorEnded) {
+    FinishDragAndDrop(false);
+    return;
+  }
+  TcxControl::StartDragAndDrop(P);
 }
 
 // ---- Painter ------------------------------------------------------------------------------

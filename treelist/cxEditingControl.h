@@ -51,6 +51,10 @@ class TcxCustomControlStyles : public TcxStyles {
   // holds the focus), else Inactive.
   TcxViewParams GetSelectionParams();
   void GetDefaultStyleParams(Integer AIndex, void* AData, TcxStyleParams& AParams) override;
+  // Each value (bitmap, colour, font, text colour) from the first of
+  // AStyles that assigns it, skipping none and styles being destroyed; a
+  // value none assigns comes from the defaults of AIndex.
+  TcxViewParams CollectViewParams(Integer AIndex, void* AData, const std::vector<TcxStyle*>& AStyles);
 
 protected:
   void ItemChanged(Integer AIndex) override;
@@ -232,6 +236,8 @@ protected:
   // The height of a cell that is not auto-height: the tallest default
   // editor of the items.
   virtual Integer GetDefaultEditHeight() const;
+  // Stores GetDefaultEditHeight as the default edit height.
+  virtual void CalcDefaultEditHeight();
   std::vector<TcxEditCellViewInfo*> FEditCells;
   // A descendant's constructor puts its own painter in place.
   void ReplacePainter(std::unique_ptr<TcxCustomControlPainter> APainter);
@@ -310,7 +316,8 @@ class TcxEditingControl : public TcxControl, public IcxEditingControl, public Ic
 
   TcxControlDataController* DataController() const { return FDataController.get(); }
   TcxCustomControlController* Controller() const { return FController.get(); }
-  // Actions the control does not carry out itself go to its data controller.
+  // Actions the control does not carry out itself go to its data controller
+  // while the control or its editor has the focus.
   bool ExecuteAction(TBasicAction* Action) override;
   bool UpdateAction(TBasicAction* Action) override;
   TcxEditingController* EditingController() const { return FController->EditingController(); }
@@ -361,6 +368,9 @@ class TcxEditingControl : public TcxControl, public IcxEditingControl, public Ic
   // moved by the drag mouse hook; ending it removes the hook.
   void BeginDragImage();
   void EndDragImage();
+  // A drag and drop of the control's own hides the hint and ends the
+  // editor first; an editor that keeps its value stops it.
+  void StartDragAndDrop(const TPoint& P) override;
 
   // The layout is computed anew (batched while update-locked).
   virtual void LayoutChanged();
@@ -382,7 +392,7 @@ class TcxEditingControl : public TcxControl, public IcxEditingControl, public Ic
   // ---- IcxEditingControl ----
   TcxControlDataController* GetControlDataController() const override { return FDataController.get(); }
   void AddContainerItem(TcxCustomInplaceEditContainer* AItem) override;
-  void RemoveContainerItem(TcxCustomInplaceEditContainer* AItem) override;
+  void RemoveItem(TcxCustomInplaceEditContainer* AItem) override;
   // The items at AIndex1 and AIndex2 trade places, each with its data field
   // (so each keeps its values); the data controller hears that its items
   // changed. Nothing when either index is outside the list.
@@ -420,8 +430,21 @@ protected:
   virtual std::unique_ptr<TcxControlOptionsView> CreateOptionsView();
   virtual std::unique_ptr<TcxControlOptionsData> CreateOptionsData();
   virtual std::unique_ptr<TcxControlOptionsBehavior> CreateOptionsBehavior();
+  // Frees what CreateSubobjects made: view info, controller, edit style,
+  // data controller, styles (the destructor calls it once the items are
+  // detached).
+  virtual void DestroySubobjects();
   virtual void AfterLayoutChanged() {}
   virtual void CalculateViewInfo() { FViewInfo->Calculate(); }
+  // The editing events are fired through these slots (the editing
+  // controller calls them). DoEditing answers the handler's Allow, true
+  // without a handler.
+  virtual void DoEditChanged(TcxCustomInplaceEditContainer* AItem);
+  virtual void DoEdited(TcxCustomInplaceEditContainer* AItem);
+  virtual bool DoEditing(TcxCustomInplaceEditContainer* AItem);
+  virtual void DoEditValueChanged(TcxCustomInplaceEditContainer* AItem);
+  virtual void DoInitEdit(TcxCustomInplaceEditContainer* AItem, TcxCustomEdit* AEdit);
+  friend class TcxEditingController;
   // Before the layout is computed again at the end of an update.
   virtual void ContentChanged() {}
   virtual void DataChanged();
@@ -438,6 +461,8 @@ protected:
   // origin; its size is GetDragImageBounds.
   virtual TRect GetDragImageBounds() { return TRect{}; }
   virtual void DrawDragPicture(TCanvas*) {}
+  // Whether a drag shows that picture: OptionsBehavior.DragDropText.
+  virtual bool CanShowDragImage();
   friend class TcxDragImageHelper;
   friend class TcxCustomControlController;
   // A drag with DragDropText shows the text's picture until it ends.
@@ -470,6 +495,10 @@ protected:
   // The editor is placed anew after the scroll; the controller scrolls.
   void ScrollContent(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) override;
   bool HasFocus() override;
+  // The controller's cursor, else the control's own.
+  TCursor CursorAt(Integer X, Integer Y) override;
+  // The control's own answer, else the controller's.
+  Integer WheelScrollBarKind() override;
   // The controller decides: an open editor may have to keep the focus.
   bool MayFocus() override;
 

@@ -48,10 +48,12 @@ void TcxEditingController::SwitchEditedItem(TcxCustomInplaceEditContainer* AItem
   if (AItem == FEditingItem || FSwitching) return;
   TcxFlagGuard Switching(FSwitching, true);
   if (AItem) {
-    bool Allow = AItem->CanEdit();
-    if (Allow) EditingControl()->OnEditing(EditingControl(), AItem, Allow);
-    if (!Allow) return;
+    if (!AItem->CanEdit() || !EditingControl()->DoEditing(AItem)) return;
     FController->ChangeFocusedItem(AItem);
+    // The focus move ends an open editor with accept; one still open kept a
+    // value it could not store (the user was told): it stays with its text
+    // and nothing else is edited.
+    if (FEditingItem) return;
   }
   EndCellEdit(false);
   FEditingItem = AItem;
@@ -87,6 +89,9 @@ bool TcxEditingController::BeginCellEdit(TcxCustomInplaceEditContainer* AItem, b
       AItem->SetItemFocused(false);
       return false;
     }
+    // The cell's own properties (a record may have others than the item's)
+    // say whether the editor works on the value or on its text.
+    AItem->SetEditValueKind(Properties->GetValueKind(true));
     FEdit = FEditList->GetEdit(Properties);
     FEdit->Hide();
     FEdit->SetParent(Control);
@@ -121,7 +126,7 @@ void TcxEditingController::HookCellEditor() {
   FEdit->OnKeyUp = TKeyEvent(this, [this](TObject* S, Word& K, TShiftState Sh) { EditorKeyUp(S, K, Sh); });
   FPrevEditWindowProc = FEdit->WindowProc;
   FEdit->WindowProc = TWndMethod(this, &TcxEditingController::EditWindowProc);
-  EditingControl()->OnInitEdit(EditingControl(), FEditingItem, FEdit);
+  EditingControl()->DoInitEdit(FEditingItem, FEdit);
 }
 
 void TcxEditingController::UnhookCellEditor() {
@@ -355,7 +360,7 @@ bool TcxEditingController::EndCellEdit(bool AAccept) {
       if (Cell && Cell->Properties() && FEdit->ActiveProperties())
         FEdit->ActiveProperties()->CopyExtraDataTo(Cell->Properties());
     }
-    if (!EditingControl()->IsDestroying()) EditingControl()->OnEdited(EditingControl(), Item);
+    if (!EditingControl()->IsDestroying()) EditingControl()->DoEdited(Item);
     FEditingItem = nullptr;
     FController->EditingItemChanged(Item);
     DetachCellEditor();
@@ -526,16 +531,22 @@ bool TcxEditingController::EditEditing(TObject*) {
   return FEditingItem->CanInitEditing();
 }
 
-void TcxEditingController::EditDblClick(TObject*) { EditingControl()->OnDblClick(EditingControl()); }
+void TcxEditingController::EditDblClick(TObject*) {
+  // The control's own double-click handling (its controller's, then its
+  // OnDblClick), with the element under the mouse found where the click is.
+  TcxEditingControl* Control = EditingControl();
+  FController->HitTestController()->HitTest(Control->ScreenToClient(GetMouseCursorPos()));
+  Control->DblClick();
+}
 
 void TcxEditingController::EditChange(TObject* Sender) {
   FPrevOnChange(Sender);
-  EditingControl()->OnEditChanged(EditingControl(), FEditingItem);
+  EditingControl()->DoEditChanged(FEditingItem);
 }
 
 void TcxEditingController::EditValueChanged(TObject* Sender) {
   FPrevOnEditValueChanged(Sender);
-  EditingControl()->OnEditValueChanged(EditingControl(), FEditingItem);
+  EditingControl()->DoEditValueChanged(FEditingItem);
 }
 
 // ---- Hot tracking and hints ---------------------------------------------------------------

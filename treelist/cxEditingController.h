@@ -80,8 +80,8 @@ class TcxEditingController : public TObject {
   bool EditorPlaced() const { return FPlaced; }
   // While editing, when the editor was not placed yet or its cell shows:
   // no placement is due any more and the editor goes far off the left.
-  void MoveEditorOffScreen();
-  void ResetEditorPlaced() { FPlaced = false; }
+  virtual void MoveEditorOffScreen();
+  virtual void ResetEditorPlaced() { FPlaced = false; }
   void UpdateEditorIfNeeded();
   void LoadEditorValue();
   // Writes a changed editor value into the record; false when the store
@@ -123,6 +123,7 @@ protected:
   // (a notice the record's edit start sends must not undo the key the
   // user is typing).
   virtual bool EditEditing(TObject* Sender);
+  // A double click in the editor: the control's double-click handling.
   virtual void EditDblClick(TObject* Sender);
   // The editor's focus moved: nothing to do here (descendants may).
   virtual void EditFocusChanged(TObject*) {}

@@ -191,7 +191,7 @@ TcxAutoScrollingObject::TcxAutoScrollingObject(TObject* AOwner)
     : FOwner(AOwner), FTimer(std::make_unique<TTimer>(nullptr)) {
   FTimer->SetEnabled(false);
   FTimer->SetInterval(cxAutoScrollInterval);
-  FTimer->SetOnTimer(TNotifyEvent(this, [this](TObject*) { Scroll(); }));
+  FTimer->SetOnTimer(TNotifyEvent(this, [this](TObject*) { TimerTick(); }));
 }
 
 TcxAutoScrollingObject::~TcxAutoScrollingObject() = default;
@@ -345,8 +345,10 @@ TcxDragImageHelper::TcxDragImageHelper(TcxEditingControl* AControl, const TPoint
 
 TcxDragImageHelper::~TcxDragImageHelper() = default;
 
+TRect TcxDragImageHelper::GetDragPictureBounds() { return FControl->GetDragImageBounds(); }
+
 void TcxDragImageHelper::InitImage() {
-  FBounds = FControl->GetDragImageBounds();
+  FBounds = GetDragPictureBounds();
   FHotSpot = TPoint{FBounds.Left - FDragStart.X, FBounds.Top - FDragStart.Y};
   FWindow = std::make_unique<TOverlayWindow>();
   if (IsRectEmpty(FBounds)) return;
@@ -370,7 +372,11 @@ void TcxDragImageHelper::InitImage() {
 
 void TcxDragImageHelper::MoveTo(const TPoint& AScreenPoint) {
   if (!FWindow) InitImage();
-  if (IsRectEmpty(FBounds)) return;
+  DrawImage(AScreenPoint);
+}
+
+void TcxDragImageHelper::DrawImage(const TPoint& AScreenPoint) {
+  if (!FWindow || IsRectEmpty(FBounds)) return;
   TRect R{0, 0, FBounds.Width(), FBounds.Height()};
   OffsetRect(R, AScreenPoint.X + FHotSpot.X, AScreenPoint.Y + FHotSpot.Y);
   FWindow->SetBounds(R);

@@ -170,6 +170,8 @@ class TcxAutoScrollingObject : public TObject {
   virtual void Scroll();
   virtual TcxEditingControl* GetControl() const { return nullptr; }
   virtual TcxControlScrollBar* GetScrollBar(TScrollBarKind AKind) const;
+  // The timer's tick: one Scroll.
+  virtual void TimerTick() { Scroll(); }
 
 protected:
   // The amount of one step (positive) and the area.
@@ -305,7 +307,12 @@ class TcxDragImageHelper : public TObject {
   TRect PictureBounds() const { return FBounds; }
 
 protected:
+  // The picture's rectangle in control coordinates: the control's
+  // GetDragImageBounds.
+  virtual TRect GetDragPictureBounds();
   virtual void InitImage();
+  // Shows the picture with its hot spot at the screen point.
+  virtual void DrawImage(const TPoint& AScreenPoint);
 
 private:
   TcxEditingControl* FControl;

@@ -284,7 +284,7 @@ TcxControlDataController* TcxCustomInplaceEditContainer::DataController() const 
 
 void TcxCustomInplaceEditContainer::SetEditingControl(IcxEditingControl* AValue) {
   if (AValue == FEditingControl) return;
-  if (FEditingControl) FEditingControl->RemoveContainerItem(this);
+  if (FEditingControl) FEditingControl->RemoveItem(this);
   FEditingControl = AValue;
   if (!AValue) {
     FItemIndex = -1;
@@ -507,7 +507,6 @@ void TcxCustomInplaceEditContainer::SetItemFocused(bool AValue) {
   if (!FEditingControl) return;
   if (AValue) {
     FEditingControl->SwitchEditedItem(this);
-    if (FResolvedProperties) FEditValueKind = FResolvedProperties->GetValueKind(true);
   } else if (IsEditing()) {
     FEditingControl->SwitchEditedItem(nullptr);
   }

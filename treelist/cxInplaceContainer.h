@@ -89,7 +89,7 @@ public:
   // Appends the item to the item list (its index becomes its position) and
   // gives it a data field; removing takes both away and renumbers.
   virtual void AddContainerItem(TcxCustomInplaceEditContainer* AItem) = 0;
-  virtual void RemoveContainerItem(TcxCustomInplaceEditContainer* AItem) = 0;
+  virtual void RemoveItem(TcxCustomInplaceEditContainer* AItem) = 0;
   virtual void BeginUpdate() = 0;
   virtual void EndUpdate() = 0;
   // The layout is computed anew with the styles.
@@ -436,6 +436,8 @@ class TcxCustomInplaceEditContainer : public TComponent, public IcxEditRepositor
   // The incremental-search highlight of a cell in the view data.
   void ApplyIncSearchColors(TcxCustomEditViewData* AViewData, TColor ATextColor, TColor ABackgroundColor) const;
   Integer EditValueKind() const { return FEditValueKind; }
+  // Taken from the properties of the edited cell when its editor opens.
+  void SetEditValueKind(Integer AValue) { FEditValueKind = AValue; }
   // ---- Through the control's controller ----
   TcxCustomControlController* GetController() const;
   bool IsFocusedItem() const;

@@ -675,9 +675,9 @@ TcxTreeListNodesOwner::~TcxTreeListNodesOwner() {
   FNodes.reset();
 }
 
-void TcxTreeListNodesOwner::RemoveContainerItem(TcxCustomInplaceEditContainer* AItem) {
+void TcxTreeListNodesOwner::RemoveItem(TcxCustomInplaceEditContainer* AItem) {
   const Integer Index = AItem->ItemIndex();
-  TcxEditingControl::RemoveContainerItem(AItem);
+  TcxEditingControl::RemoveItem(AItem);
   if (Index < 0) return;
   // The sorted-items list names items by index: the later ones move up.
   std::erase_if(FSortedItems, [&](const auto& E) { return E.first == Index; });

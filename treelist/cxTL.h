@@ -316,7 +316,7 @@ class TcxTreeListNodesOwner : public TcxEditingControl {
   // ---- Items (columns) ----
   // An item leaves: the later items move up in the sorted-items list too
   // (the item leaves it).
-  void RemoveContainerItem(TcxCustomInplaceEditContainer* AItem) override;
+  void RemoveItem(TcxCustomInplaceEditContainer* AItem) override;
   // The sorted items keep their columns: their indexes trade places too.
   void ExchangeContainerItems(Integer AIndex1, Integer AIndex2) override;
 

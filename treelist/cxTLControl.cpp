@@ -613,8 +613,8 @@ TcxTreeListColumn* TcxCustomTreeListControl::GetColumn(Integer AIndex) const {
   return AIndex >= 0 && AIndex < ItemCount() ? dynamic_cast<TcxTreeListColumn*>(GetControlItem(AIndex)) : nullptr;
 }
 
-void TcxCustomTreeListControl::RemoveContainerItem(TcxCustomInplaceEditContainer* AItem) {
-  TcxTreeListNodesOwner::RemoveContainerItem(AItem);
+void TcxCustomTreeListControl::RemoveItem(TcxCustomInplaceEditContainer* AItem) {
+  TcxTreeListNodesOwner::RemoveItem(AItem);
   if (FDestroyingColumns) return;
   // A column freed by its user (not through the control) leaves the owned list.
   const auto It = std::find_if(FColumns.begin(), FColumns.end(), [&](const auto& C) { return C.get() == AItem; });

@@ -706,7 +706,7 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   void GetSelections(std::vector<TcxTreeListNode*>& AList) const;
 
   // ---- Items and updates ----
-  void RemoveContainerItem(TcxCustomInplaceEditContainer* AItem) override;
+  void RemoveItem(TcxCustomInplaceEditContainer* AItem) override;
   void EndUpdate() override;
 
   void FocusNode(TcxTreeListNode* ANode) override;

@@ -212,6 +212,12 @@ class TTestController : public TcxCustomControlController {
   }
   bool AutoDrag = false;
   std::vector<std::string> DragCalls;
+  void DblClick() override { ++DblClicks; }
+  Integer DblClicks = 0;
+  // A cursor of its own over the first column; the wheel's bar when set.
+  TCursor GetCursorAt(Integer X, Integer) override { return X < kColumnWidth ? crHandPoint : crDefault; }
+  Integer GetWheelScrollBarKind() override { return WheelKind; }
+  Integer WheelKind = cxWheelScrollNone;
 
 protected:
   std::unique_ptr<TcxCustomCellNavigator> CreateCellNavigator() override {
@@ -250,6 +256,8 @@ class TTestList : public TcxEditingControl {
   std::vector<std::string> Notices;
   Integer Selections = 0;
   using TcxEditingControl::BeginUpdate;
+  using TcxEditingControl::CursorAt;
+  using TcxEditingControl::WheelScrollBarKind;
   // A press starts a drag-and-drop of the control's own.
   bool DragsFromPress = false;
   bool StartsDragAndDropAt(const TPoint&) override { return DragsFromPress; }
@@ -1255,20 +1263,35 @@ TEST(EditingControl, DragPictureIsASemiTransparentOverlay) {
   EXPECT_EQ(DragMouseHookControl(), nullptr);
 }
 
-TEST(EditingControl, ActionsGoToTheDataController) {
-  EnsureGuiRuntime();
-  TTestList List(nullptr);
-  auto* DC = static_cast<TActionDataController*>(List.DataController());
+// Actions go to the data controller while the control or its editor has
+// the focus; an unfocused control leaves them to the others.
+TEST(EditingControl, ActionsGoToTheDataControllerOfTheFocusedControl) {
+  TListFixture F;
+  auto* DC = static_cast<TActionDataController*>(F.List->DataController());
   TAction Action(nullptr);
   Action.SetName(u"Save");
-  for (bool Handles : {false, true}) {
-    SCOPED_TRACE(Handles);
-    DC->Offered.clear();
-    DC->Handles = Handles;
-    // The control answers what the data controller answers.
-    EXPECT_EQ(List.ExecuteAction(&Action), Handles);
-    EXPECT_EQ(List.UpdateAction(&Action), Handles);
-    EXPECT_EQ(DC->Offered, (std::vector<std::string>{"execute Save", "update Save"}));
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Steps;
+    bool Offered;
+  };
+  const TCase Cases[] = {
+      {"the control focused", {}, true},
+      {"its editor focused", {"click:1,0"}, true},
+      {"another control focused", {"leave"}, false},
+  };
+  for (const TCase& Case : Cases) {
+    F.Run(Case.Steps);
+    for (bool Handles : {false, true}) {
+      SCOPED_TRACE(std::string(Case.Name) + (Handles ? ", handled" : ", not handled"));
+      DC->Offered.clear();
+      DC->Handles = Handles;
+      // The control answers what the data controller answers.
+      EXPECT_EQ(F.List->ExecuteAction(&Action), Handles && Case.Offered);
+      EXPECT_EQ(F.List->UpdateAction(&Action), Handles && Case.Offered);
+      EXPECT_EQ(DC->Offered, Case.Offered ? (std::vector<std::string>{"execute Save", "update Save"})
+                                          : std::vector<std::string>{});
+    }
   }
 }
 
@@ -2079,4 +2102,208 @@ TEST(EditingControl, ALayoutCalculatesInsideTheControlsOwnUpdate) {
   const size_t Before = F.List->Notices.size();
   F.List->DataController()->SetValue(1, 1, Variant(String(u"y")));
   EXPECT_GT(F.List->Notices.size(), Before);
+}
+
+namespace {
+
+// Edits its value as text (as a lookup whose key is its own text does).
+class TTextKindProperties : public TTestEditProperties {
+  KORVANE_CLASS(TTextKindProperties, TTestEditProperties)
+  using TTestEditProperties::TTestEditProperties;
+  Integer GetValueKind(bool AIsEditing) const override {
+    return AIsEditing ? cxEditValueKindText : cxEditValueKindValue;
+  }
+};
+
+}  // namespace
+
+// The editor of a record works on the value kind of that record's own
+// properties (chosen per record by the column's handler), not on the
+// column's, however it opens.
+TEST(EditingControl, TheEditedValueKindIsThatOfTheRecordsProperties) {
+  struct TCase {
+    const char* Name;
+    Integer Record;
+    std::vector<std::string> Steps;  // after the cell is focused
+    Integer Kind;
+  };
+  const TCase Cases[] = {
+      {"click on the text record", 1, {"click:1,0"}, cxEditValueKindText},
+      {"Enter on the text record", 1, {"enter"}, cxEditValueKindText},
+      {"typing on the text record", 1, {"t:x"}, cxEditValueKindText},
+      {"click on a value record", 2, {"click:2,0"}, cxEditValueKindValue},
+      {"Enter on a value record", 2, {"enter"}, cxEditValueKindValue},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TListFixture F;
+    TTextKindProperties Text(nullptr);
+    TTestColumn* Column = F.Columns[0].get();
+    Column->OnGetEditProperties = TcxGetEditPropertiesEvent(
+        &F, [&Text](TcxCustomInplaceEditContainer*, Integer ARecord, TcxCustomEditProperties*& AProperties) {
+          if (ARecord == 1) AProperties = &Text;
+        });
+    // The column's own value kind was taken last on the text record.
+    F.Run({"click:1,0", "esc"});
+    F.List->Controller()->FocusRecordAndItem(Case.Record, Column);
+    Application->ProcessMessages();
+    F.Run(Case.Steps);
+    ASSERT_NE(F.Editor(), nullptr);
+    EXPECT_EQ(Column->EditValueKind(), Case.Kind);
+    F.Run({"esc", "esc"});
+    Column->OnGetEditProperties = TcxGetEditPropertiesEvent();
+    F.List->LayoutChanged();
+  }
+}
+
+// A double click in the open editor is the control's double click: its
+// controller hears of it, then its OnDblClick.
+TEST(EditingControl, ADoubleClickInTheEditorIsTheControls) {
+  TListFixture F;
+  // Opened by a key: no click of the editor's opening counts towards a
+  // double click.
+  F.Run({"enter"});
+  ASSERT_NE(F.Editor(), nullptr);
+  auto* Controller = static_cast<TTestController*>(F.List->Controller());
+  std::vector<Integer> ControllerCountsInHandler;
+  F.List->OnDblClick = TNotifyEvent(nullptr, [&](TObject*) { ControllerCountsInHandler.push_back(Controller->DblClicks); });
+  TestDoubleClick(F.Editor()->Handle(), TPoint{5, 5});
+  Application->ProcessMessages();
+  EXPECT_EQ(Controller->DblClicks, 1);
+  EXPECT_EQ(ControllerCountsInHandler, std::vector<Integer>{1});
+  F.List->OnDblClick = TNotifyEvent();
+}
+
+// A drag and drop of the control's own (a header, a sizing edge) ends the
+// open editor with its value kept before it starts; a value the editor
+// refuses keeps the editor, is shown, and starts nothing. (An editor that
+// is always shown keeps the focus when the control is pressed.)
+TEST(EditingControl, ADragAndDropOfTheControlEndsTheEditorFirst) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Steps;
+    const char* Cell01;  // record 0, item 1 afterwards
+    bool Started;
+  };
+  const TCase Cases[] = {
+      {"a valid value", {"click:0,1", "t:q"}, "q", true},
+      {"an invalid value", {"click:0,1", "t:q!"}, "a1", false},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TListFixture F;
+    F.List->OptionsBehavior()->AlwaysShowEditor = true;
+    F.Run(Case.Steps);
+    ASSERT_NE(F.Editor(), nullptr);
+    F.List->DragsFromPress = true;
+    // Below the rows: the press itself leaves the editor alone.
+    const TPoint Free{10, 3 * kRowHeight + 20};
+    TestMousePress(F.List->Handle(), Free);
+    Application->ProcessMessages();
+    ASSERT_NE(F.Editor(), nullptr) << "the press alone keeps the editor";
+    TestMouseMove(F.List->Handle(), TPoint{Free.X + 20, Free.Y + 10});
+    Application->ProcessMessages();
+    EXPECT_EQ(F.List->DragAndDropState() == ddsInProcess, Case.Started);
+    EXPECT_EQ(F.Editor() == nullptr, Case.Started);
+    EXPECT_EQ(Narrow(F.Cell(0, 1)), Case.Cell01);
+    EXPECT_EQ(F.Dialogs.Texts.size(), Case.Started ? 0u : 1u);
+    TestMouseRelease(F.List->Handle(), TPoint{Free.X + 20, Free.Y + 10});
+    Application->ProcessMessages();
+    EXPECT_EQ(F.List->DragAndDropState(), ddsNone);
+  }
+}
+
+// The controller names the cursor over the control where it has one, and
+// the bar the wheel scrolls when the control itself has none to offer.
+TEST(EditingControl, TheControllerNamesTheCursorAndTheWheelsBar) {
+  TListFixture F;
+  auto* Controller = static_cast<TTestController*>(F.List->Controller());
+  F.List->SetCursor(crIBeam);
+  EXPECT_EQ(F.List->CursorAt(5, 5), crHandPoint);
+  EXPECT_EQ(F.List->CursorAt(kColumnWidth + 5, 5), crIBeam);
+  ASSERT_FALSE(F.List->VScrollBar()->Visible());
+  EXPECT_EQ(F.List->WheelScrollBarKind(), cxWheelScrollNone);
+  Controller->WheelKind = cxWheelScrollHorizontal;
+  EXPECT_EQ(F.List->WheelScrollBarKind(), cxWheelScrollHorizontal);
+}
+
+// Moving the editing to another item while the open editor's value cannot
+// be stored keeps the editor and its text where they are.
+TEST(EditingControl, AnEditorThatCannotStoreKeepsItsTextWhenAnotherItemIsEdited) {
+  for (const char* Text : {"q", "q!"}) {
+    SCOPED_TRACE(Text);
+    TListFixture F;
+    F.Run({"fail", std::string("t:") + Text});
+    ASSERT_NE(F.Editor(), nullptr);
+    try {
+      F.Columns[1]->SetItemFocused(true);
+    } catch (const Exception&) {
+      // A refused value may be raised to the program that moved the focus.
+    }
+    Application->ProcessMessages();
+    ASSERT_NE(F.Editor(), nullptr);
+    EXPECT_EQ(F.List->EditingController()->EditingItem(), F.Columns[0].get());
+    EXPECT_EQ(Narrow(F.Editor()->Text), Text);
+    EXPECT_EQ(F.List->Controller()->FocusedItem(), F.Columns[0].get());
+  }
+}
+
+// A press on a cell's editor button opens the editor and is replayed into
+// it: the button is clicked once, at the first press; a press on the text
+// of the cell only opens the editor.
+TEST(EditingControl, APressOnACellsEditorButtonClicksItInTheOpenedEditor) {
+  for (bool OnButton : {true, false}) {
+    SCOPED_TRACE(OnButton ? "on the button" : "on the text");
+    TListFixture F;
+    F.Columns[1]->SetPropertiesClass(TcxButtonEditProperties::StaticClass());
+    Integer Clicks = 0;
+    F.Columns[1]->Properties()->OnButtonClick =
+        TcxEditButtonClickEvent(&F, [&Clicks](TObject*, Integer) { ++Clicks; });
+    F.List->OptionsView()->SetShowEditButtons(ecsbAlways);
+    F.List->LayoutChanged();
+    Application->ProcessMessages();
+    TTestCell* Cell = F.List->ListViewInfo()->Cell(2, 1);
+    ASSERT_TRUE(Cell && Cell->EditViewInfo());
+    ASSERT_EQ(Cell->EditViewInfo()->ButtonCount(), 1);
+    TRect B = Cell->EditViewInfo()->Button(0)->Bounds;
+    OffsetRect(B, Cell->EditViewInfo()->Left, Cell->EditViewInfo()->Top);
+    const TPoint At = OnButton ? TPoint{(B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2}
+                               : TPoint{Cell->ContentRect().Left + 3, (B.Top + B.Bottom) / 2};
+    TestMouseMove(F.List->Handle(), At);
+    Application->ProcessMessages();
+    TestMousePress(F.List->Handle(), At);
+    Application->ProcessMessages();
+    ASSERT_NE(F.List->EditingController()->Edit(), nullptr);
+    TWinControl* Editor = F.List->EditingController()->Edit();
+    // The release goes to the editor, which holds the mouse after the replay.
+    const TPoint InEditor = Editor->ScreenToClient(F.List->ClientToScreen(At));
+    TestMouseRelease(GetCapture() ? GetCapture() : Editor->Handle(), GetCapture() == F.List->Handle() ? At : InEditor);
+    Application->ProcessMessages();
+    EXPECT_EQ(Clicks, OnButton ? 1 : 0);
+    EXPECT_EQ(F.List->Controller()->GetFocusedRecordIndex(), 2);
+  }
+}
+
+// Collecting a look from a list of styles: each value from the first style
+// that assigns it, none skipped over; what no style assigns is the index's
+// default (the selection colours of the look and feel, the control's font).
+TEST(EditingControlPainting, ALookIsCollectedFromTheFirstStylesThatAssignEachValue) {
+  TListFixture F;
+  TcxStyle Yellow(nullptr), RedText(nullptr), Blue(nullptr);
+  Yellow.SetColor(clYellow);
+  RedText.SetTextColor(clRed);
+  Blue.SetColor(clBlue);
+  Blue.SetTextColor(clGreen);
+  TcxCustomControlStyles* Styles = F.List->Styles();
+  TcxViewParams Defaults;
+  Styles->GetDefaultStyleParams(TcxCustomControlStyles::SelectionIndex, nullptr, Defaults);
+  const TcxViewParams P = Styles->CollectViewParams(TcxCustomControlStyles::SelectionIndex, nullptr,
+                                                    {nullptr, &Yellow, &RedText, &Blue});
+  EXPECT_EQ(P.Color, clYellow);
+  EXPECT_EQ(P.TextColor, clRed);
+  EXPECT_EQ(P.Font, F.List->Font());
+  EXPECT_EQ(P.Bitmap, nullptr);
+  const TcxViewParams None = Styles->CollectViewParams(TcxCustomControlStyles::SelectionIndex, nullptr, {});
+  EXPECT_EQ(None.Color, Defaults.Color);
+  EXPECT_EQ(None.TextColor, Defaults.TextColor);
 }

@@ -39,9 +39,9 @@ class TOtherItem : public TcxEditRepositoryItem {
 class TTestEditingControl : public TcxCustomTreeListControl {
   KORVANE_CLASS(TTestEditingControl, TcxCustomTreeListControl)
 
-  void RemoveContainerItem(TcxCustomInplaceEditContainer* AItem) override {
+  void RemoveItem(TcxCustomInplaceEditContainer* AItem) override {
     if (Edited == AItem) Edited = nullptr;
-    TcxCustomTreeListControl::RemoveContainerItem(AItem);
+    TcxCustomTreeListControl::RemoveItem(AItem);
   }
   TcxCustomInplaceEditContainer* EditingItem() const override { return Edited; }
   void SwitchEditedItem(TcxCustomInplaceEditContainer* AItem) override {
