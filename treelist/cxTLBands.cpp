@@ -200,7 +200,7 @@ void TcxTreeListBand::SetWidth(Integer AValue) {
   if (FWidth == AValue) return;
   FWidth = AValue;
   Changed();
-  if (FVisible && Bands()) Bands()->BandSizeChanged(this);
+  if (FVisible && Bands()) Bands()->TreeList()->BandSizeChanged(this);
 }
 
 Integer TcxTreeListBand::VisibleIndex() const {
@@ -659,6 +659,11 @@ void TcxTreeListColumn::SetBand(TcxTreeListBand* AValue) {
   TcxTreeListBand* Old = FBand;
   if (!TcxTreeListBand::MoveColumn(this, AValue)) return;
   if (Old) Old->Changed();
+  BandChanged();
+}
+
+void TcxTreeListColumn::BandChanged() {
+  // The band's change lays the tree list out, which tells its listeners.
   Changed();
 }
 
@@ -715,7 +720,8 @@ void TcxTreeListColumn::ApplyBestFit() {
   Integer Best = GetMinHeaderFooterWidth();
   TcxTreeListNodeViewInfo Row(C->TreeListViewInfo());
   TcxTemporaryCellViewInfo Cell(&Row, this);
-  for (TcxTreeListNode* Node = C->GetFirstNode(); Node; Node = Node->GetNextVisible())
+  Integer Rows = C->GetBestFitRowLimit();
+  for (TcxTreeListNode* Node = C->GetFirstNode(); Node && Rows != 0; Node = Node->GetNextVisible(), --Rows)
     Best = std::max(Best, CellBestWidth(Cell, this, Node));
   SetWidth(Best);
 }

@@ -207,7 +207,9 @@ class TcxTreeListColumn : public TcxCustomInplaceEditContainer, public IcxDragSi
   // ---- Band ----
   TcxTreeListBand* Band() const { return FBand; }
   // Leaves the old band's rows for the new one's (none: no band).
-  void SetBand(TcxTreeListBand* AValue);
+  virtual void SetBand(TcxTreeListBand* AValue);
+  // The band's rows change with the column; its listeners hear of it.
+  virtual void BandChanged();
   // The band with that collection index; none outside the range.
   void SetBandIndex(Integer AValue);
   // Width and own width from the widest content of the visible nodes (at
@@ -215,9 +217,9 @@ class TcxTreeListColumn : public TcxCustomInplaceEditContainer, public IcxDragSi
   // column may not be sized.
   void ApplyBestFit();
   // MinWidth, or the caption with its margin when headers show.
-  Integer GetMinHeaderFooterWidth() const;
+  virtual Integer GetMinHeaderFooterWidth() const;
   // MinWidth 20, Width 100.
-  void RestoreWidths();
+  virtual void RestoreWidths();
 
   // Scrolls the view horizontally until the header shows between the
   // indicator and the right edge (a column in a fixed band always shows).
@@ -226,19 +228,19 @@ class TcxTreeListColumn : public TcxCustomInplaceEditContainer, public IcxDragSi
   // ---- Sizing by dragging (cxTLController.cpp) ----
   // Horizontal: the column's and the tree list's sizing options; vertical:
   // OptionsCustomizing.ColumnVertSizing with headers of several lines.
-  bool CanSize(TcxSizingDirection ADirection) const;
+  virtual bool CanSize(TcxSizingDirection ADirection) const;
   // The widest the column may become: MinWidth when hidden, unlimited in a
   // band of no set width, else the band's width less what the other
   // columns of its row need.
-  Integer GetSizingLimit() const;
+  virtual Integer GetSizingLimit() const;
   // The sizing line's range, from the header's left (top) edge.
-  TRect GetSizingBounds(TcxSizingDirection ADirection) const;
+  virtual TRect GetSizingBounds(TcxSizingDirection ADirection) const;
   // The view's row height when vertical, 1 otherwise.
-  Integer GetSizingStep(TcxSizingDirection ADirection) const;
+  virtual Integer GetSizingStep(TcxSizingDirection ADirection) const;
   // OptionsCustomizing.DynamicSizing.
-  bool UseDynamicSizing() const;
+  virtual bool UseDynamicSizing() const;
   // Horizontal: Width := the shown width + ADelta; vertical: LineCount + ADelta.
-  void SizeByDelta(TcxSizingDirection ADirection, Integer ADelta);
+  virtual void SizeByDelta(TcxSizingDirection ADirection, Integer ADelta);
   TRect GetSizingBoundsRect(TcxSizingDirection ADirection) override { return GetSizingBounds(ADirection); }
   Integer GetSizingIncrement(TcxSizingDirection ADirection) override { return GetSizingStep(ADirection); }
   bool IsDynamicUpdate() override { return UseDynamicSizing(); }
@@ -246,15 +248,17 @@ class TcxTreeListColumn : public TcxCustomInplaceEditContainer, public IcxDragSi
 
   // Without an OnGetEditProperties handler, when the editor can sort
   // (feature bit 7); or when the tree list has an OnCompare handler.
-  bool IsSortable() const;
+  virtual bool IsSortable() const;
   // SortOrder when sortable, else soNone.
-  TcxDataSortOrder GetEffectiveSortOrder() const { return IsSortable() ? SortOrder() : soNone; }
+  virtual TcxDataSortOrder GetEffectiveSortOrder() const { return IsSortable() ? SortOrder() : soNone; }
+  // Its header may be dragged elsewhere: OptionsCustomizing.ColumnMoving and Options.Moving.
+  virtual bool CanMove() const;
 
   // soNone whenever Options()->Sorting is off; the tree re-sorts.
   TcxDataSortOrder SortOrder() const;
   void SetSortOrder(TcxDataSortOrder AValue);
   // The node's value in this column as text; OnGetDisplayText may change it.
-  String GetDisplayText(TcxTreeListNode* ANode);
+  virtual String GetDisplayText(TcxTreeListNode* ANode);
   TcxTreeListOnGetDisplayTextEvent OnGetDisplayText;
   // A cell's value. With OnGetDisplayText, a cell of a text editor shows
   // the text the handler makes of its own; other editors (a check box, an
@@ -267,7 +271,7 @@ class TcxTreeListColumn : public TcxCustomInplaceEditContainer, public IcxDragSi
   bool CanEdit() const override;
 
   // Width 100, minimum 20, no sorting, sizing allowed.
-  void RestoreDefaults();
+  virtual void RestoreDefaults();
   // From another column: the container's part, the widths, the place in
   // its band (by band index), the caption, the sort order and visibility.
   void Assign(TPersistent* ASource) override;
@@ -278,8 +282,8 @@ class TcxTreeListColumn : public TcxCustomInplaceEditContainer, public IcxDragSi
   String GetStoredName() const;
   static const std::vector<String>& GetStoredPropertyNames();
   // Null for an unknown name and for "SortIndex" (listed, never kept).
-  Variant GetStoredPropertyValue(const String& AName) const;
-  void SetStoredPropertyValue(const String& AName, const Variant& AValue);
+  virtual Variant GetStoredPropertyValue(const String& AName) const;
+  virtual void SetStoredPropertyValue(const String& AName, const Variant& AValue);
 
   void Changed() override;
 
@@ -600,6 +604,10 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
 
   // ---- Columns ----
   TcxTreeListColumn* CreateColumn();
+  // Frees every column (the control's destruction).
+  virtual void DestroyColumns();
+  // How many visible nodes a best fit measures; -1: all of them.
+  virtual Integer GetBestFitRowLimit() const { return -1; }
   Integer ColumnCount() const { return Integer(FColumns.size()); }
   // None outside 0 .. ColumnCount - 1.
   TcxTreeListColumn* GetColumn(Integer AIndex) const;
@@ -756,18 +764,29 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   TcxCustomDrawEditCellViewInfoEvent OnCustomDrawPreview;
 
   // ---- Event raisers (each marks the change first) ----
-  void DoFocusedNodeChanged(TcxTreeListNode* APrevNode, TcxTreeListNode* ANode);
-  void DoFocusedColumnChanged(TcxTreeListColumn* APrevColumn, TcxTreeListColumn* AColumn);
-  void DoNodeChanged(TcxTreeListNode* ANode, TcxTreeListColumn* AColumn);
-  void DoDataChanged() { RaiseEvent(OnDataChanged, this); }
-  void DoLayoutChanged() { RaiseEvent(OnLayoutChanged, this); }
-  void DoTopRecordIndexChanged() { RaiseEvent(OnTopRecordIndexChanged, this); }
-  void DoCustomizationFormVisibleChanged() { RaiseEvent(OnCustomizationFormVisibleChanged, this); }
-  void DoHotTrackNode(TcxTreeListNode* ANode, TShiftState AShift, TCursor& ACursor);
-  void DoBandSizeChanged(TObject* ABand) { RaiseEvent(OnBandSizeChanged, this, ABand); }
-  void DoColumnSizeChanged(TcxTreeListColumn* AColumn) { RaiseEvent(OnColumnSizeChanged, this, AColumn); }
-  void DoBandHeaderClick(TObject* ABand) { RaiseEvent(OnBandHeaderClick, this, ABand); }
-  void DoColumnHeaderClick(TcxTreeListColumn* AColumn) { RaiseEvent(OnColumnHeaderClick, this, AColumn); }
+  virtual void DoFocusedNodeChanged(TcxTreeListNode* APrevNode, TcxTreeListNode* ANode);
+  virtual void DoFocusedColumnChanged(TcxTreeListColumn* APrevColumn, TcxTreeListColumn* AColumn);
+  virtual void DoNodeChanged(TcxTreeListNode* ANode, TcxTreeListColumn* AColumn);
+  virtual void DoDataChanged() { RaiseEvent(OnDataChanged, this); }
+  virtual void DoLayoutChanged() { RaiseEvent(OnLayoutChanged, this); }
+  virtual void DoTopRecordIndexChanged() { RaiseEvent(OnTopRecordIndexChanged, this); }
+  virtual void DoCustomizationFormVisibleChanged() { RaiseEvent(OnCustomizationFormVisibleChanged, this); }
+  virtual void DoHotTrackNode(TcxTreeListNode* ANode, TShiftState AShift, TCursor& ACursor);
+  virtual void DoBandSizeChanged(TObject* ABand) { RaiseEvent(OnBandSizeChanged, this, ABand); }
+  virtual void DoColumnSizeChanged(TcxTreeListColumn* AColumn) { RaiseEvent(OnColumnSizeChanged, this, AColumn); }
+  // A visible band's width was set: the bands keep it in later fits, then OnBandSizeChanged.
+  virtual void BandSizeChanged(TcxTreeListBand* ABand);
+  // A column was sized by the user: OnColumnSizeChanged.
+  virtual void ColumnSizeChanged(TcxTreeListColumn* AColumn) { DoColumnSizeChanged(AColumn); }
+  virtual void DoBandHeaderClick(TObject* ABand) { RaiseEvent(OnBandHeaderClick, this, ABand); }
+  virtual void DoColumnHeaderClick(TcxTreeListColumn* AColumn) { RaiseEvent(OnColumnHeaderClick, this, AColumn); }
+  // OnIsGroupNode's answer; AIsGroup comes in as whether the node has children.
+  virtual void DoIsGroupNode(TcxTreeListNode* ANode, bool& AIsGroup) { RaiseEvent(OnIsGroupNode, this, ANode, AIsGroup); }
+  // OnMoveTo over the nodes left to move: the handler may do the work (ADone) or turn a move into a copy.
+  virtual void DoMoveTo(TcxTreeListNode* ATarget, TcxTreeListNodeAttachMode AMode,
+                        const std::vector<TcxTreeListNode*>& AList, bool& ACopy, bool& ADone) {
+    RaiseEvent(OnMoveTo, this, ATarget, AMode, AList, ACopy, ADone);
+  }
 
   // ---- Rows view (cxTLViewInfo.cpp) ----
   TcxTreeListViewInfo* TreeListViewInfo() const;
@@ -782,6 +801,8 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   void SetImages(TImageList* AValue);
   TImageList* StateImages() const { return FStateImages; }
   void SetStateImages(TImageList* AValue);
+  // Either image list changed (or was set): the indent follows its width.
+  virtual void ImagesChanged() { LayoutChanged(); }
   // The height of a row line: the height set, or with none set (0) the
   // view's own height for the fonts and images (laid out first when due;
   // 0 before the control can lay out).
@@ -794,6 +815,8 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   Integer AssignedRowHeight() const { return FDefaultRowHeight; }
   // The top shown node's visible index; setting it lays the rows out anew.
   Integer TopVisibleIndex() const;
+  Integer GetTopVisibleIndex() const { return TopVisibleIndex(); }
+  Integer GetVisibleRowCount() { return VisibleRowCount(); }
   void SetTopVisibleIndex(Integer AValue);
   // Rows wholly shown; -1 while the control has no window to lay them out in.
   Integer VisibleRowCount();

@@ -904,7 +904,7 @@ void TcxTreeListColumn::SizeByDelta(TcxSizingDirection ADirection, Integer ADelt
   if (ADelta == 0) return;
   if (ADirection == cxsdVertical) return SetLineCount(FPosition.LineCount + ADelta);
   SetWidth(FDisplayWidth - TreeIndentOf(this) + ADelta);
-  if (TcxCustomTreeListControl* C = TreeList()) C->DoColumnSizeChanged(this);
+  if (TcxCustomTreeListControl* C = TreeList()) C->ColumnSizeChanged(this);
 }
 
 void TcxTreeListColumn::MakeVisible() {
