@@ -857,6 +857,9 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   void DrawDragPicture(TCanvas* ACanvas) override;
   // The node the drag picture shows: the drag source, else the node under the mouse.
   TcxTreeListNode* DraggedPictureNode();
+  // The look and the text of ANode's drag picture: its cell in the first visible column.
+  virtual TcxViewParams GetDragParams(TcxTreeListNode* ANode);
+  virtual String GetDragText(TcxTreeListNode* ANode);
 
 protected:
   void DoStartDrag(TDragObject*& DragObject) override;
