@@ -462,7 +462,7 @@ void TcxTreeListNodes::NodesChanged() {
 
 void TcxTreeListNodes::NodeChanged(TcxTreeListNode* ANode) {
   if (ANode)
-    FOwner->NodeChanged(ANode);
+    FOwner->NodeChangedNotify(ANode);
   else
     NodesChanged();
 }

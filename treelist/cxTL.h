@@ -377,7 +377,8 @@ class TcxTreeListNodesOwner : public TcxEditingControl {
 
   // ---- Hooks the view overrides ----
   virtual void NodeAttaching(TcxTreeListNode*, TcxTreeListNode*, Integer /*ALink*/) {}
-  virtual void NodeChanged(TcxTreeListNode*) {}
+  // The store says a node's own state changed (its has-children mark).
+  virtual void NodeChangedNotify(TcxTreeListNode*) {}
   virtual void RepaintNode(TcxTreeListNode*, bool) {}
   virtual void MakeNodeVisible(TcxTreeListNode*) {}
   virtual void MakeFocusedNodeVisible() {}

@@ -832,6 +832,9 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   // waits to be shown).
   void MakeFocusedNodeVisible() override;
   void RepaintNode(TcxTreeListNode* ANode, bool ARecalculate) override;
+  // A shown node whose own state changed (an expand button coming or
+  // going) is laid out anew; outside an update only.
+  void NodeChangedNotify(TcxTreeListNode* ANode) override;
   // The node's row rectangle (cells only with ACellsOnly); empty without a row on screen.
   TRect NodeCellsBounds(TcxTreeListNode* ANode, bool ACellsOnly) override;
   void ComputeScrollBarParams() override;

@@ -1706,6 +1706,11 @@ void TcxCustomTreeListControl::RepaintNode(TcxTreeListNode* ANode, bool ARecalcu
   InvalidateArea(Row->RowRect, false);
 }
 
+void TcxCustomTreeListControl::NodeChangedNotify(TcxTreeListNode* ANode) {
+  if (IsLocked() || IsLoading() || IsDestroying() || !ANode->IsVisible()) return;
+  RepaintNode(ANode, true);
+}
+
 TRect TcxCustomTreeListControl::NodeCellsBounds(TcxTreeListNode* ANode, bool ACellsOnly) {
   TcxTreeListViewInfo* VI = TreeListViewInfo();
   if (VI->IsDirty()) VI->Calculate();
