@@ -6,7 +6,6 @@
 #include "foundation/cxClasses.h"
 #include "foundation/cxGraphics.h"
 #include "platform/rtl/sysutils.h"
-#include "treelist/cxEditingController.h"
 #include "treelist/cxTLAutoWidth.h"
 #include "treelist/cxTLViewInfo.h"
 
@@ -681,12 +680,8 @@ void TcxTreeListColumn::SetIndex(Integer AValue) {
   TcxCustomTreeListControl* C = TreeList();
   const Integer Old = ItemIndex();
   if (!C || Old < 0 || AValue == Old || AValue < 0 || AValue >= C->ItemCount()) return;
-  // An open editor shows its cell's stored value again once the items have
-  // traded places: what was typed in it is stored first (a value the
-  // editor refuses keeps the column where it is).
-  if (TcxEditingController* Editing = C->Controller() ? C->Controller()->EditingController() : nullptr;
-      Editing && Editing->IsEditing() && !Editing->StoreBeforeRecordChange())
-    return;
+  // A value the editor refuses keeps the column where it is.
+  if (!C->StoreTypedTextBeforeItemsChange()) return;
   TTreeListUpdate Update(C);
   C->ExchangeContainerItems(Old, AValue);
   // One place towards the new index; the neighbour there takes the old place.

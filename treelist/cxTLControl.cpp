@@ -730,6 +730,11 @@ void TcxCustomTreeListControl::EndUpdate() {
   if (TcxTreeListNode* Node = std::exchange(FNodeToShow, nullptr)) MakeNodeVisible(Node);
 }
 
+bool TcxCustomTreeListControl::StoreTypedTextBeforeItemsChange() {
+  TcxEditingController* Editing = Controller() ? Controller()->EditingController() : nullptr;
+  return !Editing || !Editing->IsEditing() || Editing->StoreBeforeRecordChange();
+}
+
 // ---- Nodes ----
 
 bool TcxCustomTreeListControl::InsertNode(bool AInsert) {

@@ -638,6 +638,11 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   // Band headers off, one band with defaults holding every column (with defaults).
   void RestoreDefaultLayout();
 
+  // The data items change under an open editor, which then shows its
+  // cell's stored value anew: what was typed goes into the record first.
+  // False when the editor refuses its text (nothing may change then).
+  bool StoreTypedTextBeforeItemsChange();
+
   // ---- Hourglass ----
   // With OptionsBehavior.ShowHourGlass the screen shows the hourglass until
   // the layout is next brought up to date (the cursor before it returns).

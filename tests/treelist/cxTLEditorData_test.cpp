@@ -176,6 +176,36 @@ TEST(TreeListEditorData, MovingTheEditedColumnsIndexKeepsTheTypedText) {
   }
 }
 
+// A footer summary made or freed while an editor is open (of the edited
+// column or another) leaves what was typed in the editor.
+TEST(TreeListEditorData, AFooterSummaryMadeOrFreedKeepsTheTypedText) {
+  struct TCase {
+    const char* Way;
+    Integer Column;
+    TcxSummaryKind Before, After;
+  };
+  const TCase Cases[] = {
+      {"edited column's summary made", 0, skNone, skCount},
+      {"another column's summary made", 1, skNone, skCount},
+      {"edited column's summary freed", 0, skCount, skNone},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Way);
+    TEditFixture F;
+    F.View()->SetFooter(true);
+    F.Column(Case.Column)->SummaryFooter()->SetKind(Case.Before);
+    F.Type(F.B, u"typed");
+    F.Column(Case.Column)->SummaryFooter()->SetKind(Case.After);
+    Application->ProcessMessages();
+    EXPECT_EQ(F.Column(Case.Column)->SummaryFooter()->Kind(), Case.After);
+    ASSERT_TRUE(F.Tree->Controller()->IsEditing());
+    EXPECT_EQ(static_cast<TcxCustomTextEdit*>(F.Edit())->Text(), u"typed");
+    TestKey(VK_RETURN);
+    Application->ProcessMessages();
+    EXPECT_EQ(F.Name(F.B), "typed");
+  }
+}
+
 // Every node goes while an editor is open: the editor closes, the control
 // takes the focus back, and a key typed then reaches no hidden editor.
 TEST(TreeListEditorData, ClearingTheNodesClosesTheEditor) {
