@@ -338,7 +338,7 @@ class TcxTreeListNodesOwner : public TcxEditingControl {
 
   // ---- Nodes ----
   // A new node (from NewNode) with its record, not yet linked.
-  TcxTreeListNode* CreateNode();
+  virtual TcxTreeListNode* CreateNode();
   TcxTreeListNode* AddNode(TcxTreeListNode* ANode, TcxTreeListNode* ARelative, TcxTreeListNodeAttachMode AMode);
   // As above, then the node takes AData.
   TcxTreeListNode* AddNode(TcxTreeListNode* ANode, TcxTreeListNode* ARelative, TcxTreeListNodeAttachMode AMode,
@@ -354,10 +354,10 @@ class TcxTreeListNodesOwner : public TcxEditingControl {
     return AddNode(nullptr, ASibling ? ASibling->Parent() : nullptr, tlamAddFirst);
   }
   TcxTreeListNode* Insert(TcxTreeListNode* ABefore) { return AddNode(nullptr, ABefore, tlamInsert); }
-  void MoveNode(TcxTreeListNode* ANode, TcxTreeListNode* ATarget, TcxTreeListNodeAttachMode AMode);
+  virtual void MoveNode(TcxTreeListNode* ANode, TcxTreeListNode* ATarget, TcxTreeListNodeAttachMode AMode);
   // A copy of ASource with its subtree as the last child of ATarget.
-  TcxTreeListNode* CopyNode(TcxTreeListNode* ASource, TcxTreeListNode* ATarget);
-  void ChangeExpanded(TcxTreeListNode* ANode, bool AExpand);
+  virtual TcxTreeListNode* CopyNode(TcxTreeListNode* ASource, TcxTreeListNode* ATarget);
+  virtual void ChangeExpanded(TcxTreeListNode* ANode, bool AExpand);
   void ExpandAllNodes();
   void CollapseAllNodes();
   void Clear() { ClearNodes(); }
@@ -376,10 +376,10 @@ class TcxTreeListNodesOwner : public TcxEditingControl {
   // Keeps the sorted-items list: an order appends an item not in it, soNone removes it.
   void SetItemSortOrder(Integer AItemIndex, TcxDataSortOrder AOrder);
   TcxDataSortOrder GetItemSortOrder(Integer AItemIndex) const;
-  void BuildSortInfo();
+  virtual void BuildSortInfo();
   const std::vector<TcxDataSortInfo>& SortInfo() const { return FSortInfo; }
   bool HasSortedItems() const;
-  void Resort();
+  virtual void Resort();
   void BeginSort() { ++FSortLock; }
   bool IsSortLocked() const { return FSortLock > 0; }
   void EndSort();
@@ -465,7 +465,7 @@ protected:
   virtual void NodeRemoved(TcxTreeListNode* ANode);
   // A freed record waits for the next compaction.
   virtual void QueueFreedRecord(Integer ARecordIndex) { FFreedRecords.push_back(ARecordIndex); }
-  void CompactRecords();
+  virtual void CompactRecords();
   // The data controller deletes the freed records (ascending indexes).
   virtual void DeleteFreedRecords(const std::vector<Integer>& ARecords);
 

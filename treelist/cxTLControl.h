@@ -590,7 +590,7 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   // after a line break, depth first ignoring expansion (only the selected
   // nodes with ASelectedOnly). Without headers the text starts with the
   // first node's line. Answers the text; an empty one is not copied.
-  String CopyToClipboard(bool ASelectedOnly);
+  virtual String CopyToClipboard(bool ASelectedOnly);
 
   // ---- Images and groups ----
   // The room of the node images in the column that carries the tree: one
@@ -636,7 +636,7 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   // True restores the default layout.
   void SetDefaultLayout(bool AValue);
   // Band headers off, one band with defaults holding every column (with defaults).
-  void RestoreDefaultLayout();
+  virtual void RestoreDefaultLayout();
 
   // The data items change under an open editor, which then shows its
   // cell's stored value anew: what was typed goes into the record first.
@@ -654,7 +654,7 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   // A hidden node is ignored; none focuses no node.
   void SetFocusedNode(TcxTreeListNode* ANode);
   // True focuses ANode; false takes the focus away only when ANode has it.
-  void SetNodeFocused(TcxTreeListNode* ANode, bool AValue);
+  virtual void SetNodeFocused(TcxTreeListNode* ANode, bool AValue);
 
   // ---- Nodes ----
   // The first top-level node; none in an empty tree.
@@ -682,32 +682,32 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   // no node does. With AExpandedOnly only shown nodes are visited; otherwise
   // a collapsed node that has children still to come is expanded and
   // collapsed again first, so they load.
-  TcxTreeListNode* FindNode(const std::function<bool(TcxTreeListNode*)>& AMatch, TcxTreeListNode* AStart,
+  virtual TcxTreeListNode* FindNode(const std::function<bool(TcxTreeListNode*)>& AMatch, TcxTreeListNode* AStart,
                             bool AForward, bool AExpandedOnly);
   // ---- Selection ----
   // The selection a mouse press or key with AShift makes: with Shift the
   // range from the anchor to ANode, with Ctrl ANode toggled, with neither
   // the focused node alone (multi-selection only).
-  void SelectNodeByShift(TcxTreeListNode* ANode, TShiftState AShift);
+  virtual void SelectNodeByShift(TcxTreeListNode* ANode, TShiftState AShift);
   // With multi-selection (or nothing focused) the selection list, else the focused node.
   Integer SelectionCount() const;
   TcxTreeListNode* Selections(Integer AIndex) const;
   // Every node, depth first and ignoring expansion, that OnCanSelectNode
   // allows; raises no selection change itself.
-  void SelectAll();
+  virtual void SelectAll();
   // Only ANodes selected, with one selection change at the end.
-  void SelectNodes(const std::vector<TcxTreeListNode*>& ANodes);
+  virtual void SelectNodes(const std::vector<TcxTreeListNode*>& ANodes);
   // Marks a node selected; EcxTreeList "Multi select required" without multi-selection.
-  void SelectNode(TcxTreeListNode* ANode);
+  virtual void SelectNode(TcxTreeListNode* ANode);
   // The selection becomes the nodes of AList in its order (none, repeats
   // and other trees' nodes left out), with one selection change when it
   // differs; EcxTreeList "Multi select required" without multi-selection.
-  void SetSelection(const std::vector<TcxTreeListNode*>& AList);
+  virtual void SetSelection(const std::vector<TcxTreeListNode*>& AList);
   // Takes a node (none: nothing) out of the selection.
-  void UnselectNode(TcxTreeListNode* ANode);
+  virtual void UnselectNode(TcxTreeListNode* ANode);
   // Empties the selection, with one selection change at the end (none when
   // nothing was selected).
-  void UnselectAllNodes();
+  virtual void UnselectAllNodes();
   // AList becomes the selection list with multi-selection, else the focused
   // node alone (empty when nothing is focused).
   void GetSelections(std::vector<TcxTreeListNode*>& AList) const;
@@ -729,8 +729,8 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   // While column positions are frozen (between these calls, and while the
   // component loads) a column's band index is only kept: the band it names
   // may not exist yet. The last release moves each column to that band.
-  void BeginColumnPositions();
-  void EndColumnPositions();
+  virtual void BeginColumnPositions();
+  virtual void EndColumnPositions();
   bool ColumnPositionsFrozen() const;
   void ApplyDataChange(TcxUpdateControlInfo* AInfo) override;
 
@@ -893,7 +893,7 @@ protected:
   virtual std::unique_ptr<TcxTreeListColumn> NewColumn() { return std::make_unique<TcxTreeListColumn>(this); }
   // Each listener hears that the control changed (or, while it is being
   // destroyed, that it goes).
-  void NotifyListeners();
+  virtual void NotifyListeners();
   // Whether the nodes' records are known to match the data; a control that
   // reads its records from elsewhere answers false when they may have moved on.
   virtual bool IsDataInStep() const { return true; }
