@@ -425,7 +425,8 @@ void TcxCustomTreeListControl::DestroyColumns() {
 
 void TcxCustomTreeListControl::BandSizeChanged(TcxTreeListBand* ABand) {
   FBands->BandSizeChanged(ABand);
-  if (!IsDestroying()) DoBandSizeChanged(ABand);
+  // Widths set while loading or inside an update are no user's sizing.
+  if (!IsLocked() && !IsLoading() && !IsDestroying()) DoBandSizeChanged(ABand);
 }
 
 // ---- Change notice, listeners ----

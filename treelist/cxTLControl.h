@@ -779,7 +779,8 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   virtual void DoHotTrackNode(TcxTreeListNode* ANode, TShiftState AShift, TCursor& ACursor);
   virtual void DoBandSizeChanged(TObject* ABand) { RaiseEvent(OnBandSizeChanged, this, ABand); }
   virtual void DoColumnSizeChanged(TcxTreeListColumn* AColumn) { RaiseEvent(OnColumnSizeChanged, this, AColumn); }
-  // A visible band's width was set: the bands keep it in later fits, then OnBandSizeChanged.
+  // A visible band's width was set: the bands keep it in later fits, then
+  // (outside an update and loading) OnBandSizeChanged.
   virtual void BandSizeChanged(TcxTreeListBand* ABand);
   // A column was sized by the user: OnColumnSizeChanged.
   virtual void ColumnSizeChanged(TcxTreeListColumn* AColumn) { DoColumnSizeChanged(AColumn); }

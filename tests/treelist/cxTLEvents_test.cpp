@@ -294,6 +294,9 @@ TEST(TreeListEvents, BandSizeChangedIsToldForAShownBandOnly) {
   TcxTreeListBand* Hidden = T.List->Bands()->Add();
   Hidden->SetVisible(false);
   Hidden->SetWidth(90);
+  T.List->BeginUpdate();
+  Band->SetWidth(170);  // inside an update: not told
+  T.List->EndUpdate();
   EXPECT_EQ(Widths, (std::vector<Integer>{150}));
 }
 
