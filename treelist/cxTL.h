@@ -238,13 +238,6 @@ class TcxTreeListNodes : public TPersistent {
 
   // Attaches ANode (a new one when nullptr) by AMode relative to ARelative.
   TcxTreeListNode* AddNode(TcxTreeListNode* ANode, TcxTreeListNode* ARelative, TcxTreeListNodeAttachMode AMode);
-  // As above, then the node takes AData.
-  TcxTreeListNode* AddNode(TcxTreeListNode* ANode, TcxTreeListNode* ARelative, TcxTreeListNodeAttachMode AMode,
-                           std::intptr_t AData) {
-    TcxTreeListNode* Result = AddNode(ANode, ARelative, AMode);
-    Result->SetData(AData);
-    return Result;
-  }
   void Clear();
   virtual void NodesChanged();
   virtual void NodeChanged(TcxTreeListNode* ANode);

@@ -683,7 +683,7 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   // a collapsed node that has children still to come is expanded and
   // collapsed again first, so they load.
   virtual TcxTreeListNode* FindNode(const std::function<bool(TcxTreeListNode*)>& AMatch, TcxTreeListNode* AStart,
-                            bool AForward, bool AExpandedOnly);
+                                    bool AForward, bool AExpandedOnly);
   // ---- Selection ----
   // The selection a mouse press or key with AShift makes: with Shift the
   // range from the anchor to ANode, with Ctrl ANode toggled, with neither
@@ -787,8 +787,11 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   virtual void DoBandHeaderClick(TObject* ABand) { RaiseEvent(OnBandHeaderClick, this, ABand); }
   virtual void DoColumnHeaderClick(TcxTreeListColumn* AColumn) { RaiseEvent(OnColumnHeaderClick, this, AColumn); }
   // OnIsGroupNode's answer; AIsGroup comes in as whether the node has children.
-  virtual void DoIsGroupNode(TcxTreeListNode* ANode, bool& AIsGroup) { RaiseEvent(OnIsGroupNode, this, ANode, AIsGroup); }
-  // OnMoveTo over the nodes left to move: the handler may do the work (ADone) or turn a move into a copy.
+  virtual void DoIsGroupNode(TcxTreeListNode* ANode, bool& AIsGroup) {
+    RaiseEvent(OnIsGroupNode, this, ANode, AIsGroup);
+  }
+  // OnMoveTo over the nodes left to move: the handler may do the work
+  // (ADone) or turn a move into a copy.
   virtual void DoMoveTo(TcxTreeListNode* ATarget, TcxTreeListNodeAttachMode AMode,
                         const std::vector<TcxTreeListNode*>& AList, bool& ACopy, bool& ADone) {
     RaiseEvent(OnMoveTo, this, ATarget, AMode, AList, ACopy, ADone);

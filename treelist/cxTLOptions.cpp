@@ -392,9 +392,8 @@ void TcxTreeListColumnSummaryFooter::SetKind(TcxSummaryKind AValue) {
   // an open editor: what was typed in it is kept (stored first; a value the
   // editor refuses keeps the kind as it is).
   const bool ItemChanges = AValue == skNone ? Item != nullptr : Item == nullptr;
-  if (ItemChanges)
-    if (TcxCustomTreeListControl* TreeList = FColumn->TreeList(); TreeList && !TreeList->StoreTypedTextBeforeItemsChange())
-      return;
+  TcxCustomTreeListControl* TreeList = FColumn->TreeList();
+  if (ItemChanges && TreeList && !TreeList->StoreTypedTextBeforeItemsChange()) return;
   if (AValue == skNone) {
     if (!Item) return;
     FFormat = Item->Format();
