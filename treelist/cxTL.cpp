@@ -52,7 +52,8 @@ TcxTreeListNode::~TcxTreeListNode() {
   TUpdateGuard Guard(C);
   // While the owner is destroyed its descendant's part (which handlers
   // reach) is gone already: nodes are freed silently then.
-  if (FParent && !C->IsDestroying()) C->RaiseEvent(C->OnDeletion, C, this);
+  if (!C->IsDestroying()) C->NodeRemoving(this);
+  if (FParent && !C->IsDestroying()) C->DoDeletion(this);
   if (FCount > 0) DeleteChildren();
   C->ForgetNode(this);
   if (!C->IsLoading() && !C->IsDestroying()) C->NodeRemoved(this);
@@ -202,8 +203,8 @@ void TcxTreeListNode::Collapse(bool ARecurse) {
     for (TcxTreeListNode* Child = FFirst; Child; Child = Child->FNext) Child->Collapse(true);
 }
 
-bool TcxTreeListNode::CanExpand() { return Control()->DoCanExpand(this); }
-bool TcxTreeListNode::CanCollapse() { return Control()->DoCanCollapse(this); }
+bool TcxTreeListNode::CanExpand() { return Control()->CanExpand(this); }
+bool TcxTreeListNode::CanCollapse() { return Control()->CanCollapse(this); }
 
 void TcxTreeListNode::SetHasChildren(bool AValue) {
   const Integer Old = FState;
@@ -461,7 +462,7 @@ void TcxTreeListNodes::NodesChanged() {
 
 void TcxTreeListNodes::NodeChanged(TcxTreeListNode* ANode) {
   if (ANode)
-    FOwner->NodeChanged(ANode);
+    FOwner->NodeChangedNotify(ANode);
   else
     NodesChanged();
 }
@@ -580,8 +581,7 @@ void TcxTreeListNodes::SaveToStream(TStream* AStream) {
   for (TcxTreeListNode* N = FRoot.get(); N; N = N->GetNext()) N->WriteNodeToStream(Writer);
   const Int64 End = AStream->Position();
   AStream->SetPosition(Start);
-  Writer.WriteCardinal(cxTreeListStreamVersion);
-  Writer.WriteCardinal(Cardinal(End - Start));
+  FOwner->WriteStreamHeader(Writer, Cardinal(End - Start));
   AStream->SetPosition(End);
 }
 
@@ -595,10 +595,8 @@ void TcxTreeListNodes::LoadFromStream(TStream* AStream) {
     std::unique_ptr<TcxTreeListNode> NodeProbe(FOwner->NewNode());
     NodeProbe->FOwner = nullptr;
     const Integer RecordSize = NodeProbe->MinStreamRecordSize();
-    if (Length < cxTreeListStreamHeaderSize) StreamError(cxSTreeListInvalidStream);
     TBinaryReader Reader(AStream);
-    if (Reader.ReadCardinal() != cxTreeListStreamVersion) StreamError(cxSTreeListStreamVersion);
-    if (Int64(Reader.ReadCardinal()) != Length) StreamError(cxSTreeListInvalidStream);
+    FOwner->ReadStreamHeader(Reader, Length);
     std::vector<bool> RecordUsed(size_t(RecordCount), false);
     // Children still to read on each open level; the root opens the first.
     std::vector<Integer> Pending;
@@ -817,9 +815,9 @@ void TcxTreeListNodesOwner::ChangeExpanded(TcxTreeListNode* ANode, bool AExpand)
     State &= ~tlnsHasChildren;
   ANode->FState = State;
   if (AExpand)
-    RaiseEvent(OnExpanded, this, ANode);
+    DoExpanded(ANode);
   else
-    RaiseEvent(OnCollapsed, this, ANode);
+    DoCollapsed(ANode);
   FNodes->FState |= tlsNumberingOutOfDate;
   LayoutChanged();
 }
@@ -846,9 +844,7 @@ void TcxTreeListNodesOwner::SetMultiSelect(bool AValue) {
 void TcxTreeListNodesOwner::SelectNode(TcxTreeListNode* ANode, bool ASelect) {
   const auto It = std::find(FSelection.begin(), FSelection.end(), ANode);
   if (ASelect) {
-    bool Allow = true;
-    RaiseEvent(OnCanSelectNode, this, ANode, Allow);
-    if (!Allow || It != FSelection.end()) return;
+    if (!DoCanSelectNode(ANode) || It != FSelection.end()) return;
     FSelection.push_back(ANode);
   } else {
     if (It == FSelection.end()) return;
@@ -865,15 +861,25 @@ Integer TcxTreeListNodesOwner::GetNodeImageIndex(const TcxTreeListNode* ANode, T
   return ANode->StoredImageIndex(AType);
 }
 
-bool TcxTreeListNodesOwner::DoCanExpand(TcxTreeListNode* ANode) {
-  bool Allow = ANode->HasChildren();
-  if (Allow) RaiseEvent(OnExpanding, this, ANode, Allow);
+bool TcxTreeListNodesOwner::CanExpand(TcxTreeListNode* ANode) { return ANode->HasChildren() && DoExpanding(ANode); }
+
+bool TcxTreeListNodesOwner::CanCollapse(TcxTreeListNode* ANode) { return ANode->HasChildren() && DoCollapsing(ANode); }
+
+bool TcxTreeListNodesOwner::DoExpanding(TcxTreeListNode* ANode) {
+  bool Allow = true;
+  RaiseEvent(OnExpanding, this, ANode, Allow);
   return Allow;
 }
 
-bool TcxTreeListNodesOwner::DoCanCollapse(TcxTreeListNode* ANode) {
-  bool Allow = ANode->HasChildren();
-  if (Allow) RaiseEvent(OnCollapsing, this, ANode, Allow);
+bool TcxTreeListNodesOwner::DoCollapsing(TcxTreeListNode* ANode) {
+  bool Allow = true;
+  RaiseEvent(OnCollapsing, this, ANode, Allow);
+  return Allow;
+}
+
+bool TcxTreeListNodesOwner::DoCanSelectNode(TcxTreeListNode* ANode) {
+  bool Allow = true;
+  RaiseEvent(OnCanSelectNode, this, ANode, Allow);
   return Allow;
 }
 
@@ -885,7 +891,7 @@ void TcxTreeListNodesOwner::NodeRemoved(TcxTreeListNode* ANode) {
   const Integer R = ANode->RecordIndex();
   if (GetNodeByRecord(R) == ANode) {
     FRecordNodes[size_t(R)] = nullptr;
-    FFreedRecords.push_back(R);
+    QueueFreedRecord(R);
   }
   const auto It = std::find(FSelection.begin(), FSelection.end(), ANode);
   if (It != FSelection.end()) FSelection.erase(It);
@@ -913,9 +919,24 @@ void TcxTreeListNodesOwner::CompactRecords() {
   FRecordNodes.resize(Kept);
   // Freed records move no focus to another row: without a focused node the
   // tree keeps none.
+  DeleteFreedRecords(Freed);
+}
+
+void TcxTreeListNodesOwner::DeleteFreedRecords(const std::vector<Integer>& ARecords) {
   const bool NoneFocused = DataController()->GetFocusedRecordIndex() < 0;
-  DataController()->DeleteRecords(Freed);
+  DataController()->DeleteRecords(ARecords);
   if (NoneFocused && DataController()->GetFocusedRecordIndex() >= 0) DataController()->FocusRow(-1);
+}
+
+void TcxTreeListNodesOwner::WriteStreamHeader(TBinaryWriter& AWriter, Cardinal ASize) {
+  AWriter.WriteCardinal(GetStreamVersion());
+  AWriter.WriteCardinal(ASize);
+}
+
+void TcxTreeListNodesOwner::ReadStreamHeader(TBinaryReader& AReader, Int64 ASize) {
+  if (ASize < cxTreeListStreamHeaderSize) StreamError(cxSTreeListInvalidStream);
+  if (AReader.ReadCardinal() != GetStreamVersion()) StreamError(cxSTreeListStreamVersion);
+  if (Int64(AReader.ReadCardinal()) != ASize) StreamError(cxSTreeListInvalidStream);
 }
 
 void TcxTreeListNodesOwner::DoChange(bool ADelayed) {
@@ -969,7 +990,7 @@ void TcxTreeListNodesOwner::EndSort() {
 
 void TcxTreeListNodesOwner::Resort() {
   if (FSortLock > 0 || FDestroying || DataController()->GetRecordCount() != AbsoluteNodeCount()) return;
-  RaiseEvent(OnSorting, this);
+  DoSorting();
   FSortPending = false;
   try {
     if (HasSortedItems()) {
@@ -980,10 +1001,10 @@ void TcxTreeListNodesOwner::Resort() {
       SortingCleared();
     }
   } catch (...) {
-    RaiseEvent(OnAfterSorting, this);
+    DoAfterSorting();
     throw;
   }
-  RaiseEvent(OnAfterSorting, this);
+  DoAfterSorting();
 }
 
 Integer TcxTreeListNodesOwner::CompareNodesByColumns(TcxTreeListNode* ANode1, TcxTreeListNode* ANode2) {

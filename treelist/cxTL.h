@@ -331,8 +331,15 @@ class TcxTreeListNodesOwner : public TcxEditingControl {
 
   // ---- Nodes ----
   // A new node (from NewNode) with its record, not yet linked.
-  TcxTreeListNode* CreateNode();
+  virtual TcxTreeListNode* CreateNode();
   TcxTreeListNode* AddNode(TcxTreeListNode* ANode, TcxTreeListNode* ARelative, TcxTreeListNodeAttachMode AMode);
+  // As above, then the node takes AData.
+  TcxTreeListNode* AddNode(TcxTreeListNode* ANode, TcxTreeListNode* ARelative, TcxTreeListNodeAttachMode AMode,
+                           std::intptr_t AData) {
+    TcxTreeListNode* Result = AddNode(ANode, ARelative, AMode);
+    Result->SetData(AData);
+    return Result;
+  }
   TcxTreeListNode* Add(TcxTreeListNode* ASibling = nullptr) {
     return AddNode(nullptr, ASibling ? ASibling->Parent() : nullptr, tlamAdd);
   }
@@ -340,13 +347,15 @@ class TcxTreeListNodesOwner : public TcxEditingControl {
     return AddNode(nullptr, ASibling ? ASibling->Parent() : nullptr, tlamAddFirst);
   }
   TcxTreeListNode* Insert(TcxTreeListNode* ABefore) { return AddNode(nullptr, ABefore, tlamInsert); }
-  void MoveNode(TcxTreeListNode* ANode, TcxTreeListNode* ATarget, TcxTreeListNodeAttachMode AMode);
+  virtual void MoveNode(TcxTreeListNode* ANode, TcxTreeListNode* ATarget, TcxTreeListNodeAttachMode AMode);
   // A copy of ASource with its subtree as the last child of ATarget.
-  TcxTreeListNode* CopyNode(TcxTreeListNode* ASource, TcxTreeListNode* ATarget);
-  void ChangeExpanded(TcxTreeListNode* ANode, bool AExpand);
+  virtual TcxTreeListNode* CopyNode(TcxTreeListNode* ASource, TcxTreeListNode* ATarget);
+  virtual void ChangeExpanded(TcxTreeListNode* ANode, bool AExpand);
   void ExpandAllNodes();
   void CollapseAllNodes();
-  void Clear() { FNodes->Clear(); }
+  void Clear() { ClearNodes(); }
+  // The store's Clear: every node goes.
+  virtual void ClearNodes() { FNodes->Clear(); }
   // The node that owns a record (nullptr when none).
   TcxTreeListNode* GetNodeByRecord(Integer ARecordIndex) const;
   Integer AbsoluteNodeCount() const { return Integer(FRecordNodes.size()); }
@@ -360,10 +369,10 @@ class TcxTreeListNodesOwner : public TcxEditingControl {
   // Keeps the sorted-items list: an order appends an item not in it, soNone removes it.
   void SetItemSortOrder(Integer AItemIndex, TcxDataSortOrder AOrder);
   TcxDataSortOrder GetItemSortOrder(Integer AItemIndex) const;
-  void BuildSortInfo();
+  virtual void BuildSortInfo();
   const std::vector<TcxDataSortInfo>& SortInfo() const { return FSortInfo; }
   bool HasSortedItems() const;
-  void Resort();
+  virtual void Resort();
   void BeginSort() { ++FSortLock; }
   bool IsSortLocked() const { return FSortLock > 0; }
   void EndSort();
@@ -375,7 +384,8 @@ class TcxTreeListNodesOwner : public TcxEditingControl {
 
   // ---- Hooks the view overrides ----
   virtual void NodeAttaching(TcxTreeListNode*, TcxTreeListNode*, Integer /*ALink*/) {}
-  virtual void NodeChanged(TcxTreeListNode*) {}
+  // The store says a node's own state changed (its has-children mark).
+  virtual void NodeChangedNotify(TcxTreeListNode*) {}
   virtual void RepaintNode(TcxTreeListNode*, bool) {}
   virtual void MakeNodeVisible(TcxTreeListNode*) {}
   virtual void MakeFocusedNodeVisible() {}
@@ -389,8 +399,9 @@ class TcxTreeListNodesOwner : public TcxEditingControl {
   // before a node may expand or collapse; never here.
   virtual bool IsStructureOutdated() { return false; }
   virtual Integer GetNodeImageIndex(const TcxTreeListNode* ANode, TcxTreeListImageIndexType AType) const;
-  virtual bool DoCanExpand(TcxTreeListNode* ANode);
-  virtual bool DoCanCollapse(TcxTreeListNode* ANode);
+  // A node with children, unless its expanding (collapsing) event refuses.
+  virtual bool CanExpand(TcxTreeListNode* ANode);
+  virtual bool CanCollapse(TcxTreeListNode* ANode);
   virtual String GetNodeText(const TcxTreeListNode* ANode, Integer AItemIndex) const;
 
   // ---- Events ----
@@ -405,6 +416,22 @@ class TcxTreeListNodesOwner : public TcxEditingControl {
   TcxTreeListNotifyEvent OnSorting;
   TcxTreeListNotifyEvent OnAfterSorting;
   TcxTreeListNotifyEvent OnChange;
+
+  // ---- Event raisers (each marks the change first) ----
+  // The permission raisers answer whether the handler allows it.
+  virtual bool DoExpanding(TcxTreeListNode* ANode);
+  virtual bool DoCollapsing(TcxTreeListNode* ANode);
+  virtual void DoExpanded(TcxTreeListNode* ANode) { RaiseEvent(OnExpanded, this, ANode); }
+  virtual void DoCollapsed(TcxTreeListNode* ANode) { RaiseEvent(OnCollapsed, this, ANode); }
+  virtual void DoDeletion(TcxTreeListNode* ANode) { RaiseEvent(OnDeletion, this, ANode); }
+  virtual bool DoCanSelectNode(TcxTreeListNode* ANode);
+  // OnCompare's answer for two nodes (AResult comes in as 1).
+  virtual void DoCompare(TcxTreeListNode* ANode1, TcxTreeListNode* ANode2, Integer& AResult) {
+    RaiseEvent(OnCompare, this, ANode1, ANode2, AResult);
+  }
+  virtual void DoSorting() { RaiseEvent(OnSorting, this); }
+  virtual void DoAfterSorting() { RaiseEvent(OnAfterSorting, this); }
+  virtual void DoSelectionChanged() { RaiseEvent(OnSelectionChanged, this); }
 
   // The change notice: with ADelayed (after a sort) only while changes are
   // not delayed; OnChange fires when something happened since the last
@@ -425,9 +452,27 @@ class TcxTreeListNodesOwner : public TcxEditingControl {
 protected:
   // The node object CreateNode fills in; unbound by default.
   virtual TcxTreeListNode* NewNode();
+  // A node is about to go (before its children and its record).
+  virtual void NodeRemoving(TcxTreeListNode*) {}
   // The node's record is freed and queued; compacted now or at the last EndUpdate.
   virtual void NodeRemoved(TcxTreeListNode* ANode);
-  void CompactRecords();
+  // A freed record waits for the next compaction.
+  virtual void QueueFreedRecord(Integer ARecordIndex) { FFreedRecords.push_back(ARecordIndex); }
+  virtual void CompactRecords();
+  // The data controller deletes the freed records (ascending indexes).
+  virtual void DeleteFreedRecords(const std::vector<Integer>& ARecords);
+
+public:
+  // ---- Node stream header ----
+  // The version word a stream of this control's nodes starts with.
+  virtual Cardinal GetStreamVersion() const { return cxTreeListStreamVersion; }
+  // The version and the stream's whole size, written at the stream's start.
+  virtual void WriteStreamHeader(TBinaryWriter& AWriter, Cardinal ASize);
+  // Reads the header of a stream of ASize bytes; a size word that differs
+  // from it raises EcxTreeList "Invalid stream format".
+  virtual void ReadStreamHeader(TBinaryReader& AReader, Int64 ASize);
+
+protected:
   // Gives a node made while the store was loading the record ARecordIndex
   // and lists it under that record.
   void AttachNodeRecord(TcxTreeListNode* ANode, Integer ARecordIndex);
@@ -441,8 +486,8 @@ protected:
     if (ACollapsed) ANode->FState |= tlnsCollapsed;
     else ANode->FState &= ~tlnsCollapsed;
   }
-  // The selection list changed: raises OnSelectionChanged.
-  virtual void SelectionChanged() { RaiseEvent(OnSelectionChanged, this); }
+  // The selection list changed: DoSelectionChanged.
+  virtual void SelectionChanged() { DoSelectionChanged(); }
   // The selection list itself, for a descendant that fills it in one go.
   std::vector<TcxTreeListNode*>& SelectionStore() { return FSelection; }
 

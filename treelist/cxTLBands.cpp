@@ -200,7 +200,7 @@ void TcxTreeListBand::SetWidth(Integer AValue) {
   if (FWidth == AValue) return;
   FWidth = AValue;
   Changed();
-  if (FVisible && Bands()) Bands()->BandSizeChanged(this);
+  if (FVisible && Bands()) Bands()->TreeList()->BandSizeChanged(this);
 }
 
 Integer TcxTreeListBand::VisibleIndex() const {
@@ -659,6 +659,11 @@ void TcxTreeListColumn::SetBand(TcxTreeListBand* AValue) {
   TcxTreeListBand* Old = FBand;
   if (!TcxTreeListBand::MoveColumn(this, AValue)) return;
   if (Old) Old->Changed();
+  BandChanged();
+}
+
+void TcxTreeListColumn::BandChanged() {
+  // The band's change lays the tree list out, which tells its listeners.
   Changed();
 }
 
@@ -675,6 +680,8 @@ void TcxTreeListColumn::SetIndex(Integer AValue) {
   TcxCustomTreeListControl* C = TreeList();
   const Integer Old = ItemIndex();
   if (!C || Old < 0 || AValue == Old || AValue < 0 || AValue >= C->ItemCount()) return;
+  // A value the editor refuses keeps the column where it is.
+  if (!C->StoreTypedTextBeforeItemsChange()) return;
   TTreeListUpdate Update(C);
   C->ExchangeContainerItems(Old, AValue);
   // One place towards the new index; the neighbour there takes the old place.
@@ -715,7 +722,8 @@ void TcxTreeListColumn::ApplyBestFit() {
   Integer Best = GetMinHeaderFooterWidth();
   TcxTreeListNodeViewInfo Row(C->TreeListViewInfo());
   TcxTemporaryCellViewInfo Cell(&Row, this);
-  for (TcxTreeListNode* Node = C->GetFirstNode(); Node; Node = Node->GetNextVisible())
+  Integer Rows = C->GetBestFitRowLimit();
+  for (TcxTreeListNode* Node = C->GetFirstNode(); Node && Rows != 0; Node = Node->GetNextVisible(), --Rows)
     Best = std::max(Best, CellBestWidth(Cell, this, Node));
   SetWidth(Best);
 }

@@ -221,6 +221,11 @@ void TcxTreeListColumn::SetSortOrder(TcxDataSortOrder AValue) {
   Changed();
 }
 
+bool TcxTreeListColumn::CanMove() const {
+  const TcxCustomTreeListControl* C = TreeList();
+  return C && C->OptionsCustomizing()->ColumnMoving() && Options()->Moving;
+}
+
 bool TcxTreeListColumn::IsSortable() const {
   // Bit 7 of the editor features: the editor's values can be sorted.
   constexpr TcxEditEditorFeatures SortingFeature = 0x80;
@@ -255,8 +260,7 @@ void TcxTreeListColumn::RestoreDefaults() {
     SetSortOrder(soNone);
     FCaptionSettings->SetAlignHorz(taLeftJustify);
     FCaptionSettings->SetAlignVert(vaTop);
-    FMinWidth = DefaultMinWidth;
-    SetWidth(DefaultWidth);
+    RestoreWidths();
     Changed();
   };
   if (TcxCustomTreeListControl* C = TreeList()) {
@@ -410,9 +414,19 @@ TcxCustomTreeListControl::~TcxCustomTreeListControl() {
   FDestroyingColumns = true;
   FBands->BeginUpdate();
   NotifyListeners();
+  DestroyColumns();
+  FBands.reset();
+}
+
+void TcxCustomTreeListControl::DestroyColumns() {
   // Columns leave while the data controller still holds their fields.
   while (!FColumns.empty()) FColumns.pop_back();
-  FBands.reset();
+}
+
+void TcxCustomTreeListControl::BandSizeChanged(TcxTreeListBand* ABand) {
+  FBands->BandSizeChanged(ABand);
+  // Widths set while loading or inside an update are no user's sizing.
+  if (!IsLocked() && !IsLoading() && !IsDestroying()) DoBandSizeChanged(ABand);
 }
 
 // ---- Change notice, listeners ----
@@ -519,16 +533,16 @@ void TcxCustomTreeListControl::RecordChanged(TcxTreeListNode* ANode) {
   // Every changed node is re-sorted, on screen or not: a node scrolled into
   // view later must already stand in its place.
   if (HasSortedItems() && ANode->Parent() && !IsSortLocked()) {
-    RaiseEvent(OnSorting, this);
+    DoSorting();
     try {
       BuildSortInfo();
       SortingManager()->SortChildren(ANode->Parent(), nullptr, false);
     } catch (...) {
-      RaiseEvent(OnAfterSorting, this);
+      DoAfterSorting();
       throw;
     }
     if (ANode->Focused() && !IsLocked()) MakeNodeVisible(ANode);
-    RaiseEvent(OnAfterSorting, this);
+    DoAfterSorting();
   }
   if (!IsLocked()) LayoutChanged();
 }
@@ -579,7 +593,7 @@ TcxTreeListColumn* TcxCustomTreeListControl::GroupColumn() const {
 bool TcxCustomTreeListControl::IsGroupNode(TcxTreeListNode* ANode) {
   if (OptionsView()->PaintStyle() != tlpsCategorized) return false;
   bool Result = ANode->HasChildren();
-  RaiseEvent(OnIsGroupNode, this, ANode, Result);
+  DoIsGroupNode(ANode, Result);
   return Result;
 }
 
@@ -718,6 +732,11 @@ void TcxCustomTreeListControl::EndUpdate() {
   if (TcxTreeListNode* Node = std::exchange(FNodeToShow, nullptr)) MakeNodeVisible(Node);
 }
 
+bool TcxCustomTreeListControl::StoreTypedTextBeforeItemsChange() {
+  TcxEditingController* Editing = Controller() ? Controller()->EditingController() : nullptr;
+  return !Editing || !Editing->IsEditing() || Editing->StoreBeforeRecordChange();
+}
+
 // ---- Nodes ----
 
 bool TcxCustomTreeListControl::InsertNode(bool AInsert) {
@@ -749,7 +768,7 @@ void TcxCustomTreeListControl::MoveNodes(TcxTreeListNode* ATarget, TcxTreeListNo
   if (AList.empty()) return;
   // The handler may do the work itself, or turn a move into a copy.
   bool Done = false;
-  RaiseEvent(OnMoveTo, this, ATarget, AMode, std::as_const(AList), ACopy, Done);
+  DoMoveTo(ATarget, AMode, AList, ACopy, Done);
   if (Done) return;
   if (AMode == tlamInsert && ACopy) ATarget = ATarget->Parent();
   // Nodes put before the target or first are placed from the last entry on,
@@ -824,9 +843,7 @@ void TcxCustomTreeListControl::SelectAll() {
   std::vector<TcxTreeListNode*>& Selection = SelectionStore();
   Selection.clear();
   for (TcxTreeListNode* N = GetFirstNode(); N; N = N->GetNext()) {
-    bool Allow = true;
-    RaiseEvent(OnCanSelectNode, this, N, Allow);
-    if (Allow) Selection.push_back(N);
+    if (DoCanSelectNode(N)) Selection.push_back(N);
   }
 }
 

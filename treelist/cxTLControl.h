@@ -207,7 +207,9 @@ class TcxTreeListColumn : public TcxCustomInplaceEditContainer, public IcxDragSi
   // ---- Band ----
   TcxTreeListBand* Band() const { return FBand; }
   // Leaves the old band's rows for the new one's (none: no band).
-  void SetBand(TcxTreeListBand* AValue);
+  virtual void SetBand(TcxTreeListBand* AValue);
+  // The band's rows change with the column; its listeners hear of it.
+  virtual void BandChanged();
   // The band with that collection index; none outside the range.
   void SetBandIndex(Integer AValue);
   // Width and own width from the widest content of the visible nodes (at
@@ -215,9 +217,9 @@ class TcxTreeListColumn : public TcxCustomInplaceEditContainer, public IcxDragSi
   // column may not be sized.
   void ApplyBestFit();
   // MinWidth, or the caption with its margin when headers show.
-  Integer GetMinHeaderFooterWidth() const;
+  virtual Integer GetMinHeaderFooterWidth() const;
   // MinWidth 20, Width 100.
-  void RestoreWidths();
+  virtual void RestoreWidths();
 
   // Scrolls the view horizontally until the header shows between the
   // indicator and the right edge (a column in a fixed band always shows).
@@ -226,19 +228,19 @@ class TcxTreeListColumn : public TcxCustomInplaceEditContainer, public IcxDragSi
   // ---- Sizing by dragging (cxTLController.cpp) ----
   // Horizontal: the column's and the tree list's sizing options; vertical:
   // OptionsCustomizing.ColumnVertSizing with headers of several lines.
-  bool CanSize(TcxSizingDirection ADirection) const;
+  virtual bool CanSize(TcxSizingDirection ADirection) const;
   // The widest the column may become: MinWidth when hidden, unlimited in a
   // band of no set width, else the band's width less what the other
   // columns of its row need.
-  Integer GetSizingLimit() const;
+  virtual Integer GetSizingLimit() const;
   // The sizing line's range, from the header's left (top) edge.
-  TRect GetSizingBounds(TcxSizingDirection ADirection) const;
+  virtual TRect GetSizingBounds(TcxSizingDirection ADirection) const;
   // The view's row height when vertical, 1 otherwise.
-  Integer GetSizingStep(TcxSizingDirection ADirection) const;
+  virtual Integer GetSizingStep(TcxSizingDirection ADirection) const;
   // OptionsCustomizing.DynamicSizing.
-  bool UseDynamicSizing() const;
+  virtual bool UseDynamicSizing() const;
   // Horizontal: Width := the shown width + ADelta; vertical: LineCount + ADelta.
-  void SizeByDelta(TcxSizingDirection ADirection, Integer ADelta);
+  virtual void SizeByDelta(TcxSizingDirection ADirection, Integer ADelta);
   TRect GetSizingBoundsRect(TcxSizingDirection ADirection) override { return GetSizingBounds(ADirection); }
   Integer GetSizingIncrement(TcxSizingDirection ADirection) override { return GetSizingStep(ADirection); }
   bool IsDynamicUpdate() override { return UseDynamicSizing(); }
@@ -246,15 +248,17 @@ class TcxTreeListColumn : public TcxCustomInplaceEditContainer, public IcxDragSi
 
   // Without an OnGetEditProperties handler, when the editor can sort
   // (feature bit 7); or when the tree list has an OnCompare handler.
-  bool IsSortable() const;
+  virtual bool IsSortable() const;
   // SortOrder when sortable, else soNone.
-  TcxDataSortOrder GetEffectiveSortOrder() const { return IsSortable() ? SortOrder() : soNone; }
+  virtual TcxDataSortOrder GetEffectiveSortOrder() const { return IsSortable() ? SortOrder() : soNone; }
+  // Its header may be dragged elsewhere: OptionsCustomizing.ColumnMoving and Options.Moving.
+  virtual bool CanMove() const;
 
   // soNone whenever Options()->Sorting is off; the tree re-sorts.
   TcxDataSortOrder SortOrder() const;
   void SetSortOrder(TcxDataSortOrder AValue);
   // The node's value in this column as text; OnGetDisplayText may change it.
-  String GetDisplayText(TcxTreeListNode* ANode);
+  virtual String GetDisplayText(TcxTreeListNode* ANode);
   TcxTreeListOnGetDisplayTextEvent OnGetDisplayText;
   // A cell's value. With OnGetDisplayText, a cell of a text editor shows
   // the text the handler makes of its own; other editors (a check box, an
@@ -267,7 +271,7 @@ class TcxTreeListColumn : public TcxCustomInplaceEditContainer, public IcxDragSi
   bool CanEdit() const override;
 
   // Width 100, minimum 20, no sorting, sizing allowed.
-  void RestoreDefaults();
+  virtual void RestoreDefaults();
   // From another column: the container's part, the widths, the place in
   // its band (by band index), the caption, the sort order and visibility.
   void Assign(TPersistent* ASource) override;
@@ -278,8 +282,8 @@ class TcxTreeListColumn : public TcxCustomInplaceEditContainer, public IcxDragSi
   String GetStoredName() const;
   static const std::vector<String>& GetStoredPropertyNames();
   // Null for an unknown name and for "SortIndex" (listed, never kept).
-  Variant GetStoredPropertyValue(const String& AName) const;
-  void SetStoredPropertyValue(const String& AName, const Variant& AValue);
+  virtual Variant GetStoredPropertyValue(const String& AName) const;
+  virtual void SetStoredPropertyValue(const String& AName, const Variant& AValue);
 
   void Changed() override;
 
@@ -592,7 +596,7 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   // after a line break, depth first ignoring expansion (only the selected
   // nodes with ASelectedOnly). Without headers the text starts with the
   // first node's line. Answers the text; an empty one is not copied.
-  String CopyToClipboard(bool ASelectedOnly);
+  virtual String CopyToClipboard(bool ASelectedOnly);
 
   // ---- Images and groups ----
   // The room of the node images in the column that carries the tree: one
@@ -606,6 +610,10 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
 
   // ---- Columns ----
   TcxTreeListColumn* CreateColumn();
+  // Frees every column (the control's destruction).
+  virtual void DestroyColumns();
+  // How many visible nodes a best fit measures; -1: all of them.
+  virtual Integer GetBestFitRowLimit() const { return -1; }
   Integer ColumnCount() const { return Integer(FColumns.size()); }
   // None outside 0 .. ColumnCount - 1.
   TcxTreeListColumn* GetColumn(Integer AIndex) const;
@@ -634,7 +642,12 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   // True restores the default layout.
   void SetDefaultLayout(bool AValue);
   // Band headers off, one band with defaults holding every column (with defaults).
-  void RestoreDefaultLayout();
+  virtual void RestoreDefaultLayout();
+
+  // The data items change under an open editor, which then shows its
+  // cell's stored value anew: what was typed goes into the record first.
+  // False when the editor refuses its text (nothing may change then).
+  bool StoreTypedTextBeforeItemsChange();
 
   // ---- Hourglass ----
   // With OptionsBehavior.ShowHourGlass the screen shows the hourglass until
@@ -647,7 +660,7 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   // A hidden node is ignored; none focuses no node.
   void SetFocusedNode(TcxTreeListNode* ANode);
   // True focuses ANode; false takes the focus away only when ANode has it.
-  void SetNodeFocused(TcxTreeListNode* ANode, bool AValue);
+  virtual void SetNodeFocused(TcxTreeListNode* ANode, bool AValue);
 
   // ---- Nodes ----
   // The first top-level node; none in an empty tree.
@@ -675,32 +688,32 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   // no node does. With AExpandedOnly only shown nodes are visited; otherwise
   // a collapsed node that has children still to come is expanded and
   // collapsed again first, so they load.
-  TcxTreeListNode* FindNode(const std::function<bool(TcxTreeListNode*)>& AMatch, TcxTreeListNode* AStart,
-                            bool AForward, bool AExpandedOnly);
+  virtual TcxTreeListNode* FindNode(const std::function<bool(TcxTreeListNode*)>& AMatch, TcxTreeListNode* AStart,
+                                    bool AForward, bool AExpandedOnly);
   // ---- Selection ----
   // The selection a mouse press or key with AShift makes: with Shift the
   // range from the anchor to ANode, with Ctrl ANode toggled, with neither
   // the focused node alone (multi-selection only).
-  void SelectNodeByShift(TcxTreeListNode* ANode, TShiftState AShift);
+  virtual void SelectNodeByShift(TcxTreeListNode* ANode, TShiftState AShift);
   // With multi-selection (or nothing focused) the selection list, else the focused node.
   Integer SelectionCount() const;
   TcxTreeListNode* Selections(Integer AIndex) const;
   // Every node, depth first and ignoring expansion, that OnCanSelectNode
   // allows; raises no selection change itself.
-  void SelectAll();
+  virtual void SelectAll();
   // Only ANodes selected, with one selection change at the end.
-  void SelectNodes(const std::vector<TcxTreeListNode*>& ANodes);
+  virtual void SelectNodes(const std::vector<TcxTreeListNode*>& ANodes);
   // Marks a node selected; EcxTreeList "Multi select required" without multi-selection.
-  void SelectNode(TcxTreeListNode* ANode);
+  virtual void SelectNode(TcxTreeListNode* ANode);
   // The selection becomes the nodes of AList in its order (none, repeats
   // and other trees' nodes left out), with one selection change when it
   // differs; EcxTreeList "Multi select required" without multi-selection.
-  void SetSelection(const std::vector<TcxTreeListNode*>& AList);
+  virtual void SetSelection(const std::vector<TcxTreeListNode*>& AList);
   // Takes a node (none: nothing) out of the selection.
-  void UnselectNode(TcxTreeListNode* ANode);
+  virtual void UnselectNode(TcxTreeListNode* ANode);
   // Empties the selection, with one selection change at the end (none when
   // nothing was selected).
-  void UnselectAllNodes();
+  virtual void UnselectAllNodes();
   // AList becomes the selection list with multi-selection, else the focused
   // node alone (empty when nothing is focused).
   void GetSelections(std::vector<TcxTreeListNode*>& AList) const;
@@ -722,8 +735,8 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   // While column positions are frozen (between these calls, and while the
   // component loads) a column's band index is only kept: the band it names
   // may not exist yet. The last release moves each column to that band.
-  void BeginColumnPositions();
-  void EndColumnPositions();
+  virtual void BeginColumnPositions();
+  virtual void EndColumnPositions();
   bool ColumnPositionsFrozen() const;
   void ApplyDataChange(TcxUpdateControlInfo* AInfo) override;
 
@@ -762,18 +775,33 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   TcxCustomDrawEditCellViewInfoEvent OnCustomDrawPreview;
 
   // ---- Event raisers (each marks the change first) ----
-  void DoFocusedNodeChanged(TcxTreeListNode* APrevNode, TcxTreeListNode* ANode);
-  void DoFocusedColumnChanged(TcxTreeListColumn* APrevColumn, TcxTreeListColumn* AColumn);
-  void DoNodeChanged(TcxTreeListNode* ANode, TcxTreeListColumn* AColumn);
-  void DoDataChanged() { RaiseEvent(OnDataChanged, this); }
-  void DoLayoutChanged() { RaiseEvent(OnLayoutChanged, this); }
-  void DoTopRecordIndexChanged() { RaiseEvent(OnTopRecordIndexChanged, this); }
-  void DoCustomizationFormVisibleChanged() { RaiseEvent(OnCustomizationFormVisibleChanged, this); }
-  void DoHotTrackNode(TcxTreeListNode* ANode, TShiftState AShift, TCursor& ACursor);
-  void DoBandSizeChanged(TObject* ABand) { RaiseEvent(OnBandSizeChanged, this, ABand); }
-  void DoColumnSizeChanged(TcxTreeListColumn* AColumn) { RaiseEvent(OnColumnSizeChanged, this, AColumn); }
-  void DoBandHeaderClick(TObject* ABand) { RaiseEvent(OnBandHeaderClick, this, ABand); }
-  void DoColumnHeaderClick(TcxTreeListColumn* AColumn) { RaiseEvent(OnColumnHeaderClick, this, AColumn); }
+  virtual void DoFocusedNodeChanged(TcxTreeListNode* APrevNode, TcxTreeListNode* ANode);
+  virtual void DoFocusedColumnChanged(TcxTreeListColumn* APrevColumn, TcxTreeListColumn* AColumn);
+  virtual void DoNodeChanged(TcxTreeListNode* ANode, TcxTreeListColumn* AColumn);
+  virtual void DoDataChanged() { RaiseEvent(OnDataChanged, this); }
+  virtual void DoLayoutChanged() { RaiseEvent(OnLayoutChanged, this); }
+  virtual void DoTopRecordIndexChanged() { RaiseEvent(OnTopRecordIndexChanged, this); }
+  virtual void DoCustomizationFormVisibleChanged() { RaiseEvent(OnCustomizationFormVisibleChanged, this); }
+  virtual void DoHotTrackNode(TcxTreeListNode* ANode, TShiftState AShift, TCursor& ACursor);
+  virtual void DoBandSizeChanged(TObject* ABand) { RaiseEvent(OnBandSizeChanged, this, ABand); }
+  virtual void DoColumnSizeChanged(TcxTreeListColumn* AColumn) { RaiseEvent(OnColumnSizeChanged, this, AColumn); }
+  // A visible band's width was set: the bands keep it in later fits, then
+  // (outside an update and loading) OnBandSizeChanged.
+  virtual void BandSizeChanged(TcxTreeListBand* ABand);
+  // A column was sized by the user: OnColumnSizeChanged.
+  virtual void ColumnSizeChanged(TcxTreeListColumn* AColumn) { DoColumnSizeChanged(AColumn); }
+  virtual void DoBandHeaderClick(TObject* ABand) { RaiseEvent(OnBandHeaderClick, this, ABand); }
+  virtual void DoColumnHeaderClick(TcxTreeListColumn* AColumn) { RaiseEvent(OnColumnHeaderClick, this, AColumn); }
+  // OnIsGroupNode's answer; AIsGroup comes in as whether the node has children.
+  virtual void DoIsGroupNode(TcxTreeListNode* ANode, bool& AIsGroup) {
+    RaiseEvent(OnIsGroupNode, this, ANode, AIsGroup);
+  }
+  // OnMoveTo over the nodes left to move: the handler may do the work
+  // (ADone) or turn a move into a copy.
+  virtual void DoMoveTo(TcxTreeListNode* ATarget, TcxTreeListNodeAttachMode AMode,
+                        const std::vector<TcxTreeListNode*>& AList, bool& ACopy, bool& ADone) {
+    RaiseEvent(OnMoveTo, this, ATarget, AMode, AList, ACopy, ADone);
+  }
 
   // ---- Rows view (cxTLViewInfo.cpp) ----
   TcxTreeListViewInfo* TreeListViewInfo() const;
@@ -788,6 +816,8 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   void SetImages(TImageList* AValue);
   TImageList* StateImages() const { return FStateImages; }
   void SetStateImages(TImageList* AValue);
+  // Either image list changed (or was set): the indent follows its width.
+  virtual void ImagesChanged() { LayoutChanged(); }
   // The height of a row line: the height set, or with none set (0) the
   // view's own height for the fonts and images (laid out first when due;
   // 0 before the control can lay out).
@@ -800,6 +830,8 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   Integer AssignedRowHeight() const { return FDefaultRowHeight; }
   // The top shown node's visible index; setting it lays the rows out anew.
   Integer TopVisibleIndex() const;
+  Integer GetTopVisibleIndex() const { return TopVisibleIndex(); }
+  Integer GetVisibleRowCount() { return VisibleRowCount(); }
   void SetTopVisibleIndex(Integer AValue);
   // Rows wholly shown; -1 while the control has no window to lay them out in.
   Integer VisibleRowCount();
@@ -815,6 +847,9 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   // waits to be shown).
   void MakeFocusedNodeVisible() override;
   void RepaintNode(TcxTreeListNode* ANode, bool ARecalculate) override;
+  // A shown node whose own state changed (an expand button coming or
+  // going) is laid out anew; outside an update only.
+  void NodeChangedNotify(TcxTreeListNode* ANode) override;
   // The node's row rectangle (cells only with ACellsOnly); empty without a row on screen.
   TRect NodeCellsBounds(TcxTreeListNode* ANode, bool ACellsOnly) override;
   void ComputeScrollBarParams() override;
@@ -839,6 +874,9 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   void DrawDragPicture(TCanvas* ACanvas) override;
   // The node the drag picture shows: the drag source, else the node under the mouse.
   TcxTreeListNode* DraggedPictureNode();
+  // The look and the text of ANode's drag picture: its cell in the first visible column.
+  virtual TcxViewParams GetDragParams(TcxTreeListNode* ANode);
+  virtual String GetDragText(TcxTreeListNode* ANode);
 
 protected:
   void DoEndDrag(TObject* Target, Integer X, Integer Y) override;
@@ -863,7 +901,7 @@ protected:
   virtual std::unique_ptr<TcxTreeListColumn> NewColumn() { return std::make_unique<TcxTreeListColumn>(this); }
   // Each listener hears that the control changed (or, while it is being
   // destroyed, that it goes).
-  void NotifyListeners();
+  virtual void NotifyListeners();
   // Whether the nodes' records are known to match the data; a control that
   // reads its records from elsewhere answers false when they may have moved on.
   virtual bool IsDataInStep() const { return true; }

@@ -904,7 +904,7 @@ void TcxTreeListColumn::SizeByDelta(TcxSizingDirection ADirection, Integer ADelt
   if (ADelta == 0) return;
   if (ADirection == cxsdVertical) return SetLineCount(FPosition.LineCount + ADelta);
   SetWidth(FDisplayWidth - TreeIndentOf(this) + ADelta);
-  if (TcxCustomTreeListControl* C = TreeList()) C->DoColumnSizeChanged(this);
+  if (TcxCustomTreeListControl* C = TreeList()) C->ColumnSizeChanged(this);
 }
 
 void TcxTreeListColumn::MakeVisible() {
@@ -1168,12 +1168,22 @@ TcxTreeListNode* TcxCustomTreeListControl::DraggedPictureNode() {
   return HitTest()->NodeAtPoint();
 }
 
+TcxViewParams TcxCustomTreeListControl::GetDragParams(TcxTreeListNode* ANode) {
+  const std::vector<TcxTreeListColumn*> Columns = VisibleColumns();
+  return Columns.empty() ? TcxViewParams{} : Styles()->GetContentParams(ANode, Columns.front());
+}
+
+String TcxCustomTreeListControl::GetDragText(TcxTreeListNode* ANode) {
+  const std::vector<TcxTreeListColumn*> Columns = VisibleColumns();
+  return Columns.empty() || !ANode ? String() : Columns.front()->GetDisplayText(ANode);
+}
+
 TRect TcxCustomTreeListControl::GetDragImageBounds() {
   const std::vector<TcxTreeListColumn*> Columns = VisibleColumns();
   if (Columns.empty()) return TRect{};
   const TPoint P = DragStartPos();
   TcxTreeListNode* Node = DraggedPictureNode();
-  TcxViewParams Params = Styles()->GetContentParams(Node, Columns.front());
+  TcxViewParams Params = GetDragParams(Node);
   const Integer Height = TextHeightInFont(Params.Font ? Params.Font : Font(), u"Wg");
   TRect R{P.X, P.Y, P.X + Columns.front()->DisplayWidth(), P.Y + Height};
   InflateRect(R, 2, 2);
@@ -1185,7 +1195,7 @@ void TcxCustomTreeListControl::DrawDragPicture(TCanvas* ACanvas) {
   TcxTreeListNode* Node = DraggedPictureNode();
   if (Columns.empty() || !Node) return;
   const TRect R = GetDragImageBounds();
-  TcxViewParams Params = Styles()->GetContentParams(Node, Columns.front());
+  TcxViewParams Params = GetDragParams(Node);
   ACanvas->Brush()->SetColor(Params.Color == clDefault ? clWindow : Params.Color);
   ACanvas->FillRect(R);
   ACanvas->Brush()->SetColor(clWindowText);
@@ -1193,7 +1203,7 @@ void TcxCustomTreeListControl::DrawDragPicture(TCanvas* ACanvas) {
   if (Params.Font) ACanvas->Font()->Assign(Params.Font);
   ACanvas->Font()->SetColor(Params.TextColor == clDefault ? clWindowText : Params.TextColor);
   ACanvas->Brush()->SetStyle(bsClear);
-  ACanvas->TextRect(R, R.Left + 2, R.Top + 2, Columns.front()->GetDisplayText(Node));
+  ACanvas->TextRect(R, R.Left + 2, R.Top + 2, GetDragText(Node));
 }
 
 // ---- The focus check after a layout ------------------------------------------------------------

@@ -351,8 +351,8 @@ TcxTreeListDataNode* TcxCustomDataTreeList::FindNodeByKeyValue(const Variant& AK
   return nullptr;
 }
 
-bool TcxCustomDataTreeList::DoCanExpand(TcxTreeListNode* ANode) {
-  if (!TcxCustomTreeListControl::DoCanExpand(ANode)) return false;
+bool TcxCustomDataTreeList::CanExpand(TcxTreeListNode* ANode) {
+  if (!TcxCustomTreeListControl::CanExpand(ANode)) return false;
   if (!SmartLoad() || ANode->Count() > 0 || FLoader->Loading()) return true;
   LoadStructure(ANode);
   ANode->SetHasChildren(ANode->Count() > 0);

@@ -149,7 +149,7 @@ class TcxCustomDataTreeList : public TcxCustomTreeListControl {
   void StructureChanged();
   // The node with that key (the first one made; none: nullptr).
   TcxTreeListDataNode* FindNodeByKeyValue(const Variant& AKey) const;
-  bool DoCanExpand(TcxTreeListNode* ANode) override;
+  bool CanExpand(TcxTreeListNode* ANode) override;
 
 protected:
   TcxTreeListNode* NewNode() override;

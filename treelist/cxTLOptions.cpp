@@ -388,6 +388,12 @@ TcxSummaryKind TcxTreeListColumnSummaryFooter::Kind() const {
 
 void TcxTreeListColumnSummaryFooter::SetKind(TcxSummaryKind AValue) {
   TcxDataSummaryItem* Item = SummaryItem();
+  // A footer item made or freed changes the data controller's items under
+  // an open editor: what was typed in it is kept (stored first; a value the
+  // editor refuses keeps the kind as it is).
+  const bool ItemChanges = AValue == skNone ? Item != nullptr : Item == nullptr;
+  TcxCustomTreeListControl* TreeList = FColumn->TreeList();
+  if (ItemChanges && TreeList && !TreeList->StoreTypedTextBeforeItemsChange()) return;
   if (AValue == skNone) {
     if (!Item) return;
     FFormat = Item->Format();

@@ -1557,8 +1557,7 @@ bool TcxTreeListHitTest::IsOnSizingEdge(Integer& AKind) const {
 bool TcxTreeListHitTest::CanMoveHeader() const {
   if (!FHeader || HitAtCode(tlhcHorzSizingEdge) || HitAtCode(tlhcVertSizingEdge)) return false;
   if (TcxTreeListColumn* Column = FHeader->Column) {
-    auto* TreeList = static_cast<TcxCustomTreeListControl*>(Controller()->EditingControl());
-    return HitAtCode(tlhcColumnHeader) && TreeList->OptionsCustomizing()->ColumnMoving() && Column->Options()->Moving;
+    return HitAtCode(tlhcColumnHeader) && Column->CanMove();
   }
   return HitAtCode(tlhcBandHeader) && FHeader->Band && FHeader->Band->CanMove();
 }
@@ -1626,7 +1625,7 @@ TcxTreeListViewSettings TcxCustomTreeListControl::ViewSettings() const {
 
 void TcxCustomTreeListControl::LinkImages(TImageList* AList, TChangeLink* ALink) {
   if (TImageList* Old = ALink->Sender()) Old->UnRegisterChanges(ALink);
-  ALink->OnChange = TNotifyEvent(this, [this](TObject*) { LayoutChanged(); });
+  ALink->OnChange = TNotifyEvent(this, [this](TObject*) { ImagesChanged(); });
   if (AList) AList->RegisterChanges(ALink);
 }
 
@@ -1636,7 +1635,7 @@ void TcxCustomTreeListControl::SetImages(TImageList* AValue) {
   FImages = AValue;
   if (AValue) AValue->FreeNotification(this);
   LinkImages(AValue, FImagesLink.get());
-  LayoutChanged();
+  ImagesChanged();
 }
 
 void TcxCustomTreeListControl::SetStateImages(TImageList* AValue) {
@@ -1645,7 +1644,7 @@ void TcxCustomTreeListControl::SetStateImages(TImageList* AValue) {
   FStateImages = AValue;
   if (AValue) AValue->FreeNotification(this);
   LinkImages(AValue, FStateImagesLink.get());
-  LayoutChanged();
+  ImagesChanged();
 }
 
 Integer TcxCustomTreeListControl::DefaultRowHeight() const {
@@ -1705,6 +1704,11 @@ void TcxCustomTreeListControl::RepaintNode(TcxTreeListNode* ANode, bool ARecalcu
   // A row laid out with another selection state takes its new look (cells, indicator) first.
   if (Row->RowSelected != ANode->Selected()) return LayoutChanged();
   InvalidateArea(Row->RowRect, false);
+}
+
+void TcxCustomTreeListControl::NodeChangedNotify(TcxTreeListNode* ANode) {
+  if (IsLocked() || IsLoading() || IsDestroying() || !ANode->IsVisible()) return;
+  RepaintNode(ANode, true);
 }
 
 TRect TcxCustomTreeListControl::NodeCellsBounds(TcxTreeListNode* ANode, bool ACellsOnly) {

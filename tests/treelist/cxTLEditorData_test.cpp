@@ -146,6 +146,66 @@ TEST(TreeListEditorData, DeletingTheEditedNodeStoresItsTextNowhere) {
   }
 }
 
+// The edited column trades places with another (by its Index, or by a
+// stored layout's "Index"): the editor stays open on it with what was typed,
+// and the text lands in the node's cell of that column.
+TEST(TreeListEditorData, MovingTheEditedColumnsIndexKeepsTheTypedText) {
+  struct TCase {
+    const char* Way;
+    std::function<void(TcxTreeListColumn*)> Move;
+  };
+  const TCase Cases[] = {
+      {"SetIndex", [](TcxTreeListColumn* C) { C->SetIndex(1); }},
+      {"stored Index", [](TcxTreeListColumn* C) { C->SetStoredPropertyValue(u"Index", Variant(Integer(1))); }},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Way);
+    TEditFixture F;
+    TcxTreeListColumn* Name = F.Column(0);
+    F.Type(F.B, u"typed");
+    Case.Move(Name);
+    Application->ProcessMessages();
+    ASSERT_EQ(Name->ItemIndex(), 1);
+    ASSERT_TRUE(F.Tree->Controller()->IsEditing());
+    EXPECT_EQ(F.Tree->Controller()->EditingController()->EditingItem(), Name);
+    EXPECT_EQ(static_cast<TcxCustomTextEdit*>(F.Edit())->Text(), u"typed");
+    TestKey(VK_RETURN);
+    Application->ProcessMessages();
+    EXPECT_EQ(VarToStr(F.B->Values(Name->ItemIndex())), u"typed");
+    EXPECT_EQ(VarToStr(F.B->Values(0)), u"note b");
+  }
+}
+
+// A footer summary made or freed while an editor is open (of the edited
+// column or another) leaves what was typed in the editor.
+TEST(TreeListEditorData, AFooterSummaryMadeOrFreedKeepsTheTypedText) {
+  struct TCase {
+    const char* Way;
+    Integer Column;
+    TcxSummaryKind Before, After;
+  };
+  const TCase Cases[] = {
+      {"edited column's summary made", 0, skNone, skCount},
+      {"another column's summary made", 1, skNone, skCount},
+      {"edited column's summary freed", 0, skCount, skNone},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Way);
+    TEditFixture F;
+    F.View()->SetFooter(true);
+    F.Column(Case.Column)->SummaryFooter()->SetKind(Case.Before);
+    F.Type(F.B, u"typed");
+    F.Column(Case.Column)->SummaryFooter()->SetKind(Case.After);
+    Application->ProcessMessages();
+    EXPECT_EQ(F.Column(Case.Column)->SummaryFooter()->Kind(), Case.After);
+    ASSERT_TRUE(F.Tree->Controller()->IsEditing());
+    EXPECT_EQ(static_cast<TcxCustomTextEdit*>(F.Edit())->Text(), u"typed");
+    TestKey(VK_RETURN);
+    Application->ProcessMessages();
+    EXPECT_EQ(F.Name(F.B), "typed");
+  }
+}
+
 // Every node goes while an editor is open: the editor closes, the control
 // takes the focus back, and a key typed then reaches no hidden editor.
 TEST(TreeListEditorData, ClearingTheNodesClosesTheEditor) {

@@ -14,8 +14,10 @@
 #include "platform/gui/testinput.h"
 #include "platform/gui/timers.h"
 #include "platform/rtl/encoding.h"
+#include "platform/rtl/streams.h"
 #include "platform/rtl/sysutils.h"
 #include "tests/platform/gui/guitestutil.h"
+#include "treelist/cxTLBands.h"
 #include "treelist/cxTLControl.h"
 
 namespace {
@@ -177,6 +179,125 @@ TEST(TreeListEvents, ImageIndexesAndGroupNodes) {
       &T, [&](TcxCustomTreeListControl*, TcxTreeListNode* N, bool& IsGroup) { IsGroup = N == T.B; });
   EXPECT_FALSE(T.List->IsGroupNode(T.A));
   EXPECT_TRUE(T.List->IsGroupNode(T.B));
+}
+
+// A descendant that reroutes the control's raisers and hooks: every event
+// and every step on the way must go through them.
+class TRoutedTreeList : public TcxCustomTreeListControl {
+  KORVANE_CLASS(TRoutedTreeList, TcxCustomTreeListControl)
+  std::vector<std::string> Log;
+  static std::string NameOf(const TcxTreeListNode* N) { return TTree::NameOf(N); }
+  bool DoExpanding(TcxTreeListNode* N) override { Log.push_back("expanding " + NameOf(N)); return NameOf(N) != "d"; }
+  bool DoCollapsing(TcxTreeListNode* N) override { Log.push_back("collapsing " + NameOf(N)); return false; }
+  void DoExpanded(TcxTreeListNode* N) override { Log.push_back("expanded " + NameOf(N)); }
+  void DoDeletion(TcxTreeListNode* N) override { Log.push_back("deletion " + NameOf(N)); }
+  void NodeRemoving(TcxTreeListNode* N) override { Log.push_back("removing " + NameOf(N)); }
+  void QueueFreedRecord(Integer R) override {
+    Log.push_back("queued " + std::to_string(R));
+    TcxCustomTreeListControl::QueueFreedRecord(R);
+  }
+  void DeleteFreedRecords(const std::vector<Integer>& Records) override {
+    Log.push_back("freed " + std::to_string(Records.size()));
+    TcxCustomTreeListControl::DeleteFreedRecords(Records);
+  }
+  bool DoCanSelectNode(TcxTreeListNode* N) override { return NameOf(N) != "b"; }
+  void DoSelectionChanged() override { Log.push_back("selection"); }
+  void DoSorting() override { Log.push_back("sorting"); }
+  void DoAfterSorting() override { Log.push_back("sorted"); }
+  // Names backwards.
+  void DoCompare(TcxTreeListNode* N1, TcxTreeListNode* N2, Integer& R) override {
+    R = NameOf(N2).compare(NameOf(N1));
+  }
+  void DoIsGroupNode(TcxTreeListNode* N, bool& IsGroup) override { IsGroup = NameOf(N) == "e"; }
+  void DoMoveTo(TcxTreeListNode* Target, TcxTreeListNodeAttachMode, const std::vector<TcxTreeListNode*>&, bool& Copy,
+                bool&) override {
+    Log.push_back("move to " + NameOf(Target));
+    Copy = true;
+  }
+  void ClearNodes() override {
+    Log.push_back("clear");
+    TcxCustomTreeListControl::ClearNodes();
+  }
+  void DoBandSizeChanged(TObject* Band) override {
+    Log.push_back("band " + std::to_string(static_cast<TcxTreeListBand*>(Band)->Width()));
+  }
+  Cardinal GetStreamVersion() const override { return 0x00050001; }
+};
+
+TEST(TreeListEvents, ADescendantsRaisersAndHooksAreThePathTaken) {
+  TRoutedTreeList List;
+  TTree T(&List);
+  T.D->AddChild();
+  List.Log.clear();
+  T.D->Expand(false);  // refused by the raiser
+  T.A->Collapse(false);
+  EXPECT_EQ(List.Log, (std::vector<std::string>{"expanding d", "collapsing a"}));
+  EXPECT_FALSE(T.D->Expanded());
+  EXPECT_TRUE(T.A->Expanded());
+
+  List.Log.clear();
+  List.SetMultiSelect(true);
+  List.SelectAll();
+  EXPECT_EQ(List.SelectionCount(), 5);  // a, c, d, e and d's child: b is refused
+  List.UnselectAllNodes();
+  EXPECT_EQ(List.Log, (std::vector<std::string>{"selection"}));
+
+  List.Log.clear();
+  List.OnCompare = TcxTreeListCompareEvent(&T, [](TcxTreeListNodesOwner*, TcxTreeListNode*, TcxTreeListNode*,
+                                                  Integer&) {});
+  T.Name->SetSortOrder(soAscending);
+  EXPECT_EQ(List.Log, (std::vector<std::string>{"sorting", "sorted"}));
+  EXPECT_EQ(TTree::NameOf(List.GetFirstNode()), "e");
+
+  List.OptionsView()->SetPaintStyle(tlpsCategorized);
+  EXPECT_TRUE(List.IsGroupNode(T.E));
+  EXPECT_FALSE(List.IsGroupNode(T.A));
+
+  List.Log.clear();
+  List.MoveNodes(T.A, tlamAddChild, false, {T.E});
+  EXPECT_EQ(List.Log.front(), "move to a");
+  EXPECT_EQ(T.E->Parent(), List.Nodes()->Root());  // turned into a copy: e stays
+
+  List.Log.clear();
+  T.B->Delete();
+  EXPECT_EQ(List.Log, (std::vector<std::string>{"removing b", "deletion b", "queued 1", "freed 1"}));
+
+  // The band's width, set on a shown band, is told through the control.
+  List.Log.clear();
+  List.Bands()->Items(0)->SetWidth(180);
+  EXPECT_EQ(List.Log, (std::vector<std::string>{"band 180"}));
+
+  TMemoryStream Stream;
+  List.Nodes()->SaveToStream(&Stream);
+  Stream.SetPosition(0);
+  Cardinal Version = 0;
+  Stream.ReadBuffer(&Version, sizeof(Version));
+  EXPECT_EQ(Version, 0x00050001u);
+  Stream.SetPosition(0);
+  List.Nodes()->LoadFromStream(&Stream);  // the header this control wrote is its own
+
+  List.Log.clear();
+  List.Clear();
+  EXPECT_EQ(List.Log.front(), "clear");
+  EXPECT_EQ(List.Nodes()->Root()->Count(), 0);
+}
+
+TEST(TreeListEvents, BandSizeChangedIsToldForAShownBandOnly) {
+  TTree T;
+  std::vector<Integer> Widths;
+  T.List->OnBandSizeChanged = TcxTreeListItemChangedEvent(&T, [&](TcxCustomTreeListControl*, TObject* Band) {
+    Widths.push_back(static_cast<TcxTreeListBand*>(Band)->Width());
+  });
+  TcxTreeListBand* Band = T.List->Bands()->Items(0);
+  Band->SetWidth(150);
+  Band->SetWidth(150);  // unchanged: nothing
+  TcxTreeListBand* Hidden = T.List->Bands()->Add();
+  Hidden->SetVisible(false);
+  Hidden->SetWidth(90);
+  T.List->BeginUpdate();
+  Band->SetWidth(170);  // inside an update: not told
+  T.List->EndUpdate();
+  EXPECT_EQ(Widths, (std::vector<Integer>{150}));
 }
 
 // ---- Listeners ----

@@ -132,6 +132,19 @@ TEST(TreeListLayout, IndentsCloseOnlyAboveTheNextRowsCells) {
   EXPECT_EQ(F.Row(F.C)->Indents.front()->Borders, 0u);
 }
 
+// A shown node marked as having children (children that load later) shows
+// its expand button at once, and loses it with the mark.
+TEST(TreeListLayout, TheHasChildrenMarkOfAShownNodeShowsAtOnce) {
+  TTreeViewFixture F;
+  ASSERT_FALSE(F.Row(F.C)->ButtonShown);
+  F.C->SetHasChildren(true);
+  Application->ProcessMessages();
+  EXPECT_TRUE(F.Row(F.C)->ButtonShown);
+  F.C->SetHasChildren(false);
+  Application->ProcessMessages();
+  EXPECT_FALSE(F.Row(F.C)->ButtonShown);
+}
+
 // A cells group holds the run of the row's cells under its band; each
 // cell knows its group and its column's layout.
 TEST(TreeListLayout, ACellsGroupKnowsItsCells) {

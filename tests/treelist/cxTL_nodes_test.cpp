@@ -38,9 +38,10 @@ TEST(TreeListNodes, AttachModesPlaceTheNewNode) {
     SCOPED_TRACE(Case.Name);
     TTree T;
     TcxTreeListNode* Relative = Case.Relative == 1 ? T.A : Case.Relative == 2 ? T.A2 : nullptr;
-    TcxTreeListNode* N = T.List.AddNode(nullptr, Relative, Case.Mode);
+    TcxTreeListNode* N = T.List.AddNode(nullptr, Relative, Case.Mode, 42);
     N->SetValues(TTestTreeList::NameItem, Variant(String(u"n")));
     EXPECT_EQ(Shape(T.Root()), Case.Expected);
+    EXPECT_EQ(N->Data(), 42);
     ExpectSound(T.List);
   }
 }
