@@ -785,7 +785,7 @@ void TcxCustomEdit::FilterKeyPress(Char& Key) {
   if (!IsCharAccepted(Key) || (IsValueChangingChar(Key) && !DoEditing())) Key = 0;
 }
 
-void TcxCustomEdit::KeyDown(Word& Key, TShiftState Shift) {
+void TcxCustomEdit::HandleKeyDown(Word& Key, TShiftState Shift) {
   if (IsClickKey(Key, Shift)) {
     // The character the key would type is taken back first.
     if (HWND focus = GetFocus()) RemoveMessages(focus, WM_CHAR);
@@ -870,7 +870,7 @@ void TcxCustomEdit::DoAfterKeyDown(Word& Key, TShiftState Shift) {
   OnAfterKeyDown(this, Key, Shift);
 }
 
-void TcxCustomEdit::KeyPress(Char& Key) {
+void TcxCustomEdit::HandleKeyPress(Char& Key) {
   if (Key == Char(VK_ESCAPE) && std::exchange(FEscHandled, false)) {
     Key = 0;
     return;
@@ -906,10 +906,10 @@ void TcxCustomEdit::DoEnter() {
     PopModifiedState();
     FModified = false;
   }
-  RefreshViewStateAtCursor();
+  RefreshViewStateAtCursorEx();
 }
 
-void TcxCustomEdit::DoExit() {
+void TcxCustomEdit::HandleExit() {
   TRestoreOnExit<bool> notRequired(FEditingRequired, false);
   PostOnExit(true);
 }
@@ -945,7 +945,7 @@ void TcxCustomEdit::PostOnExit(bool ARunPlatformExit) {
   }
   if (RefreshesBindingOnEnter()) DataBinding()->Refresh();
   UpdateDrawValue();
-  RefreshViewStateAtCursor();
+  RefreshViewStateAtCursorEx();
   PopModifiedState();
   if (ARunPlatformExit) {
     try {
@@ -960,6 +960,10 @@ void TcxCustomEdit::PostOnExit(bool ARunPlatformExit) {
 
 void TcxCustomEdit::HandleFocusChange() {
   TcxContainer::HandleFocusChange();
+  HandleFocusChanged();
+}
+
+void TcxCustomEdit::HandleFocusChanged() {
   if (IsDestroying() || FRefocusing) return;
   // A program in the background shows no focused editor.
   const bool focused = IsFocusedEditor();
@@ -1037,7 +1041,7 @@ void TcxCustomEdit::ActivateByMouse(TShiftState Shift, Integer X, Integer Y, Tcx
 
 void TcxCustomEdit::DblClickTimerFired(TObject*) { FDblClickTimer->SetEnabled(false); }
 
-void TcxCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+void TcxCustomEdit::HandleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   if (Button == mbLeft && FDblClickTimer->Enabled()) {
     // The second click of the double click that opened the editor.
     FDblClickTimer->SetEnabled(false);
@@ -1045,6 +1049,10 @@ void TcxCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X,
   }
   TcxContainer::MouseDown(Button, Shift, X, Y);
   if (Button == mbLeft && FEditViewInfo && HasMouseCapture()) FCapturedButtonIndex = FEditViewInfo->PressedButton;
+}
+
+void TcxCustomEdit::HandleMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxContainer::MouseUp(Button, Shift, X, Y);
 }
 
 void TcxCustomEdit::Click() {
@@ -1104,7 +1112,7 @@ TRect TcxCustomEdit::VisibleBounds() { return ClientRect(); }
 
 Integer TcxCustomEdit::GetButtonAt(const TPoint& P) { return FEditViewInfo ? FEditViewInfo->GetButtonIndexAt(P) : -1; }
 
-void TcxCustomEdit::RefreshViewStateAtCursor() {
+void TcxCustomEdit::RefreshViewStateAtCursorEx() {
   if (!HandleAllocated() || IsDestroying()) return;
   RefreshViewState(ScreenToClient(QueryCursorPos()), CurrentShiftState(), cxmbNone, false);
 }
@@ -1140,7 +1148,7 @@ void TcxCustomEdit::RefreshViewState(const TPoint& P, TShiftState Shift, TcxMous
   }
   // The buttons may have moved (a button added or hidden): the inner edit
   // keeps to the room they leave.
-  PlaceInnerControl();
+  AlignInnerEdit();
   if (old) FireButtonTransitions(old.get());
 }
 
@@ -1222,7 +1230,7 @@ void TcxCustomEdit::WMCutOrPaste(TMessage& Message) {
     PasteFromClipboard();
 }
 
-void TcxCustomEdit::CMDialogChar(TMessage& Message) {
+void TcxCustomEdit::HandleDialogChar(TMessage& Message) {
   TcxEditButtons* buttons = ActiveProperties()->Buttons();
   const Char c = static_cast<Char>(Message.WParam);
   for (Integer i = 0; i < buttons->Count(); ++i) {
@@ -1233,6 +1241,15 @@ void TcxCustomEdit::CMDialogChar(TMessage& Message) {
     return;
   }
   TcxContainer::CMDialogChar(Message);
+}
+
+void TcxCustomEdit::WndProc(TMessage& Message) {
+  // Re-placing itself, the editor keeps its whole window as client area.
+  if (Message.Msg == WM_NCCALCSIZE && FAdjustingBounds) {
+    Message.Result = 0;
+    return;
+  }
+  TcxContainer::WndProc(Message);
 }
 
 void TcxCustomEdit::Dispatch(TMessage& Message) {
@@ -1251,13 +1268,6 @@ void TcxCustomEdit::Dispatch(TMessage& Message) {
       return TcxContainer::Dispatch(Message);
     case CM_CLOSEQUERY:
       return CMCloseQuery(Message);
-    case WM_NCCALCSIZE:
-      // Re-placing itself, the editor keeps its whole window as client area.
-      if (FAdjustingBounds) {
-        Message.Result = 0;
-        return;
-      }
-      return TcxContainer::Dispatch(Message);
     case CM_VISIBLECHANGED: {
       // Shown: sized to its value (AutoSize) with the inner edit placed.
       TcxDestroyGuard guard(this);

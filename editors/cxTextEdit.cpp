@@ -1064,7 +1064,7 @@ void TcxCustomTextEdit::InternalSetDisplayValue(const Variant& Value) {
     if (item->OnNewLookupDisplayText) item->OnNewLookupDisplayText(this, text);
 }
 
-void TcxCustomTextEdit::DoExit() {
+void TcxCustomTextEdit::HandleExit() {
   TcxCustomTextEditProperties* properties = ActiveTextProperties();
   const TcxEditEditingStyle style = properties->EditingStyle();
   String text = Model()->Text();
@@ -1073,7 +1073,7 @@ void TcxCustomTextEdit::DoExit() {
     Model()->SetText(VarToStr(properties->ClearEditValue()));
     SyncInnerEdit();
   }
-  TcxCustomEdit::DoExit();
+  TcxCustomEdit::HandleExit();
 }
 
 void TcxCustomTextEdit::LocateTextItem() {

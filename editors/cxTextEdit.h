@@ -705,7 +705,7 @@ protected:
   // A stand-alone editor bound to no data, left in a list style with a text
   // that is no item, clears its value (an empty text); in place and bound
   // editors leave that to validation, which refuses such a text.
-  void DoExit() override;
+  void HandleExit() override;
   // With lookup stepping by the wheel (LookupWheelAllowed), the popup closed
   // and editing allowed, a notch up steps to the previous item, down to the
   // next, with the change events and ImmediatePost of a key step.
