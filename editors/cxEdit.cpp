@@ -1110,7 +1110,12 @@ TRect TcxCustomEdit::VisibleBounds() { return ClientRect(); }
 
 // ---- View state --------------------------------------------------------------------------
 
-Integer TcxCustomEdit::GetButtonAt(const TPoint& P) { return FEditViewInfo ? FEditViewInfo->GetButtonIndexAt(P) : -1; }
+Integer TcxCustomEdit::GetButtonAt(const TPoint& P) {
+  // The view info counts the shown buttons only: the answer is the button's
+  // place in the property set's Buttons (a hidden one before it counts).
+  const Integer shown = FEditViewInfo ? FEditViewInfo->GetButtonIndexAt(P) : -1;
+  return shown < 0 ? -1 : FEditViewInfo->Button(shown)->ButtonIndex;
+}
 
 void TcxCustomEdit::RefreshViewStateAtCursorEx() {
   if (!HandleAllocated() || IsDestroying()) return;

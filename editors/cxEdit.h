@@ -335,6 +335,8 @@ public:
   TNotifyEvent OnFocusChanged;
 
   // ---- Queries ----
+  // The index in the property set's Buttons of the button shown at P
+  // (client coordinates); -1 when none is.
   Integer GetButtonAt(const TPoint& P);
   TcxCustomEditViewInfo* GetViewInfo() const { return FEditViewInfo.get(); }
   TcxCustomContainerStyle* GetCurrentStyle() { return GetActiveStyle(); }
