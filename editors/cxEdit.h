@@ -394,8 +394,11 @@ public:
   virtual void ApplyEditValue(const Variant& Value);
   // Whether Click fires while the editor is being loaded (no in the base).
   virtual bool ClickAllowedWhileLoading() { return false; }
-  // Whether the kind has an inner edit (the text editors).
-  virtual bool HasInnerEditClass() const { return false; }
+  // The class of the kind's inner edit (none in the base; the text editors
+  // name the native edit they make in their constructor).
+  virtual TClass GetInnerEditClass() const { return nullptr; }
+  // Whether the kind has an inner edit (GetInnerEditClass names one).
+  bool HasInnerEditClass() const { return GetInnerEditClass() != nullptr; }
   virtual bool CanModifyValue();
   virtual bool CanUseRepositoryItem(TcxEditRepositoryItem* AItem) const;
   virtual void ClearEditValue() { SetEditValue(Null()); }

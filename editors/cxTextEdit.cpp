@@ -849,14 +849,24 @@ TcxCustomTextEdit::TcxCustomTextEdit(TComponent* AOwner, bool AIsInplace)
 TcxCustomTextEdit::TcxCustomTextEdit(TComponent* AOwner, bool AIsInplace, TInnerEditFactory ACreateInner)
     : TcxCustomEdit(AOwner, AIsInplace) {
   SetBounds(Left(), Top(), cxTextEditDefaultWidth, cxTextEditDefaultHeight);
-  FInnerEdit = ACreateInner(this);
+  CreateInnerEdit(ACreateInner);
+  InitInnerEdit();
+  // In place, Tab is the inner edit's to ask for, not the editor window's.
+  if (AIsInplace) SetKeys(Keys() & ~dkTab);
+}
+
+void TcxCustomTextEdit::CreateInnerEdit(TInnerEditFactory ACreateInner) { FInnerEdit = ACreateInner(this); }
+
+void TcxCustomTextEdit::InitInnerEdit() {
   FInnerEdit->SetParent(this);
   // Hints over the text are the editor's: the inner edit never takes the
   // flag from its parent (it would then answer for itself, without text).
   FInnerEdit->SetParentShowHint(false);
   SetInnerControl(FInnerEdit);
-  // In place, Tab is the inner edit's to ask for, not the editor window's.
-  if (AIsInplace) SetKeys(Keys() & ~dkTab);
+}
+
+TClass TcxCustomTextEdit::GetInnerEditClass() const {
+  return FInnerEdit ? FInnerEdit->ClassType() : TcxCustomInnerTextEdit::StaticClass();
 }
 
 TcxCustomTextEdit::~TcxCustomTextEdit() {

@@ -14,6 +14,7 @@
 #include "../platform/gui/guitestutil.h"
 #include "editors/cxCheckBox.h"
 #include "editors/cxMaskEdit.h"
+#include "editors/cxMemo.h"
 #include "editors/cxSpinEdit.h"
 #include "editors/cxTextEdit.h"
 #include "platform/gui/application.h"
@@ -233,6 +234,14 @@ TEST(cxEditControlOps, KeysReleasedInTheEditorReachItsHook) {
 TEST(cxEditControlOps, InnerEditAndAutoHeightQueries) {
   TOpsFixture f;
   EXPECT_FALSE(f.Edit->NeedsNoInnerEdit());
+  // Each kind names the class of the inner edit it has (the memo its
+  // multi-line one; the base editor none).
+  EXPECT_EQ(f.Edit->GetInnerEditClass(), TcxCustomInnerTextEdit::StaticClass());
+  std::unique_ptr<TcxMemo> memo(new TcxMemo(nullptr));
+  EXPECT_EQ(memo->GetInnerEditClass(), TcxCustomInnerMemo::StaticClass());
+  std::unique_ptr<TcxCustomEdit> base(new TcxCustomEdit(nullptr));
+  EXPECT_EQ(base->GetInnerEditClass(), nullptr);
+  EXPECT_FALSE(base->NeedsNoInnerEdit()) << "a kind without an inner edit needs none";
   f.Edit->SetEditValue(String(u"granite"));
   Integer height = 0;
   ASSERT_TRUE(f.Edit->ComputeAutoHeight(height));
