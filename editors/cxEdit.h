@@ -428,6 +428,9 @@ public:
   virtual void CutToClipboard() {}
   virtual void PasteFromClipboard() {}
   virtual void SetDisplayValue(const Variant&) {}
+  // The edit value a display value stands for: the display value itself
+  // here (a lookup editor answers the key of the row that shows it).
+  virtual Variant DisplayValueToEditValue(const Variant& ADisplayValue) { return ADisplayValue; }
   virtual void UpdateDisplayValue() {}
   virtual void UpdateDrawValue() {}
   virtual void SynchronizeValues() {}
