@@ -466,10 +466,10 @@ void TcxCustomCheckBox::MouseUp(TMouseButton Button, TShiftState Shift, Integer 
   if (Button == mbLeft && old == cxcdsPressed && FDrawState == cxcdsHot) Toggle();
 }
 
-void TcxCustomCheckBox::DoExit() {
+void TcxCustomCheckBox::HandleExit() {
   FSpacePressed = false;
   SetDrawState(Enabled() ? cxcdsNormal : cxcdsDisabled);
-  TcxCustomEdit::DoExit();
+  TcxCustomEdit::HandleExit();
 }
 
 void TcxCustomCheckBox::Dispatch(TMessage& Message) {

@@ -338,7 +338,7 @@ protected:
   void KeyPress(Char& Key) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-  void DoExit() override;
+  void HandleExit() override;
   void Paint() override;
   void Dispatch(TMessage& Message) override;
 

@@ -699,12 +699,16 @@ TcxCustomDropDownEdit::TcxCustomDropDownEdit(TComponent* AOwner, bool AIsInplace
   FPopupControlsLookAndFeel = std::make_unique<TcxEditPopupControlLookAndFeel>(this);
   FPopupControlsLookAndFeel->OnChanged =
       TcxLookAndFeelChangedEvent(this, &TcxCustomDropDownEdit::PopupControlsLookAndFeelChanged);
+  CreatePopupWindow(ACreatePopupWindow);
+}
+
+void TcxCustomDropDownEdit::CreatePopupWindow(TcxEditPopupWindowFactory ACreatePopupWindow) {
   FPopupWindow = ACreatePopupWindow ? ACreatePopupWindow(this) : new TcxCustomEditPopupWindow(this, this);
   FPopupWindow->SetOwnLoop(false);
   FPopupWindow->SetAdjustable(false);
   // A stand-alone editor's popup stays above its stay-on-top form; an
   // in-place one's follows its container.
-  FPopupWindow->ChangeOwnerTopmost(!AIsInplace);
+  FPopupWindow->ChangeOwnerTopmost(!IsInplace());
   FPopupWindow->OnAfterShow = TNotifyEvent(this, &TcxCustomDropDownEdit::PopupWindowShowed);
   FPopupWindow->OnAfterClose = TNotifyEvent(this, &TcxCustomDropDownEdit::PopupWindowClosed);
   FPopupWindow->OnCloseQuery = TCloseQueryEvent(this, &TcxCustomDropDownEdit::PopupCloseQuery);
@@ -1090,12 +1094,12 @@ void TcxCustomDropDownEdit::BeforeTabFocusMove() {
   if (ActiveDropDownProperties()->PostPopupValueOnTab()) ClosePopup(true);
 }
 
-void TcxCustomDropDownEdit::DoExit() {
+void TcxCustomDropDownEdit::HandleExit() {
   // A popup that takes the focus is shown before it focuses its control, so
   // an exit with the popup not shown means it is not wanted any more.
   if (!HasOpenPopup()) CancelPendingPopup();
   else if (!FPopupWindow->TakesFocus()) ClosePopup(false);
-  TcxCustomMaskEdit::DoExit();
+  TcxCustomMaskEdit::HandleExit();
 }
 
 void TcxCustomDropDownEdit::Dispatch(TMessage& Message) {

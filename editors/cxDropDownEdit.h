@@ -362,6 +362,7 @@ class TcxCustomDropDownEditProperties : public TcxCustomMaskEditProperties {
   // a drop-down button again. Every change notice applies the same rule,
   // also to a glyph set on the button directly.
   TBitmap* ButtonGlyph() const;
+  TBitmap* GetButtonGlyph() const { return ButtonGlyph(); }
   void SetButtonGlyph(TBitmap* Value);
   Integer GlyphButtonIndex() const { return FGlyphButtonIndex; }
   // The glyph moves to the button at Value (negative becomes 0).
@@ -494,6 +495,13 @@ public:
 protected:
   // ACreatePopupWindow: nullptr for a TcxCustomEditPopupWindow.
   TcxCustomDropDownEdit(TComponent* AOwner, bool AIsInplace, TcxEditPopupWindowFactory ACreatePopupWindow);
+  // The popup window (of the class ACreatePopupWindow makes, nullptr: a
+  // TcxCustomEditPopupWindow) for this editor: it shows without a nested
+  // loop, stays above its owner's stay-on-top form unless the editor is in
+  // place, and tells the editor when it shows, closes and asks to close.
+  // The constructor makes it (a kind names its popup class through the
+  // factory it gives the constructor).
+  void CreatePopupWindow(TcxEditPopupWindowFactory ACreatePopupWindow);
 
   virtual void DoInitPopup();
   virtual void DoPopup();
@@ -549,7 +557,10 @@ protected:
   // Tab with PostPopupValueOnTab: the popup closes with its value before
   // the focus moves.
   void BeforeTabFocusMove() override;
-  void DoExit() override;
+  // Leaving the editor: a show still on its way is called off, an open
+  // popup that does not hold the focus closes without its value; then the
+  // editor's leaving.
+  void HandleExit() override;
   void Dispatch(TMessage& Message) override;
   // Alt+Up and Alt+Down reach the inner edit as system keys: they open and
   // close the popup like F4; the release of Alt alone takes back a

@@ -792,7 +792,7 @@ void TcxCustomEdit::FilterKeyPress(Char& Key) {
   if (!IsCharAccepted(Key) || (IsValueChangingChar(Key) && !DoEditing())) Key = 0;
 }
 
-void TcxCustomEdit::KeyDown(Word& Key, TShiftState Shift) {
+void TcxCustomEdit::HandleKeyDown(Word& Key, TShiftState Shift) {
   if (IsClickKey(Key, Shift)) {
     // The character the key would type is taken back first.
     if (HWND focus = GetFocus()) RemoveMessages(focus, WM_CHAR);
@@ -877,7 +877,7 @@ void TcxCustomEdit::DoAfterKeyDown(Word& Key, TShiftState Shift) {
   OnAfterKeyDown(this, Key, Shift);
 }
 
-void TcxCustomEdit::KeyPress(Char& Key) {
+void TcxCustomEdit::HandleKeyPress(Char& Key) {
   if (Key == Char(VK_ESCAPE) && std::exchange(FEscHandled, false)) {
     Key = 0;
     return;
@@ -913,10 +913,10 @@ void TcxCustomEdit::DoEnter() {
     PopModifiedState();
     FModified = false;
   }
-  RefreshViewStateAtCursor();
+  RefreshViewStateAtCursorEx();
 }
 
-void TcxCustomEdit::DoExit() {
+void TcxCustomEdit::HandleExit() {
   TRestoreOnExit<bool> notRequired(FEditingRequired, false);
   PostOnExit(true);
 }
@@ -952,7 +952,7 @@ void TcxCustomEdit::PostOnExit(bool ARunPlatformExit) {
   }
   if (RefreshesBindingOnEnter()) DataBinding()->Refresh();
   UpdateDrawValue();
-  RefreshViewStateAtCursor();
+  RefreshViewStateAtCursorEx();
   PopModifiedState();
   if (ARunPlatformExit) {
     try {
@@ -967,6 +967,10 @@ void TcxCustomEdit::PostOnExit(bool ARunPlatformExit) {
 
 void TcxCustomEdit::HandleFocusChange() {
   TcxContainer::HandleFocusChange();
+  HandleFocusChanged();
+}
+
+void TcxCustomEdit::HandleFocusChanged() {
   if (IsDestroying() || FRefocusing) return;
   // A program in the background shows no focused editor.
   const bool focused = IsFocusedEditor();
@@ -1044,7 +1048,7 @@ void TcxCustomEdit::ActivateByMouse(TShiftState Shift, Integer X, Integer Y, Tcx
 
 void TcxCustomEdit::DblClickTimerFired(TObject*) { FDblClickTimer->SetEnabled(false); }
 
-void TcxCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+void TcxCustomEdit::HandleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   if (Button == mbLeft && FDblClickTimer->Enabled()) {
     // The second click of the double click that opened the editor.
     FDblClickTimer->SetEnabled(false);
@@ -1052,6 +1056,10 @@ void TcxCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X,
   }
   TcxContainer::MouseDown(Button, Shift, X, Y);
   if (Button == mbLeft && FEditViewInfo && HasMouseCapture()) FCapturedButtonIndex = FEditViewInfo->PressedButton;
+}
+
+void TcxCustomEdit::HandleMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxContainer::MouseUp(Button, Shift, X, Y);
 }
 
 void TcxCustomEdit::Click() {
@@ -1109,9 +1117,14 @@ TRect TcxCustomEdit::VisibleBounds() { return ClientRect(); }
 
 // ---- View state --------------------------------------------------------------------------
 
-Integer TcxCustomEdit::GetButtonAt(const TPoint& P) { return FEditViewInfo ? FEditViewInfo->GetButtonIndexAt(P) : -1; }
+Integer TcxCustomEdit::GetButtonAt(const TPoint& P) {
+  // The view info counts the shown buttons only: the answer is the button's
+  // place in the property set's Buttons (a hidden one before it counts).
+  const Integer shown = FEditViewInfo ? FEditViewInfo->GetButtonIndexAt(P) : -1;
+  return shown < 0 ? -1 : FEditViewInfo->Button(shown)->ButtonIndex;
+}
 
-void TcxCustomEdit::RefreshViewStateAtCursor() {
+void TcxCustomEdit::RefreshViewStateAtCursorEx() {
   if (!HandleAllocated() || IsDestroying()) return;
   RefreshViewState(ScreenToClient(QueryCursorPos()), CurrentShiftState(), cxmbNone, false);
 }
@@ -1147,7 +1160,7 @@ void TcxCustomEdit::RefreshViewState(const TPoint& P, TShiftState Shift, TcxMous
   }
   // The buttons may have moved (a button added or hidden): the inner edit
   // keeps to the room they leave.
-  PlaceInnerControl();
+  AlignInnerEdit();
   if (old) FireButtonTransitions(old.get());
 }
 
@@ -1229,7 +1242,7 @@ void TcxCustomEdit::WMCutOrPaste(TMessage& Message) {
     PasteFromClipboard();
 }
 
-void TcxCustomEdit::CMDialogChar(TMessage& Message) {
+void TcxCustomEdit::HandleDialogChar(TMessage& Message) {
   TcxEditButtons* buttons = ActiveProperties()->Buttons();
   const Char c = static_cast<Char>(Message.WParam);
   for (Integer i = 0; i < buttons->Count(); ++i) {
@@ -1240,6 +1253,15 @@ void TcxCustomEdit::CMDialogChar(TMessage& Message) {
     return;
   }
   TcxContainer::CMDialogChar(Message);
+}
+
+void TcxCustomEdit::WndProc(TMessage& Message) {
+  // Re-placing itself, the editor keeps its whole window as client area.
+  if (Message.Msg == WM_NCCALCSIZE && FAdjustingBounds) {
+    Message.Result = 0;
+    return;
+  }
+  TcxContainer::WndProc(Message);
 }
 
 void TcxCustomEdit::Dispatch(TMessage& Message) {
@@ -1258,13 +1280,6 @@ void TcxCustomEdit::Dispatch(TMessage& Message) {
       return TcxContainer::Dispatch(Message);
     case CM_CLOSEQUERY:
       return CMCloseQuery(Message);
-    case WM_NCCALCSIZE:
-      // Re-placing itself, the editor keeps its whole window as client area.
-      if (FAdjustingBounds) {
-        Message.Result = 0;
-        return;
-      }
-      return TcxContainer::Dispatch(Message);
     case CM_VISIBLECHANGED: {
       // Shown: sized to its value (AutoSize) with the inner edit placed.
       TcxDestroyGuard guard(this);

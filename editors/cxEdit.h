@@ -256,6 +256,11 @@ public:
   void SetInplaceRecordIndex(Integer Value) { FInplaceRecordIndex = Value; }
   bool IsDataAware();
   TcxCustomEditStyle* Style() const { return static_cast<TcxCustomEditStyle*>(TcxContainer::Style()); }
+  // The disabled, focused and hot styles (they defer to Style for what they
+  // do not assign).
+  TcxEditStyleEx* StyleDisabled() const { return static_cast<TcxEditStyleEx*>(TcxContainer::StyleDisabled()); }
+  TcxEditStyleEx* StyleFocused() const { return static_cast<TcxEditStyleEx*>(TcxContainer::StyleFocused()); }
+  TcxEditStyleEx* StyleHot() const { return static_cast<TcxEditStyleEx*>(TcxContainer::StyleHot()); }
 
   // ---- Value ----
   const Variant& EditValue() const { return FEditValue; }
@@ -330,6 +335,8 @@ public:
   TNotifyEvent OnFocusChanged;
 
   // ---- Queries ----
+  // The index in the property set's Buttons of the button shown at P
+  // (client coordinates); -1 when none is.
   Integer GetButtonAt(const TPoint& P);
   TcxCustomEditViewInfo* GetViewInfo() const { return FEditViewInfo.get(); }
   TcxCustomContainerStyle* GetCurrentStyle() { return GetActiveStyle(); }
@@ -345,7 +352,14 @@ public:
   Integer CapturedButtonIndex() override { return FCapturedButtonIndex; }
   bool HasMouseCapture() override;
   TRect VisibleBounds() override;
-  void RefreshViewStateAtCursor();
+  // WM_NCCALCSIZE while the editor re-places itself: the whole window stays
+  // client area (answered 0); everything else goes the container's way.
+  void WndProc(TMessage& Message) override;
+  // RefreshViewStateAtCursorEx.
+  void RefreshViewStateAtCursor() { RefreshViewStateAtCursorEx(); }
+  // The view state for where the mouse is and the keys and buttons held
+  // down now (with a window, not while the editor is being destroyed).
+  void RefreshViewStateAtCursorEx();
 
   // ---- Style owner ----
   // The style values this kind does not use (not written with its style):
@@ -380,8 +394,11 @@ public:
   virtual void ApplyEditValue(const Variant& Value);
   // Whether Click fires while the editor is being loaded (no in the base).
   virtual bool ClickAllowedWhileLoading() { return false; }
-  // Whether the kind has an inner edit (the text editors).
-  virtual bool HasInnerEditClass() const { return false; }
+  // The class of the kind's inner edit (none in the base; the text editors
+  // name the native edit they make in their constructor).
+  virtual TClass GetInnerEditClass() const { return nullptr; }
+  // Whether the kind has an inner edit (GetInnerEditClass names one).
+  bool HasInnerEditClass() const { return GetInnerEditClass() != nullptr; }
   virtual bool CanModifyValue();
   virtual bool CanUseRepositoryItem(TcxEditRepositoryItem* AItem) const;
   virtual void ClearEditValue() { SetEditValue(Null()); }
@@ -411,6 +428,9 @@ public:
   virtual void CutToClipboard() {}
   virtual void PasteFromClipboard() {}
   virtual void SetDisplayValue(const Variant&) {}
+  // The edit value a display value stands for: the display value itself
+  // here (a lookup editor answers the key of the row that shows it).
+  virtual Variant DisplayValueToEditValue(const Variant& ADisplayValue) { return ADisplayValue; }
   virtual void UpdateDisplayValue() {}
   virtual void UpdateDrawValue() {}
   virtual void SynchronizeValues() {}
@@ -454,6 +474,9 @@ public:
   // its value (the height; the width only with HasAutoWidth), as its Align
   // allows; then the inner edit is placed in the client area.
   void AdjustInnerEditBounds();
+  // Places the inner edit in the view info's client rectangle (a kind may
+  // keep it clear of its buttons).
+  virtual void AlignInnerEdit() { PlaceInnerControl(); }
 
 protected:
   // ---- Steps descendants override ----
@@ -481,15 +504,43 @@ protected:
   void PostOnExit(bool ARunPlatformExit);
   void RefreshViewState(const TPoint& P, TShiftState Shift, TcxMouseButton AButton, bool AKeepOld);
 
+  // ---- The editor's handling of the platform's events ----
+  // The click key first (IsClickKey, then ClickDefaultButton), then the
+  // container's key handling, then EditKeyDown.
+  void HandleKeyDown(Word& Key, TShiftState Shift);
+  // An Esc key press that follows an Esc which reset the editor is eaten;
+  // any other goes to the container, then to HandleKeyPressed.
+  void HandleKeyPress(Char& Key);
+  // The second click of a double click that opened the editor, then the
+  // container; a left press that takes the capture records the pressed
+  // button.
+  void HandleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  // To the container.
+  void HandleMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  // PostOnExit with the editing-required flag lifted (and restored).
+  virtual void HandleExit();
+  // The focused flag follows the focus and the program's active state; on
+  // a change: repaint, the drawn value, the validation of a closing modal
+  // form, OnFocusChanged.
+  void HandleFocusChanged();
+  // A visible, enabled button whose caption has the character as its
+  // accelerator is clicked, and the message is taken.
+  void HandleDialogChar(TMessage& Message);
+
   // ---- Platform handlers ----
   TcxContainerStyleClass StyleClass() const override { return TcxEditStyle::StaticClass(); }
   TcxContainerStyleClass StateStyleClass() const override { return TcxEditStyleEx::StaticClass(); }
-  void KeyDown(Word& Key, TShiftState Shift) override;
-  void KeyPress(Char& Key) override;
+  void KeyDown(Word& Key, TShiftState Shift) override { HandleKeyDown(Key, Shift); }
+  void KeyPress(Char& Key) override { HandleKeyPress(Key); }
   void KeyUp(Word& Key, TShiftState Shift) override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override {
+    HandleMouseDown(Button, Shift, X, Y);
+  }
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override {
+    HandleMouseUp(Button, Shift, X, Y);
+  }
   void DoEnter() override;
-  void DoExit() override;
+  void DoExit() override { HandleExit(); }
   void HandleFocusChange() override;
   void Dispatch(TMessage& Message) override;
   void Loaded() override;
@@ -500,9 +551,7 @@ protected:
   void Paint() override;
   void HandleStateChange(const TPoint& P, Integer AButton, bool ARefresh, TShiftState AShift) override;
   bool HandleInnerMessage(TMessage& Message) override;
-  // A visible, enabled button whose caption has the character as its
-  // accelerator is clicked, and the message is taken.
-  void CMDialogChar(TMessage& Message) override;
+  void CMDialogChar(TMessage& Message) override { HandleDialogChar(Message); }
 
 private:
   friend class TcxEditRepositoryItemListenerEditHelper;

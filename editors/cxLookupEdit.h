@@ -284,7 +284,7 @@ public:
   // The stored key for a text: the current key when the text is its text
   // (also the empty text of a key that is in no row), else the key of the
   // first row with that text, else the null key.
-  Variant DisplayValueToEditValue(const Variant& ADisplayValue);
+  Variant DisplayValueToEditValue(const Variant& ADisplayValue) override;
 
   bool CanDropDown() const override;
   // The list's rows set the popup's height; its width is the editor's (or

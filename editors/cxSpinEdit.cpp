@@ -607,10 +607,10 @@ void TcxCustomSpinEdit::PropertiesChanged(TObject* Sender) {
   if (IsModified() && !IsDataAware()) CheckEditorValueBounds();
 }
 
-void TcxCustomSpinEdit::DoExit() {
+void TcxCustomSpinEdit::HandleExit() {
   SetPressedState(0);
   StopRepeat();
-  TcxCustomMaskEdit::DoExit();
+  TcxCustomMaskEdit::HandleExit();
 }
 
 // ---------------------------------------------------------------------------

@@ -276,7 +276,7 @@ protected:
   // wheel handler took it.
   bool DoMouseWheelDown(TShiftState Shift, const TPoint& MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, const TPoint& MousePos) override;
-  void DoExit() override;
+  void HandleExit() override;
   bool IsValueChangingKey(Word Key, TShiftState Shift) override;
   // A change of the spin buttons' placement moves the text area at once; a
   // modified editor not bound to data is kept within the new bounds.

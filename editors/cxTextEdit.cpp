@@ -853,14 +853,24 @@ TcxCustomTextEdit::TcxCustomTextEdit(TComponent* AOwner, bool AIsInplace)
 TcxCustomTextEdit::TcxCustomTextEdit(TComponent* AOwner, bool AIsInplace, TInnerEditFactory ACreateInner)
     : TcxCustomEdit(AOwner, AIsInplace) {
   SetBounds(Left(), Top(), cxTextEditDefaultWidth, cxTextEditDefaultHeight);
-  FInnerEdit = ACreateInner(this);
+  CreateInnerEdit(ACreateInner);
+  InitInnerEdit();
+  // In place, Tab is the inner edit's to ask for, not the editor window's.
+  if (AIsInplace) SetKeys(Keys() & ~dkTab);
+}
+
+void TcxCustomTextEdit::CreateInnerEdit(TInnerEditFactory ACreateInner) { FInnerEdit = ACreateInner(this); }
+
+void TcxCustomTextEdit::InitInnerEdit() {
   FInnerEdit->SetParent(this);
   // Hints over the text are the editor's: the inner edit never takes the
   // flag from its parent (it would then answer for itself, without text).
   FInnerEdit->SetParentShowHint(false);
   SetInnerControl(FInnerEdit);
-  // In place, Tab is the inner edit's to ask for, not the editor window's.
-  if (AIsInplace) SetKeys(Keys() & ~dkTab);
+}
+
+TClass TcxCustomTextEdit::GetInnerEditClass() const {
+  return FInnerEdit ? FInnerEdit->ClassType() : TcxCustomInnerTextEdit::StaticClass();
 }
 
 TcxCustomTextEdit::~TcxCustomTextEdit() {
@@ -1068,7 +1078,7 @@ void TcxCustomTextEdit::InternalSetDisplayValue(const Variant& Value) {
     if (item->OnNewLookupDisplayText) item->OnNewLookupDisplayText(this, text);
 }
 
-void TcxCustomTextEdit::DoExit() {
+void TcxCustomTextEdit::HandleExit() {
   TcxCustomTextEditProperties* properties = ActiveTextProperties();
   const TcxEditEditingStyle style = properties->EditingStyle();
   String text = Model()->Text();
@@ -1077,7 +1087,7 @@ void TcxCustomTextEdit::DoExit() {
     Model()->SetText(VarToStr(properties->ClearEditValue()));
     SyncInnerEdit();
   }
-  TcxCustomEdit::DoExit();
+  TcxCustomEdit::HandleExit();
 }
 
 void TcxCustomTextEdit::LocateTextItem() {

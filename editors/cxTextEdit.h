@@ -686,7 +686,9 @@ public:
   // Backspace and Delete; with lookup stepping over lookup items and the
   // popup closed also PageUp and PageDown, and Up and Down without Alt.
   bool IsEditorKey(Word Key, TShiftState Shift) override;
-  bool HasInnerEditClass() const override { return true; }
+  // The class of the native edit the constructor made (the single-line
+  // one while none is made yet).
+  TClass GetInnerEditClass() const override;
   // The inner edit shows the text while it is visible.
   bool IsInnerEditVisible() override { return FInnerEdit && FInnerEdit->Visible(); }
   // Typing in a read-only inner edit changes nothing (the model refuses it).
@@ -702,6 +704,12 @@ protected:
   // Editors with another inner window (a multi-line one) pass its maker.
   using TInnerEditFactory = TCustomEdit* (*)(TcxCustomTextEdit* AEdit);
   TcxCustomTextEdit(TComponent* AOwner, bool AIsInplace, TInnerEditFactory ACreateInner);
+  // The constructor's steps: the native edit made by ACreateInner (owned by
+  // the editor), then linked to the editor as its inner control (its
+  // messages and changes reach the editor first; hints over it are the
+  // editor's).
+  void CreateInnerEdit(TInnerEditFactory ACreateInner);
+  void InitInnerEdit();
   virtual std::unique_ptr<TcxTextEditModel> CreateModel(TcxCustomTextEditProperties* AProperties);
   // The inner window's text and caret positions for the model's, and back;
   // the same unless the inner window writes line breaks differently.
@@ -715,7 +723,7 @@ protected:
   // A stand-alone editor bound to no data, left in a list style with a text
   // that is no item, clears its value (an empty text); in place and bound
   // editors leave that to validation, which refuses such a text.
-  void DoExit() override;
+  void HandleExit() override;
   // With lookup stepping by the wheel (LookupWheelAllowed), the popup closed
   // and editing allowed, a notch up steps to the previous item, down to the
   // next, with the change events and ImmediatePost of a key step.

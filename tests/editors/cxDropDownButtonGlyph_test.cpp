@@ -23,6 +23,7 @@ TEST(cxCustomDropDownEditProperties, ButtonGlyphDecidesTheButtonKind) {
   p.SetButtonGlyph(glyph.get());
   ASSERT_NE(p.ButtonGlyph(), nullptr);
   EXPECT_EQ(p.ButtonGlyph()->Width(), 12);
+  EXPECT_EQ(p.GetButtonGlyph(), p.ButtonGlyph());
   EXPECT_EQ(p.Buttons()->GetButton(0)->Kind(), bkGlyph);
 
   // Copied with the other settings.

@@ -14,6 +14,7 @@
 #include "../platform/gui/guitestutil.h"
 #include "editors/cxCheckBox.h"
 #include "editors/cxMaskEdit.h"
+#include "editors/cxMemo.h"
 #include "editors/cxSpinEdit.h"
 #include "editors/cxTextEdit.h"
 #include "platform/gui/application.h"
@@ -233,6 +234,14 @@ TEST(cxEditControlOps, KeysReleasedInTheEditorReachItsHook) {
 TEST(cxEditControlOps, InnerEditAndAutoHeightQueries) {
   TOpsFixture f;
   EXPECT_FALSE(f.Edit->NeedsNoInnerEdit());
+  // Each kind names the class of the inner edit it has (the memo its
+  // multi-line one; the base editor none).
+  EXPECT_EQ(f.Edit->GetInnerEditClass(), TcxCustomInnerTextEdit::StaticClass());
+  std::unique_ptr<TcxMemo> memo(new TcxMemo(nullptr));
+  EXPECT_EQ(memo->GetInnerEditClass(), TcxCustomInnerMemo::StaticClass());
+  std::unique_ptr<TcxCustomEdit> base(new TcxCustomEdit(nullptr));
+  EXPECT_EQ(base->GetInnerEditClass(), nullptr);
+  EXPECT_FALSE(base->NeedsNoInnerEdit()) << "a kind without an inner edit needs none";
   f.Edit->SetEditValue(String(u"granite"));
   Integer height = 0;
   ASSERT_TRUE(f.Edit->ComputeAutoHeight(height));
@@ -457,3 +466,62 @@ TEST(cxEditControlOps, AnEditorBeingFocusedIsNotModifiedForPosting) {
 }
 
 }  // namespace
+
+namespace {
+
+// A button editor whose own steps a test takes one by one.
+class TStepEdit : public TcxButtonEdit {
+  KORVANE_CLASS(TStepEdit, TcxButtonEdit)
+  using TcxButtonEdit::TcxButtonEdit;
+  using TcxButtonEdit::HandleKeyDown;
+  using TcxButtonEdit::HandleKeyPress;
+};
+
+}  // namespace
+
+TEST(cxEditControlOps, TheEditorsStepsWorkUnderTheirOwnNames) {
+  TTestForm f(320, 200);
+  auto* edit = f.Place<TStepEdit>(10, 10, 160, 24);
+  auto* other = f.Place<TcxTextEdit>(10, 60, 150, 24);
+  f.ShowForm(edit);
+
+  // Esc resets a modified editor, and the key press of that Esc is eaten
+  // once.
+  f.Type(u"x");
+  ASSERT_TRUE(edit->IsModified());
+  Word key = VK_ESCAPE;
+  edit->HandleKeyDown(key, TShiftState());
+  EXPECT_EQ(key, 0);
+  EXPECT_FALSE(edit->IsModified());
+  Char escape = Char(VK_ESCAPE);
+  edit->HandleKeyPress(escape);
+  EXPECT_EQ(escape, Char(0)) << "the press of the Esc that reset the editor";
+  escape = Char(VK_ESCAPE);
+  edit->HandleKeyPress(escape);
+  EXPECT_EQ(escape, Char(VK_ESCAPE)) << "a later Esc goes on";
+
+  // The view state where the mouse is: hot over the button, not beside it.
+  TcxCustomEditViewInfo* viewInfo = edit->GetViewInfo();
+  ASSERT_TRUE(viewInfo);
+  ASSERT_EQ(viewInfo->ButtonCount(), 1);
+  const TRect button = viewInfo->Button(0)->Bounds;
+  const TPoint overButton = edit->ClientToScreen(TPoint{(button.Left + button.Right) / 2, button.Top + 2});
+  SetCursorPos(overButton.X, overButton.Y);
+  edit->RefreshViewStateAtCursorEx();
+  EXPECT_EQ(edit->GetViewInfo()->HotButton, 0);
+  SetCursorPos(0, 0);
+  edit->RefreshViewStateAtCursorEx();
+  EXPECT_EQ(edit->GetViewInfo()->HotButton, -1);
+
+  // The inner edit goes back clear of the button.
+  edit->InnerEdit()->SetBounds(0, 0, edit->Width(), edit->Height());
+  edit->AlignInnerEdit();
+  EXPECT_LE(edit->InnerEdit()->BoundsRect().Right, edit->GetViewInfo()->Button(0)->Bounds.Left);
+
+  // The state styles are editor styles: a focused style's own button style
+  // shows while the editor has the focus.
+  edit->StyleFocused()->SetButtonStyle(btsFlat);
+  EXPECT_EQ(static_cast<TcxCustomEditStyle*>(edit->GetCurrentStyle())->ButtonStyle(), btsFlat);
+  f.Focus(other);
+  EXPECT_EQ(static_cast<TcxCustomEditStyle*>(edit->GetCurrentStyle())->ButtonStyle(), btsDefault);
+}

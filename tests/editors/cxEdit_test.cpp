@@ -412,6 +412,19 @@ TEST(cxEdit, MouseClickOnAButtonFiresItsClick) {
   TestMouseRelease(f.Edit->Handle(), TPoint{2, 2});
   Application->ProcessMessages();
   EXPECT_EQ(clicked, (std::vector<Integer>{0}));
+
+  // With the first button hidden, the button under the mouse is still
+  // named by its place among the editor's buttons.
+  f.Edit->Properties()->Buttons()->Add()->SetKind(bkDown);
+  f.Edit->Properties()->Buttons()->GetButton(0)->SetVisible(false);
+  f.Edit->RefreshViewStateAtCursor();
+  ASSERT_EQ(f.Edit->GetViewInfo()->ButtonCount(), 1);
+  const TRect shown = f.Edit->GetViewInfo()->Button(0)->Bounds;
+  const TPoint over{(shown.Left + shown.Right) / 2, (shown.Top + shown.Bottom) / 2};
+  EXPECT_EQ(f.Edit->GetButtonAt(over), 1);
+  TestClick(f.Edit->Handle(), over);
+  Application->ProcessMessages();
+  EXPECT_EQ(clicked, (std::vector<Integer>{0, 1}));
 }
 
 TEST(cxEdit, ClipboardMessagesRespectReadOnly) {

@@ -184,6 +184,12 @@ TEST(cxLookupComboBox, ATextBecomesTheKeyOfItsRow) {
   // Leaving with exactly the current key's text keeps that key.
   f.Combo->SetEditValue(Variant(Code(2)));
   EXPECT_EQ(VarToStr(f.Combo->DisplayValueToEditValue(Variant(Name(2)))), Code(2));
+  // Asked as any editor, the lookup editor still answers the key; an editor
+  // without keys answers the text itself.
+  TcxCustomEdit* asEditor = f.Combo;
+  EXPECT_EQ(VarToStr(asEditor->DisplayValueToEditValue(Variant(Name(5)))), Code(5));
+  std::unique_ptr<TcxCustomEdit> plain(new TcxCustomEdit(nullptr));
+  EXPECT_EQ(VarToStr(plain->DisplayValueToEditValue(Variant(Name(5)))), Name(5));
 }
 
 TEST(cxLookupComboBox, AKeyOfTwoFieldsIsAnArray) {
