@@ -951,10 +951,14 @@ void TcxTreeListNodesOwner::DoChange(bool ADelayed) {
 // ---- Sorting ----
 
 void TcxTreeListNodesOwner::SetItemSortOrder(Integer AItemIndex, TcxDataSortOrder AOrder) {
+  if (UpdateSortedItems(AItemIndex, AOrder)) Resort();
+}
+
+bool TcxTreeListNodesOwner::UpdateSortedItems(Integer AItemIndex, TcxDataSortOrder AOrder) {
   const auto It =
       std::find_if(FSortedItems.begin(), FSortedItems.end(), [&](const auto& E) { return E.first == AItemIndex; });
   if (AOrder == soNone) {
-    if (It == FSortedItems.end()) return;
+    if (It == FSortedItems.end()) return false;
     FSortedItems.erase(It);
     FSortingClearedMark = true;
   } else if (It != FSortedItems.end()) {
@@ -962,7 +966,7 @@ void TcxTreeListNodesOwner::SetItemSortOrder(Integer AItemIndex, TcxDataSortOrde
   } else {
     FSortedItems.emplace_back(AItemIndex, AOrder);
   }
-  Resort();
+  return true;
 }
 
 TcxDataSortOrder TcxTreeListNodesOwner::GetItemSortOrder(Integer AItemIndex) const {

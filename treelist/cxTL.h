@@ -366,7 +366,11 @@ class TcxTreeListNodesOwner : public TcxEditingControl {
   const std::vector<TcxTreeListNode*>& SelectionList() const { return FSelection; }
 
   // ---- Sorting ----
-  // Keeps the sorted-items list: an order appends an item not in it, soNone removes it.
+  // Keeps the sorted-items list: an order appends an item not in it, soNone
+  // removes it (and notes that sorting was cleared). Sorts nothing itself;
+  // false when there was nothing to remove.
+  bool UpdateSortedItems(Integer AItemIndex, TcxDataSortOrder AOrder);
+  // UpdateSortedItems, then the tree re-sorts.
   void SetItemSortOrder(Integer AItemIndex, TcxDataSortOrder AOrder);
   TcxDataSortOrder GetItemSortOrder(Integer AItemIndex) const;
   virtual void BuildSortInfo();

@@ -217,8 +217,12 @@ void TcxTreeListColumn::SetSortOrder(TcxDataSortOrder AValue) {
   if (!Options()->Sorting) AValue = soNone;
   TcxCustomTreeListControl* C = TreeList();
   if (!C || ItemIndex() < 0 || SortOrder() == AValue) return;
-  C->SetItemSortOrder(ItemIndex(), AValue);
-  Changed();
+  C->UpdateSortedItems(ItemIndex(), AValue);
+  // A column whose editor cannot sort keeps its order for later (when its
+  // editor changes) but moves no node now; its header shows no mark either.
+  if (!IsSortable() || IsDestroying() || C->IsDestroying()) return;
+  C->Resort();
+  if (!C->IsLocked()) Changed();
 }
 
 bool TcxTreeListColumn::CanMove() const {

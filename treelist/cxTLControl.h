@@ -254,7 +254,8 @@ class TcxTreeListColumn : public TcxCustomInplaceEditContainer, public IcxDragSi
   // Its header may be dragged elsewhere: OptionsCustomizing.ColumnMoving and Options.Moving.
   virtual bool CanMove() const;
 
-  // soNone whenever Options()->Sorting is off; the tree re-sorts.
+  // soNone whenever Options()->Sorting is off; a sortable column re-sorts
+  // the tree (an unsortable one keeps the order for later and moves nothing).
   TcxDataSortOrder SortOrder() const;
   void SetSortOrder(TcxDataSortOrder AValue);
   // The node's value in this column as text; OnGetDisplayText may change it.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "editors/cxTextEdit.h"
 #include "tests/treelist/dbtreelist_fixture.h"
 #include "treelist/cxTLOptions.h"
 
@@ -29,6 +30,7 @@ TEST(DBTreeListOrder, ASortedTreeStaysSortedThroughReloads) {
   TBoundTree B;
   ASSERT_EQ(Order(B.Tree.get()), RecordOrder);
   TcxTreeListColumn* Name = B.Tree->GetColumn(NameItem);
+  Name->SetPropertiesClass(TcxTextEditProperties::StaticClass());
   Name->SetSortOrder(soDescending);
   ASSERT_EQ(Order(B.Tree.get()), NameDescending);
 
@@ -58,6 +60,7 @@ TEST(DBTreeListOrder, ClearingTheSortBringsBackTheRecordOrder) {
   B.Tree->ExpandAllNodes();
   TcxTreeListColumn* Name = B.Tree->GetColumn(NameItem);
   TcxTreeListColumn* Code = B.Tree->GetColumn(CodeItem);
+  for (TcxTreeListColumn* C : {Name, Code}) C->SetPropertiesClass(TcxTextEditProperties::StaticClass());
   Name->SetSortOrder(soDescending);
   Code->SetSortOrder(soAscending);
   ASSERT_EQ(Order(B.Tree.get()), NameDescending);

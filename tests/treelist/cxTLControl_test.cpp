@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/cxDataStorage.h"
+#include "editors/cxTextEdit.h"
 #include "platform/gui/imagelist.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/sysutils.h"
@@ -542,6 +543,7 @@ TEST(TreeListColumn, AutoWidthFitsEachRowIntoTheWidth) {
 
 TEST(TreeListColumn, SortOrderSortsTheNodesUnlessSortingIsOff) {
   TTree T;
+  T.Name->SetPropertiesClass(TcxTextEditProperties::StaticClass());
   for (const char* N : {"c", "a", "b"}) T.Make(nullptr, N);
   T.Name->SetSortOrder(soAscending);
   EXPECT_EQ(T.Shape(), "a,b,c");
@@ -562,6 +564,7 @@ TEST(TreeListColumn, FreeingAColumnKeepsTheOtherColumnsSortOrders) {
   TTree T;
   TcxTreeListColumn* Key = T.List.CreateColumn();
   Key->DataBinding()->SetValueTypeClass(TcxIntegerValueType::StaticClass());
+  for (TcxTreeListColumn* C : {T.Name, Key}) C->SetPropertiesClass(TcxTextEditProperties::StaticClass());
   Integer K = 3;
   for (const char* N : {"a", "b", "c"}) T.Make(nullptr, N)->SetValues(1, Variant(K--));
   T.Name->SetSortOrder(soDescending);

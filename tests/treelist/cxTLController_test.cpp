@@ -620,6 +620,8 @@ TEST(TreeListDataChange, AValueSetOutsideTheEditorShowsAndResorts) {
   ASSERT_EQ(Text(F.B), "b");
   F.B->SetValues(TTreeViewFixture::NameItem, Variant(String(u"bee")));
   EXPECT_EQ(Text(F.B), "bee");
+  // Text cells can be sorted (the fixture's own cells cannot).
+  F.Column(0)->SetPropertiesClass(TcxTextEditProperties::StaticClass());
   F.Column(0)->SetSortOrder(soDescending);
   EXPECT_EQ(TopLevel(), "c bee a ");
   F.B->SetValues(TTreeViewFixture::NameItem, Variant(String(u"0")));
@@ -652,6 +654,29 @@ TEST(TreeListColumn, EffectiveSortOrderNeedsASortableColumn) {
   F.Tree->OnCompare = TcxTreeListCompareEvent(
       nullptr, [](TcxTreeListNodesOwner*, TcxTreeListNode*, TcxTreeListNode*, Integer& R) { R = 0; });
   EXPECT_TRUE(Name->IsSortable());
+}
+
+// Setting the order of a column whose editor cannot sort keeps the order
+// but moves no node; once the editor can sort, an order sorts the tree.
+TEST(TreeListColumn, OnlyASortableColumnResortsWhenItsOrderIsSet) {
+  TInputFixture F;
+  auto TopLevel = [&] {
+    std::string S;
+    for (TcxTreeListNode* N = F.Tree->Nodes()->Root()->GetFirstChild(); N; N = N->GetNextSibling())
+      S += TTreeViewFixture::Name(N) + " ";
+    return S;
+  };
+  TcxTreeListColumn* Name = F.Column(0);
+  const std::string Before = TopLevel();
+  ASSERT_EQ(Before, "a b c ");
+  Name->SetSortOrder(soDescending);
+  EXPECT_EQ(Name->SortOrder(), soDescending);
+  EXPECT_EQ(TopLevel(), Before);
+  Name->SetPropertiesClass(TcxTextEditProperties::StaticClass());
+  Name->SetSortOrder(soAscending);
+  EXPECT_EQ(TopLevel(), "a b c ");
+  Name->SetSortOrder(soDescending);
+  EXPECT_EQ(TopLevel(), "c b a ");
 }
 
 // Numpad * expands a whole branch under the hourglass (with ShowHourGlass);

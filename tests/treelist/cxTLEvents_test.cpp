@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/cxTextEdit.h"
 #include "platform/gui/application.h"
 #include "platform/gui/clipboard.h"
 #include "platform/gui/dialogs.h"
@@ -90,6 +91,8 @@ TEST(TreeListEvents, WithoutDelayASortTellsAtOnceAndOnlyAfterSomethingHappened) 
   TTree T;
   Integer Changes = 0;
   T.List->OnChange = TcxTreeListNotifyEvent(&T, [&](TcxTreeListNodesOwner*) { ++Changes; });
+  // Text cells can be sorted.
+  T.Name->SetPropertiesClass(TcxTextEditProperties::StaticClass());
   T.Name->SetSortOrder(soDescending);
   EXPECT_EQ(Changes, 1);
   EXPECT_EQ(T.Shape(), "e,d,a,c,b");
