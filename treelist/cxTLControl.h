@@ -237,7 +237,8 @@ class TcxTreeListColumn : public TcxCustomInplaceEditContainer, public IcxDragSi
   virtual TRect GetSizingBounds(TcxSizingDirection ADirection) const;
   // The view's row height when vertical, 1 otherwise.
   virtual Integer GetSizingStep(TcxSizingDirection ADirection) const;
-  // OptionsCustomizing.DynamicSizing.
+  // OptionsCustomizing.DynamicSizing, when the last hit test has the point
+  // on a sizing edge of this column's header.
   virtual bool UseDynamicSizing() const;
   // Horizontal: Width := the shown width + ADelta; vertical: LineCount + ADelta.
   virtual void SizeByDelta(TcxSizingDirection ADirection, Integer ADelta);

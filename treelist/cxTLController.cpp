@@ -897,7 +897,13 @@ Integer TcxTreeListColumn::GetSizingStep(TcxSizingDirection ADirection) const {
 }
 
 bool TcxTreeListColumn::UseDynamicSizing() const {
-  return TreeList() && TreeList()->OptionsCustomizing()->DynamicSizing();
+  TcxCustomTreeListControl* C = TreeList();
+  if (!C || !C->OptionsCustomizing()->DynamicSizing()) return false;
+  // The hit test confirms that the sizing starts on this column's header edge.
+  TcxTreeListHitTest* HitTest = C->HitTest();
+  Integer Kind = 0;
+  const TcxTreeListHeaderViewInfo* Header = HitTest->HeaderAtPoint();
+  return HitTest->IsOnSizingEdge(Kind) && Header && Header->Column == this;
 }
 
 void TcxTreeListColumn::SizeByDelta(TcxSizingDirection ADirection, Integer ADelta) {

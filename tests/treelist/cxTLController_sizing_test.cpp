@@ -59,6 +59,30 @@ TEST(TreeListSizing, DraggingAColumnEdgeBy40PixelsWidensIt) {
   }
 }
 
+// Live sizing needs the setting and the hit test's confirmation that the
+// point is on this column's header edge.
+TEST(TreeListSizing, DynamicSizingNeedsTheHitTestOnTheColumnsEdge) {
+  TSizingFixture F;
+  TcxTreeListHitTest* HitTest = F.Tree->HitTest();
+  const TPoint Edge = F.RightEdge(F.HeaderRect(0));
+  const TPoint Middle{(F.HeaderRect(0).Left + F.HeaderRect(0).Right) / 2, Edge.Y};
+  const struct {
+    bool Setting;
+    TPoint Point;
+    bool Column0, Column1;
+  } Cases[] = {{false, Edge, false, false},
+               {true, Edge, true, false},
+               {true, Middle, false, false},
+               {true, F.RightEdge(F.HeaderRect(1)), false, true}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(testing::Message() << Case.Setting << " " << Case.Point.X);
+    F.Tree->OptionsCustomizing()->SetDynamicSizing(Case.Setting);
+    HitTest->HitTestAtPoint(Case.Point.X, Case.Point.Y, 0);
+    EXPECT_EQ(F.Column(0)->UseDynamicSizing(), Case.Column0);
+    EXPECT_EQ(F.Column(1)->UseDynamicSizing(), Case.Column1);
+  }
+}
+
 // The edge keeps the column at its minimum; Esc leaves it as it was; a
 // column that may not be sized has no edge, and a band header's edge sizes
 // the band.
