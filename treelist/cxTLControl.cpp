@@ -248,14 +248,27 @@ String TcxTreeListColumn::GetDisplayText(TcxTreeListNode* ANode) {
 }
 
 Variant TcxTreeListColumn::GetCellValue(TcxCustomEditProperties* AProperties, Integer ARecordIndex) {
-  Variant Value = TcxCustomInplaceEditContainer::GetCellValue(AProperties, ARecordIndex);
-  if (!OnGetDisplayText.Assigned() || !dynamic_cast<TcxCustomTextEditProperties*>(AProperties)) return Value;
   TcxCustomTreeListControl* C = TreeList();
-  TcxTreeListNode* Node = C ? C->GetNodeByRecord(ARecordIndex) : nullptr;
-  if (!Node) return Value;
-  String Text = AProperties->GetDisplayTextOfValue(Value);
-  OnGetDisplayText(this, Node, Text);
-  return Variant(Text);
+  TcxTreeListNode* Node = C && OnGetDisplayText.Assigned() ? C->GetNodeByRecord(ARecordIndex) : nullptr;
+  if (!Node) return TcxCustomInplaceEditContainer::GetCellValue(AProperties, ARecordIndex);
+  return GetDisplayValue(Node, false);
+}
+
+Variant TcxTreeListColumn::GetDisplayValue(TcxTreeListNode* ANode, bool AForDisplay) {
+  if (!ANode || ItemIndex() < 0) return Null();
+  TcxCustomEditProperties* Properties = GetCellProperties(ANode->RecordIndex());
+  const Variant Value = TcxCustomInplaceEditContainer::GetCellValue(Properties, ANode->RecordIndex());
+  if (!OnGetDisplayText.Assigned() && !AForDisplay) return Value;
+  // A text editor shows the value itself: the handler changes its text.
+  if (dynamic_cast<TcxCustomTextEditProperties*>(Properties)) {
+    String Text = Properties->GetDisplayTextOfValue(Value);
+    OnGetDisplayText(this, ANode, Text);
+    return Variant(Text);
+  }
+  // Any other editor draws its value unless the handler gives a text for it.
+  String Text;
+  OnGetDisplayText(this, ANode, Text);
+  return Text.empty() ? Value : Variant(Text);
 }
 
 void TcxTreeListColumn::RestoreDefaults() {

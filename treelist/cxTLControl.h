@@ -262,10 +262,13 @@ class TcxTreeListColumn : public TcxCustomInplaceEditContainer, public IcxDragSi
   // The node's value in this column as text; OnGetDisplayText may change it.
   virtual String GetDisplayText(TcxTreeListNode* ANode);
   TcxTreeListOnGetDisplayTextEvent OnGetDisplayText;
-  // A cell's value. With OnGetDisplayText, a cell of a text editor shows
-  // the text the handler makes of its own; other editors (a check box, an
-  // image) show their value as it is.
+  // A cell's value: with OnGetDisplayText, GetDisplayValue (not for display).
   Variant GetCellValue(TcxCustomEditProperties* AProperties, Integer ARecordIndex) override;
+  // The value of the node's record in this column. With OnGetDisplayText
+  // (or AForDisplay): a text editor's cell gets the value's text as the
+  // handler changes it; any other editor's cell gets the text the handler
+  // gives it from an empty one, or its own value when that stays empty.
+  virtual Variant GetDisplayValue(TcxTreeListNode* ANode, bool AForDisplay);
 
   // Focused only where cells are selected one by one (OptionsSelection
   // CellSelect); not edited while a node is dragged automatically.

@@ -341,16 +341,21 @@ TEST(TreeListEditorCells, EachEditorDrawsItsValueWithoutAnEditor) {
 
 // A column's OnGetDisplayText gives the text a text editor's cell shows
 // (and the hint and export read); an editor that draws its value (a check
-// box) keeps drawing the value.
+// box) is asked with an empty text and keeps drawing its value while the
+// handler leaves it empty, or shows the text the handler gives.
 TEST(TreeListEditorCells, TheDisplayTextHandlerGivesATextCellItsText) {
   TEditorCellsFixture F;
-  std::vector<Integer> Asked;
-  for (Integer Item : {CheckItem, MemoItem})
-    F.Tree->GetColumn(Item)->OnGetDisplayText =
-        TcxTreeListOnGetDisplayTextEvent(F.Form, [&Asked](TcxTreeListColumn* C, TcxTreeListNode*, String& Value) {
-          Asked.push_back(C->ItemIndex());
-          Value = u"<" + Value + u">";
-        });
+  std::vector<String> CheckTexts;
+  String CheckText;
+  F.Tree->GetColumn(MemoItem)->OnGetDisplayText =
+      TcxTreeListOnGetDisplayTextEvent(F.Form, [](TcxTreeListColumn*, TcxTreeListNode*, String& Value) {
+        Value = u"<" + Value + u">";
+      });
+  F.Tree->GetColumn(CheckItem)->OnGetDisplayText = TcxTreeListOnGetDisplayTextEvent(
+      F.Form, [&](TcxTreeListColumn*, TcxTreeListNode*, String& Value) {
+        CheckTexts.push_back(Value);
+        Value = CheckText;
+      });
   F.Tree->LayoutChanged();
   TcxTreeListNodeViewInfo* Row = F.Layout()->RowOfNode(F.Nodes[1]);
   TcxEditCellViewInfo* Memo = Row->CellOfColumn(F.Tree->GetColumn(MemoItem));
@@ -359,7 +364,13 @@ TEST(TreeListEditorCells, TheDisplayTextHandlerGivesATextCellItsText) {
   TcxEditCellViewInfo* Check = Row->CellOfColumn(F.Tree->GetColumn(CheckItem));
   EXPECT_EQ(VarType(Check->Value()), VarType(Variant(false)));
   EXPECT_FALSE(Check->Value().AsBoolean());
-  EXPECT_EQ(std::count(Asked.begin(), Asked.end(), Integer(CheckItem)), 0) << "not asked for drawn values";
+  ASSERT_FALSE(CheckTexts.empty()) << "asked for drawn values too";
+  EXPECT_TRUE(std::all_of(CheckTexts.begin(), CheckTexts.end(), [](const String& T) { return T.empty(); }))
+      << "with an empty text";
+  CheckText = u"n/a";
+  EXPECT_EQ(VarToStr(F.Tree->GetColumn(CheckItem)->GetDisplayValue(F.Nodes[1], false)), String(u"n/a"));
+  CheckText.clear();
+  EXPECT_FALSE(F.Tree->GetColumn(CheckItem)->GetDisplayValue(F.Nodes[1], false).AsBoolean());
   // Without a handler the cell shows the value's own text again.
   F.Tree->GetColumn(MemoItem)->OnGetDisplayText = TcxTreeListOnGetDisplayTextEvent();
   F.Tree->LayoutChanged();
