@@ -197,7 +197,6 @@ void TcxDBItemDataBinding::Init() {
 
 TcxDBTreeListColumn::TcxDBTreeListColumn(TcxCustomTreeListControl* ATreeList) : TcxTreeListColumn(ATreeList) {
   ReplaceDataBinding(std::make_unique<TcxDBItemDataBinding>(this));
-  ReplaceSummaryFooter(std::make_unique<TcxDBTreeListColumnSummaryFooter>(this));
 }
 
 void TcxDBTreeListColumnSummaryFooter::Assign(TPersistent* ASource) {

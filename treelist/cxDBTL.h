@@ -158,6 +158,12 @@ class TcxDBTreeListColumn : public TcxTreeListColumn {
   }
   const String& FieldName() const { return DataBinding()->FieldName(); }
   void SetFieldName(const String& AValue) { DataBinding()->SetFieldName(AValue); }
+
+protected:
+  // Its summary footer names a dataset field too.
+  std::unique_ptr<TcxTreeListColumnSummaryFooter> CreateSummaryFooter() override {
+    return std::make_unique<TcxDBTreeListColumnSummaryFooter>(this);
+  }
 };
 
 // One dataset row as the loader read it.

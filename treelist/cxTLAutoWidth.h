@@ -7,6 +7,13 @@
 #include "platform/rtl/object.h"
 #include "platform/rtl/types.h"
 
+// One item of a fit: its width, its minimum, and whether it keeps its width.
+struct TcxTreeListAutoWidthItem {
+  Integer Width = 0;
+  Integer MinWidth = 0;
+  bool Fixed = false;
+};
+
 class TcxTreeListAutoWidthController : public TObject {
   KORVANE_CLASS(TcxTreeListAutoWidthController, TObject)
 

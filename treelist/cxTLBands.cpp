@@ -115,7 +115,7 @@ TcxTreeListBand::~TcxTreeListBand() {
   FVisible = false;
   for (TcxTreeListColumn* Column : FColumns) {
     Column->FBand = nullptr;
-    Column->FPosition.BandIndex = -1;
+    Column->Pos().BandIndex = -1;
   }
   FColumns.clear();
   FVisibleColumns.clear();
@@ -246,7 +246,7 @@ bool TcxTreeListBand::MoveColumn(TcxTreeListColumn* AColumn, TcxTreeListBand* AB
   if (AColumn->FBand == ABand) return false;
   if (AColumn->FBand) AColumn->FBand->RemoveColumn(AColumn);
   AColumn->FBand = ABand;
-  AColumn->FPosition.BandIndex = ABand ? ABand->Index() : -1;
+  AColumn->Pos().BandIndex = ABand ? ABand->Index() : -1;
   if (ABand) ABand->FColumns.push_back(AColumn);
   return true;
 }
@@ -260,8 +260,8 @@ void TcxTreeListBand::RemoveColumn(TcxTreeListColumn* AColumn) {
 void TcxTreeListBand::BuildRows() {
   if (TreeList() && TreeList()->BandSettings().HeaderSingleLine)
     for (TcxTreeListColumn* Column : FColumns) {
-      Column->FPosition.RowIndex = 0;
-      Column->FPosition.LineCount = 1;
+      Column->Pos().RowIndex = 0;
+      Column->Pos().LineCount = 1;
     }
   std::vector<TcxTreeListColumn*> Sorted = FColumns;
   std::stable_sort(Sorted.begin(), Sorted.end(), IsOrderedByPosition);
@@ -270,17 +270,17 @@ void TcxTreeListBand::BuildRows() {
   Integer LastRowIndex = -1;
   for (TcxTreeListColumn* Column : Sorted) {
     if (!Column->Visible()) continue;
-    if (FRows->FItems.empty() || Column->FPosition.RowIndex != LastRowIndex) {
-      LastRowIndex = Column->FPosition.RowIndex;
+    if (FRows->FItems.empty() || Column->Pos().RowIndex != LastRowIndex) {
+      LastRowIndex = Column->Pos().RowIndex;
       FRows->FItems.push_back(std::make_unique<TcxTreeListBandRow>());
     }
     TcxTreeListBandRow& Row = *FRows->FItems.back();
     // Rows and places are numbered from 0 without gaps.
-    Column->FPosition.RowIndex = FRows->Count() - 1;
-    Column->FPosition.ColIndex = Row.Count();
+    Column->Pos().RowIndex = FRows->Count() - 1;
+    Column->Pos().ColIndex = Row.Count();
     Row.FWidth += FWidth == 0 ? Column->Width() : Column->DisplayWidth();
     Row.FMinWidth += Column->MinWidth();
-    Row.FLineCount = std::max(Row.FLineCount, Column->FPosition.LineCount);
+    Row.FLineCount = std::max(Row.FLineCount, Column->Pos().LineCount);
     Row.FItems.push_back(Column);
     FVisibleColumns.push_back(Column);
   }
@@ -310,8 +310,10 @@ void TcxTreeListBand::SpreadRows() {
   for (const auto& Row : FRows->FItems) {
     TcxTreeListAutoWidthController Fit;
     Fit.Prepare(FDisplayWidth - Indent, Row->Count());
-    for (TcxTreeListColumn* Column : Row->FItems)
-      Fit.AddItem(Column->Width(), Column->MinWidth(), !Column->Options()->Sizing() || Column->FFitFixed);
+    for (TcxTreeListColumn* Column : Row->FItems) {
+      const TcxTreeListAutoWidthItem Item = Column->GetAutoWidthItem();
+      Fit.AddItem(Item.Width, Item.MinWidth, Item.Fixed || Column->FFitFixed);
+    }
     Fit.Calculate();
     for (Integer I = 0; I < Row->Count(); ++I) Row->FItems[size_t(I)]->FDisplayWidth = Fit.AutoWidth(I);
     // The column that carries the tree shows the indent in front of its cells.
@@ -502,13 +504,13 @@ void TcxTreeListBands::SetColumnPosition(TcxTreeListColumn* AColumn, Integer ABa
   if (TcxTreeListBand::MoveColumn(AColumn, Band) && Old) Old->Changed();
   if (Band) {
     for (TcxTreeListColumn* Column : Band->FColumns)
-      if (Column != AColumn && ANewRow && Column->FPosition.RowIndex >= ARowIndex) ++Column->FPosition.RowIndex;
+      if (Column != AColumn && ANewRow && Column->Pos().RowIndex >= ARowIndex) ++Column->Pos().RowIndex;
     for (TcxTreeListColumn* Column : Band->FColumns)
-      if (Column != AColumn && Column->FPosition.RowIndex == ARowIndex && Column->FPosition.ColIndex >= AColIndex)
-        ++Column->FPosition.ColIndex;
+      if (Column != AColumn && Column->Pos().RowIndex == ARowIndex && Column->Pos().ColIndex >= AColIndex)
+        ++Column->Pos().ColIndex;
   }
-  AColumn->FPosition.ColIndex = AColIndex;
-  AColumn->FPosition.RowIndex = ARowIndex;
+  AColumn->Pos().ColIndex = AColIndex;
+  AColumn->Pos().RowIndex = ARowIndex;
   AColumn->Changed();
 }
 
@@ -650,7 +652,7 @@ void TcxTreeListBands::SortVisible() {
 
 void TcxTreeListBands::UpdateColumnBandIndexes() {
   for (Integer I = 0; I < Count(); ++I)
-    for (TcxTreeListColumn* Column : Items(I)->FColumns) Column->FPosition.BandIndex = I;
+    for (TcxTreeListColumn* Column : Items(I)->FColumns) Column->Pos().BandIndex = I;
 }
 
 // ---- The columns' band part ---------------------------------------------------------------------
@@ -670,7 +672,7 @@ void TcxTreeListColumn::BandChanged() {
 void TcxTreeListColumn::SetBandIndex(Integer AValue) {
   TcxCustomTreeListControl* C = TreeList();
   if (C && C->ColumnPositionsFrozen()) {
-    FPosition.FFrozenBandIndex = AValue;
+    Pos().FFrozenBandIndex = AValue;
     return;
   }
   SetBand(C && AValue >= 0 && AValue < C->Bands()->Count() ? C->Bands()->Items(AValue) : nullptr);
@@ -685,12 +687,12 @@ void TcxTreeListColumn::SetIndex(Integer AValue) {
   TTreeListUpdate Update(C);
   C->ExchangeContainerItems(Old, AValue);
   // One place towards the new index; the neighbour there takes the old place.
-  const Integer Place = FPosition.ColIndex + (AValue > Old ? 1 : -1);
+  const Integer Place = Pos().ColIndex + (AValue > Old ? 1 : -1);
   if (!FBand || Place < 0) return;
   for (TcxTreeListColumn* Other : FBand->FColumns)
-    if (Other != this && Other->FPosition.RowIndex == FPosition.RowIndex && Other->FPosition.ColIndex == Place) {
-      Other->FPosition.ColIndex = FPosition.ColIndex;
-      FPosition.ColIndex = Place;
+    if (Other != this && Other->Pos().RowIndex == Pos().RowIndex && Other->Pos().ColIndex == Place) {
+      Other->Pos().ColIndex = Pos().ColIndex;
+      Pos().ColIndex = Place;
       Changed();
       return;
     }
@@ -711,7 +713,7 @@ Integer TcxTreeListColumn::GetMinHeaderFooterWidth() const {
     Result = std::max(Result, Header);
   }
   if (C->OptionsView()->Footer() && Options()->Footer())
-    Result = std::max(Result, TextWidthInFont(C->Font(), FSummaryFooter->Text()) + TcxTreeListBand::CaptionMargin +
+    Result = std::max(Result, TextWidthInFont(C->Font(), SummaryFooter()->Text()) + TcxTreeListBand::CaptionMargin +
                                   2 * (Painter->FooterCellFrameWidth() + Painter->FooterCellSpacing()));
   return Result;
 }
@@ -751,7 +753,7 @@ void TcxCustomTreeListControl::EndColumnPositions() {
   TTreeListUpdate Update(this);
   for (Integer I = 0; I < ColumnCount(); ++I) {
     TcxTreeListColumn* Column = GetColumn(I);
-    const std::optional<Integer> Kept = std::exchange(Column->FPosition.FFrozenBandIndex, std::nullopt);
+    const std::optional<Integer> Kept = std::exchange(Column->Pos().FFrozenBandIndex, std::nullopt);
     // The row and place read meanwhile stay; the band rows sort the columns
     // by them when they are rebuilt.
     if (Kept) Column->SetBand(*Kept >= 0 && *Kept < FBands->Count() ? FBands->Items(*Kept) : nullptr);

@@ -112,11 +112,9 @@ Integer TcxTreeListCaption::GlyphWidthBesideText() const {
 
 TcxTreeListColumn::TcxTreeListColumn(TcxCustomTreeListControl* ATreeList)
     : TcxCustomInplaceEditContainer(nullptr),
-      FSummaryFooter(std::make_unique<TcxTreeListColumnSummaryFooter>(this)),
       FCaptionSettings(std::make_unique<TcxTreeListCaption>([this] { Changed(); })) {
   ReplaceStyles(std::make_unique<TcxTreeListColumnStyles>(this));
   ReplaceOptions(std::make_unique<TcxTreeListColumnOptions>(this));
-  FPosition.FColumn = this;
   if (ATreeList) SetEditingControl(ATreeList);
 }
 
@@ -137,7 +135,7 @@ void TcxTreeListColumnPosition::Assign(const TcxTreeListColumnPosition& ASource)
 TcxTreeListColumn::~TcxTreeListColumn() {
   // The footer summary item names the column: it goes first.
   if (TcxCustomTreeListControl* C = TreeList(); C && !C->IsDestroying())
-    if (TcxDataSummaryItem* Item = FSummaryFooter->SummaryItem()) Item->Free();
+    if (TcxDataSummaryItem* Item = FSummaryFooter ? FSummaryFooter->SummaryItem() : nullptr) Item->Free();
   if (TcxCustomTreeListControl* C = TreeList()) C->ColumnDestroying(this);
   // The band's rows are built without the column.
   if (TcxTreeListBand* Band = FBand) {
@@ -145,6 +143,23 @@ TcxTreeListColumn::~TcxTreeListColumn() {
     FBand = nullptr;
     Band->Changed();
   }
+}
+
+TcxTreeListColumnSummaryFooter* TcxTreeListColumn::SummaryFooter() const {
+  if (!FSummaryFooter) FSummaryFooter = const_cast<TcxTreeListColumn*>(this)->CreateSummaryFooter();
+  return FSummaryFooter.get();
+}
+
+TcxTreeListColumnPosition& TcxTreeListColumn::Pos() const {
+  if (!FPosition) {
+    FPosition = const_cast<TcxTreeListColumn*>(this)->CreatePosition();
+    FPosition->FColumn = const_cast<TcxTreeListColumn*>(this);
+  }
+  return *FPosition;
+}
+
+TcxTreeListAutoWidthItem TcxTreeListColumn::GetAutoWidthItem() const {
+  return TcxTreeListAutoWidthItem{FWidth, FMinWidth, !Options()->Sizing()};
 }
 
 TcxCustomTreeListControl* TcxTreeListColumn::TreeList() const {
@@ -194,17 +209,17 @@ void TcxTreeListColumn::SetMinWidth(Integer AValue) {
 }
 
 void TcxTreeListColumn::SetColIndex(Integer AValue) {
-  FPosition.ColIndex = std::max(AValue, 0);
+  Pos().ColIndex = std::max(AValue, 0);
   Changed();
 }
 
 void TcxTreeListColumn::SetRowIndex(Integer AValue) {
-  FPosition.RowIndex = std::max(AValue, 0);
+  Pos().RowIndex = std::max(AValue, 0);
   Changed();
 }
 
 void TcxTreeListColumn::SetLineCount(Integer AValue) {
-  FPosition.LineCount = std::max(AValue, 1);
+  Pos().LineCount = std::max(AValue, 1);
   Changed();
 }
 
@@ -307,7 +322,7 @@ void TcxTreeListColumn::Assign(TPersistent* ASource) {
     FMinWidth = Source->FMinWidth;
     FWidth = Source->FWidth;
     FDisplayWidth = Source->FDisplayWidth;
-    FPosition.Assign(Source->FPosition);
+    Pos().Assign(Source->Pos());
     FCaptionSettings->Assign(Source->FCaptionSettings.get());
     SetSortOrder(Source->SortOrder());
     SetVisible(Source->FVisible);
@@ -332,10 +347,10 @@ Variant TcxTreeListColumn::GetStoredPropertyValue(const String& AName) const {
   auto Is = [&](const char16_t* AText) { return SameText(AName, String(AText)); };
   if (Is(u"Visible")) return Variant(FVisible);
   if (Is(u"Index")) return Variant(ItemIndex());
-  if (Is(u"LineCount")) return Variant(FPosition.LineCount);
-  if (Is(u"ColIndex")) return Variant(FPosition.ColIndex);
-  if (Is(u"RowIndex")) return Variant(FPosition.RowIndex);
-  if (Is(u"BandIndex")) return Variant(FPosition.BandIndex);
+  if (Is(u"LineCount")) return Variant(Pos().LineCount);
+  if (Is(u"ColIndex")) return Variant(Pos().ColIndex);
+  if (Is(u"RowIndex")) return Variant(Pos().RowIndex);
+  if (Is(u"BandIndex")) return Variant(Pos().BandIndex);
   if (Is(u"Caption")) return Variant(Caption());
   if (Is(u"SortOrder")) return Variant(Integer(SortOrder()));
   if (Is(u"RealMinWidth")) return Variant(FMinWidth);
@@ -626,11 +641,11 @@ void TcxCustomTreeListControl::FlattenColumnPositions() {
   // The places in the one row follow the old rows.
   const std::vector<TcxTreeListColumn*> Ordered = VisibleColumns();
   for (const auto& Column : FColumns) {
-    Column->FPosition.RowIndex = 0;
-    Column->FPosition.LineCount = 1;
+    Column->Pos().RowIndex = 0;
+    Column->Pos().LineCount = 1;
   }
   Integer Col = 0;
-  for (TcxTreeListColumn* C : Ordered) C->FPosition.ColIndex = Col++;
+  for (TcxTreeListColumn* C : Ordered) C->Pos().ColIndex = Col++;
   // The bands build their rows anew from the flat places.
   BeginUpdate();
   for (Integer I = 0; I < FBands->Count(); ++I) FBands->Items(I)->Changed();
@@ -659,7 +674,7 @@ std::vector<TcxTreeListColumn*> TcxCustomTreeListControl::VisibleColumns() const
 
 void TcxCustomTreeListControl::SetColumnPosition(TcxTreeListColumn* AColumn, Integer AColIndex, bool ANewRow,
                                                  Integer ARowIndex) {
-  FBands->SetColumnPosition(AColumn, AColumn->FPosition.BandIndex, AColIndex, ANewRow, ARowIndex);
+  FBands->SetColumnPosition(AColumn, AColumn->Pos().BandIndex, AColIndex, ANewRow, ARowIndex);
 }
 
 Integer TcxCustomTreeListControl::ApplyAutoWidth(Integer AWidth) { return FBands->ApplyAutoWidth(AWidth); }

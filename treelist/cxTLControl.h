@@ -87,6 +87,10 @@ class TcxTreeListColumn;
 // A column's place in its band: the row, the place in the row and the rows it spans.
 class TcxTreeListColumnPosition {
 public:
+  TcxTreeListColumnPosition() = default;
+  TcxTreeListColumnPosition(const TcxTreeListColumnPosition&) = default;
+  TcxTreeListColumnPosition& operator=(const TcxTreeListColumnPosition&) = default;
+  virtual ~TcxTreeListColumnPosition() = default;
   Integer ColIndex = 0;
   Integer RowIndex = 0;
   Integer LineCount = 1;
@@ -187,11 +191,12 @@ class TcxTreeListColumn : public TcxCustomInplaceEditContainer, public IcxDragSi
   void SetDisplayWidth(Integer AValue) { FDisplayWidth = AValue; }
   // Sizing, cell ellipsis, footer cell, Hidden and the inherited item options.
   TcxTreeListColumnOptions* Options() const { return static_cast<TcxTreeListColumnOptions*>(inherited::Options()); }
-  // The column's summary in the footer.
-  TcxTreeListColumnSummaryFooter* SummaryFooter() const { return FSummaryFooter.get(); }
-  const TcxTreeListColumnPosition& Position() const { return FPosition; }
+  // The column's summary in the footer (made by CreateSummaryFooter on first use).
+  TcxTreeListColumnSummaryFooter* SummaryFooter() const;
+  // Made by CreatePosition on first use.
+  const TcxTreeListColumnPosition& Position() const { return Pos(); }
   // The position's Assign: line count, band, row and place of AValue.
-  void SetPosition(const TcxTreeListColumnPosition& AValue) { FPosition.Assign(AValue); }
+  void SetPosition(const TcxTreeListColumnPosition& AValue) { Pos().Assign(AValue); }
   // Not below 0 (rows, places) or 1 (line count).
   void SetColIndex(Integer AValue);
   void SetRowIndex(Integer AValue);
@@ -292,17 +297,25 @@ class TcxTreeListColumn : public TcxCustomInplaceEditContainer, public IcxDragSi
 
   void Changed() override;
 
+  // The column's share in fitting its band row: its width and minimum,
+  // fixed (keeping its width) without Options.Sizing.
+  virtual TcxTreeListAutoWidthItem GetAutoWidthItem() const;
+
 protected:
-  // A descendant's own summary footer class.
-  void ReplaceSummaryFooter(std::unique_ptr<TcxTreeListColumnSummaryFooter> AFooter) {
-    FSummaryFooter = std::move(AFooter);
+  // The position object; a descendant makes its own class.
+  virtual std::unique_ptr<TcxTreeListColumnPosition> CreatePosition() {
+    return std::make_unique<TcxTreeListColumnPosition>();
+  }
+  // The summary footer object; a descendant makes its own class.
+  virtual std::unique_ptr<TcxTreeListColumnSummaryFooter> CreateSummaryFooter() {
+    return std::make_unique<TcxTreeListColumnSummaryFooter>(this);
   }
 
 private:
   friend class TcxCustomTreeListControl;
   friend class TcxTreeListBand;
   friend class TcxTreeListBands;
-  std::unique_ptr<TcxTreeListColumnSummaryFooter> FSummaryFooter;
+  mutable std::unique_ptr<TcxTreeListColumnSummaryFooter> FSummaryFooter;
   std::unique_ptr<TcxTreeListCaption> FCaptionSettings;
   Integer FWidth = DefaultWidth;
   Integer FMinWidth = DefaultMinWidth;
@@ -311,7 +324,8 @@ private:
   // written in the row).
   bool FFitFixed = false;
   bool FVisible = true;
-  TcxTreeListColumnPosition FPosition;
+  mutable std::unique_ptr<TcxTreeListColumnPosition> FPosition;
+  TcxTreeListColumnPosition& Pos() const;
   TcxTreeListBand* FBand = nullptr;
 };
 

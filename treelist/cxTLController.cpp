@@ -908,7 +908,7 @@ bool TcxTreeListColumn::UseDynamicSizing() const {
 
 void TcxTreeListColumn::SizeByDelta(TcxSizingDirection ADirection, Integer ADelta) {
   if (ADelta == 0) return;
-  if (ADirection == cxsdVertical) return SetLineCount(FPosition.LineCount + ADelta);
+  if (ADirection == cxsdVertical) return SetLineCount(Pos().LineCount + ADelta);
   SetWidth(FDisplayWidth - TreeIndentOf(this) + ADelta);
   if (TcxCustomTreeListControl* C = TreeList()) C->ColumnSizeChanged(this);
 }

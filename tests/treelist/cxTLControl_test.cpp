@@ -560,6 +560,57 @@ TEST(TreeListColumn, SortOrderSortsTheNodesUnlessSortingIsOff) {
   EXPECT_EQ(T.Shape(), "d,c,b,a");
 }
 
+namespace {
+struct TTaggedPosition : TcxTreeListColumnPosition {};
+struct TTaggedFooter : TcxTreeListColumnSummaryFooter {
+  using TcxTreeListColumnSummaryFooter::TcxTreeListColumnSummaryFooter;
+};
+class TOwnPartsColumn : public TcxTreeListColumn {
+public:
+  using TcxTreeListColumn::TcxTreeListColumn;
+
+protected:
+  std::unique_ptr<TcxTreeListColumnPosition> CreatePosition() override { return std::make_unique<TTaggedPosition>(); }
+  std::unique_ptr<TcxTreeListColumnSummaryFooter> CreateSummaryFooter() override {
+    return std::make_unique<TTaggedFooter>(this);
+  }
+};
+class TOwnPartsTree : public TcxCustomTreeListControl {
+protected:
+  std::unique_ptr<TcxTreeListColumn> NewColumn() override { return std::make_unique<TOwnPartsColumn>(this); }
+};
+}  // namespace
+
+// A column class makes its own position and summary footer classes, and
+// they serve as the column's own.
+TEST(TreeListColumn, ADescendantMakesItsOwnPositionAndFooter) {
+  TOwnPartsTree Tree;
+  TcxTreeListColumn* A = Tree.CreateColumn();
+  TcxTreeListColumn* B = Tree.CreateColumn();
+  EXPECT_NE(dynamic_cast<const TTaggedPosition*>(&A->Position()), nullptr);
+  EXPECT_NE(dynamic_cast<TTaggedFooter*>(A->SummaryFooter()), nullptr);
+  EXPECT_NE(dynamic_cast<const TTaggedPosition*>(&B->Position()), nullptr);
+  B->SetLineCount(3);
+  EXPECT_EQ(B->Position().LineCount, 3);
+  A->SummaryFooter()->SetKind(skCount);
+  EXPECT_EQ(A->SummaryFooter()->Kind(), skCount);
+}
+
+// A column takes part in fitting its band row with its width and minimum;
+// without Options.Sizing it keeps its width (fixed).
+TEST(TreeListColumn, AutoWidthItemCarriesWidthMinimumAndSizing) {
+  TTree T;
+  T.Name->SetMinWidth(30);
+  T.Name->SetWidth(120);
+  for (bool Sizing : {true, false}) {
+    T.Name->Options()->SetSizing(Sizing);
+    const TcxTreeListAutoWidthItem Item = T.Name->GetAutoWidthItem();
+    EXPECT_EQ(Item.Width, 120);
+    EXPECT_EQ(Item.MinWidth, 30);
+    EXPECT_EQ(Item.Fixed, !Sizing);
+  }
+}
+
 TEST(TreeListColumn, FreeingAColumnKeepsTheOtherColumnsSortOrders) {
   TTree T;
   TcxTreeListColumn* Key = T.List.CreateColumn();
