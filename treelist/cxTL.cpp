@@ -289,7 +289,7 @@ void TcxTreeListNode::SetValues(Integer AIndex, const Variant& AValue) {
 }
 
 String TcxTreeListNode::Texts(Integer AIndex) const { return Control()->GetNodeText(this, AIndex); }
-Integer TcxTreeListNode::ValueCount() const { return Control()->ItemCount(); }
+Integer TcxTreeListNode::ValueCount() const { return Control()->GetItemCount(); }
 
 void TcxTreeListNode::AlphaSort(bool ARecurse) { SortingManager()->SortChildren(this, nullptr, ARecurse); }
 void TcxTreeListNode::SortByCompare(const TcxTreeListCompareFunc& ACompare, bool ARecurse) {

@@ -359,6 +359,8 @@ class TcxTreeListNodesOwner : public TcxEditingControl {
   // The node that owns a record (nullptr when none).
   TcxTreeListNode* GetNodeByRecord(Integer ARecordIndex) const;
   Integer AbsoluteNodeCount() const { return Integer(FRecordNodes.size()); }
+  // How many values a node's record has: the control's item count.
+  virtual Integer GetItemCount() const { return ItemCount(); }
   // Whether several nodes may be selected (the selection options' MultiSelect).
   virtual bool IsMultiSelect() const { return FMultiSelect; }
   void SetMultiSelect(bool AValue);
@@ -454,6 +456,9 @@ class TcxTreeListNodesOwner : public TcxEditingControl {
   }
 
 protected:
+  // A descendant that copies another control's nodes does it here; the
+  // nodes of this class are not copied (nothing happens).
+  virtual void AssignNodes(TcxTreeListNodesOwner* /*ASource*/) {}
   // The node object CreateNode fills in; unbound by default.
   virtual TcxTreeListNode* NewNode();
   // A node is about to go (before its children and its record).
