@@ -5,6 +5,7 @@
 #include "editors/cxEditTextUtils.h"
 #include "platform/rtl/sysutils.h"
 #include "treelist/cxEditingControl.h"
+#include "treelist/cxEditingController.h"
 
 // ---- TcxControlDataController -------------------------------------------------------------------
 
@@ -127,8 +128,22 @@ void TcxCustomEditContainerItemOptions::Assign(TPersistent* ASource) {
 
 void TcxCustomEditContainerItemOptions::Changed() { FItem->Changed(); }
 
+namespace {
+
+// What was typed in the control's open editor goes into its record before
+// editing is turned off under it. False (or the editor's reason raised)
+// when the editor refuses its text: it stays open and nothing changes.
+bool StoreTypedTextBeforeEditingEnds(IcxEditingControl* AControl) {
+  TcxCustomControlController* Controller = AControl ? AControl->GetController() : nullptr;
+  TcxEditingController* Editing = Controller ? Controller->EditingController() : nullptr;
+  return !Editing || !Editing->IsEditing() || Editing->StoreBeforeRecordChange();
+}
+
+}  // namespace
+
 void TcxCustomEditContainerItemOptions::SetEditing(bool AValue) {
   if (AValue == FEditing) return;
+  if (!AValue && FItem->IsEditing() && !StoreTypedTextBeforeEditingEnds(FItem->EditingControl())) return;
   FEditing = AValue;
   if (!AValue) FItem->SetItemFocused(false);
 }
@@ -179,6 +194,7 @@ void TcxControlOptionsData::Assign(TPersistent* ASource) {
 
 void TcxControlOptionsData::SetEditing(bool AValue) {
   if (AValue == FEditing) return;
+  if (!AValue && !StoreTypedTextBeforeEditingEnds(FControl)) return;
   FEditing = AValue;
   if (!AValue) FControl->SwitchEditedItem(nullptr);
   Changed();

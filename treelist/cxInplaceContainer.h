@@ -164,7 +164,8 @@ class TcxControlOptionsData : public TcxOwnedPersistent {
 
   bool CancelOnExit = true;
   bool Editing() const { return FEditing; }
-  // False ends an open editor without storing its value.
+  // False ends an open editor, its typed text stored first (an editor that
+  // refuses its text stays open, Editing stays on).
   void SetEditing(bool AValue);
 
 private:
@@ -297,7 +298,8 @@ class TcxCustomEditContainerItemOptions : public TcxOwnedPersistent {
   bool Sorting = true;
   bool TabStop = true;
   bool Editing() const { return FEditing; }
-  // False stops editing the item, dropping what was typed.
+  // False stops editing the item: what was typed goes into the record
+  // first (an editor that refuses its text stays open, Editing stays on).
   void SetEditing(bool AValue);
   bool IncSearch() const { return FIncSearch; }
   // False cancels a search running on the item.

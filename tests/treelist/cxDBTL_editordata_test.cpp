@@ -114,6 +114,32 @@ TEST(DBTreeListEditorData, AFocusMovedByTheProgramKeepsTheTypedText) {
   }
 }
 
+// Editing turned off (the column's or the tree's) while the user types:
+// the typed text goes into its row, which the next focus move posts.
+TEST(DBTreeListEditorData, TurningEditingOffKeepsTheTypedText) {
+  struct TCase {
+    const char* Way;
+    std::function<void(TBoundEditFixture&)> TurnOff;
+  };
+  const TCase Cases[] = {
+      {"column Options.Editing", [](TBoundEditFixture& F) { F.Name->Options()->SetEditing(false); }},
+      {"OptionsData.Editing", [](TBoundEditFixture& F) { F.Tree->OptionsData()->SetEditing(false); }},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Way);
+    TBoundEditFixture F;
+    F.Type(2, u"typed");
+    Case.TurnOff(F);
+    Application->ProcessMessages();
+    EXPECT_FALSE(F.Tree->Controller()->IsEditing());
+    EXPECT_EQ(F.Shown(2), "typed");
+    F.Tree->SetFocusedNode(F.Node(3));
+    Application->ProcessMessages();
+    EXPECT_EQ(F.Stored(2), "typed");
+    EXPECT_EQ(F.Stored(3), "third");
+  }
+}
+
 // The edited row is deleted, or every node goes: the text typed for it
 // reaches no other row, and the editor is closed and out of the keys' way.
 TEST(DBTreeListEditorData, DeletingOrClearingWhileEditingStoresNothingElsewhere) {

@@ -206,6 +206,54 @@ TEST(TreeListEditorData, AFooterSummaryMadeOrFreedKeepsTheTypedText) {
   }
 }
 
+// Editing turned off (the column's or the control's) while the user types:
+// what was typed goes into the node first and the editor closes; a text
+// the editor refuses keeps the editor open, editing on, and raises its
+// reason.
+TEST(TreeListEditorData, TurningEditingOffKeepsTheTypedText) {
+  struct TCase {
+    const char* Way;
+    std::function<void(TEditFixture&, bool)> Set;
+    std::function<bool(TEditFixture&)> Get;
+  };
+  const TCase Cases[] = {
+      {"column Options.Editing", [](TEditFixture& F, bool V) { F.Column(0)->Options()->SetEditing(V); },
+       [](TEditFixture& F) { return F.Column(0)->Options()->Editing(); }},
+      {"OptionsData.Editing", [](TEditFixture& F, bool V) { F.Tree->OptionsData()->SetEditing(V); },
+       [](TEditFixture& F) { return F.Tree->OptionsData()->Editing(); }},
+  };
+  TIsoDateScope Dates;
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Way);
+    {
+      TEditFixture F;
+      F.Type(F.B, u"typed");
+      Case.Set(F, false);
+      Application->ProcessMessages();
+      EXPECT_FALSE(Case.Get(F));
+      EXPECT_FALSE(F.Tree->Controller()->IsEditing());
+      EXPECT_EQ(F.Name(F.B), "typed");
+      EXPECT_EQ(F.Name(F.A), "a");
+    }
+    TEditFixture F;
+    F.Column(0)->SetPropertiesClass(TcxDateEditProperties::StaticClass());
+    F.Type(F.A21, u"2024-02-31");
+    auto* Edit = dynamic_cast<TcxCustomTextEdit*>(F.Edit());
+    ASSERT_TRUE(Edit);
+    try {
+      Case.Set(F, false);
+      ADD_FAILURE() << "the refused date was let through";
+    } catch (const Exception& E) {
+      EXPECT_EQ(E.Message, u"Invalid Date");
+    }
+    EXPECT_TRUE(Case.Get(F));
+    ASSERT_TRUE(F.Tree->Controller()->IsEditing());
+    EXPECT_EQ(F.Edit(), Edit);
+    EXPECT_EQ(Edit->Text(), u"2024-02-31");
+    TestKey(VK_ESCAPE);
+  }
+}
+
 // Every node goes while an editor is open: the editor closes, the control
 // takes the focus back, and a key typed then reaches no hidden editor.
 TEST(TreeListEditorData, ClearingTheNodesClosesTheEditor) {
