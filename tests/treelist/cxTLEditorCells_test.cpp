@@ -376,4 +376,11 @@ TEST(TreeListEditorCells, TheDisplayTextHandlerGivesATextCellItsText) {
   F.Tree->LayoutChanged();
   EXPECT_EQ(F.Layout()->RowOfNode(F.Nodes[1])->CellOfColumn(F.Tree->GetColumn(MemoItem))->GetDisplayText(),
             String(u"one line"));
+  // Asked for display without a handler: a text cell's value as text, a
+  // drawn value as it is.
+  F.Tree->GetColumn(CheckItem)->OnGetDisplayText = TcxTreeListOnGetDisplayTextEvent();
+  const Variant MemoShown = F.Tree->GetColumn(MemoItem)->GetDisplayValue(F.Nodes[1], true);
+  EXPECT_TRUE(VarIsStr(MemoShown));
+  EXPECT_EQ(VarToStr(MemoShown), String(u"one line"));
+  EXPECT_EQ(VarType(F.Tree->GetColumn(CheckItem)->GetDisplayValue(F.Nodes[1], true)), VarType(Variant(false)));
 }
