@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev libgl-dev qt6-translations-l10n
   libsqlite3-dev sqlite3
   libxml2-dev libxslt1-dev
