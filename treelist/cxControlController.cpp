@@ -286,7 +286,7 @@ void TcxCustomControlController::FocusedItemChanged(TcxCustomInplaceEditContaine
   if (FNavigator) FNavigator->Refresh();
 }
 
-void TcxCustomControlController::FocusedRecordChanged() {
+void TcxCustomControlController::FocusedRecordChanged(Integer, Integer) {
   if (FEditingController->MustCloseEditorOnRecordChange() && !FEditingController->EndCellEdit(true)) return;
   RefreshEditor();
   FEditingController->LoadEditorValue();

@@ -65,7 +65,9 @@ class TcxCustomControlController : public TObject {
   virtual bool ChangeFocusedRecord(Integer ARecordIndex);
   virtual void ChangeFocusedItem(TcxCustomInplaceEditContainer* AItem);
   virtual void FocusedItemChanged(TcxCustomInplaceEditContainer* APrevItem);
-  virtual void FocusedRecordChanged();
+  // The data controller moved the focus from record APrevFocusedRecordIndex
+  // to AFocusedRecordIndex (either -1: none).
+  virtual void FocusedRecordChanged(Integer APrevFocusedRecordIndex, Integer AFocusedRecordIndex);
   // The data controller tells that ARecordIndex was updated (nothing here).
   virtual void RecordUpdated(Integer) {}
   virtual bool CanFocusRecord(Integer) { return true; }

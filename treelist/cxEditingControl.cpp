@@ -589,8 +589,10 @@ void TcxEditingControl::DoInitEdit(TcxCustomInplaceEditContainer* AItem, TcxCust
 
 void TcxEditingControl::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
   if (!FController || FDestroying) return;
-  if (dynamic_cast<TcxFocusedRecordChangedInfo*>(AInfo) || dynamic_cast<TcxFocusedRowChangedInfo*>(AInfo)) {
-    FController->FocusedRecordChanged();
+  if (auto* Focus = dynamic_cast<TcxFocusedRecordChangedInfo*>(AInfo)) {
+    // The focused row's notice comes with the record's (which names both
+    // records): the controller hears of one focus move once.
+    FController->FocusedRecordChanged(Focus->PrevFocusedRecordIndex, Focus->FocusedRecordIndex);
     if (FController->Navigator()) FController->Navigator()->Refresh();
   } else if (dynamic_cast<TcxDataChangedInfo*>(AInfo)) {
     DataChanged();

@@ -181,11 +181,19 @@ class TTestController : public TcxCustomControlController {
   TcxEditCellViewInfo* GetFocusedCellViewInfo(TcxCustomInplaceEditContainer* AItem) override;
   void MakeFocusedCellVisible() override {}
   // The selected row moves: the rows are laid out anew.
-  void FocusedRecordChanged() override {
-    TcxCustomControlController::FocusedRecordChanged();
+  void FocusedRecordChanged(Integer APrev, Integer ANew) override {
+    FocusMoves.emplace_back(APrev, ANew);
+    TcxCustomControlController::FocusedRecordChanged(APrev, ANew);
     EditingControl()->LayoutChanged();
   }
+  std::vector<std::pair<Integer, Integer>> FocusMoves;
   bool MakeFocusedRecordVisible() override { return true; }
+  // Whether the Esc flag was set when the control passed on a key.
+  void KeyDown(Word& Key, TShiftState Shift) override {
+    EscSeen.push_back(std::string("controller ") + (EscapePressed() ? "esc" : "-"));
+    TcxCustomControlController::KeyDown(Key, Shift);
+  }
+  std::vector<std::string> EscSeen;
   void RecordUpdated(Integer ARecordIndex) override { UpdatedRecords.push_back(ARecordIndex); }
   std::vector<Integer> UpdatedRecords;
   // The content follows the bar.
@@ -1717,6 +1725,17 @@ TEST(EditingControl, TheControlsUpdateHoldsTheDataNoticesUntilItEnds) {
 }
 
 // Each notice of the data controller reaches its own hook of the control.
+// Each move of the focus reaches the controller once, naming the record
+// left and the record focused.
+TEST(EditingControl, TheControllerHearsTheRecordLeftAndTheRecordFocused) {
+  TListFixture F;
+  auto& Moves = static_cast<TTestController*>(F.List->Controller())->FocusMoves;
+  Moves.clear();
+  F.Run({"click:2,0", "click:1,1"});
+  const std::vector<std::pair<Integer, Integer>> Expected{{0, 2}, {2, 1}};
+  EXPECT_EQ(Moves, Expected);
+}
+
 TEST(EditingControl, SelectionAndRecordUpdateNoticesReachTheirHooks) {
   TListFixture F;
   TcxControlDataController* DC = F.List->DataController();
