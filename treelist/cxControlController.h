@@ -38,6 +38,10 @@ class TcxCustomControlController : public TObject {
   bool IsEditorRefreshPending() const { return FEditorRefreshPending; }
   void ClearEditorRefreshPending() { FEditorRefreshPending = false; }
   bool KeyFromEditor() const { return FKeyFromEditor; }
+  // Esc is being handled by the control (its own handler, then KeyDown
+  // here), or a cancel-mode message is: a drag or sizing ending meanwhile
+  // was cancelled.
+  bool EscapePressed() const { return FEscapePressed; }
 
   // ---- Mouse ----
   virtual void BeforeMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
@@ -186,8 +190,10 @@ private:
   bool FEditingAtMouseDown = false;
   bool FKeyFromEditor = false;
   bool FEatKeyPress = false;
+  bool FEscapePressed = false;
 
   friend class TcxEditingController;
+  friend class TcxEditingControl;
 };
 
 // Walks the cells of the control by keys. A descendant supplies the row

@@ -1,6 +1,7 @@
 #include "treelist/cxEditingControl.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "editors/cxEditStyles.h"
 #include "editors/cxEditTextUtils.h"
@@ -846,9 +847,30 @@ void TcxEditingControl::HandleMouseLeave(TControl* AControl) {
   if (FController) FController->MouseLeave();
 }
 
+template <class F> void TcxEditingControl::WithEscapeFlag(bool AValue, F AHandler) {
+  if (!FController) return AHandler();
+  TcxDestroyGuard guard(this);  // a handler may free the control
+  const bool Old = std::exchange(FController->FEscapePressed, AValue);
+  try {
+    AHandler();
+  } catch (...) {
+    if (guard.Alive() && FController) FController->FEscapePressed = Old;
+    throw;
+  }
+  if (guard.Alive() && FController) FController->FEscapePressed = Old;
+}
+
 void TcxEditingControl::KeyDown(Word& Key, TShiftState Shift) {
-  TcxControl::KeyDown(Key, Shift);
-  if (Key != 0) FController->KeyDown(Key, Shift);
+  const bool Escape = Key == VK_ESCAPE;
+  WithEscapeFlag(Escape || (FController && FController->EscapePressed()), [&] {
+    TcxDestroyGuard guard(this);  // an OnKeyDown handler may free the control
+    TcxControl::KeyDown(Key, Shift);
+    if (guard.Alive() && Key != 0) FController->KeyDown(Key, Shift);
+  });
+}
+
+void TcxEditingControl::WMCancelMode(TMessage& Message) {
+  WithEscapeFlag(true, [&] { TcxControl::WMCancelMode(Message); });
 }
 
 void TcxEditingControl::KeyPress(Char& Key) {

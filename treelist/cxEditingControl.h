@@ -479,7 +479,10 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  // Esc is handled with the controller's Esc flag set.
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // The controller's Esc flag is set while the message is handled.
+  void WMCancelMode(TMessage& Message) override;
   void KeyPress(Char& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
   void DblClick() override;
@@ -504,6 +507,9 @@ protected:
 
 private:
   void SelectionLookChanged();
+  // Runs AHandler with the controller's Esc flag set to AValue, restored
+  // afterwards unless the control was freed.
+  template <class F> void WithEscapeFlag(bool AValue, F AHandler);
   // CalculateViewInfo inside an update of the control (and of its data
   // controller) that ends without a layout of its own; the recalculation
   // mark is cleared afterwards, also when the calculation fails.

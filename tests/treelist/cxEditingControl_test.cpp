@@ -271,6 +271,17 @@ class TTestList : public TcxEditingControl {
   bool StartsDragAndDropAt(const TPoint&) override { return DragsFromPress; }
   void ComputeScrollBarParams() override { ++BarComputations; }
   Integer BarComputations = 0;
+  void LayoutChanged() override {
+    ++Layouts;
+    TcxExtEditingControl::LayoutChanged();
+  }
+  Integer Layouts = 0;
+  // Whether the controller's Esc flag was set when a drag-and-drop ended.
+  void EndDragAndDrop(bool Accepted) override {
+    static_cast<TTestController*>(Controller())->EscSeen.push_back(
+        std::string("drag end ") + (Controller()->EscapePressed() ? "esc" : "-"));
+    TcxEditingControl::EndDragAndDrop(Accepted);
+  }
 
 protected:
   std::unique_ptr<TcxCustomControlController> CreateController() override {
@@ -2230,6 +2241,37 @@ TEST(EditingControl, ADragAndDropOfTheControlEndsTheEditorFirst) {
     Application->ProcessMessages();
     EXPECT_EQ(F.List->DragAndDropState(), ddsNone);
   }
+}
+
+// Esc and a cancel-mode message are handled with the controller's Esc flag
+// set (a drag or sizing they end counts as cancelled); other keys without.
+TEST(EditingControl, EscAndCancelModeRunWithTheControllersEscFlag) {
+  TListFixture F;
+  auto* Controller = static_cast<TTestController*>(F.List->Controller());
+  std::vector<std::string>& Seen = Controller->EscSeen;
+  F.List->OnKeyDown = TKeyEvent(F.Form, [&Seen, Controller](TObject*, Word&, TShiftState) {
+    Seen.push_back(std::string("handler ") + (Controller->EscapePressed() ? "esc" : "-"));
+  });
+  F.List->DragsFromPress = true;
+  const TPoint Free{10, 3 * kRowHeight + 20};
+  const auto StartDrag = [&] {
+    TestMousePress(F.List->Handle(), Free);
+    TestMouseMove(F.List->Handle(), TPoint{Free.X + 20, Free.Y + 10});
+    Application->ProcessMessages();
+    ASSERT_EQ(F.List->DragAndDropState(), ddsInProcess);
+  };
+  Seen.clear();
+  F.Run({"down"});
+  StartDrag();
+  F.Run({"esc"});
+  StartDrag();
+  F.List->Perform(WM_CANCELMODE);
+  const std::vector<std::string> Expected{"handler -",        "controller -", "drag end esc", "handler esc",
+                                          "controller esc",   "drag end esc"};
+  EXPECT_EQ(Seen, Expected);
+  EXPECT_FALSE(Controller->EscapePressed());
+  TestMouseRelease(F.List->Handle(), Free);
+  Application->ProcessMessages();
 }
 
 // The controller names the cursor over the control where it has one, and
