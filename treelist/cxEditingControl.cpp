@@ -950,6 +950,21 @@ void TcxEditingControl::DoStartDrag(TDragObject*& DragObject) {
 
 bool TcxEditingControl::CanStartAutoDrag() { return TcxControl::CanStartAutoDrag() && FController->CanStartAutoDrag(); }
 
+void TcxEditingControl::BeginAutoDrag() {
+  FController->HideHint();
+  TcxDestroyGuard guard(this);  // OnEdited may free the control
+  // A value the editor refuses is shown to the user here; the editor keeps
+  // its text and no drag begins.
+  bool EditorEnded = false;
+  try {
+    EditorEnded = EditingController()->EndCellEdit(true);
+  } catch (...) {
+    if (!guard.Alive()) throw;
+    cxShowEditError();
+  }
+  if (guard.Alive() && EditorEnded) TcxControl::BeginAutoDrag();
+}
+
 void TcxEditingControl::DoEndDrag(TObject* Target, Integer X, Integer Y) {
   TcxDestroyGuard guard(this);  // an OnEndDrag handler may free the control
   FController->EndDrag(X, Y);

@@ -469,6 +469,9 @@ protected:
   void DoStartDrag(TDragObject*& DragObject) override;
   // The controller decides whether a press starts the automatic drag.
   bool CanStartAutoDrag() override;
+  // The hint hides and an open editor ends with its value kept before the
+  // drag may begin; an editor that refuses its value keeps the press.
+  void BeginAutoDrag() override;
   void DoEndDrag(TObject* Target, Integer X, Integer Y) override;
   // Over the control a drag ends the editor first (its value kept).
   void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;

@@ -209,6 +209,7 @@ class TTestController : public TcxCustomControlController {
     DragCalls.push_back(Cell ? "before start at " + std::to_string(Cell->GetRecordIndex()) + "," +
                                    std::to_string(Cell->GetItem()->ItemIndex())
                              : std::string("before start"));
+    if (IsEditing()) DragCalls.push_back("editor open");
   }
   void StartDrag(TDragObject*&) override { DragCalls.push_back("start"); }
   void AfterStartDrag() override { DragCalls.push_back("after start"); }
@@ -1983,6 +1984,34 @@ TEST(EditingControl, TheControllerDecidesWhetherAPressStartsTheAutomaticDrag) {
     TestMouseRelease(Handle, From);
     Application->ProcessMessages();
   }
+}
+
+// The automatic drag ends an open editor, its value kept, before the drag
+// begins (with AlwaysShowEditor the press has opened one on its cell).
+TEST(EditingControl, TheAutomaticDragEndsTheEditorFirst) {
+  TListFixture F;
+  auto* Controller = static_cast<TTestController*>(F.List->Controller());
+  F.List->OptionsBehavior()->AlwaysShowEditor = true;
+  F.Run({"click:1,1", "t:q"});
+  ASSERT_NE(F.Editor(), nullptr);
+  Controller->AutoDrag = true;
+  F.List->SetDragMode(dmAutomatic);
+  const HWND Handle = F.List->Handle();
+  const TPoint From = F.List->CellCenter(2, 0);
+  F.List->OnMouseDown = TMouseEvent(F.Form, [Handle, From](TObject*, TMouseButton, TShiftState, Integer, Integer) {
+    PostMessage(Handle, WM_MOUSEMOVE, MK_LBUTTON, PointToLParam(TPoint{From.X + 20, From.Y + 20}));
+  });
+  TestMousePress(Handle, From);
+  F.List->OnMouseDown = TMouseEvent();
+  Application->ProcessMessages();
+  EXPECT_TRUE(F.List->Dragging());
+  EXPECT_EQ(Narrow(F.Cell(1, 1)), "q");
+  // The editor was closed before the drag's own hooks ran.
+  const std::vector<std::string> Expected{"can auto drag", "before start at 2,0", "start", "after start"};
+  EXPECT_EQ(Controller->DragCalls, Expected);
+  CancelDrag();
+  TestMouseRelease(Handle, From);
+  Application->ProcessMessages();
 }
 
 // A cell view info copies another; the view info lays the control out or
