@@ -347,7 +347,13 @@ void TcxCustomControlController::RefreshEditor() {
 }
 
 void TcxCustomControlController::EditingItemChanged(TcxCustomInplaceEditContainer* AItem) {
-  if (!FSameCell) RefreshFocusedCell(AItem);
+  if (FSameCell || !AItem || FControl->IsDestroying()) return;
+  // The cell the editor covered shows its value again; a height that
+  // changed with it lays the rows out anew.
+  TcxEditCellViewInfo* Cell = GetFocusedCellViewInfo(AItem);
+  if (!Cell || !Cell->RefreshCellParams(true) || FControl->IsLocked()) return;
+  FControl->ContentChanged();
+  FControl->LayoutChanged();
 }
 
 void TcxCustomControlController::RefreshFocusedCells() {

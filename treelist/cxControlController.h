@@ -86,6 +86,8 @@ class TcxCustomControlController : public TObject {
 
   // ---- Editor ----
   virtual void RefreshEditor();
+  // The editor of AItem closed: its cell in the focused row takes its value
+  // and look anew; when its height changed the layout is computed again.
   virtual void EditingItemChanged(TcxCustomInplaceEditContainer* AItem);
   // Every item's cell in the focused row takes its value and look anew;
   // when one changed its height the layout is computed again.

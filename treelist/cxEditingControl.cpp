@@ -221,7 +221,13 @@ void TcxEditCellViewInfo::InitProperties() {
   FViewData = FOwnViewData ? FOwnViewData.get() : FItem->EditViewData();
 }
 
-void TcxEditCellViewInfo::Calculate() { CalculateAt(TPoint{-1, -1}); }
+void TcxEditCellViewInfo::Calculate() {
+  // The height the cell is laid out with, for RefreshCellParams to compare
+  // with: the default one; an auto-height cell's is recorded where the
+  // layout measures it.
+  if (!IsAutoHeight()) SetCellHeight(Owner()->DefaultEditHeight());
+  CalculateAt(TPoint{-1, -1});
+}
 
 void TcxEditCellViewInfo::CalculateAt(const TPoint& P) {
   InitProperties();

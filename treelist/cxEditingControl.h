@@ -151,6 +151,8 @@ class TcxEditCellViewInfo : public TcxCustomViewInfoItem, public IcxHintHotTrack
   // How the text is laid out: one row, or with auto height broken into
   // rows (at most GetMaxLineCount).
   Cardinal GetTextFlags() const;
+  // The height the cell was last laid out with (the default edit height,
+  // or, auto-height, what the layout measured and recorded here).
   Integer CellHeight() const { return FCellHeight; }
   // Stores the height; answers whether it changed.
   bool SetCellHeight(Integer AValue);

@@ -101,6 +101,11 @@ class TTestColumn : public TcxCustomInplaceEditContainer {
   }
   String StoreError;
   std::function<void()> OnInitEditing;
+  // A cell height of the test's choosing (0: measured).
+  Integer CalcCellHeight(TcxEditCellViewInfo* ACell) const override {
+    return CellHeight > 0 ? CellHeight : TcxCustomInplaceEditContainer::CalcCellHeight(ACell);
+  }
+  Integer CellHeight = 0;
 };
 
 class TTestList;
@@ -141,7 +146,13 @@ protected:
         C->SetBorders(BorderBit(bRight) | BorderBit(bBottom));
         C->SetBoundsInClient(
             TRect{I * kColumnWidth, R * kRowHeight, (I + 1) * kColumnWidth, (R + 1) * kRowHeight});
-        C->SetCellHeight(DefaultEditHeight());
+        // The height the cell is laid out with: measured with auto height.
+        if (C->IsAutoHeight()) {
+          C->InitProperties();
+          C->SetCellHeight(C->GetItem()->CalcCellHeight(C));
+        } else {
+          C->SetCellHeight(DefaultEditHeight());
+        }
         FEditCells.push_back(C);
       }
     TcxCustomControlViewInfo::CalculateCells();
@@ -1761,6 +1772,25 @@ TEST(EditingControl, SelectionAndRecordUpdateNoticesReachTheirHooks) {
   F.Run({"click:2,0", "t:x"});
   ASSERT_FALSE(Updated.empty());
   EXPECT_EQ(Updated.back(), 2);
+}
+
+// When an editor closes, its cell takes its value anew; the rows are laid
+// out again only when the cell's height changed meanwhile.
+TEST(EditingControl, AClosedEditorsCellLaysTheRowsOutWhenItsHeightChanged) {
+  for (const Integer Grow : {0, 10}) {
+    SCOPED_TRACE(Grow);
+    TListFixture F;
+    F.List->OptionsView()->SetCellAutoHeight(true);
+    F.Columns[0]->CellHeight = 30;
+    F.List->LayoutChanged();
+    F.Run({"click:1,0", "t:x"});
+    ASSERT_NE(F.Editor(), nullptr);
+    const Integer Layouts = F.List->Layouts;
+    F.Columns[0]->CellHeight += Grow;
+    F.Run({"esc"});
+    EXPECT_EQ(F.Editor(), nullptr);
+    EXPECT_EQ(F.List->Layouts - Layouts, Grow ? 1 : 0);
+  }
 }
 
 // Only the focused row's cells are taken anew; the others wait for the
