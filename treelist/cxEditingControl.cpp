@@ -410,9 +410,6 @@ void TcxEditingControl::CreateSubobjects() {
   if (TcxLookAndFeel* EditLookAndFeel = FEditStyle->LookAndFeel()) EditLookAndFeel->SetMaster(LookAndFeel());
   FMeasureEditStyle = std::make_unique<TcxEditStyle>(nullptr, false);
   if (TcxLookAndFeel* EditLookAndFeel = FMeasureEditStyle->LookAndFeel()) EditLookAndFeel->SetMaster(LookAndFeel());
-  FOptionsView = CreateOptionsView();
-  FOptionsData = CreateOptionsData();
-  FOptionsBehavior = CreateOptionsBehavior();
   FController = CreateController();
   FController->CreateSubobjects();
   FDataController = CreateDataController();
@@ -453,7 +450,10 @@ bool TcxEditingControl::UpdateAction(TBasicAction* Action) {
          (FDataController && IsFocused() && FDataController->UpdateAction(Action));
 }
 
-TcxEditingControl::~TcxEditingControl() {
+TcxEditingControl::~TcxEditingControl() { DestroyControl(); }
+
+void TcxEditingControl::DestroyControl() {
+  if (std::exchange(FDestroyed, true)) return;
   FDestroying = true;
   EndDragImage();
   if (FController) FController->EditingController()->EndCellEdit(false);
@@ -485,16 +485,37 @@ std::unique_ptr<TcxCustomControlStyles> TcxEditingControl::CreateStyles() {
   return std::make_unique<TcxCustomControlStyles>(this);
 }
 
-std::unique_ptr<TcxControlOptionsView> TcxEditingControl::CreateOptionsView() {
-  return std::make_unique<TcxControlOptionsView>(nullptr, this);
+// ---- The control that owns its options ----------------------------------------------------
+
+TcxExtEditingControl::~TcxExtEditingControl() {
+  // The companions still read the options while they go.
+  DestroyControl();
 }
 
-std::unique_ptr<TcxControlOptionsData> TcxEditingControl::CreateOptionsData() {
+void TcxExtEditingControl::CreateSubobjects() {
+  FOptionsBehavior = CreateOptionsBehavior();
+  FOptionsData = CreateOptionsData();
+  FOptionsView = CreateOptionsView();
+  TcxEditingControl::CreateSubobjects();
+}
+
+void TcxExtEditingControl::DestroySubobjects() {
+  TcxEditingControl::DestroySubobjects();
+  FOptionsView.reset();
+  FOptionsData.reset();
+  FOptionsBehavior.reset();
+}
+
+std::unique_ptr<TcxControlOptionsBehavior> TcxExtEditingControl::CreateOptionsBehavior() {
+  return std::make_unique<TcxControlOptionsBehavior>(nullptr, this);
+}
+
+std::unique_ptr<TcxControlOptionsData> TcxExtEditingControl::CreateOptionsData() {
   return std::make_unique<TcxControlOptionsData>(nullptr, this);
 }
 
-std::unique_ptr<TcxControlOptionsBehavior> TcxEditingControl::CreateOptionsBehavior() {
-  return std::make_unique<TcxControlOptionsBehavior>(nullptr, this);
+std::unique_ptr<TcxControlOptionsView> TcxExtEditingControl::CreateOptionsView() {
+  return std::make_unique<TcxControlOptionsView>(nullptr, this);
 }
 
 std::unique_ptr<TcxCustomControlViewInfo> TcxEditingControl::CreateViewInfo() {
@@ -938,7 +959,7 @@ void TcxEditingControl::BeginDragImage() {
   InstallDragMouseHook(this);
 }
 
-bool TcxEditingControl::CanShowDragImage() { return FOptionsBehavior->DragDropText; }
+bool TcxEditingControl::CanShowDragImage() { return OptionsBehavior()->DragDropText; }
 
 void TcxEditingControl::EndDragImage() {
   if (DragMouseHookControl() == this) RemoveDragMouseHook();

@@ -302,6 +302,17 @@ private:
 
 // ---- The control --------------------------------------------------------------------------
 
+// The option objects of an editing control.
+class IcxEditingControlOptions {
+public:
+  virtual TcxControlOptionsBehavior* GetOptionsBehavior() const = 0;
+  virtual TcxControlOptionsData* GetOptionsData() const = 0;
+  virtual TcxControlOptionsView* GetOptionsView() const = 0;
+
+protected:
+  ~IcxEditingControlOptions() = default;
+};
+
 using TcxEditingControlItemEvent = TEvent<void(TcxEditingControl* Sender, TcxCustomInplaceEditContainer* AItem)>;
 using TcxEditingEvent =
     TEvent<void(TcxEditingControl* Sender, TcxCustomInplaceEditContainer* AItem, bool& Allow)>;
@@ -314,7 +325,7 @@ class TcxEditingControl : public TcxControl, public IcxEditingControl, public Ic
   ~TcxEditingControl() override;
   // Makes the companions through the Create* slots; a descendant's
   // constructor calls it once its own state is ready.
-  void CreateSubobjects();
+  virtual void CreateSubobjects();
 
   TcxControlDataController* DataController() const { return FDataController.get(); }
   TcxCustomControlController* Controller() const { return FController.get(); }
@@ -329,12 +340,11 @@ class TcxEditingControl : public TcxControl, public IcxEditingControl, public Ic
   // feel follows the control's) in AFont, showing the buttons ATransparency
   // leaves. The cells' shared style is left alone.
   TcxCustomEditStyle* GetMeasureEditStyle(TFont* AFont, TcxEditButtonTransparency ATransparency);
-  TcxControlOptionsView* OptionsView() const { return FOptionsView.get(); }
-  TcxControlOptionsData* OptionsData() const { return FOptionsData.get(); }
-  TcxControlOptionsBehavior* OptionsBehavior() const { return FOptionsBehavior.get(); }
-  // Writing the view or behavior options assigns the given object's settings.
-  void SetOptionsView(TcxControlOptionsView* AValue) { FOptionsView->Assign(AValue); }
-  void SetOptionsBehavior(TcxControlOptionsBehavior* AValue) { FOptionsBehavior->Assign(AValue); }
+  // The option objects, as the control's options interface gives them.
+  virtual IcxEditingControlOptions* GetOptions() = 0;
+  TcxControlOptionsView* OptionsView() const { return Options()->GetOptionsView(); }
+  TcxControlOptionsData* OptionsData() const { return Options()->GetOptionsData(); }
+  TcxControlOptionsBehavior* OptionsBehavior() const { return Options()->GetOptionsBehavior(); }
   TcxCustomControlStyles* Styles() const { return FStyles.get(); }
   void SetStyles(TcxCustomControlStyles* AValue) { FStyles->Assign(AValue); }
   bool BufferedPaint() const;
@@ -402,8 +412,8 @@ class TcxEditingControl : public TcxControl, public IcxEditingControl, public Ic
   void BeginUpdate() override;
   void EndUpdate() override;
   void ItemLayoutChanged() override { LayoutChangedWithStyles(); }
-  bool IsDataEditingEnabled() const override { return FOptionsData->Editing(); }
-  bool IsIncSearchEnabled() const override { return FOptionsBehavior->IncSearch(); }
+  bool IsDataEditingEnabled() const override { return OptionsData()->Editing(); }
+  bool IsIncSearchEnabled() const override { return OptionsBehavior()->IncSearch(); }
   TcxCustomInplaceEditContainer* EditingItem() const override;
   void SwitchEditedItem(TcxCustomInplaceEditContainer* AItem) override;
   TcxCustomInplaceEditContainer* IncSearchItem() const override;
@@ -426,16 +436,21 @@ class TcxEditingControl : public TcxControl, public IcxEditingControl, public Ic
 protected:
   virtual std::unique_ptr<TcxCustomControlController> CreateController() = 0;
   virtual std::unique_ptr<TcxCustomControlViewInfo> CreateViewInfo();
-  // The styles and option objects; a descendant substitutes its own classes.
+  // The painter the view info draws with.
+  virtual std::unique_ptr<TcxCustomControlPainter> CreatePainter();
+  friend class TcxCustomControlViewInfo;
+  // The styles; a descendant substitutes its own class.
   virtual std::unique_ptr<TcxCustomControlStyles> CreateStyles();
   virtual std::unique_ptr<TcxControlDataController> CreateDataController();
-  virtual std::unique_ptr<TcxControlOptionsView> CreateOptionsView();
-  virtual std::unique_ptr<TcxControlOptionsData> CreateOptionsData();
-  virtual std::unique_ptr<TcxControlOptionsBehavior> CreateOptionsBehavior();
   // Frees what CreateSubobjects made: view info, controller, edit style,
   // data controller, styles (the destructor calls it once the items are
   // detached).
   virtual void DestroySubobjects();
+  // What the destructor does: editing ends, the items are detached and the
+  // companions freed. A descendant that owns objects the companions use
+  // runs it from its own destructor (its DestroySubobjects then frees them
+  // last); the second call does nothing.
+  void DestroyControl();
   virtual void AfterLayoutChanged() {}
   virtual void CalculateViewInfo() { FViewInfo->Calculate(); }
   // The editing events are fired through these slots (the editing
@@ -526,9 +541,6 @@ private:
   std::unique_ptr<TcxControlDataController> FDataController;
   std::unique_ptr<TcxCustomEditStyle> FEditStyle;
   std::unique_ptr<TcxCustomEditStyle> FMeasureEditStyle;
-  std::unique_ptr<TcxControlOptionsView> FOptionsView;
-  std::unique_ptr<TcxControlOptionsData> FOptionsData;
-  std::unique_ptr<TcxControlOptionsBehavior> FOptionsBehavior;
   std::unique_ptr<TcxCustomControlController> FController;
   std::unique_ptr<TcxCustomControlViewInfo> FViewInfo;
   std::unique_ptr<TcxDragImageHelper> FDragImage;
@@ -538,5 +550,43 @@ private:
   // The layout holds one count of FLockCount around its calculation.
   bool FLayoutLocked = false;
   bool FDestroying = false;
+  bool FDestroyed = false;
   bool FFullRepaint = true;
+  // The options interface through the abstract slot (const accessors).
+  IcxEditingControlOptions* Options() const { return const_cast<TcxEditingControl*>(this)->GetOptions(); }
+};
+
+// The editing control that owns its option objects: they are made before
+// the other companions (which read them) and freed after them.
+class TcxExtEditingControl : public TcxEditingControl, public IcxEditingControlOptions {
+  KORVANE_CLASS(TcxExtEditingControl, TcxEditingControl)
+  explicit TcxExtEditingControl(TComponent* AOwner) : TcxEditingControl(AOwner) {}
+  ~TcxExtEditingControl() override;
+  void CreateSubobjects() override;
+
+  IcxEditingControlOptions* GetOptions() override { return this; }
+  TcxControlOptionsBehavior* OptionsBehavior() const { return FOptionsBehavior.get(); }
+  TcxControlOptionsData* OptionsData() const { return FOptionsData.get(); }
+  TcxControlOptionsView* OptionsView() const { return FOptionsView.get(); }
+  // Writing the behavior or view options assigns the given object's settings.
+  void SetOptionsBehavior(TcxControlOptionsBehavior* AValue) { FOptionsBehavior->Assign(AValue); }
+  void SetOptionsView(TcxControlOptionsView* AValue) { FOptionsView->Assign(AValue); }
+
+  // ---- IcxEditingControlOptions ----
+  TcxControlOptionsBehavior* GetOptionsBehavior() const override { return FOptionsBehavior.get(); }
+  TcxControlOptionsData* GetOptionsData() const override { return FOptionsData.get(); }
+  TcxControlOptionsView* GetOptionsView() const override { return FOptionsView.get(); }
+
+protected:
+  // The option objects; a descendant substitutes its own classes.
+  virtual std::unique_ptr<TcxControlOptionsBehavior> CreateOptionsBehavior();
+  virtual std::unique_ptr<TcxControlOptionsData> CreateOptionsData();
+  virtual std::unique_ptr<TcxControlOptionsView> CreateOptionsView();
+  // The inherited companions first, then the options.
+  void DestroySubobjects() override;
+
+private:
+  std::unique_ptr<TcxControlOptionsBehavior> FOptionsBehavior;
+  std::unique_ptr<TcxControlOptionsData> FOptionsData;
+  std::unique_ptr<TcxControlOptionsView> FOptionsView;
 };

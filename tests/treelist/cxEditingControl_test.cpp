@@ -260,9 +260,9 @@ class TActionDataController : public TcxControlDataController {
   bool Handles = false;
 };
 
-class TTestList : public TcxEditingControl {
-  KORVANE_CLASS(TTestList, TcxEditingControl)
-  explicit TTestList(TComponent* AOwner) : TcxEditingControl(AOwner) { CreateSubobjects(); }
+class TTestList : public TcxExtEditingControl {
+  KORVANE_CLASS(TTestList, TcxExtEditingControl)
+  explicit TTestList(TComponent* AOwner) : TcxExtEditingControl(AOwner) { CreateSubobjects(); }
   TTestListViewInfo* ListViewInfo() const { return static_cast<TTestListViewInfo*>(ViewInfo()); }
   TPoint CellCenter(Integer ARecord, Integer AItem) const {
     return TPoint{AItem * kColumnWidth + kColumnWidth / 2, ARecord * kRowHeight + kRowHeight / 2};
@@ -845,6 +845,79 @@ TEST(EditingControl, APressOnTheControlAsksTheEditorFirst) {
 
 // An item added to a shown control gets its cells at once; one removed
 // takes them along.
+// Companions that note when they are made and freed.
+std::vector<std::string> GCompanionLog;
+template <class TBase> class TLogged : public TBase {
+public:
+  TLogged(const char* AName, TPersistent* AOwner, IcxEditingControl* AControl)
+      : TBase(AOwner, AControl), FName(AName) {
+    GCompanionLog.push_back(FName + " made");
+  }
+  ~TLogged() override { GCompanionLog.push_back(FName + " freed"); }
+
+private:
+  std::string FName;
+};
+
+class TLoggedController : public TTestController {
+  KORVANE_CLASS(TLoggedController, TTestController)
+  explicit TLoggedController(TcxEditingControl* AControl) : TTestController(AControl) {
+    GCompanionLog.push_back("controller made");
+  }
+  ~TLoggedController() override {
+    // The options are still there while the controller goes.
+    GCompanionLog.push_back(EditingControl()->OptionsBehavior() ? "controller freed" : "controller freed late");
+  }
+};
+
+class TLoggedList : public TcxExtEditingControl {
+  KORVANE_CLASS(TLoggedList, TcxExtEditingControl)
+  explicit TLoggedList(TComponent* AOwner) : TcxExtEditingControl(AOwner) { CreateSubobjects(); }
+
+protected:
+  std::unique_ptr<TcxControlOptionsBehavior> CreateOptionsBehavior() override {
+    return std::make_unique<TLogged<TcxControlOptionsBehavior>>("behavior", nullptr, this);
+  }
+  std::unique_ptr<TcxControlOptionsData> CreateOptionsData() override {
+    return std::make_unique<TLogged<TcxControlOptionsData>>("data", nullptr, this);
+  }
+  std::unique_ptr<TcxControlOptionsView> CreateOptionsView() override {
+    return std::make_unique<TLogged<TcxControlOptionsView>>("view", nullptr, this);
+  }
+  std::unique_ptr<TcxCustomControlController> CreateController() override {
+    return std::make_unique<TLoggedController>(this);
+  }
+  std::unique_ptr<TcxCustomControlViewInfo> CreateViewInfo() override {
+    return std::make_unique<TTestListViewInfo>(this);
+  }
+};
+
+// The control that owns its options makes them before its other companions
+// and frees them after; its options interface answers them, and writing
+// the behavior or view options copies the given settings.
+TEST(EditingControl, TheOptionsAreMadeFirstAndFreedLast) {
+  EnsureGuiRuntime();
+  GCompanionLog.clear();
+  auto* List = new TLoggedList(nullptr);
+  IcxEditingControlOptions* Options = List->GetOptions();
+  EXPECT_EQ(Options->GetOptionsBehavior(), List->OptionsBehavior());
+  EXPECT_EQ(Options->GetOptionsData(), List->OptionsData());
+  EXPECT_EQ(Options->GetOptionsView(), List->OptionsView());
+  TcxControlOptionsBehavior Behavior(nullptr, List);
+  Behavior.AlwaysShowEditor = true;
+  List->SetOptionsBehavior(&Behavior);
+  EXPECT_TRUE(List->OptionsBehavior()->AlwaysShowEditor);
+  EXPECT_NE(List->OptionsBehavior(), &Behavior);
+  TcxControlOptionsView View(nullptr, List);
+  View.SetCellAutoHeight(true);
+  List->SetOptionsView(&View);
+  EXPECT_TRUE(List->OptionsView()->CellAutoHeight());
+  List->Free();
+  const std::vector<std::string> Expected{"behavior made",    "data made",   "view made",  "controller made",
+                                          "controller freed", "view freed", "data freed", "behavior freed"};
+  EXPECT_EQ(GCompanionLog, Expected);
+}
+
 TEST(EditingControl, AddingOrRemovingAnItemLaysTheControlOut) {
   TListFixture F;
   auto Added = std::make_unique<TTestColumn>(nullptr);
