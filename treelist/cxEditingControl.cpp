@@ -347,23 +347,27 @@ bool TcxEditCellViewInfo::NeedShowHint(TcxCanvas* ACanvas, const TPoint& P, Stri
 // ---- Control view info --------------------------------------------------------------------
 
 TcxCustomControlViewInfo::TcxCustomControlViewInfo(TcxEditingControl* AControl)
-    : FControl(AControl), FPainter(std::make_unique<TcxCustomControlPainter>(AControl)) {
-  FEditCells.reserve(1024);
+    : FControl(AControl), FBackgroundBrush(std::make_unique<TBrush>()), FSelectionBrush(std::make_unique<TBrush>()) {
+  FPainter = CreatePainter();
+  FEditCells.reserve(InitialCellCapacity);
 }
+
+std::unique_ptr<TcxCustomControlPainter> TcxCustomControlViewInfo::CreatePainter() { return FControl->CreatePainter(); }
 
 TcxCustomControlViewInfo::~TcxCustomControlViewInfo() = default;
 
 void TcxCustomControlViewInfo::Calculate() {
-  if (FStylesChanged) {
-    FStylesChanged = false;
+  if (FState & cvisStylesChanged) {
+    FState &= ~cvisStylesChanged;
     CalcDefaultEditHeight();
     FBackgroundParams = FControl->Styles()->GetBackgroundParams();
-    FSelectionParams = FControl->Styles()->GetSelectionParams();
+    FBackgroundBrush->SetColor(FBackgroundParams.Color);
+    UpdateSelectionParams();
     FControl->Invalidate();
   }
   FClientRect = FControl->ClientRect();
   CalculateCells();
-  FDirty = false;
+  ClearDirty();
 }
 
 void TcxCustomControlViewInfo::InvalidateOrRecalc(bool ARecalculate) {
@@ -382,12 +386,9 @@ Integer TcxCustomControlViewInfo::GetDefaultEditHeight() const {
 
 void TcxCustomControlViewInfo::CalcDefaultEditHeight() { FDefaultEditHeight = GetDefaultEditHeight(); }
 
-void TcxCustomControlViewInfo::ReplacePainter(std::unique_ptr<TcxCustomControlPainter> APainter) {
-  FPainter = std::move(APainter);
-}
-
 void TcxCustomControlViewInfo::UpdateSelectionParams() {
   FSelectionParams = FControl->Styles()->GetSelectionParams();
+  FSelectionBrush->SetColor(FSelectionParams.Color);
 }
 
 void TcxCustomControlViewInfo::CalculateCells() {
@@ -430,6 +431,8 @@ void TcxEditingControl::RecreateViewInfo() {
     EditingController()->MarkEditorUpdateNeeded();
   }
   FViewInfo = CreateViewInfo();
+  // Not calculated yet: the next paint or layout calculates it.
+  FViewInfo->SetDirty();
   if (Buffered) FViewInfo->Painter()->SetBuffered(true);
 }
 
@@ -520,6 +523,10 @@ std::unique_ptr<TcxControlOptionsView> TcxExtEditingControl::CreateOptionsView()
 
 std::unique_ptr<TcxCustomControlViewInfo> TcxEditingControl::CreateViewInfo() {
   return std::make_unique<TcxCustomControlViewInfo>(this);
+}
+
+std::unique_ptr<TcxCustomControlPainter> TcxEditingControl::CreatePainter() {
+  return std::make_unique<TcxCustomControlPainter>(this);
 }
 
 // ---- Items --------------------------------------------------------------------------------
@@ -1083,7 +1090,7 @@ void TcxCustomControlPainter::PaintContent() {
   TcxCustomControlViewInfo* ViewInfo = FControl->ViewInfo();
   TcxRegion* Saved = FCanvas->CopyClipRegion();
   for (TcxEditCellViewInfo* Cell : ViewInfo->EditCells()) PaintEditCell(Cell, true);
-  FCanvas->SetBrushColor(ViewInfo->BackgroundParams().Color);
+  FCanvas->SetBrushColor(ViewInfo->BackgroundBrush()->Color());
   FCanvas->FillRectOrTileBitmap(ViewInfo->ClientRect(), ViewInfo->BackgroundParams().Bitmap);
   FCanvas->ApplyClipRegion(Saved, roCopy, true);
 }

@@ -206,6 +206,11 @@ private:
   std::unique_ptr<TcxCustomEditViewInfo> FEditViewInfo;
 };
 
+// What a control view info must do before it is painted: be recalculated,
+// take its styles anew.
+enum TcxControlViewInfoState : Integer { cvisMustRecalculate = 1, cvisStylesChanged = 2 };
+using TcxControlViewInfoStates = Integer;
+
 // The computed look of the control: the client rectangle and the cells.
 class TcxCustomControlViewInfo : public TObject {
   KORVANE_CLASS(TcxCustomControlViewInfo, TObject)
@@ -216,13 +221,18 @@ class TcxCustomControlViewInfo : public TObject {
   TRect ClientRect() const { return FClientRect; }
   // The edit cells, visible or not (owned by the descendant that lays them out).
   const std::vector<TcxEditCellViewInfo*>& EditCells() const { return FEditCells; }
-  bool IsDirty() const { return FDirty; }
-  void SetDirty() { FDirty = true; }
-  void ClearDirty() { FDirty = false; }
-  void StylesChanged() { FStylesChanged = true; }
+  // Made with styles changed only: the control marks it for recalculation.
+  TcxControlViewInfoStates State() const { return FState; }
+  bool IsDirty() const { return FState & cvisMustRecalculate; }
+  void SetDirty() { FState |= cvisMustRecalculate; }
+  void ClearDirty() { FState &= ~cvisMustRecalculate; }
+  void StylesChanged() { FState |= cvisStylesChanged; }
   TcxCustomControlPainter* Painter() const { return FPainter.get(); }
   const TcxViewParams& BackgroundParams() const { return FBackgroundParams; }
   const TcxViewParams& SelectionParams() const { return FSelectionParams; }
+  // Brushes of the background and selection colours.
+  TBrush* BackgroundBrush() const { return FBackgroundBrush.get(); }
+  TBrush* SelectionBrush() const { return FSelectionBrush.get(); }
   Integer DefaultEditHeight() const { return FDefaultEditHeight; }
 
   void Calculate();
@@ -240,19 +250,22 @@ protected:
   virtual Integer GetDefaultEditHeight() const;
   // Stores GetDefaultEditHeight as the default edit height.
   virtual void CalcDefaultEditHeight();
+  // The painter of the control's painter class (its CreatePainter).
+  virtual std::unique_ptr<TcxCustomControlPainter> CreatePainter();
   std::vector<TcxEditCellViewInfo*> FEditCells;
-  // A descendant's constructor puts its own painter in place.
-  void ReplacePainter(std::unique_ptr<TcxCustomControlPainter> APainter);
 
 private:
+  // Room for this many cells is made at once.
+  static constexpr size_t InitialCellCapacity = 1024;
   TcxEditingControl* FControl;
+  TcxControlViewInfoStates FState = cvisStylesChanged;
   std::unique_ptr<TcxCustomControlPainter> FPainter;
+  std::unique_ptr<TBrush> FBackgroundBrush;
+  std::unique_ptr<TBrush> FSelectionBrush;
   TcxViewParams FBackgroundParams;
   TcxViewParams FSelectionParams;
   Integer FDefaultEditHeight = 0;
   TRect FClientRect{};
-  bool FDirty = true;
-  bool FStylesChanged = true;
 };
 
 // ---- Painter ------------------------------------------------------------------------------

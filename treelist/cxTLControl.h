@@ -889,6 +889,7 @@ protected:
   virtual void RecordChanged(TcxTreeListNode* ANode);
   std::unique_ptr<TcxCustomControlController> CreateController() override;
   std::unique_ptr<TcxCustomControlViewInfo> CreateViewInfo() override;
+  std::unique_ptr<TcxCustomControlPainter> CreatePainter() override;
   std::unique_ptr<TcxCustomControlStyles> CreateStyles() override;
   std::unique_ptr<TcxControlOptionsView> CreateOptionsView() override;
   std::unique_ptr<TcxControlOptionsData> CreateOptionsData() override;

@@ -618,9 +618,7 @@ TcxTreeListViewInfo::TcxTreeListViewInfo(TcxCustomTreeListControl* ATreeList)
       FTreeList(ATreeList),
       FHeaderIndicator(std::make_unique<TcxTreeListIndicatorViewInfo>(this)),
       FFooterIndicator(std::make_unique<TcxTreeListIndicatorViewInfo>(this)),
-      FNodesViewInfo(std::make_unique<TcxTreeListNodesViewInfo>(this)) {
-  ReplacePainter(std::make_unique<TcxTreeListControlPainter>(ATreeList));
-}
+      FNodesViewInfo(std::make_unique<TcxTreeListNodesViewInfo>(this)) {}
 
 TcxTreeListViewInfo::~TcxTreeListViewInfo() { FNodesViewInfo.reset(); }
 
@@ -1584,6 +1582,10 @@ TCursor TcxTreeListHitTest::GetHitCursor() {
 
 std::unique_ptr<TcxCustomControlViewInfo> TcxCustomTreeListControl::CreateViewInfo() {
   return std::make_unique<TcxTreeListViewInfo>(this);
+}
+
+std::unique_ptr<TcxCustomControlPainter> TcxCustomTreeListControl::CreatePainter() {
+  return std::make_unique<TcxTreeListControlPainter>(this);
 }
 
 TcxTreeListViewInfo* TcxCustomTreeListControl::TreeListViewInfo() const {

@@ -305,6 +305,15 @@ protected:
   std::unique_ptr<TcxControlDataController> CreateDataController() override {
     return std::make_unique<TActionDataController>(this, this);
   }
+
+public:
+  Integer PaintersMade = 0;
+
+protected:
+  std::unique_ptr<TcxCustomControlPainter> CreatePainter() override {
+    ++PaintersMade;
+    return TcxExtEditingControl::CreatePainter();
+  }
   TRect GetDragImageBounds() override { return TRect{10, 10, 50, 26}; }
   void DrawDragPicture(TCanvas* ACanvas) override {
     ACanvas->Brush()->SetColor(clRed);
@@ -1472,6 +1481,32 @@ TEST(EditingControlPainting, UnassignedStylesFollowTheLookAndFeel) {
   // Outside every cell only the background shows.
   const TColor Outside = Picture->PixelColor(2 * kColumnWidth + 10, 3 * kRowHeight + 10);
   EXPECT_EQ(Outside, ColorToRGB(Painter->ContentColor())) << "found " << Hex(Outside);
+}
+
+// A view info draws with a painter the control makes, keeps brushes of its
+// background and selection colours (the selection's follows the focus) and
+// starts with only its styles to take.
+TEST(EditingControlPainting, TheViewInfoKeepsThePaintersAndTheBrushesOfItsLook) {
+  TStyledFixture F;
+  const Integer Made = F.List->PaintersMade;
+  F.List->RecreateViewInfo();
+  F.List->LayoutChanged();
+  EXPECT_EQ(F.List->PaintersMade, Made + 1);
+  TcxCustomControlViewInfo Fresh(F.List);
+  EXPECT_EQ(Fresh.State(), cvisStylesChanged);
+  EXPECT_NE(Fresh.Painter(), nullptr);
+  EXPECT_EQ(F.List->PaintersMade, Made + 2);
+  for (const bool Focused : {true, false}) {
+    SCOPED_TRACE(Focused);
+    if (Focused)
+      F.List->SetFocus();
+    else
+      F.Other->SetFocus();
+    Application->ProcessMessages();
+    TcxCustomControlViewInfo* ViewInfo = F.List->ViewInfo();
+    EXPECT_EQ(ViewInfo->SelectionBrush()->Color(), Focused ? clNavy : clGray);
+    EXPECT_EQ(ViewInfo->BackgroundBrush()->Color(), ViewInfo->BackgroundParams().Color);
+  }
 }
 
 TEST(EditingControlPainting, WithoutItemsOnlyTheBackgroundShows) {
