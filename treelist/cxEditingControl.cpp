@@ -111,6 +111,7 @@ void TcxCustomViewInfoItem::Assign(const TcxCustomViewInfoItem* ASource) {
   FDisplayRect = ASource->FDisplayRect;
   FClipRect = ASource->FClipRect;
   FVisible = ASource->FVisible;
+  FViewParams = ASource->FViewParams;
 }
 
 // ---- Edit cells ---------------------------------------------------------------------------
@@ -119,7 +120,6 @@ void TcxEditCellViewInfo::Assign(const TcxCustomViewInfoItem* ASource) {
   TcxCustomViewInfoItem::Assign(ASource);
   const auto* Cell = dynamic_cast<const TcxEditCellViewInfo*>(ASource);
   if (!Cell) return;
-  FViewParams = Cell->FViewParams;
   FContentRect = Cell->FContentRect;
   FEditRect = Cell->FEditRect;
   FTextRect = Cell->FTextRect;
@@ -283,7 +283,8 @@ void TcxEditCellViewInfo::ApplyViewParams() {
   FEditViewInfo->BackgroundColor = FViewParams.Color;
   FEditViewInfo->TextColor = FViewParams.TextColor;
   FEditViewInfo->Font = FViewParams.Font;
-  // A background picture shows through the editor view (a selected cell
+  // A background picture (HasBackgroundBitmap) shows through the editor
+  // view, which then leaves the background to it (a selected cell
   // shows the selection colour instead of the picture).
   FEditViewInfo->Transparent = HasBackgroundBitmap() && !IsSelectedLook();
   // A cell is never hot or active; its view info tells whether it shows the

@@ -83,13 +83,18 @@ class TcxCustomViewInfoItem : public TObject {
   virtual TcxEditingControl* GetControl() const;
   // Optionally recalculated, then the clip rectangle repainted.
   void Invalidate(bool ARecalculate = false);
-  // Takes the rectangles and the visibility of ASource.
+  // Takes the rectangles, the visibility and the look of ASource.
   virtual void Assign(const TcxCustomViewInfoItem* ASource);
+  // The item's look: bitmap, colour, font, text colour.
+  const TcxViewParams& ViewParams() const { return FViewParams; }
+  // The look has a background picture that is not empty.
+  virtual bool HasBackgroundBitmap() const { return FViewParams.Bitmap && !FViewParams.Bitmap->Empty(); }
 
 protected:
   TRect FDisplayRect{};
   TRect FClipRect{};
   bool FVisible = false;
+  TcxViewParams FViewParams;
 
 private:
   TcxCustomControlViewInfo* FOwner;
@@ -120,12 +125,9 @@ class TcxEditCellViewInfo : public TcxCustomViewInfoItem, public IcxHintHotTrack
   void SetBounds(const TRect& ARect, const TRect& AClip) override;
   // The item prepares the cell; the editor view is computed.
   void Calculate() override;
-  // Also the look, the content, edit and text rectangles and the borders of
-  // an edit cell.
+  // Also the content, edit and text rectangles and the borders of an edit
+  // cell.
   void Assign(const TcxCustomViewInfoItem* ASource) override;
-  // The cell's look has a background picture (its editor view then leaves
-  // the background to it: the view is transparent).
-  bool HasBackgroundBitmap() const { return FViewParams.Bitmap && !FViewParams.Bitmap->Empty(); }
 
   // ---- Slots ----
   virtual Integer GetRecordIndex() const { return 0; }
@@ -142,7 +144,6 @@ class TcxEditCellViewInfo : public TcxCustomViewInfoItem, public IcxHintHotTrack
   // resolved first).
   TColor GetSelectionTextColor() const { return cxInvertedColor(FViewParams.TextColor); }
   TColor GetSelectionBackgroundColor() const { return cxInvertedColor(FViewParams.Color); }
-  const TcxViewParams& ViewParams() const { return FViewParams; }
   // The text the cell shows for its value.
   String GetDisplayText() const;
   virtual Integer GetMaxLineCount() const;
@@ -195,7 +196,6 @@ private:
   TRect FEditRect{};
   TRect FTextRect{};
   TcxBorders FBorders = 0;
-  TcxViewParams FViewParams;
   Integer FIncSearchLength = 0;
   Integer FCellHeight = 0;
   void CalculateIncSearch();

@@ -2222,6 +2222,46 @@ TEST(EditingControl, ACellsEditorViewIsTransparentOverABackgroundPicture) {
   EXPECT_FALSE(F.List->ListViewInfo()->Cell(1, 0)->EditViewInfo()->Transparent);
 }
 
+// Any view info item carries a look: whether it has a background picture,
+// and a copy takes it along with the rectangles and the visibility.
+class TPlainViewInfoItem : public TcxCustomViewInfoItem {
+  KORVANE_CLASS(TPlainViewInfoItem, TcxCustomViewInfoItem)
+  using TcxCustomViewInfoItem::TcxCustomViewInfoItem;
+  void Calculate() override {}
+  void SetLook(const TcxViewParams& AParams) { FViewParams = AParams; }
+};
+
+TEST(EditingControl, AViewInfoItemCarriesItsLookAndCopiesIt) {
+  TListFixture F;
+  TBitmap Picture;
+  TBitmap Empty;
+  Picture.SetSize(4, 4);
+  struct TCase {
+    const char* Name;
+    TBitmap* Bitmap;
+    bool HasBitmap;
+  };
+  for (const TCase& Case : {TCase{"picture", &Picture, true}, TCase{"empty picture", &Empty, false},
+                            TCase{"none", nullptr, false}}) {
+    SCOPED_TRACE(Case.Name);
+    TPlainViewInfoItem Item(F.List->ViewInfo());
+    TcxViewParams Look;
+    Look.Bitmap = Case.Bitmap;
+    Look.Color = clRed;
+    Item.SetLook(Look);
+    Item.SetBoundsInClient(TRect{-5, 2, 20, 12});
+    EXPECT_EQ(Item.HasBackgroundBitmap(), Case.HasBitmap);
+    TPlainViewInfoItem Copy(F.List->ViewInfo());
+    Copy.Assign(&Item);
+    EXPECT_EQ(Copy.HasBackgroundBitmap(), Case.HasBitmap);
+    EXPECT_EQ(Copy.ViewParams().Color, clRed);
+    EXPECT_EQ(Copy.DisplayRect(), (TRect{-5, 2, 20, 12}));
+    EXPECT_EQ(Copy.ClipRect(), (TRect{0, 2, 20, 12}));
+    EXPECT_TRUE(Copy.Visible());
+    EXPECT_EQ(Copy.GetControl(), F.List);
+  }
+}
+
 // A layout waits while the control is updating, loading or without a window
 // (the view info is only marked) and is computed once that ends; each
 // layout recalculates the scroll bars.
