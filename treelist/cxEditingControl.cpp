@@ -15,10 +15,15 @@
 
 // ---- Styles -------------------------------------------------------------------------------
 
-TcxCustomControlStyles::TcxCustomControlStyles(TcxEditingControl* AControl) : TcxStyles(AControl), FControl(AControl) {}
+TcxCustomControlStyles::TcxCustomControlStyles(TcxEditingControl* AControl)
+    : TcxStyles(AControl), FControl(AControl), FDefaultStyle(std::make_unique<TcxStyle>(nullptr)) {}
 
 TcxCustomControlStyles::TcxCustomControlStyles(TPersistent* AOwner)
-    : TcxStyles(AOwner), FControl(dynamic_cast<TcxEditingControl*>(AOwner)) {}
+    : TcxStyles(AOwner),
+      FControl(dynamic_cast<TcxEditingControl*>(AOwner)),
+      FDefaultStyle(std::make_unique<TcxStyle>(nullptr)) {}
+
+TcxCustomControlStyles::~TcxCustomControlStyles() = default;
 
 void TcxCustomControlStyles::Assign(TPersistent* ASource) {
   if (auto* Source = dynamic_cast<TcxCustomControlStyles*>(ASource)) {
@@ -36,6 +41,19 @@ TcxViewParams TcxCustomControlStyles::Params(Integer AIndex) {
 
 TcxViewParams TcxCustomControlStyles::GetBackgroundParams() { return Params(BackgroundIndex); }
 TcxViewParams TcxCustomControlStyles::GetContentParams() { return Params(ContentIndex); }
+
+TcxViewParams TcxCustomControlStyles::GetContentParams(TcxCustomInplaceEditContainer* AItem, Integer ARecordIndex) {
+  TcxViewParams Result = Params(ContentIndex);
+  TcxStyle* Style = nullptr;
+  if (FControl) OnGetContentStyle(FControl, AItem, ARecordIndex, Style);
+  if (!Style || Style->IsDestroying()) return Result;
+  const TcxStyleValues Values = Style->AssignedValues();
+  if (Values & svBitmap) Result.Bitmap = Style->Bitmap();
+  if (Values & svColor) Result.Color = Style->Color();
+  if (Values & svFont) Result.Font = Style->Font();
+  if (Values & svTextColor) Result.TextColor = Style->TextColor();
+  return Result;
+}
 
 TcxViewParams TcxCustomControlStyles::GetSelectionParams() {
   return Params(FControl && FControl->IsSelectionActive() ? SelectionIndex : InactiveIndex);

@@ -25,6 +25,11 @@ using TcxViewParams = TcxStyleParams;
 
 // ---- Styles -------------------------------------------------------------------------------
 
+// Asks for the style of AItem's cell of record ARecordIndex; AStyle starts
+// as none.
+using TcxOnGetContentStyleEvent = TEvent<void(TcxEditingControl* Sender, TcxCustomInplaceEditContainer* AItem,
+                                              Integer ARecordIndex, TcxStyle*& AStyle)>;
+
 // The control's styles. Unassigned values come from the control's font and
 // its look-and-feel painter; a change makes the control lay out anew.
 class TcxCustomControlStyles : public TcxStyles {
@@ -34,6 +39,7 @@ class TcxCustomControlStyles : public TcxStyles {
   // A table without a control (a style sheet's own): defaults without the
   // control's font and painter, changes tell no control.
   explicit TcxCustomControlStyles(TPersistent* AOwner);
+  ~TcxCustomControlStyles() override;
 
   void Assign(TPersistent* ASource) override;
   TcxStyle* Content() const { return GetIndexedStyle(ContentIndex); }
@@ -47,6 +53,12 @@ class TcxCustomControlStyles : public TcxStyles {
 
   TcxViewParams GetBackgroundParams();
   TcxViewParams GetContentParams();
+  // The content of AItem's cell of ARecordIndex: what OnGetContentStyle
+  // gives over Content.
+  TcxViewParams GetContentParams(TcxCustomInplaceEditContainer* AItem, Integer ARecordIndex);
+  // The style owned by the table, with no value of its own assigned.
+  TcxStyle* DefaultStyle() const { return FDefaultStyle.get(); }
+  TcxOnGetContentStyleEvent OnGetContentStyle;
   // Selection while the control's selection is active (it or its editor
   // holds the focus), else Inactive.
   TcxViewParams GetSelectionParams();
@@ -63,6 +75,7 @@ protected:
 private:
   TcxViewParams Params(Integer AIndex);
   TcxEditingControl* FControl;
+  std::unique_ptr<TcxStyle> FDefaultStyle;
 };
 
 // ---- View infos ---------------------------------------------------------------------------

@@ -119,7 +119,7 @@ class TTestCell : public TcxEditCellViewInfo {
   TcxViewParams GetViewParams() const override {
     TcxCustomControlStyles* Styles = GetControl()->Styles();
     return Record == GetControl()->Controller()->GetFocusedRecordIndex() ? Styles->GetSelectionParams()
-                                                                       : Styles->GetContentParams();
+                                                                       : Styles->GetContentParams(GetItem(), Record);
   }
   Integer Record;
 };
@@ -1465,6 +1465,31 @@ TEST(EditingControlPainting, CellsTakeContentSelectionAndInactiveStyles) {
     const TColor Found = Shot(F.List)->PixelColor(C.At.X, C.At.Y);
     EXPECT_EQ(Found, C.Expected) << C.Name << ": found " << Hex(Found) << ", wanted " << Hex(C.Expected);
   }
+}
+
+// The content-style handler's style stands over Content for the cell it
+// was asked about.
+TEST(EditingControlPainting, TheContentStyleHandlerColoursItsCell) {
+  TStyledFixture F;
+  TcxStyle* Green = new TcxStyle(F.Form);
+  Green->SetColor(clLime);
+  std::vector<std::pair<Integer, Integer>> Asked;
+  F.List->Styles()->OnGetContentStyle = TcxOnGetContentStyleEvent(
+      F.Form, [&Asked, Green](TcxEditingControl*, TcxCustomInplaceEditContainer* AItem, Integer ARecord,
+                              TcxStyle*& AStyle) {
+        Asked.emplace_back(AItem->ItemIndex(), ARecord);
+        if (AItem->ItemIndex() == 1 && ARecord == 2) AStyle = Green;
+      });
+  F.List->LayoutChangedWithStyles();
+  F.Other->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_EQ(Shot(F.List)->PixelColor(Background(2, 1).X, Background(2, 1).Y), clLime);
+  EXPECT_EQ(Shot(F.List)->PixelColor(Background(2, 0).X, Background(2, 0).Y), clYellow);
+  EXPECT_NE(std::find(Asked.begin(), Asked.end(), std::make_pair(Integer(1), Integer(2))), Asked.end());
+  F.List->Styles()->OnGetContentStyle = TcxOnGetContentStyleEvent();
+  // The table's own default style assigns nothing.
+  ASSERT_NE(F.List->Styles()->DefaultStyle(), nullptr);
+  EXPECT_EQ(F.List->Styles()->DefaultStyle()->AssignedValues(), 0);
 }
 
 TEST(EditingControlPainting, UnassignedStylesFollowTheLookAndFeel) {
