@@ -820,14 +820,9 @@ bool TcxControl::CanFocusNow() {
 
 void TcxControl::PrepareMouseDown(TMouseButton Button, Integer X, Integer Y) {
   if (Button == mbLeft) {
-    // The detection dispatches the messages it takes, and their handlers may free this control.
-    TcxDestroyGuard guard(this);
     if (DragMode() == dmAutomatic && MouseCapture() && (!InDesignMode() || AllowsDesignTimeDrag(X, Y, ssLeft)) &&
-        CanStartAutoDrag() && DragDetectLoop(Handle()) == cxddDrag && guard.Alive()) {
-      // The press now belongs to the drag, which also takes its release.
-      FMouseButtonPressed = false;
-      BeginDrag(true, -1);
-    }
+        CanStartAutoDrag())
+      BeginAutoDrag();
   } else if (Button == mbMiddle) {
     TcxDestroyGuard guard(this);
     FScrollingContent = true;
@@ -839,6 +834,15 @@ void TcxControl::PrepareMouseDown(TMouseButton Button, Integer X, Integer Y) {
     }
     if (guard.Alive()) FScrollingContent = false;
   }
+}
+
+void TcxControl::BeginAutoDrag() {
+  // The detection dispatches the messages it takes, and their handlers may free this control.
+  TcxDestroyGuard guard(this);
+  if (DragDetectLoop(Handle()) != cxddDrag || !guard.Alive()) return;
+  // The press now belongs to the drag, which also takes its release.
+  FMouseButtonPressed = false;
+  BeginDrag(true, -1);
 }
 
 void TcxControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

@@ -323,6 +323,10 @@ class TcxControl : public TCustomControl {
   virtual bool AllowsClickWithoutFocus() { return false; }
   virtual void SizeOrBorderChanged() { RecalcScrollBars(); }
   virtual bool CanStartAutoDrag() { return FDragAndDropState == ddsNone; }
+  // The automatic drag of a left press (DragMode dmAutomatic): once the
+  // mouse leaves the platform's drag threshold, the platform drag begins
+  // and takes the press (and its release).
+  virtual void BeginAutoDrag();
   virtual void HandleCursorChange();
   virtual void EndMouseOperation();
   virtual void HandleFocusChange();

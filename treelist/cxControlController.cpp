@@ -99,11 +99,15 @@ void TcxCustomControlController::HandleMouseDown(TMouseButton Button, TShiftStat
   FEditingController->FreeDelayTimer();
   // A press on an editor button of the cell under the mouse is replayed
   // into the editor it opens.
+  // The cell is known by its record and item: focusing may lay the cells
+  // out anew.
   TcxEditCellViewInfo* ButtonCell = FHitTestController->HitEditCell();
   TcxCustomEditViewInfo* EditView = ButtonCell ? ButtonCell->EditViewInfo() : nullptr;
   if (!EditView || FControl->DragMode() != dmManual ||
       !EditView->IsPointOverButton(TPoint{X - EditView->Left, Y - EditView->Top}))
     ButtonCell = nullptr;
+  const Integer ButtonRecord = ButtonCell ? ButtonCell->GetRecordIndex() : cxNoRecordIndex;
+  TcxCustomInplaceEditContainer* ButtonItem = ButtonCell ? ButtonCell->GetItem() : nullptr;
   FHitTestController->HitTestAtPoint(X, Y, Shift);
   TcxEditCellViewInfo* Cell = FHitTestController->HitEditCell();
   if (Button == mbMiddle || !Cell) return;
@@ -111,8 +115,9 @@ void TcxCustomControlController::HandleMouseDown(TMouseButton Button, TShiftStat
   FHitTestController->HitTestAtPoint(X, Y, Shift);
   Cell = FHitTestController->HitEditCell();
   if (!Cell) return;
-  if ((OpensEditorOnMouseDown() || Cell == ButtonCell) && Button == mbLeft) {
-    if (Cell == ButtonCell)
+  const bool OnButton = ButtonItem && Cell->GetItem() == ButtonItem && Cell->GetRecordIndex() == ButtonRecord;
+  if ((OpensEditorOnMouseDown() || OnButton) && Button == mbLeft) {
+    if (OnButton)
       FEditingController->ActivateCellEditorByMouse(Cell->GetItem(), Shift, TPoint{X, Y});
     else
       FEditingController->ActivateCellEditorByMouse(Cell->GetItem(), 0, TPoint{-1, -1});
@@ -281,7 +286,7 @@ void TcxCustomControlController::FocusedItemChanged(TcxCustomInplaceEditContaine
   if (FNavigator) FNavigator->Refresh();
 }
 
-void TcxCustomControlController::FocusedRecordChanged() {
+void TcxCustomControlController::FocusedRecordChanged(Integer, Integer) {
   if (FEditingController->MustCloseEditorOnRecordChange() && !FEditingController->EndCellEdit(true)) return;
   RefreshEditor();
   FEditingController->LoadEditorValue();
@@ -342,7 +347,13 @@ void TcxCustomControlController::RefreshEditor() {
 }
 
 void TcxCustomControlController::EditingItemChanged(TcxCustomInplaceEditContainer* AItem) {
-  if (!FSameCell) RefreshFocusedCell(AItem);
+  if (FSameCell || !AItem || FControl->IsDestroying()) return;
+  // The cell the editor covered shows its value again; a height that
+  // changed with it lays the rows out anew.
+  TcxEditCellViewInfo* Cell = GetFocusedCellViewInfo(AItem);
+  if (!Cell || !Cell->RefreshCellParams(true) || FControl->IsLocked()) return;
+  FControl->ContentChanged();
+  FControl->LayoutChanged();
 }
 
 void TcxCustomControlController::RefreshFocusedCells() {

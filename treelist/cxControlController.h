@@ -38,6 +38,10 @@ class TcxCustomControlController : public TObject {
   bool IsEditorRefreshPending() const { return FEditorRefreshPending; }
   void ClearEditorRefreshPending() { FEditorRefreshPending = false; }
   bool KeyFromEditor() const { return FKeyFromEditor; }
+  // Esc is being handled by the control (its own handler, then KeyDown
+  // here), or a cancel-mode message is: a drag or sizing ending meanwhile
+  // was cancelled.
+  bool EscapePressed() const { return FEscapePressed; }
 
   // ---- Mouse ----
   virtual void BeforeMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
@@ -65,7 +69,9 @@ class TcxCustomControlController : public TObject {
   virtual bool ChangeFocusedRecord(Integer ARecordIndex);
   virtual void ChangeFocusedItem(TcxCustomInplaceEditContainer* AItem);
   virtual void FocusedItemChanged(TcxCustomInplaceEditContainer* APrevItem);
-  virtual void FocusedRecordChanged();
+  // The data controller moved the focus from record APrevFocusedRecordIndex
+  // to AFocusedRecordIndex (either -1: none).
+  virtual void FocusedRecordChanged(Integer APrevFocusedRecordIndex, Integer AFocusedRecordIndex);
   // The data controller tells that ARecordIndex was updated (nothing here).
   virtual void RecordUpdated(Integer) {}
   virtual bool CanFocusRecord(Integer) { return true; }
@@ -80,6 +86,8 @@ class TcxCustomControlController : public TObject {
 
   // ---- Editor ----
   virtual void RefreshEditor();
+  // The editor of AItem closed: its cell in the focused row takes its value
+  // and look anew; when its height changed the layout is computed again.
   virtual void EditingItemChanged(TcxCustomInplaceEditContainer* AItem);
   // Every item's cell in the focused row takes its value and look anew;
   // when one changed its height the layout is computed again.
@@ -184,8 +192,10 @@ private:
   bool FEditingAtMouseDown = false;
   bool FKeyFromEditor = false;
   bool FEatKeyPress = false;
+  bool FEscapePressed = false;
 
   friend class TcxEditingController;
+  friend class TcxEditingControl;
 };
 
 // Walks the cells of the control by keys. A descendant supplies the row

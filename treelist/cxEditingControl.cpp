@@ -1,6 +1,7 @@
 #include "treelist/cxEditingControl.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "editors/cxEditStyles.h"
 #include "editors/cxEditTextUtils.h"
@@ -14,10 +15,15 @@
 
 // ---- Styles -------------------------------------------------------------------------------
 
-TcxCustomControlStyles::TcxCustomControlStyles(TcxEditingControl* AControl) : TcxStyles(AControl), FControl(AControl) {}
+TcxCustomControlStyles::TcxCustomControlStyles(TcxEditingControl* AControl)
+    : TcxStyles(AControl), FControl(AControl), FDefaultStyle(std::make_unique<TcxStyle>(nullptr)) {}
 
 TcxCustomControlStyles::TcxCustomControlStyles(TPersistent* AOwner)
-    : TcxStyles(AOwner), FControl(dynamic_cast<TcxEditingControl*>(AOwner)) {}
+    : TcxStyles(AOwner),
+      FControl(dynamic_cast<TcxEditingControl*>(AOwner)),
+      FDefaultStyle(std::make_unique<TcxStyle>(nullptr)) {}
+
+TcxCustomControlStyles::~TcxCustomControlStyles() = default;
 
 void TcxCustomControlStyles::Assign(TPersistent* ASource) {
   if (auto* Source = dynamic_cast<TcxCustomControlStyles*>(ASource)) {
@@ -35,6 +41,19 @@ TcxViewParams TcxCustomControlStyles::Params(Integer AIndex) {
 
 TcxViewParams TcxCustomControlStyles::GetBackgroundParams() { return Params(BackgroundIndex); }
 TcxViewParams TcxCustomControlStyles::GetContentParams() { return Params(ContentIndex); }
+
+TcxViewParams TcxCustomControlStyles::GetContentParams(TcxCustomInplaceEditContainer* AItem, Integer ARecordIndex) {
+  TcxViewParams Result = Params(ContentIndex);
+  TcxStyle* Style = nullptr;
+  if (FControl) OnGetContentStyle(FControl, AItem, ARecordIndex, Style);
+  if (!Style || Style->IsDestroying()) return Result;
+  const TcxStyleValues Values = Style->AssignedValues();
+  if (Values & svBitmap) Result.Bitmap = Style->Bitmap();
+  if (Values & svColor) Result.Color = Style->Color();
+  if (Values & svFont) Result.Font = Style->Font();
+  if (Values & svTextColor) Result.TextColor = Style->TextColor();
+  return Result;
+}
 
 TcxViewParams TcxCustomControlStyles::GetSelectionParams() {
   return Params(FControl && FControl->IsSelectionActive() ? SelectionIndex : InactiveIndex);
@@ -110,6 +129,7 @@ void TcxCustomViewInfoItem::Assign(const TcxCustomViewInfoItem* ASource) {
   FDisplayRect = ASource->FDisplayRect;
   FClipRect = ASource->FClipRect;
   FVisible = ASource->FVisible;
+  FViewParams = ASource->FViewParams;
 }
 
 // ---- Edit cells ---------------------------------------------------------------------------
@@ -118,7 +138,6 @@ void TcxEditCellViewInfo::Assign(const TcxCustomViewInfoItem* ASource) {
   TcxCustomViewInfoItem::Assign(ASource);
   const auto* Cell = dynamic_cast<const TcxEditCellViewInfo*>(ASource);
   if (!Cell) return;
-  FViewParams = Cell->FViewParams;
   FContentRect = Cell->FContentRect;
   FEditRect = Cell->FEditRect;
   FTextRect = Cell->FTextRect;
@@ -220,7 +239,13 @@ void TcxEditCellViewInfo::InitProperties() {
   FViewData = FOwnViewData ? FOwnViewData.get() : FItem->EditViewData();
 }
 
-void TcxEditCellViewInfo::Calculate() { CalculateAt(TPoint{-1, -1}); }
+void TcxEditCellViewInfo::Calculate() {
+  // The height the cell is laid out with, for RefreshCellParams to compare
+  // with: the default one; an auto-height cell's is recorded where the
+  // layout measures it.
+  if (!IsAutoHeight()) SetCellHeight(Owner()->DefaultEditHeight());
+  CalculateAt(TPoint{-1, -1});
+}
 
 void TcxEditCellViewInfo::CalculateAt(const TPoint& P) {
   InitProperties();
@@ -276,7 +301,8 @@ void TcxEditCellViewInfo::ApplyViewParams() {
   FEditViewInfo->BackgroundColor = FViewParams.Color;
   FEditViewInfo->TextColor = FViewParams.TextColor;
   FEditViewInfo->Font = FViewParams.Font;
-  // A background picture shows through the editor view (a selected cell
+  // A background picture (HasBackgroundBitmap) shows through the editor
+  // view, which then leaves the background to it (a selected cell
   // shows the selection colour instead of the picture).
   FEditViewInfo->Transparent = HasBackgroundBitmap() && !IsSelectedLook();
   // A cell is never hot or active; its view info tells whether it shows the
@@ -340,23 +366,27 @@ bool TcxEditCellViewInfo::NeedShowHint(TcxCanvas* ACanvas, const TPoint& P, Stri
 // ---- Control view info --------------------------------------------------------------------
 
 TcxCustomControlViewInfo::TcxCustomControlViewInfo(TcxEditingControl* AControl)
-    : FControl(AControl), FPainter(std::make_unique<TcxCustomControlPainter>(AControl)) {
-  FEditCells.reserve(1024);
+    : FControl(AControl), FBackgroundBrush(std::make_unique<TBrush>()), FSelectionBrush(std::make_unique<TBrush>()) {
+  FPainter = CreatePainter();
+  FEditCells.reserve(InitialCellCapacity);
 }
+
+std::unique_ptr<TcxCustomControlPainter> TcxCustomControlViewInfo::CreatePainter() { return FControl->CreatePainter(); }
 
 TcxCustomControlViewInfo::~TcxCustomControlViewInfo() = default;
 
 void TcxCustomControlViewInfo::Calculate() {
-  if (FStylesChanged) {
-    FStylesChanged = false;
+  if (FState & cvisStylesChanged) {
+    FState &= ~cvisStylesChanged;
     CalcDefaultEditHeight();
     FBackgroundParams = FControl->Styles()->GetBackgroundParams();
-    FSelectionParams = FControl->Styles()->GetSelectionParams();
+    FBackgroundBrush->SetColor(FBackgroundParams.Color);
+    UpdateSelectionParams();
     FControl->Invalidate();
   }
   FClientRect = FControl->ClientRect();
   CalculateCells();
-  FDirty = false;
+  ClearDirty();
 }
 
 void TcxCustomControlViewInfo::InvalidateOrRecalc(bool ARecalculate) {
@@ -375,12 +405,9 @@ Integer TcxCustomControlViewInfo::GetDefaultEditHeight() const {
 
 void TcxCustomControlViewInfo::CalcDefaultEditHeight() { FDefaultEditHeight = GetDefaultEditHeight(); }
 
-void TcxCustomControlViewInfo::ReplacePainter(std::unique_ptr<TcxCustomControlPainter> APainter) {
-  FPainter = std::move(APainter);
-}
-
 void TcxCustomControlViewInfo::UpdateSelectionParams() {
   FSelectionParams = FControl->Styles()->GetSelectionParams();
+  FSelectionBrush->SetColor(FSelectionParams.Color);
 }
 
 void TcxCustomControlViewInfo::CalculateCells() {
@@ -403,9 +430,6 @@ void TcxEditingControl::CreateSubobjects() {
   if (TcxLookAndFeel* EditLookAndFeel = FEditStyle->LookAndFeel()) EditLookAndFeel->SetMaster(LookAndFeel());
   FMeasureEditStyle = std::make_unique<TcxEditStyle>(nullptr, false);
   if (TcxLookAndFeel* EditLookAndFeel = FMeasureEditStyle->LookAndFeel()) EditLookAndFeel->SetMaster(LookAndFeel());
-  FOptionsView = CreateOptionsView();
-  FOptionsData = CreateOptionsData();
-  FOptionsBehavior = CreateOptionsBehavior();
   FController = CreateController();
   FController->CreateSubobjects();
   FDataController = CreateDataController();
@@ -426,6 +450,8 @@ void TcxEditingControl::RecreateViewInfo() {
     EditingController()->MarkEditorUpdateNeeded();
   }
   FViewInfo = CreateViewInfo();
+  // Not calculated yet: the next paint or layout calculates it.
+  FViewInfo->SetDirty();
   if (Buffered) FViewInfo->Painter()->SetBuffered(true);
 }
 
@@ -446,7 +472,10 @@ bool TcxEditingControl::UpdateAction(TBasicAction* Action) {
          (FDataController && IsFocused() && FDataController->UpdateAction(Action));
 }
 
-TcxEditingControl::~TcxEditingControl() {
+TcxEditingControl::~TcxEditingControl() { DestroyControl(); }
+
+void TcxEditingControl::DestroyControl() {
+  if (std::exchange(FDestroyed, true)) return;
   FDestroying = true;
   EndDragImage();
   if (FController) FController->EditingController()->EndCellEdit(false);
@@ -478,20 +507,45 @@ std::unique_ptr<TcxCustomControlStyles> TcxEditingControl::CreateStyles() {
   return std::make_unique<TcxCustomControlStyles>(this);
 }
 
-std::unique_ptr<TcxControlOptionsView> TcxEditingControl::CreateOptionsView() {
-  return std::make_unique<TcxControlOptionsView>(nullptr, this);
+// ---- The control that owns its options ----------------------------------------------------
+
+TcxExtEditingControl::~TcxExtEditingControl() {
+  // The companions still read the options while they go.
+  DestroyControl();
 }
 
-std::unique_ptr<TcxControlOptionsData> TcxEditingControl::CreateOptionsData() {
+void TcxExtEditingControl::CreateSubobjects() {
+  FOptionsBehavior = CreateOptionsBehavior();
+  FOptionsData = CreateOptionsData();
+  FOptionsView = CreateOptionsView();
+  TcxEditingControl::CreateSubobjects();
+}
+
+void TcxExtEditingControl::DestroySubobjects() {
+  TcxEditingControl::DestroySubobjects();
+  FOptionsView.reset();
+  FOptionsData.reset();
+  FOptionsBehavior.reset();
+}
+
+std::unique_ptr<TcxControlOptionsBehavior> TcxExtEditingControl::CreateOptionsBehavior() {
+  return std::make_unique<TcxControlOptionsBehavior>(nullptr, this);
+}
+
+std::unique_ptr<TcxControlOptionsData> TcxExtEditingControl::CreateOptionsData() {
   return std::make_unique<TcxControlOptionsData>(nullptr, this);
 }
 
-std::unique_ptr<TcxControlOptionsBehavior> TcxEditingControl::CreateOptionsBehavior() {
-  return std::make_unique<TcxControlOptionsBehavior>(nullptr, this);
+std::unique_ptr<TcxControlOptionsView> TcxExtEditingControl::CreateOptionsView() {
+  return std::make_unique<TcxControlOptionsView>(nullptr, this);
 }
 
 std::unique_ptr<TcxCustomControlViewInfo> TcxEditingControl::CreateViewInfo() {
   return std::make_unique<TcxCustomControlViewInfo>(this);
+}
+
+std::unique_ptr<TcxCustomControlPainter> TcxEditingControl::CreatePainter() {
+  return std::make_unique<TcxCustomControlPainter>(this);
 }
 
 // ---- Items --------------------------------------------------------------------------------
@@ -589,8 +643,10 @@ void TcxEditingControl::DoInitEdit(TcxCustomInplaceEditContainer* AItem, TcxCust
 
 void TcxEditingControl::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
   if (!FController || FDestroying) return;
-  if (dynamic_cast<TcxFocusedRecordChangedInfo*>(AInfo) || dynamic_cast<TcxFocusedRowChangedInfo*>(AInfo)) {
-    FController->FocusedRecordChanged();
+  if (auto* Focus = dynamic_cast<TcxFocusedRecordChangedInfo*>(AInfo)) {
+    // The focused row's notice comes with the record's (which names both
+    // records): the controller hears of one focus move once.
+    FController->FocusedRecordChanged(Focus->PrevFocusedRecordIndex, Focus->FocusedRecordIndex);
     if (FController->Navigator()) FController->Navigator()->Refresh();
   } else if (dynamic_cast<TcxDataChangedInfo*>(AInfo)) {
     DataChanged();
@@ -844,9 +900,30 @@ void TcxEditingControl::HandleMouseLeave(TControl* AControl) {
   if (FController) FController->MouseLeave();
 }
 
+template <class F> void TcxEditingControl::WithEscapeFlag(bool AValue, F AHandler) {
+  if (!FController) return AHandler();
+  TcxDestroyGuard guard(this);  // a handler may free the control
+  const bool Old = std::exchange(FController->FEscapePressed, AValue);
+  try {
+    AHandler();
+  } catch (...) {
+    if (guard.Alive() && FController) FController->FEscapePressed = Old;
+    throw;
+  }
+  if (guard.Alive() && FController) FController->FEscapePressed = Old;
+}
+
 void TcxEditingControl::KeyDown(Word& Key, TShiftState Shift) {
-  TcxControl::KeyDown(Key, Shift);
-  if (Key != 0) FController->KeyDown(Key, Shift);
+  const bool Escape = Key == VK_ESCAPE;
+  WithEscapeFlag(Escape || (FController && FController->EscapePressed()), [&] {
+    TcxDestroyGuard guard(this);  // an OnKeyDown handler may free the control
+    TcxControl::KeyDown(Key, Shift);
+    if (guard.Alive() && Key != 0) FController->KeyDown(Key, Shift);
+  });
+}
+
+void TcxEditingControl::WMCancelMode(TMessage& Message) {
+  WithEscapeFlag(true, [&] { TcxControl::WMCancelMode(Message); });
 }
 
 void TcxEditingControl::KeyPress(Char& Key) {
@@ -908,7 +985,7 @@ void TcxEditingControl::BeginDragImage() {
   InstallDragMouseHook(this);
 }
 
-bool TcxEditingControl::CanShowDragImage() { return FOptionsBehavior->DragDropText; }
+bool TcxEditingControl::CanShowDragImage() { return OptionsBehavior()->DragDropText; }
 
 void TcxEditingControl::EndDragImage() {
   if (DragMouseHookControl() == this) RemoveDragMouseHook();
@@ -925,6 +1002,21 @@ void TcxEditingControl::DoStartDrag(TDragObject*& DragObject) {
 }
 
 bool TcxEditingControl::CanStartAutoDrag() { return TcxControl::CanStartAutoDrag() && FController->CanStartAutoDrag(); }
+
+void TcxEditingControl::BeginAutoDrag() {
+  FController->HideHint();
+  TcxDestroyGuard guard(this);  // OnEdited may free the control
+  // A value the editor refuses is shown to the user here; the editor keeps
+  // its text and no drag begins.
+  bool EditorEnded = false;
+  try {
+    EditorEnded = EditingController()->EndCellEdit(true);
+  } catch (...) {
+    if (!guard.Alive()) throw;
+    cxShowEditError();
+  }
+  if (guard.Alive() && EditorEnded) TcxControl::BeginAutoDrag();
+}
 
 void TcxEditingControl::DoEndDrag(TObject* Target, Integer X, Integer Y) {
   TcxDestroyGuard guard(this);  // an OnEndDrag handler may free the control
@@ -1017,7 +1109,7 @@ void TcxCustomControlPainter::PaintContent() {
   TcxCustomControlViewInfo* ViewInfo = FControl->ViewInfo();
   TcxRegion* Saved = FCanvas->CopyClipRegion();
   for (TcxEditCellViewInfo* Cell : ViewInfo->EditCells()) PaintEditCell(Cell, true);
-  FCanvas->SetBrushColor(ViewInfo->BackgroundParams().Color);
+  FCanvas->SetBrushColor(ViewInfo->BackgroundBrush()->Color());
   FCanvas->FillRectOrTileBitmap(ViewInfo->ClientRect(), ViewInfo->BackgroundParams().Bitmap);
   FCanvas->ApplyClipRegion(Saved, roCopy, true);
 }

@@ -25,6 +25,11 @@ using TcxViewParams = TcxStyleParams;
 
 // ---- Styles -------------------------------------------------------------------------------
 
+// Asks for the style of AItem's cell of record ARecordIndex; AStyle starts
+// as none.
+using TcxOnGetContentStyleEvent = TEvent<void(TcxEditingControl* Sender, TcxCustomInplaceEditContainer* AItem,
+                                              Integer ARecordIndex, TcxStyle*& AStyle)>;
+
 // The control's styles. Unassigned values come from the control's font and
 // its look-and-feel painter; a change makes the control lay out anew.
 class TcxCustomControlStyles : public TcxStyles {
@@ -34,6 +39,7 @@ class TcxCustomControlStyles : public TcxStyles {
   // A table without a control (a style sheet's own): defaults without the
   // control's font and painter, changes tell no control.
   explicit TcxCustomControlStyles(TPersistent* AOwner);
+  ~TcxCustomControlStyles() override;
 
   void Assign(TPersistent* ASource) override;
   TcxStyle* Content() const { return GetIndexedStyle(ContentIndex); }
@@ -47,6 +53,12 @@ class TcxCustomControlStyles : public TcxStyles {
 
   TcxViewParams GetBackgroundParams();
   TcxViewParams GetContentParams();
+  // The content of AItem's cell of ARecordIndex: what OnGetContentStyle
+  // gives over Content.
+  TcxViewParams GetContentParams(TcxCustomInplaceEditContainer* AItem, Integer ARecordIndex);
+  // The style owned by the table, with no value of its own assigned.
+  TcxStyle* DefaultStyle() const { return FDefaultStyle.get(); }
+  TcxOnGetContentStyleEvent OnGetContentStyle;
   // Selection while the control's selection is active (it or its editor
   // holds the focus), else Inactive.
   TcxViewParams GetSelectionParams();
@@ -63,6 +75,7 @@ protected:
 private:
   TcxViewParams Params(Integer AIndex);
   TcxEditingControl* FControl;
+  std::unique_ptr<TcxStyle> FDefaultStyle;
 };
 
 // ---- View infos ---------------------------------------------------------------------------
@@ -83,13 +96,18 @@ class TcxCustomViewInfoItem : public TObject {
   virtual TcxEditingControl* GetControl() const;
   // Optionally recalculated, then the clip rectangle repainted.
   void Invalidate(bool ARecalculate = false);
-  // Takes the rectangles and the visibility of ASource.
+  // Takes the rectangles, the visibility and the look of ASource.
   virtual void Assign(const TcxCustomViewInfoItem* ASource);
+  // The item's look: bitmap, colour, font, text colour.
+  const TcxViewParams& ViewParams() const { return FViewParams; }
+  // The look has a background picture that is not empty.
+  virtual bool HasBackgroundBitmap() const { return FViewParams.Bitmap && !FViewParams.Bitmap->Empty(); }
 
 protected:
   TRect FDisplayRect{};
   TRect FClipRect{};
   bool FVisible = false;
+  TcxViewParams FViewParams;
 
 private:
   TcxCustomControlViewInfo* FOwner;
@@ -120,12 +138,9 @@ class TcxEditCellViewInfo : public TcxCustomViewInfoItem, public IcxHintHotTrack
   void SetBounds(const TRect& ARect, const TRect& AClip) override;
   // The item prepares the cell; the editor view is computed.
   void Calculate() override;
-  // Also the look, the content, edit and text rectangles and the borders of
-  // an edit cell.
+  // Also the content, edit and text rectangles and the borders of an edit
+  // cell.
   void Assign(const TcxCustomViewInfoItem* ASource) override;
-  // The cell's look has a background picture (its editor view then leaves
-  // the background to it: the view is transparent).
-  bool HasBackgroundBitmap() const { return FViewParams.Bitmap && !FViewParams.Bitmap->Empty(); }
 
   // ---- Slots ----
   virtual Integer GetRecordIndex() const { return 0; }
@@ -142,7 +157,6 @@ class TcxEditCellViewInfo : public TcxCustomViewInfoItem, public IcxHintHotTrack
   // resolved first).
   TColor GetSelectionTextColor() const { return cxInvertedColor(FViewParams.TextColor); }
   TColor GetSelectionBackgroundColor() const { return cxInvertedColor(FViewParams.Color); }
-  const TcxViewParams& ViewParams() const { return FViewParams; }
   // The text the cell shows for its value.
   String GetDisplayText() const;
   virtual Integer GetMaxLineCount() const;
@@ -151,6 +165,8 @@ class TcxEditCellViewInfo : public TcxCustomViewInfoItem, public IcxHintHotTrack
   // How the text is laid out: one row, or with auto height broken into
   // rows (at most GetMaxLineCount).
   Cardinal GetTextFlags() const;
+  // The height the cell was last laid out with (the default edit height,
+  // or, auto-height, what the layout measured and recorded here).
   Integer CellHeight() const { return FCellHeight; }
   // Stores the height; answers whether it changed.
   bool SetCellHeight(Integer AValue);
@@ -193,7 +209,6 @@ private:
   TRect FEditRect{};
   TRect FTextRect{};
   TcxBorders FBorders = 0;
-  TcxViewParams FViewParams;
   Integer FIncSearchLength = 0;
   Integer FCellHeight = 0;
   void CalculateIncSearch();
@@ -203,6 +218,11 @@ private:
   TcxCustomEditViewData* FViewData = nullptr;
   std::unique_ptr<TcxCustomEditViewInfo> FEditViewInfo;
 };
+
+// What a control view info must do before it is painted: be recalculated,
+// take its styles anew.
+enum TcxControlViewInfoState : Integer { cvisMustRecalculate = 1, cvisStylesChanged = 2 };
+using TcxControlViewInfoStates = Integer;
 
 // The computed look of the control: the client rectangle and the cells.
 class TcxCustomControlViewInfo : public TObject {
@@ -214,13 +234,18 @@ class TcxCustomControlViewInfo : public TObject {
   TRect ClientRect() const { return FClientRect; }
   // The edit cells, visible or not (owned by the descendant that lays them out).
   const std::vector<TcxEditCellViewInfo*>& EditCells() const { return FEditCells; }
-  bool IsDirty() const { return FDirty; }
-  void SetDirty() { FDirty = true; }
-  void ClearDirty() { FDirty = false; }
-  void StylesChanged() { FStylesChanged = true; }
+  // Made with styles changed only: the control marks it for recalculation.
+  TcxControlViewInfoStates State() const { return FState; }
+  bool IsDirty() const { return FState & cvisMustRecalculate; }
+  void SetDirty() { FState |= cvisMustRecalculate; }
+  void ClearDirty() { FState &= ~cvisMustRecalculate; }
+  void StylesChanged() { FState |= cvisStylesChanged; }
   TcxCustomControlPainter* Painter() const { return FPainter.get(); }
   const TcxViewParams& BackgroundParams() const { return FBackgroundParams; }
   const TcxViewParams& SelectionParams() const { return FSelectionParams; }
+  // Brushes of the background and selection colours.
+  TBrush* BackgroundBrush() const { return FBackgroundBrush.get(); }
+  TBrush* SelectionBrush() const { return FSelectionBrush.get(); }
   Integer DefaultEditHeight() const { return FDefaultEditHeight; }
 
   void Calculate();
@@ -238,19 +263,22 @@ protected:
   virtual Integer GetDefaultEditHeight() const;
   // Stores GetDefaultEditHeight as the default edit height.
   virtual void CalcDefaultEditHeight();
+  // The painter of the control's painter class (its CreatePainter).
+  virtual std::unique_ptr<TcxCustomControlPainter> CreatePainter();
   std::vector<TcxEditCellViewInfo*> FEditCells;
-  // A descendant's constructor puts its own painter in place.
-  void ReplacePainter(std::unique_ptr<TcxCustomControlPainter> APainter);
 
 private:
+  // Room for this many cells is made at once.
+  static constexpr size_t InitialCellCapacity = 1024;
   TcxEditingControl* FControl;
+  TcxControlViewInfoStates FState = cvisStylesChanged;
   std::unique_ptr<TcxCustomControlPainter> FPainter;
+  std::unique_ptr<TBrush> FBackgroundBrush;
+  std::unique_ptr<TBrush> FSelectionBrush;
   TcxViewParams FBackgroundParams;
   TcxViewParams FSelectionParams;
   Integer FDefaultEditHeight = 0;
   TRect FClientRect{};
-  bool FDirty = true;
-  bool FStylesChanged = true;
 };
 
 // ---- Painter ------------------------------------------------------------------------------
@@ -300,6 +328,17 @@ private:
 
 // ---- The control --------------------------------------------------------------------------
 
+// The option objects of an editing control.
+class IcxEditingControlOptions {
+public:
+  virtual TcxControlOptionsBehavior* GetOptionsBehavior() const = 0;
+  virtual TcxControlOptionsData* GetOptionsData() const = 0;
+  virtual TcxControlOptionsView* GetOptionsView() const = 0;
+
+protected:
+  ~IcxEditingControlOptions() = default;
+};
+
 using TcxEditingControlItemEvent = TEvent<void(TcxEditingControl* Sender, TcxCustomInplaceEditContainer* AItem)>;
 using TcxEditingEvent =
     TEvent<void(TcxEditingControl* Sender, TcxCustomInplaceEditContainer* AItem, bool& Allow)>;
@@ -312,7 +351,7 @@ class TcxEditingControl : public TcxControl, public IcxEditingControl, public Ic
   ~TcxEditingControl() override;
   // Makes the companions through the Create* slots; a descendant's
   // constructor calls it once its own state is ready.
-  void CreateSubobjects();
+  virtual void CreateSubobjects();
 
   TcxControlDataController* DataController() const { return FDataController.get(); }
   TcxCustomControlController* Controller() const { return FController.get(); }
@@ -327,12 +366,11 @@ class TcxEditingControl : public TcxControl, public IcxEditingControl, public Ic
   // feel follows the control's) in AFont, showing the buttons ATransparency
   // leaves. The cells' shared style is left alone.
   TcxCustomEditStyle* GetMeasureEditStyle(TFont* AFont, TcxEditButtonTransparency ATransparency);
-  TcxControlOptionsView* OptionsView() const { return FOptionsView.get(); }
-  TcxControlOptionsData* OptionsData() const { return FOptionsData.get(); }
-  TcxControlOptionsBehavior* OptionsBehavior() const { return FOptionsBehavior.get(); }
-  // Writing the view or behavior options assigns the given object's settings.
-  void SetOptionsView(TcxControlOptionsView* AValue) { FOptionsView->Assign(AValue); }
-  void SetOptionsBehavior(TcxControlOptionsBehavior* AValue) { FOptionsBehavior->Assign(AValue); }
+  // The option objects, as the control's options interface gives them.
+  virtual IcxEditingControlOptions* GetOptions() = 0;
+  TcxControlOptionsView* OptionsView() const { return Options()->GetOptionsView(); }
+  TcxControlOptionsData* OptionsData() const { return Options()->GetOptionsData(); }
+  TcxControlOptionsBehavior* OptionsBehavior() const { return Options()->GetOptionsBehavior(); }
   TcxCustomControlStyles* Styles() const { return FStyles.get(); }
   void SetStyles(TcxCustomControlStyles* AValue) { FStyles->Assign(AValue); }
   bool BufferedPaint() const;
@@ -400,8 +438,8 @@ class TcxEditingControl : public TcxControl, public IcxEditingControl, public Ic
   void BeginUpdate() override;
   void EndUpdate() override;
   void ItemLayoutChanged() override { LayoutChangedWithStyles(); }
-  bool IsDataEditingEnabled() const override { return FOptionsData->Editing(); }
-  bool IsIncSearchEnabled() const override { return FOptionsBehavior->IncSearch(); }
+  bool IsDataEditingEnabled() const override { return OptionsData()->Editing(); }
+  bool IsIncSearchEnabled() const override { return OptionsBehavior()->IncSearch(); }
   TcxCustomInplaceEditContainer* EditingItem() const override;
   void SwitchEditedItem(TcxCustomInplaceEditContainer* AItem) override;
   TcxCustomInplaceEditContainer* IncSearchItem() const override;
@@ -424,16 +462,21 @@ class TcxEditingControl : public TcxControl, public IcxEditingControl, public Ic
 protected:
   virtual std::unique_ptr<TcxCustomControlController> CreateController() = 0;
   virtual std::unique_ptr<TcxCustomControlViewInfo> CreateViewInfo();
-  // The styles and option objects; a descendant substitutes its own classes.
+  // The painter the view info draws with.
+  virtual std::unique_ptr<TcxCustomControlPainter> CreatePainter();
+  friend class TcxCustomControlViewInfo;
+  // The styles; a descendant substitutes its own class.
   virtual std::unique_ptr<TcxCustomControlStyles> CreateStyles();
   virtual std::unique_ptr<TcxControlDataController> CreateDataController();
-  virtual std::unique_ptr<TcxControlOptionsView> CreateOptionsView();
-  virtual std::unique_ptr<TcxControlOptionsData> CreateOptionsData();
-  virtual std::unique_ptr<TcxControlOptionsBehavior> CreateOptionsBehavior();
   // Frees what CreateSubobjects made: view info, controller, edit style,
   // data controller, styles (the destructor calls it once the items are
   // detached).
   virtual void DestroySubobjects();
+  // What the destructor does: editing ends, the items are detached and the
+  // companions freed. A descendant that owns objects the companions use
+  // runs it from its own destructor (its DestroySubobjects then frees them
+  // last); the second call does nothing.
+  void DestroyControl();
   virtual void AfterLayoutChanged() {}
   virtual void CalculateViewInfo() { FViewInfo->Calculate(); }
   // The editing events are fired through these slots (the editing
@@ -469,6 +512,9 @@ protected:
   void DoStartDrag(TDragObject*& DragObject) override;
   // The controller decides whether a press starts the automatic drag.
   bool CanStartAutoDrag() override;
+  // The hint hides and an open editor ends with its value kept before the
+  // drag may begin; an editor that refuses its value keeps the press.
+  void BeginAutoDrag() override;
   void DoEndDrag(TObject* Target, Integer X, Integer Y) override;
   // Over the control a drag ends the editor first (its value kept).
   void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
@@ -479,7 +525,10 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  // Esc is handled with the controller's Esc flag set.
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // The controller's Esc flag is set while the message is handled.
+  void WMCancelMode(TMessage& Message) override;
   void KeyPress(Char& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
   void DblClick() override;
@@ -504,6 +553,9 @@ protected:
 
 private:
   void SelectionLookChanged();
+  // Runs AHandler with the controller's Esc flag set to AValue, restored
+  // afterwards unless the control was freed.
+  template <class F> void WithEscapeFlag(bool AValue, F AHandler);
   // CalculateViewInfo inside an update of the control (and of its data
   // controller) that ends without a layout of its own; the recalculation
   // mark is cleared afterwards, also when the calculation fails.
@@ -515,9 +567,6 @@ private:
   std::unique_ptr<TcxControlDataController> FDataController;
   std::unique_ptr<TcxCustomEditStyle> FEditStyle;
   std::unique_ptr<TcxCustomEditStyle> FMeasureEditStyle;
-  std::unique_ptr<TcxControlOptionsView> FOptionsView;
-  std::unique_ptr<TcxControlOptionsData> FOptionsData;
-  std::unique_ptr<TcxControlOptionsBehavior> FOptionsBehavior;
   std::unique_ptr<TcxCustomControlController> FController;
   std::unique_ptr<TcxCustomControlViewInfo> FViewInfo;
   std::unique_ptr<TcxDragImageHelper> FDragImage;
@@ -527,5 +576,43 @@ private:
   // The layout holds one count of FLockCount around its calculation.
   bool FLayoutLocked = false;
   bool FDestroying = false;
+  bool FDestroyed = false;
   bool FFullRepaint = true;
+  // The options interface through the abstract slot (const accessors).
+  IcxEditingControlOptions* Options() const { return const_cast<TcxEditingControl*>(this)->GetOptions(); }
+};
+
+// The editing control that owns its option objects: they are made before
+// the other companions (which read them) and freed after them.
+class TcxExtEditingControl : public TcxEditingControl, public IcxEditingControlOptions {
+  KORVANE_CLASS(TcxExtEditingControl, TcxEditingControl)
+  explicit TcxExtEditingControl(TComponent* AOwner) : TcxEditingControl(AOwner) {}
+  ~TcxExtEditingControl() override;
+  void CreateSubobjects() override;
+
+  IcxEditingControlOptions* GetOptions() override { return this; }
+  TcxControlOptionsBehavior* OptionsBehavior() const { return FOptionsBehavior.get(); }
+  TcxControlOptionsData* OptionsData() const { return FOptionsData.get(); }
+  TcxControlOptionsView* OptionsView() const { return FOptionsView.get(); }
+  // Writing the behavior or view options assigns the given object's settings.
+  void SetOptionsBehavior(TcxControlOptionsBehavior* AValue) { FOptionsBehavior->Assign(AValue); }
+  void SetOptionsView(TcxControlOptionsView* AValue) { FOptionsView->Assign(AValue); }
+
+  // ---- IcxEditingControlOptions ----
+  TcxControlOptionsBehavior* GetOptionsBehavior() const override { return FOptionsBehavior.get(); }
+  TcxControlOptionsData* GetOptionsData() const override { return FOptionsData.get(); }
+  TcxControlOptionsView* GetOptionsView() const override { return FOptionsView.get(); }
+
+protected:
+  // The option objects; a descendant substitutes its own classes.
+  virtual std::unique_ptr<TcxControlOptionsBehavior> CreateOptionsBehavior();
+  virtual std::unique_ptr<TcxControlOptionsData> CreateOptionsData();
+  virtual std::unique_ptr<TcxControlOptionsView> CreateOptionsView();
+  // The inherited companions first, then the options.
+  void DestroySubobjects() override;
+
+private:
+  std::unique_ptr<TcxControlOptionsBehavior> FOptionsBehavior;
+  std::unique_ptr<TcxControlOptionsData> FOptionsData;
+  std::unique_ptr<TcxControlOptionsView> FOptionsView;
 };

@@ -145,9 +145,12 @@ void TcxSizingDragAndDropObject::DragAndDrop(const TPoint& P, bool& Accepted) {
 void TcxSizingDragAndDropObject::BeforeEndDragAndDrop() {
   TcxDragAndDropObject::BeforeEndDragAndDrop();
   FLine.reset();
-  // The control ends a drag that Esc or a cancel-mode message cut short as
-  // not accepted: nothing applies then.
-  if (!EndAccepted()) FCancelled = true;
+  // A drag that Esc or a cancel-mode message cut short (the control's
+  // controller has its Esc flag set meanwhile, and the drag ends as not
+  // accepted) applies nothing.
+  auto* Control = dynamic_cast<TcxEditingControl*>(this->Control());
+  if (!EndAccepted() || (Control && Control->Controller() && Control->Controller()->EscapePressed()))
+    FCancelled = true;
   if (!FDynamicUpdate && FSizeDelta != 0 && !FCancelled && FElement) FElement->SetSizeDelta(FDirection, FSizeDelta);
   FSizeDelta = 0;
 }

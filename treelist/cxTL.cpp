@@ -663,7 +663,7 @@ void TcxTreeListNodes::LoadFromStream(TStream* AStream) {
 // ---- TcxTreeListNodesOwner ----------------------------------------------------------------------
 
 TcxTreeListNodesOwner::TcxTreeListNodesOwner(TComponent* AOwner)
-    : TcxEditingControl(AOwner), FNodes(std::make_unique<TcxTreeListNodes>(this)) {}
+    : TcxExtEditingControl(AOwner), FNodes(std::make_unique<TcxTreeListNodes>(this)) {}
 
 TcxTreeListNodesOwner::~TcxTreeListNodesOwner() {
   // The nodes leave without compacting (their records go with the data

@@ -305,8 +305,8 @@ using TcxTreeListNotifyEvent = TEvent<void(TcxTreeListNodesOwner* Sender)>;
 // brackets the data controller in its updates and answers what nodes ask.
 // The view's reactions are virtual hooks that do nothing here. A concrete
 // descendant supplies the controller and calls CreateSubobjects.
-class TcxTreeListNodesOwner : public TcxEditingControl {
-  KORVANE_CLASS(TcxTreeListNodesOwner, TcxEditingControl)
+class TcxTreeListNodesOwner : public TcxExtEditingControl {
+  KORVANE_CLASS(TcxTreeListNodesOwner, TcxExtEditingControl)
 
   explicit TcxTreeListNodesOwner(TComponent* AOwner = nullptr);
   ~TcxTreeListNodesOwner() override;

@@ -357,7 +357,7 @@ class TcxTreeListController : public TcxCustomControlController {
   void KeyUp(Word& Key, TShiftState Shift) override;
   // Entering the control focuses a node when it has records and none is focused.
   void FocusChanged() override;
-  void FocusedRecordChanged() override;
+  void FocusedRecordChanged(Integer APrevFocusedRecordIndex, Integer AFocusedRecordIndex) override;
   // The editor opens on a click released over the cell pressed (always with AlwaysShowEditor).
   bool ClickOpensEditor(Integer X, Integer Y) override;
   // Multi-selection, on a node, not on its expand button, and not on an
@@ -908,6 +908,7 @@ protected:
   virtual void RecordChanged(TcxTreeListNode* ANode);
   std::unique_ptr<TcxCustomControlController> CreateController() override;
   std::unique_ptr<TcxCustomControlViewInfo> CreateViewInfo() override;
+  std::unique_ptr<TcxCustomControlPainter> CreatePainter() override;
   std::unique_ptr<TcxCustomControlStyles> CreateStyles() override;
   std::unique_ptr<TcxControlOptionsView> CreateOptionsView() override;
   std::unique_ptr<TcxControlOptionsData> CreateOptionsData() override;

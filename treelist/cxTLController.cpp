@@ -236,9 +236,9 @@ void TcxTreeListController::ForgetNode(TcxTreeListNode* ANode) {
   }
 }
 
-void TcxTreeListController::FocusedRecordChanged() {
+void TcxTreeListController::FocusedRecordChanged(Integer APrevFocusedRecordIndex, Integer AFocusedRecordIndex) {
   if (!FSearching && IsIncSearching()) CancelIncSearch();
-  TcxCustomControlController::FocusedRecordChanged();
+  TcxCustomControlController::FocusedRecordChanged(APrevFocusedRecordIndex, AFocusedRecordIndex);
   TcxCustomTreeListControl* C = TreeList();
   if (C->IsDestroying()) return;
   if (Navigator()) Navigator()->Refresh();

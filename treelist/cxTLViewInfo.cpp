@@ -293,8 +293,9 @@ void TcxTreeListNodeViewInfo::Calculate(TcxTreeListNode* ANode, Integer ATop) {
     // With auto height a group row is as high as its group cell needs, at least an editor's height.
     if (FViewInfo->AutoRowHeight() && GroupCell) {
       GroupCell->InitProperties();
-      const Integer Height =
-          std::max(FViewInfo->DefaultEditHeight(), GroupCell->GetItem()->CalcCellHeight(GroupCell.get()));
+      const Integer Measured = GroupCell->GetItem()->CalcCellHeight(GroupCell.get());
+      GroupCell->SetCellHeight(Measured);
+      const Integer Height = std::max(FViewInfo->DefaultEditHeight(), Measured);
       if (Height != CellsHeight) {
         CellsHeight = Height;
         CellsArea.Bottom = CellsTop + CellsHeight;
@@ -356,7 +357,10 @@ Integer TcxTreeListNodeViewInfo::CalculateAutoCellsHeight(Integer AIndentsWidth)
   for (const auto& Cell : Cells) {
     if (!Cell->Visible()) continue;
     Cell->InitProperties();
-    Height = std::max(Height, Cell->GetItem()->CalcCellHeight(Cell.get()));
+    const Integer CellHeight = Cell->GetItem()->CalcCellHeight(Cell.get());
+    // Recorded: a refresh of the cell compares its new height with it.
+    Cell->SetCellHeight(CellHeight);
+    Height = std::max(Height, CellHeight);
   }
   return Height;
 }
@@ -614,9 +618,7 @@ TcxTreeListViewInfo::TcxTreeListViewInfo(TcxCustomTreeListControl* ATreeList)
       FTreeList(ATreeList),
       FHeaderIndicator(std::make_unique<TcxTreeListIndicatorViewInfo>(this)),
       FFooterIndicator(std::make_unique<TcxTreeListIndicatorViewInfo>(this)),
-      FNodesViewInfo(std::make_unique<TcxTreeListNodesViewInfo>(this)) {
-  ReplacePainter(std::make_unique<TcxTreeListControlPainter>(ATreeList));
-}
+      FNodesViewInfo(std::make_unique<TcxTreeListNodesViewInfo>(this)) {}
 
 TcxTreeListViewInfo::~TcxTreeListViewInfo() { FNodesViewInfo.reset(); }
 
@@ -1580,6 +1582,10 @@ TCursor TcxTreeListHitTest::GetHitCursor() {
 
 std::unique_ptr<TcxCustomControlViewInfo> TcxCustomTreeListControl::CreateViewInfo() {
   return std::make_unique<TcxTreeListViewInfo>(this);
+}
+
+std::unique_ptr<TcxCustomControlPainter> TcxCustomTreeListControl::CreatePainter() {
+  return std::make_unique<TcxTreeListControlPainter>(this);
 }
 
 TcxTreeListViewInfo* TcxCustomTreeListControl::TreeListViewInfo() const {

@@ -57,8 +57,9 @@ class TcxTreeListViewInfoItem : public TcxCustomViewInfoItem {
   void CalculateWithClip(const TRect& ARect, const TRect& AClip);
   // The item's colour (the brush it is filled with).
   TColor Color = clWindow;
-  // The item's look resolved from the styles at the last layout.
-  TcxViewParams ViewParams;
+  // The item's look resolved from the styles at the last layout (the base
+  // item's view parameters).
+  TcxViewParams& ViewParams = FViewParams;
   // Colour and look at once.
   void SetViewParams(const TcxViewParams& AParams) {
     ViewParams = AParams;

@@ -101,6 +101,11 @@ class TTestColumn : public TcxCustomInplaceEditContainer {
   }
   String StoreError;
   std::function<void()> OnInitEditing;
+  // A cell height of the test's choosing (0: measured).
+  Integer CalcCellHeight(TcxEditCellViewInfo* ACell) const override {
+    return CellHeight > 0 ? CellHeight : TcxCustomInplaceEditContainer::CalcCellHeight(ACell);
+  }
+  Integer CellHeight = 0;
 };
 
 class TTestList;
@@ -114,7 +119,7 @@ class TTestCell : public TcxEditCellViewInfo {
   TcxViewParams GetViewParams() const override {
     TcxCustomControlStyles* Styles = GetControl()->Styles();
     return Record == GetControl()->Controller()->GetFocusedRecordIndex() ? Styles->GetSelectionParams()
-                                                                       : Styles->GetContentParams();
+                                                                       : Styles->GetContentParams(GetItem(), Record);
   }
   Integer Record;
 };
@@ -141,7 +146,13 @@ protected:
         C->SetBorders(BorderBit(bRight) | BorderBit(bBottom));
         C->SetBoundsInClient(
             TRect{I * kColumnWidth, R * kRowHeight, (I + 1) * kColumnWidth, (R + 1) * kRowHeight});
-        C->SetCellHeight(DefaultEditHeight());
+        // The height the cell is laid out with: measured with auto height.
+        if (C->IsAutoHeight()) {
+          C->InitProperties();
+          C->SetCellHeight(C->GetItem()->CalcCellHeight(C));
+        } else {
+          C->SetCellHeight(DefaultEditHeight());
+        }
         FEditCells.push_back(C);
       }
     TcxCustomControlViewInfo::CalculateCells();
@@ -181,11 +192,19 @@ class TTestController : public TcxCustomControlController {
   TcxEditCellViewInfo* GetFocusedCellViewInfo(TcxCustomInplaceEditContainer* AItem) override;
   void MakeFocusedCellVisible() override {}
   // The selected row moves: the rows are laid out anew.
-  void FocusedRecordChanged() override {
-    TcxCustomControlController::FocusedRecordChanged();
+  void FocusedRecordChanged(Integer APrev, Integer ANew) override {
+    FocusMoves.emplace_back(APrev, ANew);
+    TcxCustomControlController::FocusedRecordChanged(APrev, ANew);
     EditingControl()->LayoutChanged();
   }
+  std::vector<std::pair<Integer, Integer>> FocusMoves;
   bool MakeFocusedRecordVisible() override { return true; }
+  // Whether the Esc flag was set when the control passed on a key.
+  void KeyDown(Word& Key, TShiftState Shift) override {
+    EscSeen.push_back(std::string("controller ") + (EscapePressed() ? "esc" : "-"));
+    TcxCustomControlController::KeyDown(Key, Shift);
+  }
+  std::vector<std::string> EscSeen;
   void RecordUpdated(Integer ARecordIndex) override { UpdatedRecords.push_back(ARecordIndex); }
   std::vector<Integer> UpdatedRecords;
   // The content follows the bar.
@@ -201,6 +220,7 @@ class TTestController : public TcxCustomControlController {
     DragCalls.push_back(Cell ? "before start at " + std::to_string(Cell->GetRecordIndex()) + "," +
                                    std::to_string(Cell->GetItem()->ItemIndex())
                              : std::string("before start"));
+    if (IsEditing()) DragCalls.push_back("editor open");
   }
   void StartDrag(TDragObject*&) override { DragCalls.push_back("start"); }
   void AfterStartDrag() override { DragCalls.push_back("after start"); }
@@ -240,9 +260,9 @@ class TActionDataController : public TcxControlDataController {
   bool Handles = false;
 };
 
-class TTestList : public TcxEditingControl {
-  KORVANE_CLASS(TTestList, TcxEditingControl)
-  explicit TTestList(TComponent* AOwner) : TcxEditingControl(AOwner) { CreateSubobjects(); }
+class TTestList : public TcxExtEditingControl {
+  KORVANE_CLASS(TTestList, TcxExtEditingControl)
+  explicit TTestList(TComponent* AOwner) : TcxExtEditingControl(AOwner) { CreateSubobjects(); }
   TTestListViewInfo* ListViewInfo() const { return static_cast<TTestListViewInfo*>(ViewInfo()); }
   TPoint CellCenter(Integer ARecord, Integer AItem) const {
     return TPoint{AItem * kColumnWidth + kColumnWidth / 2, ARecord * kRowHeight + kRowHeight / 2};
@@ -263,6 +283,17 @@ class TTestList : public TcxEditingControl {
   bool StartsDragAndDropAt(const TPoint&) override { return DragsFromPress; }
   void ComputeScrollBarParams() override { ++BarComputations; }
   Integer BarComputations = 0;
+  void LayoutChanged() override {
+    ++Layouts;
+    TcxExtEditingControl::LayoutChanged();
+  }
+  Integer Layouts = 0;
+  // Whether the controller's Esc flag was set when a drag-and-drop ended.
+  void EndDragAndDrop(bool Accepted) override {
+    static_cast<TTestController*>(Controller())->EscSeen.push_back(
+        std::string("drag end ") + (Controller()->EscapePressed() ? "esc" : "-"));
+    TcxEditingControl::EndDragAndDrop(Accepted);
+  }
 
 protected:
   std::unique_ptr<TcxCustomControlController> CreateController() override {
@@ -273,6 +304,15 @@ protected:
   }
   std::unique_ptr<TcxControlDataController> CreateDataController() override {
     return std::make_unique<TActionDataController>(this, this);
+  }
+
+public:
+  Integer PaintersMade = 0;
+
+protected:
+  std::unique_ptr<TcxCustomControlPainter> CreatePainter() override {
+    ++PaintersMade;
+    return TcxExtEditingControl::CreatePainter();
   }
   TRect GetDragImageBounds() override { return TRect{10, 10, 50, 26}; }
   void DrawDragPicture(TCanvas* ACanvas) override {
@@ -814,6 +854,79 @@ TEST(EditingControl, APressOnTheControlAsksTheEditorFirst) {
 
 // An item added to a shown control gets its cells at once; one removed
 // takes them along.
+// Companions that note when they are made and freed.
+std::vector<std::string> GCompanionLog;
+template <class TBase> class TLogged : public TBase {
+public:
+  TLogged(const char* AName, TPersistent* AOwner, IcxEditingControl* AControl)
+      : TBase(AOwner, AControl), FName(AName) {
+    GCompanionLog.push_back(FName + " made");
+  }
+  ~TLogged() override { GCompanionLog.push_back(FName + " freed"); }
+
+private:
+  std::string FName;
+};
+
+class TLoggedController : public TTestController {
+  KORVANE_CLASS(TLoggedController, TTestController)
+  explicit TLoggedController(TcxEditingControl* AControl) : TTestController(AControl) {
+    GCompanionLog.push_back("controller made");
+  }
+  ~TLoggedController() override {
+    // The options are still there while the controller goes.
+    GCompanionLog.push_back(EditingControl()->OptionsBehavior() ? "controller freed" : "controller freed late");
+  }
+};
+
+class TLoggedList : public TcxExtEditingControl {
+  KORVANE_CLASS(TLoggedList, TcxExtEditingControl)
+  explicit TLoggedList(TComponent* AOwner) : TcxExtEditingControl(AOwner) { CreateSubobjects(); }
+
+protected:
+  std::unique_ptr<TcxControlOptionsBehavior> CreateOptionsBehavior() override {
+    return std::make_unique<TLogged<TcxControlOptionsBehavior>>("behavior", nullptr, this);
+  }
+  std::unique_ptr<TcxControlOptionsData> CreateOptionsData() override {
+    return std::make_unique<TLogged<TcxControlOptionsData>>("data", nullptr, this);
+  }
+  std::unique_ptr<TcxControlOptionsView> CreateOptionsView() override {
+    return std::make_unique<TLogged<TcxControlOptionsView>>("view", nullptr, this);
+  }
+  std::unique_ptr<TcxCustomControlController> CreateController() override {
+    return std::make_unique<TLoggedController>(this);
+  }
+  std::unique_ptr<TcxCustomControlViewInfo> CreateViewInfo() override {
+    return std::make_unique<TTestListViewInfo>(this);
+  }
+};
+
+// The control that owns its options makes them before its other companions
+// and frees them after; its options interface answers them, and writing
+// the behavior or view options copies the given settings.
+TEST(EditingControl, TheOptionsAreMadeFirstAndFreedLast) {
+  EnsureGuiRuntime();
+  GCompanionLog.clear();
+  auto* List = new TLoggedList(nullptr);
+  IcxEditingControlOptions* Options = List->GetOptions();
+  EXPECT_EQ(Options->GetOptionsBehavior(), List->OptionsBehavior());
+  EXPECT_EQ(Options->GetOptionsData(), List->OptionsData());
+  EXPECT_EQ(Options->GetOptionsView(), List->OptionsView());
+  TcxControlOptionsBehavior Behavior(nullptr, List);
+  Behavior.AlwaysShowEditor = true;
+  List->SetOptionsBehavior(&Behavior);
+  EXPECT_TRUE(List->OptionsBehavior()->AlwaysShowEditor);
+  EXPECT_NE(List->OptionsBehavior(), &Behavior);
+  TcxControlOptionsView View(nullptr, List);
+  View.SetCellAutoHeight(true);
+  List->SetOptionsView(&View);
+  EXPECT_TRUE(List->OptionsView()->CellAutoHeight());
+  List->Free();
+  const std::vector<std::string> Expected{"behavior made",    "data made",   "view made",  "controller made",
+                                          "controller freed", "view freed", "data freed", "behavior freed"};
+  EXPECT_EQ(GCompanionLog, Expected);
+}
+
 TEST(EditingControl, AddingOrRemovingAnItemLaysTheControlOut) {
   TListFixture F;
   auto Added = std::make_unique<TTestColumn>(nullptr);
@@ -1354,6 +1467,31 @@ TEST(EditingControlPainting, CellsTakeContentSelectionAndInactiveStyles) {
   }
 }
 
+// The content-style handler's style stands over Content for the cell it
+// was asked about.
+TEST(EditingControlPainting, TheContentStyleHandlerColoursItsCell) {
+  TStyledFixture F;
+  TcxStyle* Green = new TcxStyle(F.Form);
+  Green->SetColor(clLime);
+  std::vector<std::pair<Integer, Integer>> Asked;
+  F.List->Styles()->OnGetContentStyle = TcxOnGetContentStyleEvent(
+      F.Form, [&Asked, Green](TcxEditingControl*, TcxCustomInplaceEditContainer* AItem, Integer ARecord,
+                              TcxStyle*& AStyle) {
+        Asked.emplace_back(AItem->ItemIndex(), ARecord);
+        if (AItem->ItemIndex() == 1 && ARecord == 2) AStyle = Green;
+      });
+  F.List->LayoutChangedWithStyles();
+  F.Other->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_EQ(Shot(F.List)->PixelColor(Background(2, 1).X, Background(2, 1).Y), clLime);
+  EXPECT_EQ(Shot(F.List)->PixelColor(Background(2, 0).X, Background(2, 0).Y), clYellow);
+  EXPECT_NE(std::find(Asked.begin(), Asked.end(), std::make_pair(Integer(1), Integer(2))), Asked.end());
+  F.List->Styles()->OnGetContentStyle = TcxOnGetContentStyleEvent();
+  // The table's own default style assigns nothing.
+  ASSERT_NE(F.List->Styles()->DefaultStyle(), nullptr);
+  EXPECT_EQ(F.List->Styles()->DefaultStyle()->AssignedValues(), 0);
+}
+
 TEST(EditingControlPainting, UnassignedStylesFollowTheLookAndFeel) {
   TListFixture F;
   const TcxCustomLookAndFeelPainter* Painter = PainterOf(F.List->LookAndFeel()->Painter());
@@ -1368,6 +1506,32 @@ TEST(EditingControlPainting, UnassignedStylesFollowTheLookAndFeel) {
   // Outside every cell only the background shows.
   const TColor Outside = Picture->PixelColor(2 * kColumnWidth + 10, 3 * kRowHeight + 10);
   EXPECT_EQ(Outside, ColorToRGB(Painter->ContentColor())) << "found " << Hex(Outside);
+}
+
+// A view info draws with a painter the control makes, keeps brushes of its
+// background and selection colours (the selection's follows the focus) and
+// starts with only its styles to take.
+TEST(EditingControlPainting, TheViewInfoKeepsThePaintersAndTheBrushesOfItsLook) {
+  TStyledFixture F;
+  const Integer Made = F.List->PaintersMade;
+  F.List->RecreateViewInfo();
+  F.List->LayoutChanged();
+  EXPECT_EQ(F.List->PaintersMade, Made + 1);
+  TcxCustomControlViewInfo Fresh(F.List);
+  EXPECT_EQ(Fresh.State(), cvisStylesChanged);
+  EXPECT_NE(Fresh.Painter(), nullptr);
+  EXPECT_EQ(F.List->PaintersMade, Made + 2);
+  for (const bool Focused : {true, false}) {
+    SCOPED_TRACE(Focused);
+    if (Focused)
+      F.List->SetFocus();
+    else
+      F.Other->SetFocus();
+    Application->ProcessMessages();
+    TcxCustomControlViewInfo* ViewInfo = F.List->ViewInfo();
+    EXPECT_EQ(ViewInfo->SelectionBrush()->Color(), Focused ? clNavy : clGray);
+    EXPECT_EQ(ViewInfo->BackgroundBrush()->Color(), ViewInfo->BackgroundParams().Color);
+  }
 }
 
 TEST(EditingControlPainting, WithoutItemsOnlyTheBackgroundShows) {
@@ -1717,6 +1881,17 @@ TEST(EditingControl, TheControlsUpdateHoldsTheDataNoticesUntilItEnds) {
 }
 
 // Each notice of the data controller reaches its own hook of the control.
+// Each move of the focus reaches the controller once, naming the record
+// left and the record focused.
+TEST(EditingControl, TheControllerHearsTheRecordLeftAndTheRecordFocused) {
+  TListFixture F;
+  auto& Moves = static_cast<TTestController*>(F.List->Controller())->FocusMoves;
+  Moves.clear();
+  F.Run({"click:2,0", "click:1,1"});
+  const std::vector<std::pair<Integer, Integer>> Expected{{0, 2}, {2, 1}};
+  EXPECT_EQ(Moves, Expected);
+}
+
 TEST(EditingControl, SelectionAndRecordUpdateNoticesReachTheirHooks) {
   TListFixture F;
   TcxControlDataController* DC = F.List->DataController();
@@ -1730,6 +1905,25 @@ TEST(EditingControl, SelectionAndRecordUpdateNoticesReachTheirHooks) {
   F.Run({"click:2,0", "t:x"});
   ASSERT_FALSE(Updated.empty());
   EXPECT_EQ(Updated.back(), 2);
+}
+
+// When an editor closes, its cell takes its value anew; the rows are laid
+// out again only when the cell's height changed meanwhile.
+TEST(EditingControl, AClosedEditorsCellLaysTheRowsOutWhenItsHeightChanged) {
+  for (const Integer Grow : {0, 10}) {
+    SCOPED_TRACE(Grow);
+    TListFixture F;
+    F.List->OptionsView()->SetCellAutoHeight(true);
+    F.Columns[0]->CellHeight = 30;
+    F.List->LayoutChanged();
+    F.Run({"click:1,0", "t:x"});
+    ASSERT_NE(F.Editor(), nullptr);
+    const Integer Layouts = F.List->Layouts;
+    F.Columns[0]->CellHeight += Grow;
+    F.Run({"esc"});
+    EXPECT_EQ(F.Editor(), nullptr);
+    EXPECT_EQ(F.List->Layouts - Layouts, Grow ? 1 : 0);
+  }
 }
 
 // Only the focused row's cells are taken anew; the others wait for the
@@ -1955,6 +2149,34 @@ TEST(EditingControl, TheControllerDecidesWhetherAPressStartsTheAutomaticDrag) {
   }
 }
 
+// The automatic drag ends an open editor, its value kept, before the drag
+// begins (with AlwaysShowEditor the press has opened one on its cell).
+TEST(EditingControl, TheAutomaticDragEndsTheEditorFirst) {
+  TListFixture F;
+  auto* Controller = static_cast<TTestController*>(F.List->Controller());
+  F.List->OptionsBehavior()->AlwaysShowEditor = true;
+  F.Run({"click:1,1", "t:q"});
+  ASSERT_NE(F.Editor(), nullptr);
+  Controller->AutoDrag = true;
+  F.List->SetDragMode(dmAutomatic);
+  const HWND Handle = F.List->Handle();
+  const TPoint From = F.List->CellCenter(2, 0);
+  F.List->OnMouseDown = TMouseEvent(F.Form, [Handle, From](TObject*, TMouseButton, TShiftState, Integer, Integer) {
+    PostMessage(Handle, WM_MOUSEMOVE, MK_LBUTTON, PointToLParam(TPoint{From.X + 20, From.Y + 20}));
+  });
+  TestMousePress(Handle, From);
+  F.List->OnMouseDown = TMouseEvent();
+  Application->ProcessMessages();
+  EXPECT_TRUE(F.List->Dragging());
+  EXPECT_EQ(Narrow(F.Cell(1, 1)), "q");
+  // The editor was closed before the drag's own hooks ran.
+  const std::vector<std::string> Expected{"can auto drag", "before start at 2,0", "start", "after start"};
+  EXPECT_EQ(Controller->DragCalls, Expected);
+  CancelDrag();
+  TestMouseRelease(Handle, From);
+  Application->ProcessMessages();
+}
+
 // A cell view info copies another; the view info lays the control out or
 // only repaints it; a view info made anew holds no edited cell and no hit.
 TEST(EditingControl, CellViewInfosCopyAndTheViewInfoIsMadeAnew) {
@@ -2023,6 +2245,46 @@ TEST(EditingControl, ACellsEditorViewIsTransparentOverABackgroundPicture) {
   }
   F.List->Styles()->SetContent(nullptr);
   EXPECT_FALSE(F.List->ListViewInfo()->Cell(1, 0)->EditViewInfo()->Transparent);
+}
+
+// Any view info item carries a look: whether it has a background picture,
+// and a copy takes it along with the rectangles and the visibility.
+class TPlainViewInfoItem : public TcxCustomViewInfoItem {
+  KORVANE_CLASS(TPlainViewInfoItem, TcxCustomViewInfoItem)
+  using TcxCustomViewInfoItem::TcxCustomViewInfoItem;
+  void Calculate() override {}
+  void SetLook(const TcxViewParams& AParams) { FViewParams = AParams; }
+};
+
+TEST(EditingControl, AViewInfoItemCarriesItsLookAndCopiesIt) {
+  TListFixture F;
+  TBitmap Picture;
+  TBitmap Empty;
+  Picture.SetSize(4, 4);
+  struct TCase {
+    const char* Name;
+    TBitmap* Bitmap;
+    bool HasBitmap;
+  };
+  for (const TCase& Case : {TCase{"picture", &Picture, true}, TCase{"empty picture", &Empty, false},
+                            TCase{"none", nullptr, false}}) {
+    SCOPED_TRACE(Case.Name);
+    TPlainViewInfoItem Item(F.List->ViewInfo());
+    TcxViewParams Look;
+    Look.Bitmap = Case.Bitmap;
+    Look.Color = clRed;
+    Item.SetLook(Look);
+    Item.SetBoundsInClient(TRect{-5, 2, 20, 12});
+    EXPECT_EQ(Item.HasBackgroundBitmap(), Case.HasBitmap);
+    TPlainViewInfoItem Copy(F.List->ViewInfo());
+    Copy.Assign(&Item);
+    EXPECT_EQ(Copy.HasBackgroundBitmap(), Case.HasBitmap);
+    EXPECT_EQ(Copy.ViewParams().Color, clRed);
+    EXPECT_EQ(Copy.DisplayRect(), (TRect{-5, 2, 20, 12}));
+    EXPECT_EQ(Copy.ClipRect(), (TRect{0, 2, 20, 12}));
+    EXPECT_TRUE(Copy.Visible());
+    EXPECT_EQ(Copy.GetControl(), F.List);
+  }
 }
 
 // A layout waits while the control is updating, loading or without a window
@@ -2211,6 +2473,37 @@ TEST(EditingControl, ADragAndDropOfTheControlEndsTheEditorFirst) {
     Application->ProcessMessages();
     EXPECT_EQ(F.List->DragAndDropState(), ddsNone);
   }
+}
+
+// Esc and a cancel-mode message are handled with the controller's Esc flag
+// set (a drag or sizing they end counts as cancelled); other keys without.
+TEST(EditingControl, EscAndCancelModeRunWithTheControllersEscFlag) {
+  TListFixture F;
+  auto* Controller = static_cast<TTestController*>(F.List->Controller());
+  std::vector<std::string>& Seen = Controller->EscSeen;
+  F.List->OnKeyDown = TKeyEvent(F.Form, [&Seen, Controller](TObject*, Word&, TShiftState) {
+    Seen.push_back(std::string("handler ") + (Controller->EscapePressed() ? "esc" : "-"));
+  });
+  F.List->DragsFromPress = true;
+  const TPoint Free{10, 3 * kRowHeight + 20};
+  const auto StartDrag = [&] {
+    TestMousePress(F.List->Handle(), Free);
+    TestMouseMove(F.List->Handle(), TPoint{Free.X + 20, Free.Y + 10});
+    Application->ProcessMessages();
+    ASSERT_EQ(F.List->DragAndDropState(), ddsInProcess);
+  };
+  Seen.clear();
+  F.Run({"down"});
+  StartDrag();
+  F.Run({"esc"});
+  StartDrag();
+  F.List->Perform(WM_CANCELMODE);
+  const std::vector<std::string> Expected{"handler -",        "controller -", "drag end esc", "handler esc",
+                                          "controller esc",   "drag end esc"};
+  EXPECT_EQ(Seen, Expected);
+  EXPECT_FALSE(Controller->EscapePressed());
+  TestMouseRelease(F.List->Handle(), Free);
+  Application->ProcessMessages();
 }
 
 // The controller names the cursor over the control where it has one, and
