@@ -837,11 +837,50 @@ String InCharCase(TcxCustomTextEditProperties* AProperties, const String& AText)
 
 TcxCustomEditClass TcxCustomTextEditProperties::GetEditorClass() { return TcxTextEdit::StaticClass(); }
 
-TcxCustomInnerTextEdit::TcxCustomInnerTextEdit(TcxCustomTextEdit* AEdit) : TCustomEdit(AEdit), FEdit(AEdit) {
+void TcxCustomInnerTextEditHelper::SetEditValue(const Variant& Value) { SetText(VarToStr(Value)); }
+
+void TcxCustomInnerTextEditHelper::SelectAll() {
+  if (FInnerEdit->HandleAllocated()) FInnerEdit->SelectAll();
+}
+
+void TcxCustomInnerTextEditHelper::SetAlignment(TAlignment Value) {
+  FAlignment = Value;
+  const bool forceLeft = FEdit && FEdit->IsInplace() && FEdit->ActiveProperties()->UseLeftAlignmentOnEditing();
+  FInnerEdit->SetAlignment(forceLeft ? taLeftJustify : Value);
+}
+
+void TcxCustomInnerTextEditHelper::SetEchoMode(TcxEditEchoMode Value) {
+  FEchoMode = Value;
+  Char passwordChar = 0;
+  if (Value == eemPassword) {
+    passwordChar = FEdit ? FEdit->ActiveTextProperties()->PasswordChar() : Char(0);
+    if (!passwordChar) passwordChar = cxDefaultPasswordChar;
+  }
+  FInnerEdit->SetPasswordChar(passwordChar);
+}
+
+void SaveTextEditState(IcxInnerTextEdit* AInnerEdit, bool ASaveText, TcxCustomInnerTextEditPrevState& AState) {
+  AState.IsPrevTextSaved = ASaveText;
+  AState.PrevText = ASaveText ? AInnerEdit->GetText() : String();
+  AState.PrevSelStart = AInnerEdit->GetSelStart();
+  AState.PrevSelLength = AInnerEdit->GetSelLength();
+}
+
+bool CheckTextEditState(IcxInnerTextEdit* AInnerEdit, const TcxCustomInnerTextEditPrevState& AState) {
+  if (!AInnerEdit->GetControl()->HandleAllocated()) return true;
+  if (AInnerEdit->GetSelStart() != AState.PrevSelStart || AInnerEdit->GetSelLength() != AState.PrevSelLength)
+    return true;
+  return AState.IsPrevTextSaved && !AnsiSameText(AInnerEdit->GetText(), AState.PrevText);
+}
+
+TcxCustomInnerTextEdit::TcxCustomInnerTextEdit(TcxCustomTextEdit* AEdit)
+    : TCustomEdit(AEdit), FEdit(AEdit), FHelper(std::make_unique<TcxCustomInnerTextEditHelper>(this, AEdit)) {
   SetBorderStyle(bsNone);
   SetTabStop(false);
   SetMargins(0, 1);
 }
+
+TcxCustomInnerTextEdit::~TcxCustomInnerTextEdit() = default;
 
 TcxContainer* TcxCustomInnerTextEdit::GetControlContainer() { return FEdit; }
 
@@ -862,6 +901,9 @@ TcxCustomTextEdit::TcxCustomTextEdit(TComponent* AOwner, bool AIsInplace, TInner
 void TcxCustomTextEdit::CreateInnerEdit(TInnerEditFactory ACreateInner) { FInnerEdit = ACreateInner(this); }
 
 void TcxCustomTextEdit::InitInnerEdit() {
+  auto* owner = dynamic_cast<IcxInnerTextEditHelperOwner*>(FInnerEdit);
+  if (!owner) throw EInvalidOperation(u"The inner edit of a text editor must answer its helper");
+  FInnerTextEdit = owner->Helper();
   FInnerEdit->SetParent(this);
   // Hints over the text are the editor's: the inner edit never takes the
   // flag from its parent (it would then answer for itself, without text).
@@ -907,22 +949,22 @@ void TcxCustomTextEdit::SyncInnerEdit() {
   TcxCustomTextEditProperties* properties = ActiveTextProperties();
   TcxTextEditModel* model = Model();
   model->SetReadOnly(FInnerEditReadOnly);
-  FInnerEdit->SetPasswordChar(properties->EchoMode() == eemPassword
-                                  ? (properties->PasswordChar() ? properties->PasswordChar() : cxDefaultPasswordChar)
-                                  : Char(0));
+  IcxInnerTextEdit* inner = FInnerTextEdit;
+  inner->SetReadOnly(FInnerEditReadOnly);
+  inner->SetEchoMode(properties->EchoMode());
+  inner->SetCharCase(properties->CharCase());
+  inner->SetMaxLength(properties->MaxLength());
   FInnerEdit->SetHideSelection(properties->HideSelection());
   // The native edit selects its whole text on entering only when the
   // editor does; else it would take the next key as a replacement of a
   // text the editor shows unselected.
   FInnerEdit->SetAutoSelect(properties->AutoSelect());
-  // An in-place editor edits left aligned when its properties ask for it.
-  FInnerEdit->SetAlignment(IsInplace() && properties->UseLeftAlignmentOnEditing() ? taLeftJustify
-                                                                                   : properties->Alignment()->Horz());
+  inner->SetAlignment(properties->Alignment()->Horz());
   const String innerText = InnerTextOf(model->Text());
-  if (FInnerEdit->Text() != innerText) FInnerEdit->SetText(innerText);
+  if (inner->GetText() != innerText) inner->SetText(innerText);
   const Integer start = InnerPosOf(model->SelStart());
-  FInnerEdit->SetSelStart(start);
-  FInnerEdit->SetSelLength(InnerPosOf(model->SelStart() + model->SelLength()) - start);
+  inner->SetSelStart(start);
+  inner->SetSelLength(InnerPosOf(model->SelStart() + model->SelLength()) - start);
 }
 
 void TcxCustomTextEdit::TextChanged() {
@@ -1308,8 +1350,8 @@ void TcxCustomTextEdit::EditKeyDown(Word& Key, TShiftState Shift) {
 void TcxCustomTextEdit::PullInnerSelection() {
   if (!FInnerEdit) return;
   TcxTextEditModel* model = Model();
-  const Integer start = ModelPosOf(FInnerEdit->SelStart());
-  const Integer length = ModelPosOf(FInnerEdit->SelStart() + FInnerEdit->SelLength()) - start;
+  const Integer start = ModelPosOf(FInnerTextEdit->GetSelStart());
+  const Integer length = ModelPosOf(FInnerTextEdit->GetSelStart() + FInnerTextEdit->GetSelLength()) - start;
   if (start != model->SelStart() || length != model->SelLength()) model->SelectionMovedByUser(start, length);
 }
 
