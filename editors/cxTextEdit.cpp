@@ -697,13 +697,9 @@ void TcxTextEditModel::BaseKeyPress(Char& Key) {
   }
 }
 
-void TcxTextEditModel::KeyPress(Char& Key) {
-  const String text = FText;
-  const Integer start = FSelStart, length = FSelLength;
-  BaseKeyPress(Key);
-  // A keystroke that changed anything ends the fixed list's select mode.
-  if (FText != text || FSelStart != start || FSelLength != length) FSelectMode = false;
-}
+// The inner edit ends the fixed list's select mode after a character that
+// changed what it shows.
+void TcxTextEditModel::KeyPress(Char& Key) { BaseKeyPress(Key); }
 
 void TcxTextEditModel::CommitText(const String& AText) {
   for (size_t i = 0; i < AText.size(); ++i) {
@@ -883,6 +879,17 @@ TcxCustomInnerTextEdit::TcxCustomInnerTextEdit(TcxCustomTextEdit* AEdit)
 TcxCustomInnerTextEdit::~TcxCustomInnerTextEdit() = default;
 
 TcxContainer* TcxCustomInnerTextEdit::GetControlContainer() { return FEdit; }
+
+void TcxCustomInnerTextEdit::WndProc(TMessage& Message) {
+  TCustomEdit::WndProc(Message);
+  if (Message.Msg != WM_GETDLGCODE) return;
+  // Characters always; Tab unless Ctrl is down; every key in place or while
+  // the editor's popup is open (Enter and Esc are the editor's, not the
+  // form's buttons').
+  Message.Result |= DLGC_WANTCHARS;
+  if (!(GetKeyState(VK_CONTROL) & 0x8000)) Message.Result |= DLGC_WANTTAB;
+  if (FEdit && (FEdit->IsInplace() || FEdit->HasOpenPopup())) Message.Result |= DLGC_WANTALLKEYS;
+}
 
 TcxCustomTextEdit::TcxCustomTextEdit(TComponent* AOwner, bool AIsInplace)
     : TcxCustomTextEdit(AOwner, AIsInplace, [](TcxCustomTextEdit* AEdit) -> TCustomEdit* {
@@ -1343,6 +1350,7 @@ void TcxCustomTextEdit::EditKeyDown(Word& Key, TShiftState Shift) {
     }
   }
   // The caret, deletion and lookup keys of the edit model.
+  FKeyReachingText = Key;
   Model()->KeyDown(Key, Shift);
   SyncInnerEdit();
 }
@@ -1394,15 +1402,31 @@ bool TcxCustomTextEdit::PreviewInnerMessage(TMessage& Message) {
         return true;
       }
       TcxDestroyGuard guard(this);
+      TcxCustomInnerTextEditPrevState state;
+      SaveTextEditState(FInnerTextEdit, true, state);
+      FKeyReachingText = 0;
       {
         // The editor's key handling ends with the text's keys (EditKeyDown).
         TFlagScope typed(this, FInnerKeyDown, true);
         KeyDown(key, shift);
       }
-      if (guard.Alive()) DoAfterKeyDown(key, shift);
+      if (!guard.Alive()) return true;
+      // A key that reached the text stays the message's key, as a native
+      // edit leaves it; one the editor's handling took is gone. A key that
+      // changed nothing goes on to the after-key-down notice.
+      Word left = key != 0 ? key : FKeyReachingText;
+      if (!CheckTextEditState(FInnerTextEdit, state)) DoAfterKeyDown(left, shift);
       return true;
     }
-    case WM_CHAR: HandleInnerChar(static_cast<Char>(Message.WParam)); return true;
+    case WM_CHAR: {
+      TcxDestroyGuard guard(this);
+      TcxCustomInnerTextEditPrevState state;
+      SaveTextEditState(FInnerTextEdit, true, state);
+      HandleInnerChar(static_cast<Char>(Message.WParam));
+      // A character that changed anything ends the fixed list's select mode.
+      if (guard.Alive() && CheckTextEditState(FInnerTextEdit, state)) Model()->EndSelectMode();
+      return true;
+    }
     case WM_KEYUP: {
       // The editor hears a released key first; one it takes goes no further.
       Word key = static_cast<Word>(Message.WParam);
@@ -1411,12 +1435,16 @@ bool TcxCustomTextEdit::PreviewInnerMessage(TMessage& Message) {
     }
     case WM_COPY:
     case WM_CUT:
-    case WM_PASTE:
-      Message.Result = Perform(Message.Msg, Message.WParam, Message.LParam);
+    case WM_PASTE: {
+      // A read-only inner edit copies instead of cutting.
+      const UINT msg = Message.Msg == WM_CUT && FInnerTextEdit->GetReadOnly() ? WM_COPY : Message.Msg;
+      Message.Result = Perform(msg, Message.WParam, Message.LParam);
       SyncInnerEdit();
       return true;
+    }
     case WM_CLEAR:
-      ClearByMessage();
+      // A read-only inner edit ignores it.
+      if (!FInnerTextEdit->GetReadOnly()) ClearByMessage();
       return true;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:

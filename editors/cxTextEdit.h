@@ -555,6 +555,7 @@ public:
   // (the whole text selected), off after Left, Right, Delete, a keystroke
   // that changes the text and a text set by code.
   bool SelectMode() const { return FSelectMode; }
+  void EndSelectMode() { FSelectMode = false; }
   // Steps the lookup items as the keys do: the item's text, all selected.
   void StepLookupItem(TcxLookupStep AStep) { StepLookup(AStep); }
   bool ReadOnly() const { return FReadOnly; }
@@ -723,6 +724,9 @@ class TcxCustomInnerTextEdit : public TCustomEdit,
   TWinControl* GetControl() override { return this; }
   TcxContainer* GetControlContainer() override;
   TcxCustomInnerTextEditHelper* Helper() override { return FHelper.get(); }
+  // WM_GETDLGCODE adds the characters, Tab unless Ctrl is down, and every
+  // key when the editor is in place or its popup is open.
+  void WndProc(TMessage& Message) override;
 
 private:
   TcxCustomTextEdit* FEdit;
@@ -888,6 +892,8 @@ private:
   // Set while a key typed into the inner edit goes through KeyDown: only
   // such a key reaches the edit model in EditKeyDown.
   bool FInnerKeyDown = false;
+  // The key as it reached the edit model in EditKeyDown (0: it did not).
+  Word FKeyReachingText = 0;
   // WM_SETTEXT to the editor or its inner edit: 1 when the text was taken.
   LRESULT SetTextByMessage(const TMessage& Message);
   // WM_CLEAR to the editor or its inner edit: the selection deleted when the

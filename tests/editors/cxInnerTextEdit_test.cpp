@@ -108,4 +108,86 @@ TEST(InnerTextEdit, TheSavedStateTellsWhetherAKeystrokeChangedAnything) {
   EXPECT_TRUE(CheckTextEditState(windowless.InnerTextEdit(), state));
 }
 
+// A key typed into the inner edit that changed nothing there goes on to the
+// after-key-down notice (with the key it was, also when the text's keys
+// took it); one that moved the caret or changed the text does not.
+TEST(InnerTextEdit, OnlyAKeyThatChangedNothingGoesOnAfterTheEditor) {
+  TTestForm f(320, 120);
+  auto* edit = f.Place<TcxTextEdit>(10, 10, 150, 24);
+  f.ShowForm(edit);
+  std::vector<Word> heard;
+  edit->OnAfterKeyDown = TKeyEvent(f.Form, [&](TObject*, Word& Key, TShiftState) { heard.push_back(Key); });
+  struct TCase {
+    const char* Name;
+    Integer Caret;
+    Word Key;
+    bool Heard;
+  } cases[] = {{"Left at the start", 0, VK_LEFT, true},  {"Left inside", 2, VK_LEFT, false},
+               {"Right at the end", 4, VK_RIGHT, true},  {"Right inside", 2, VK_RIGHT, false},
+               {"Home at the start", 0, VK_HOME, true},  {"Up", 2, VK_UP, true},
+               {"Backspace at the start", 0, VK_BACK, false /* an editor key */}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    edit->SetEditValue(String(u"rock"));
+    edit->SetSelection(c.Caret, 0);
+    heard.clear();
+    f.Key(c.Key);
+    EXPECT_EQ(heard, c.Heard ? std::vector<Word>{c.Key} : std::vector<Word>{});
+  }
+}
+
+// The inner edit's own read-only state decides: WM_CUT copies, WM_CLEAR is
+// ignored.
+TEST(InnerTextEdit, AReadOnlyInnerEditCopiesOnCutAndIgnoresClear) {
+  TTestForm f(320, 120);
+  auto* edit = f.Place<TcxTextEdit>(10, 10, 150, 24);
+  f.ShowForm(edit);
+  edit->SetEditValue(String(u"basalt"));
+  Clipboard()->SetAsText(u"before");
+  edit->InnerTextEdit()->SetReadOnly(true);
+  edit->SetSelection(0, 3);
+  edit->InnerTextEdit()->SetReadOnly(true);
+  SendMessage(edit->InnerEdit()->Handle(), WM_CUT, 0, 0);
+  EXPECT_EQ(edit->Text(), u"basalt");
+  EXPECT_EQ(Clipboard()->AsText(), u"bas");
+  edit->InnerTextEdit()->SetReadOnly(true);
+  SendMessage(edit->InnerEdit()->Handle(), WM_CLEAR, 0, 0);
+  EXPECT_EQ(edit->Text(), u"basalt");
+  EXPECT_FALSE(edit->IsModified());
+  // Writable again, both change the text.
+  edit->InnerTextEdit()->SetReadOnly(false);
+  SendMessage(edit->InnerEdit()->Handle(), WM_CLEAR, 0, 0);
+  EXPECT_EQ(edit->Text(), u"alt");
+}
+
+// What the inner edit asks of the dialog keys: characters, Tab unless Ctrl
+// is down, every key in place.
+TEST(InnerTextEdit, TheInnerEditWantsCharactersTabAndInPlaceEveryKey) {
+  TTestForm f(320, 120);
+  auto* standAlone = f.Place<TcxTextEdit>(10, 10, 150, 24);
+  auto* inplace = new TcxTextEdit(f.Form, true);
+  inplace->SetParent(f.Form);
+  inplace->SetBounds(10, 40, 150, 24);
+  f.ShowForm(standAlone);
+  struct TCase {
+    const char* Name;
+    TcxTextEdit* Edit;
+    bool Ctrl;
+    LRESULT Wanted, NotWanted;
+  } cases[] = {
+      {"stand-alone", standAlone, false, DLGC_WANTCHARS | DLGC_WANTTAB, DLGC_WANTALLKEYS},
+      {"stand-alone, Ctrl down", standAlone, true, DLGC_WANTCHARS, DLGC_WANTTAB | DLGC_WANTALLKEYS},
+      {"in place", inplace, false, DLGC_WANTCHARS | DLGC_WANTTAB | DLGC_WANTALLKEYS, 0},
+      {"in place, Ctrl down", inplace, true, DLGC_WANTCHARS | DLGC_WANTALLKEYS, DLGC_WANTTAB},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Ctrl) TestKeyPress(VK_CONTROL);
+    const LRESULT code = c.Edit->InnerEdit()->Perform(WM_GETDLGCODE);
+    if (c.Ctrl) TestKeyRelease(VK_CONTROL);
+    EXPECT_EQ(code & c.Wanted, c.Wanted);
+    EXPECT_EQ(code & c.NotWanted, 0);
+  }
+}
+
 }  // namespace
