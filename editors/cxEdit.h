@@ -311,6 +311,16 @@ public:
   virtual void ActivateByMouse(TShiftState Shift, Integer X, Integer Y, TcxCustomEditData*& AEditData);
   void FlushEditData(TcxCustomEditData* AEditData);
   bool AcceptsMouseActivation(TShiftState Shift);
+  // The inner edit's messages while the editor stands in front of its window
+  // procedure (SubclassInnerEdit): handed to the procedure it replaced.
+  virtual void InnerEditWndProc(TMessage& Message);
+  // Puts InnerEditWndProc in front of the inner edit's window procedure
+  // (nothing without an inner edit, or when it is there already).
+  virtual void SubclassInnerEdit();
+  // Gives the inner edit the procedure SubclassInnerEdit replaced (only when
+  // nobody put another one in front meanwhile).
+  virtual void UnsubclassInnerEdit();
+  bool IsInnerEditSubclassed() const { return FInnerEditSubclassed; }
   // A visible in-place editor stands for its container in the tab order:
   // the container leaves AList, so Tab reaches the open editor and Shift+Tab
   // from it goes past the container.
@@ -596,6 +606,8 @@ private:
   bool FPosting = false;
   bool FEditingRequired = false;
   bool FRefocusing = false;
+  bool FInnerEditSubclassed = false;
+  TWndMethod FPrevInnerEditWndProc;
   bool FAdjustingBounds = false;
   bool FModifiedAfterEnter = false;
   bool FModified = false;

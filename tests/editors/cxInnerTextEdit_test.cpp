@@ -190,4 +190,50 @@ TEST(InnerTextEdit, TheInnerEditWantsCharactersTabAndInPlaceEveryKey) {
   }
 }
 
+// An editor that writes down the inner edit's messages it sees in front of
+// the inner edit's window procedure.
+class TSubclassingEdit : public TcxTextEdit {
+  KORVANE_CLASS(TSubclassingEdit, TcxTextEdit)
+  using TcxTextEdit::TcxTextEdit;
+  std::vector<UINT> Seen;
+  void InnerEditWndProc(TMessage& Message) override {
+    Seen.push_back(Message.Msg);
+    TcxTextEdit::InnerEditWndProc(Message);
+  }
+};
+
+// Activated by a key, the editor stands in front of its inner edit's window
+// procedure while the key is typed, and steps back afterwards.
+TEST(InnerTextEdit, ActivationByAKeySubclassesTheInnerEditMeanwhile) {
+  TTestForm f(320, 120);
+  auto* edit = new TSubclassingEdit(f.Form, true);
+  edit->SetParent(f.Form);
+  edit->SetBounds(10, 10, 150, 24);
+  edit->Hide();
+  f.ShowForm();
+  const TWndMethod before = edit->InnerEdit()->WindowProc;
+  TcxCustomEditData* data = nullptr;
+  edit->ActivateByKey(u'q', data);
+  Application->ProcessMessages();
+  EXPECT_EQ(edit->Text(), u"q");
+  EXPECT_NE(std::find(edit->Seen.begin(), edit->Seen.end(), UINT(WM_CHAR)), edit->Seen.end());
+  EXPECT_FALSE(edit->IsInnerEditSubclassed());
+  EXPECT_TRUE(edit->InnerEdit()->WindowProc == before);
+  // Typed later, the keys no longer pass it.
+  edit->Seen.clear();
+  f.Type(u"z");
+  EXPECT_EQ(edit->Text(), u"qz");
+  EXPECT_TRUE(edit->Seen.empty());
+  // Subclassing twice keeps one entry; stepping back leaves a procedure
+  // put in front later alone.
+  edit->SubclassInnerEdit();
+  edit->SubclassInnerEdit();
+  const TWndMethod ours = edit->InnerEdit()->WindowProc;
+  TWndMethod later(f.Form, [ours](TMessage& M) { ours(M); });
+  edit->InnerEdit()->WindowProc = later;
+  edit->UnsubclassInnerEdit();
+  EXPECT_TRUE(edit->InnerEdit()->WindowProc == later);
+  edit->InnerEdit()->WindowProc = before;
+}
+
 }  // namespace
