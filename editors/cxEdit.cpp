@@ -325,8 +325,16 @@ void TcxCustomEdit::CreateWnd() {
   TcxContainer::CreateWnd();
 }
 
+void TcxCustomEdit::CreateHandle() {
+  TcxContainer::CreateHandle();
+  TWinControl* inner = InnerControl();
+  if (HandleAllocated() && GetFocus() == Handle() && inner && inner->CanFocus()) inner->SetFocus();
+}
+
 void TcxCustomEdit::Loaded() {
   TcxContainer::Loaded();
+  // An editor loaded before anything asked for its settings makes them now.
+  EnsureCreated();
   LockChangeEvents(true);
   try {
     if (!FRepositoryItem) HookOwnProperties();
@@ -334,6 +342,8 @@ void TcxCustomEdit::Loaded() {
     // value before it applies its settings, as after construction.
     DataBinding()->Refresh();
     PropertiesChanged(ActiveProperties());
+    // The normal style last: what was loaded is shown in its colour and font.
+    ApplyStyle(Style());
   } catch (...) {
     LockChangeEvents(false);
     throw;
@@ -542,6 +552,7 @@ bool TcxCustomEdit::DoEditing() {
   if (!AllowsTextEditing()) return false;
   if (DataBinding()->IsEditing()) return true;
   TEditBracket checking(this, &TcxCustomEdit::BeginEditingCheck);
+  TRestoreOnExit<bool> doing(FDoingEditing, true);
   bool canEdit = CanModifyValue();
   if (canEdit && OnEditing) OnEditing(this, canEdit);
   if (canEdit && !FIsInplace) canEdit = DataBinding()->ExecuteEditRequest();

@@ -284,6 +284,9 @@ public:
   // raises the store's error.
   bool PostEditValue(bool AValidateFirst = true);
   bool DoEditing();
+  // Set while DoEditing asks whether editing may start (the value's own
+  // check, OnEditing, the binding's edit request).
+  bool IsDoingEditing() const { return FDoingEditing; }
   void LockChangeEvents(bool ALock, bool AFireOnUnlock = true);
   bool IsChangeEventsLocked() const { return FChangeEventsCatcher->IsLocked(); }
   // The binding reports the editor modified and the editor is not being
@@ -556,6 +559,9 @@ protected:
   void Loaded() override;
   // The own property set and the binding exist once the window does.
   void CreateWnd() override;
+  // Once the window exists, an editor that has the focus hands it to its
+  // inner edit.
+  void CreateHandle() override;
   void Click() override;
   void DblClick() override;
   void Paint() override;
@@ -606,6 +612,7 @@ private:
   bool FPosting = false;
   bool FEditingRequired = false;
   bool FRefocusing = false;
+  bool FDoingEditing = false;
   bool FInnerEditSubclassed = false;
   TWndMethod FPrevInnerEditWndProc;
   bool FAdjustingBounds = false;

@@ -236,4 +236,41 @@ TEST(InnerTextEdit, ActivationByAKeySubclassesTheInnerEditMeanwhile) {
   edit->InnerEdit()->WindowProc = before;
 }
 
+// An editor that writes down the order of what its loading applies.
+class TLoadingEdit : public TcxTextEdit {
+  KORVANE_CLASS(TLoadingEdit, TcxTextEdit)
+  using TcxTextEdit::TcxTextEdit;
+  std::vector<std::string> Steps;
+  void PropertiesChanged(TObject* Sender) override {
+    Steps.push_back("properties");
+    TcxTextEdit::PropertiesChanged(Sender);
+  }
+  void ContainerStyleChanged() override {
+    Steps.push_back("style");
+    TcxTextEdit::ContainerStyleChanged();
+  }
+};
+
+// Loading ends with the normal style applied after the properties.
+TEST(InnerTextEdit, LoadingAppliesTheNormalStyleLast) {
+  TTestForm f(320, 120);
+  auto* edit = f.Place<TLoadingEdit>(10, 10, 150, 24);
+  edit->SetLoading(true);
+  edit->Steps.clear();
+  edit->SetLoading(false);
+  ASSERT_FALSE(edit->Steps.empty());
+  EXPECT_EQ(edit->Steps.back(), "style");
+  EXPECT_NE(std::find(edit->Steps.begin(), edit->Steps.end(), "properties"), edit->Steps.end());
+}
+
+// DoEditing is marked as running while it asks (OnEditing sees it).
+TEST(InnerTextEdit, DoEditingIsMarkedWhileItAsks) {
+  TcxTextEdit edit(nullptr);
+  bool seen = false;
+  edit.OnEditing = TcxEditEditingEvent(&edit, [&](TObject*, bool&) { seen = edit.IsDoingEditing(); });
+  EXPECT_TRUE(edit.DoEditing());
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(edit.IsDoingEditing());
+}
+
 }  // namespace
