@@ -10,6 +10,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/clipboard.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/stdctrls.h"
 #include "platform/gui/testinput.h"
 #include "tests/platform/gui/guitestutil.h"
 
@@ -187,6 +188,26 @@ TEST(InnerTextEdit, TheInnerEditWantsCharactersTabAndInPlaceEveryKey) {
     if (c.Ctrl) TestKeyRelease(VK_CONTROL);
     EXPECT_EQ(code & c.Wanted, c.Wanted);
     EXPECT_EQ(code & c.NotWanted, 0);
+  }
+}
+
+// Enter in a stand-alone editor is the form's (its default button); in an
+// in-place editor, which wants every key, it stays with the editor.
+TEST(InnerTextEdit, EnterInAnInplaceEditorDoesNotReachTheDefaultButton) {
+  for (bool isInplace : {false, true}) {
+    SCOPED_TRACE(isInplace ? "in place" : "stand-alone");
+    TTestForm f(320, 120);
+    auto* button = f.Place<TButton>(200, 10, 80, 24);
+    button->SetDefault(true);
+    Integer clicks = 0;
+    button->OnClick = TNotifyEvent(f.Form, [&](TObject*) { ++clicks; });
+    auto* edit = new TcxTextEdit(f.Form, isInplace);
+    edit->SetParent(f.Form);
+    edit->SetBounds(10, 10, 150, 24);
+    f.ShowForm(edit);
+    ASSERT_TRUE(edit->InnerEdit()->Focused());
+    f.Key(VK_RETURN);
+    EXPECT_EQ(clicks, isInplace ? 0 : 1);
   }
 }
 
