@@ -325,8 +325,16 @@ void TcxCustomEdit::CreateWnd() {
   TcxContainer::CreateWnd();
 }
 
+void TcxCustomEdit::CreateHandle() {
+  TcxContainer::CreateHandle();
+  TWinControl* inner = InnerControl();
+  if (HandleAllocated() && GetFocus() == Handle() && inner && inner->CanFocus()) inner->SetFocus();
+}
+
 void TcxCustomEdit::Loaded() {
   TcxContainer::Loaded();
+  // An editor loaded before anything asked for its settings makes them now.
+  EnsureCreated();
   LockChangeEvents(true);
   try {
     if (!FRepositoryItem) HookOwnProperties();
@@ -334,6 +342,8 @@ void TcxCustomEdit::Loaded() {
     // value before it applies its settings, as after construction.
     DataBinding()->Refresh();
     PropertiesChanged(ActiveProperties());
+    // The normal style last: what was loaded is shown in its colour and font.
+    ApplyStyle(Style());
   } catch (...) {
     LockChangeEvents(false);
     throw;
@@ -542,6 +552,7 @@ bool TcxCustomEdit::DoEditing() {
   if (!AllowsTextEditing()) return false;
   if (DataBinding()->IsEditing()) return true;
   TEditBracket checking(this, &TcxCustomEdit::BeginEditingCheck);
+  TRestoreOnExit<bool> doing(FDoingEditing, true);
   bool canEdit = CanModifyValue();
   if (canEdit && OnEditing) OnEditing(this, canEdit);
   if (canEdit && !FIsInplace) canEdit = DataBinding()->ExecuteEditRequest();
@@ -1026,11 +1037,42 @@ void TcxCustomEdit::ActivateInplace(TcxCustomEditData*& AEditData) {
 }
 
 void TcxCustomEdit::ActivateByKey(Char AKey, TcxCustomEditData*& AEditData) {
-  ActivateInplace(AEditData);
-  // Showing the value placed the caret at its end: the key types over the
-  // whole text when AutoSelect asks for it (a click places its own caret).
-  if (Focused() && ActiveProperties()->AutoSelect()) SelectAllText();
-  if (ForwardsActivationChar(AKey)) SendMessage(Handle(), WM_CHAR, AKey, 0);
+  TcxDestroyGuard guard(this);
+  SubclassInnerEdit();
+  try {
+    ActivateInplace(AEditData);
+    // Showing the value placed the caret at its end: the key types over the
+    // whole text when AutoSelect asks for it (a click places its own caret).
+    if (guard.Alive() && Focused() && ActiveProperties()->AutoSelect()) SelectAllText();
+    if (guard.Alive() && ForwardsActivationChar(AKey)) SendMessage(Handle(), WM_CHAR, AKey, 0);
+  } catch (...) {
+    if (guard.Alive()) UnsubclassInnerEdit();
+    throw;
+  }
+  if (guard.Alive()) UnsubclassInnerEdit();
+}
+
+void TcxCustomEdit::InnerEditWndProc(TMessage& Message) {
+  // A copy: the procedure may take the editor out of the chain.
+  const TWndMethod prev = FPrevInnerEditWndProc;
+  if (prev) prev(Message);
+}
+
+void TcxCustomEdit::SubclassInnerEdit() {
+  TWinControl* inner = InnerControl();
+  if (!inner || FInnerEditSubclassed) return;
+  FPrevInnerEditWndProc = inner->WindowProc;
+  inner->WindowProc = TWndMethod(this, &TcxCustomEdit::InnerEditWndProc);
+  FInnerEditSubclassed = true;
+}
+
+void TcxCustomEdit::UnsubclassInnerEdit() {
+  if (!FInnerEditSubclassed) return;
+  TWinControl* inner = InnerControl();
+  if (inner && inner->WindowProc == TWndMethod(this, &TcxCustomEdit::InnerEditWndProc))
+    inner->WindowProc = FPrevInnerEditWndProc;
+  FPrevInnerEditWndProc = nullptr;
+  FInnerEditSubclassed = false;
 }
 
 void TcxCustomEdit::ActivateByMouse(TShiftState Shift, Integer X, Integer Y, TcxCustomEditData*& AEditData) {

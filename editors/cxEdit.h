@@ -284,6 +284,9 @@ public:
   // raises the store's error.
   bool PostEditValue(bool AValidateFirst = true);
   bool DoEditing();
+  // Set while DoEditing asks whether editing may start (the value's own
+  // check, OnEditing, the binding's edit request).
+  bool IsDoingEditing() const { return FDoingEditing; }
   void LockChangeEvents(bool ALock, bool AFireOnUnlock = true);
   bool IsChangeEventsLocked() const { return FChangeEventsCatcher->IsLocked(); }
   // The binding reports the editor modified and the editor is not being
@@ -311,6 +314,16 @@ public:
   virtual void ActivateByMouse(TShiftState Shift, Integer X, Integer Y, TcxCustomEditData*& AEditData);
   void FlushEditData(TcxCustomEditData* AEditData);
   bool AcceptsMouseActivation(TShiftState Shift);
+  // The inner edit's messages while the editor stands in front of its window
+  // procedure (SubclassInnerEdit): handed to the procedure it replaced.
+  virtual void InnerEditWndProc(TMessage& Message);
+  // Puts InnerEditWndProc in front of the inner edit's window procedure
+  // (nothing without an inner edit, or when it is there already).
+  virtual void SubclassInnerEdit();
+  // Gives the inner edit the procedure SubclassInnerEdit replaced (only when
+  // nobody put another one in front meanwhile).
+  virtual void UnsubclassInnerEdit();
+  bool IsInnerEditSubclassed() const { return FInnerEditSubclassed; }
   // A visible in-place editor stands for its container in the tab order:
   // the container leaves AList, so Tab reaches the open editor and Shift+Tab
   // from it goes past the container.
@@ -546,6 +559,9 @@ protected:
   void Loaded() override;
   // The own property set and the binding exist once the window does.
   void CreateWnd() override;
+  // Once the window exists, an editor that has the focus hands it to its
+  // inner edit.
+  void CreateHandle() override;
   void Click() override;
   void DblClick() override;
   void Paint() override;
@@ -596,6 +612,9 @@ private:
   bool FPosting = false;
   bool FEditingRequired = false;
   bool FRefocusing = false;
+  bool FDoingEditing = false;
+  bool FInnerEditSubclassed = false;
+  TWndMethod FPrevInnerEditWndProc;
   bool FAdjustingBounds = false;
   bool FModifiedAfterEnter = false;
   bool FModified = false;

@@ -152,10 +152,13 @@ void TcxMemoModel::KeyDown(Word& Key, TShiftState Shift) {
 // ---------------------------------------------------------------------------
 // The memo control
 
-TcxCustomInnerMemo::TcxCustomInnerMemo(TcxCustomTextEdit* AEdit) : TMemo(AEdit), FEdit(AEdit) {
+TcxCustomInnerMemo::TcxCustomInnerMemo(TcxCustomTextEdit* AEdit)
+    : TMemo(AEdit), FEdit(AEdit), FHelper(std::make_unique<TcxCustomInnerTextEditHelper>(this, AEdit)) {
   SetBorderStyle(bsNone);
   SetTabStop(false);
 }
+
+TcxCustomInnerMemo::~TcxCustomInnerMemo() = default;
 
 TcxContainer* TcxCustomInnerMemo::GetControlContainer() { return FEdit; }
 

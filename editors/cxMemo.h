@@ -101,12 +101,14 @@ public:
 
 class TcxCustomMemo;
 
-class TcxCustomInnerMemo : public TMemo, public IcxContainerInnerControl {
+class TcxCustomInnerMemo : public TMemo, public IcxContainerInnerControl, public IcxInnerTextEditHelperOwner {
   KORVANE_CLASS(TcxCustomInnerMemo, TMemo)
   // Made while the memo's text editor part is being built.
   explicit TcxCustomInnerMemo(TcxCustomTextEdit* AEdit);
+  ~TcxCustomInnerMemo() override;
   TWinControl* GetControl() override { return this; }
   TcxContainer* GetControlContainer() override;
+  TcxCustomInnerTextEditHelper* Helper() override { return FHelper.get(); }
 
 protected:
   // A text put in from outside (the lines, a replaced selection) becomes
@@ -115,6 +117,7 @@ protected:
 
 private:
   TcxCustomTextEdit* FEdit;
+  std::unique_ptr<TcxCustomInnerTextEditHelper> FHelper;
 };
 
 class TcxCustomMemo : public TcxCustomTextEdit {

@@ -697,13 +697,9 @@ void TcxTextEditModel::BaseKeyPress(Char& Key) {
   }
 }
 
-void TcxTextEditModel::KeyPress(Char& Key) {
-  const String text = FText;
-  const Integer start = FSelStart, length = FSelLength;
-  BaseKeyPress(Key);
-  // A keystroke that changed anything ends the fixed list's select mode.
-  if (FText != text || FSelStart != start || FSelLength != length) FSelectMode = false;
-}
+// The inner edit ends the fixed list's select mode after a character that
+// changed what it shows.
+void TcxTextEditModel::KeyPress(Char& Key) { BaseKeyPress(Key); }
 
 void TcxTextEditModel::CommitText(const String& AText) {
   for (size_t i = 0; i < AText.size(); ++i) {
@@ -837,13 +833,63 @@ String InCharCase(TcxCustomTextEditProperties* AProperties, const String& AText)
 
 TcxCustomEditClass TcxCustomTextEditProperties::GetEditorClass() { return TcxTextEdit::StaticClass(); }
 
-TcxCustomInnerTextEdit::TcxCustomInnerTextEdit(TcxCustomTextEdit* AEdit) : TCustomEdit(AEdit), FEdit(AEdit) {
+void TcxCustomInnerTextEditHelper::SetEditValue(const Variant& Value) { SetText(VarToStr(Value)); }
+
+void TcxCustomInnerTextEditHelper::SelectAll() {
+  if (FInnerEdit->HandleAllocated()) FInnerEdit->SelectAll();
+}
+
+void TcxCustomInnerTextEditHelper::SetAlignment(TAlignment Value) {
+  FAlignment = Value;
+  const bool forceLeft = FEdit && FEdit->IsInplace() && FEdit->ActiveProperties()->UseLeftAlignmentOnEditing();
+  FInnerEdit->SetAlignment(forceLeft ? taLeftJustify : Value);
+}
+
+void TcxCustomInnerTextEditHelper::SetEchoMode(TcxEditEchoMode Value) {
+  FEchoMode = Value;
+  Char passwordChar = 0;
+  if (Value == eemPassword) {
+    passwordChar = FEdit ? FEdit->ActiveTextProperties()->PasswordChar() : Char(0);
+    if (!passwordChar) passwordChar = cxDefaultPasswordChar;
+  }
+  FInnerEdit->SetPasswordChar(passwordChar);
+}
+
+void SaveTextEditState(IcxInnerTextEdit* AInnerEdit, bool ASaveText, TcxCustomInnerTextEditPrevState& AState) {
+  AState.IsPrevTextSaved = ASaveText;
+  AState.PrevText = ASaveText ? AInnerEdit->GetText() : String();
+  AState.PrevSelStart = AInnerEdit->GetSelStart();
+  AState.PrevSelLength = AInnerEdit->GetSelLength();
+}
+
+bool CheckTextEditState(IcxInnerTextEdit* AInnerEdit, const TcxCustomInnerTextEditPrevState& AState) {
+  if (!AInnerEdit->GetControl()->HandleAllocated()) return true;
+  if (AInnerEdit->GetSelStart() != AState.PrevSelStart || AInnerEdit->GetSelLength() != AState.PrevSelLength)
+    return true;
+  return AState.IsPrevTextSaved && !AnsiSameText(AInnerEdit->GetText(), AState.PrevText);
+}
+
+TcxCustomInnerTextEdit::TcxCustomInnerTextEdit(TcxCustomTextEdit* AEdit)
+    : TCustomEdit(AEdit), FEdit(AEdit), FHelper(std::make_unique<TcxCustomInnerTextEditHelper>(this, AEdit)) {
   SetBorderStyle(bsNone);
   SetTabStop(false);
   SetMargins(0, 1);
 }
 
+TcxCustomInnerTextEdit::~TcxCustomInnerTextEdit() = default;
+
 TcxContainer* TcxCustomInnerTextEdit::GetControlContainer() { return FEdit; }
+
+void TcxCustomInnerTextEdit::WndProc(TMessage& Message) {
+  TCustomEdit::WndProc(Message);
+  if (Message.Msg != WM_GETDLGCODE) return;
+  // Characters always; Tab unless Ctrl is down; every key in place or while
+  // the editor's popup is open (Enter and Esc are the editor's, not the
+  // form's buttons').
+  Message.Result |= DLGC_WANTCHARS;
+  if (!(GetKeyState(VK_CONTROL) & 0x8000)) Message.Result |= DLGC_WANTTAB;
+  if (FEdit && (FEdit->IsInplace() || FEdit->HasOpenPopup())) Message.Result |= DLGC_WANTALLKEYS;
+}
 
 TcxCustomTextEdit::TcxCustomTextEdit(TComponent* AOwner, bool AIsInplace)
     : TcxCustomTextEdit(AOwner, AIsInplace, [](TcxCustomTextEdit* AEdit) -> TCustomEdit* {
@@ -862,6 +908,9 @@ TcxCustomTextEdit::TcxCustomTextEdit(TComponent* AOwner, bool AIsInplace, TInner
 void TcxCustomTextEdit::CreateInnerEdit(TInnerEditFactory ACreateInner) { FInnerEdit = ACreateInner(this); }
 
 void TcxCustomTextEdit::InitInnerEdit() {
+  auto* owner = dynamic_cast<IcxInnerTextEditHelperOwner*>(FInnerEdit);
+  if (!owner) throw EInvalidOperation(u"The inner edit of a text editor must answer its helper");
+  FInnerTextEdit = owner->Helper();
   FInnerEdit->SetParent(this);
   // Hints over the text are the editor's: the inner edit never takes the
   // flag from its parent (it would then answer for itself, without text).
@@ -907,22 +956,22 @@ void TcxCustomTextEdit::SyncInnerEdit() {
   TcxCustomTextEditProperties* properties = ActiveTextProperties();
   TcxTextEditModel* model = Model();
   model->SetReadOnly(FInnerEditReadOnly);
-  FInnerEdit->SetPasswordChar(properties->EchoMode() == eemPassword
-                                  ? (properties->PasswordChar() ? properties->PasswordChar() : cxDefaultPasswordChar)
-                                  : Char(0));
+  IcxInnerTextEdit* inner = FInnerTextEdit;
+  inner->SetReadOnly(FInnerEditReadOnly);
+  inner->SetEchoMode(properties->EchoMode());
+  inner->SetCharCase(properties->CharCase());
+  inner->SetMaxLength(properties->MaxLength());
   FInnerEdit->SetHideSelection(properties->HideSelection());
   // The native edit selects its whole text on entering only when the
   // editor does; else it would take the next key as a replacement of a
   // text the editor shows unselected.
   FInnerEdit->SetAutoSelect(properties->AutoSelect());
-  // An in-place editor edits left aligned when its properties ask for it.
-  FInnerEdit->SetAlignment(IsInplace() && properties->UseLeftAlignmentOnEditing() ? taLeftJustify
-                                                                                   : properties->Alignment()->Horz());
+  inner->SetAlignment(properties->Alignment()->Horz());
   const String innerText = InnerTextOf(model->Text());
-  if (FInnerEdit->Text() != innerText) FInnerEdit->SetText(innerText);
+  if (inner->GetText() != innerText) inner->SetText(innerText);
   const Integer start = InnerPosOf(model->SelStart());
-  FInnerEdit->SetSelStart(start);
-  FInnerEdit->SetSelLength(InnerPosOf(model->SelStart() + model->SelLength()) - start);
+  inner->SetSelStart(start);
+  inner->SetSelLength(InnerPosOf(model->SelStart() + model->SelLength()) - start);
 }
 
 void TcxCustomTextEdit::TextChanged() {
@@ -1301,6 +1350,7 @@ void TcxCustomTextEdit::EditKeyDown(Word& Key, TShiftState Shift) {
     }
   }
   // The caret, deletion and lookup keys of the edit model.
+  FKeyReachingText = Key;
   Model()->KeyDown(Key, Shift);
   SyncInnerEdit();
 }
@@ -1308,8 +1358,8 @@ void TcxCustomTextEdit::EditKeyDown(Word& Key, TShiftState Shift) {
 void TcxCustomTextEdit::PullInnerSelection() {
   if (!FInnerEdit) return;
   TcxTextEditModel* model = Model();
-  const Integer start = ModelPosOf(FInnerEdit->SelStart());
-  const Integer length = ModelPosOf(FInnerEdit->SelStart() + FInnerEdit->SelLength()) - start;
+  const Integer start = ModelPosOf(FInnerTextEdit->GetSelStart());
+  const Integer length = ModelPosOf(FInnerTextEdit->GetSelStart() + FInnerTextEdit->GetSelLength()) - start;
   if (start != model->SelStart() || length != model->SelLength()) model->SelectionMovedByUser(start, length);
 }
 
@@ -1352,15 +1402,31 @@ bool TcxCustomTextEdit::PreviewInnerMessage(TMessage& Message) {
         return true;
       }
       TcxDestroyGuard guard(this);
+      TcxCustomInnerTextEditPrevState state;
+      SaveTextEditState(FInnerTextEdit, true, state);
+      FKeyReachingText = 0;
       {
         // The editor's key handling ends with the text's keys (EditKeyDown).
         TFlagScope typed(this, FInnerKeyDown, true);
         KeyDown(key, shift);
       }
-      if (guard.Alive()) DoAfterKeyDown(key, shift);
+      if (!guard.Alive()) return true;
+      // A key that reached the text stays the message's key, as a native
+      // edit leaves it; one the editor's handling took is gone. A key that
+      // changed nothing goes on to the after-key-down notice.
+      Word left = key != 0 ? key : FKeyReachingText;
+      if (!CheckTextEditState(FInnerTextEdit, state)) DoAfterKeyDown(left, shift);
       return true;
     }
-    case WM_CHAR: HandleInnerChar(static_cast<Char>(Message.WParam)); return true;
+    case WM_CHAR: {
+      TcxDestroyGuard guard(this);
+      TcxCustomInnerTextEditPrevState state;
+      SaveTextEditState(FInnerTextEdit, true, state);
+      HandleInnerChar(static_cast<Char>(Message.WParam));
+      // A character that changed anything ends the fixed list's select mode.
+      if (guard.Alive() && CheckTextEditState(FInnerTextEdit, state)) Model()->EndSelectMode();
+      return true;
+    }
     case WM_KEYUP: {
       // The editor hears a released key first; one it takes goes no further.
       Word key = static_cast<Word>(Message.WParam);
@@ -1369,12 +1435,16 @@ bool TcxCustomTextEdit::PreviewInnerMessage(TMessage& Message) {
     }
     case WM_COPY:
     case WM_CUT:
-    case WM_PASTE:
-      Message.Result = Perform(Message.Msg, Message.WParam, Message.LParam);
+    case WM_PASTE: {
+      // A read-only inner edit copies instead of cutting.
+      const UINT msg = Message.Msg == WM_CUT && FInnerTextEdit->GetReadOnly() ? WM_COPY : Message.Msg;
+      Message.Result = Perform(msg, Message.WParam, Message.LParam);
       SyncInnerEdit();
       return true;
+    }
     case WM_CLEAR:
-      ClearByMessage();
+      // A read-only inner edit ignores it.
+      if (!FInnerTextEdit->GetReadOnly()) ClearByMessage();
       return true;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:

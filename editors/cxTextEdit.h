@@ -555,6 +555,7 @@ public:
   // (the whole text selected), off after Left, Right, Delete, a keystroke
   // that changes the text and a text set by code.
   bool SelectMode() const { return FSelectMode; }
+  void EndSelectMode() { FSelectMode = false; }
   // Steps the lookup items as the keys do: the item's text, all selected.
   void StepLookupItem(TcxLookupStep AStep) { StepLookup(AStep); }
   bool ReadOnly() const { return FReadOnly; }
@@ -616,14 +617,120 @@ private:
 
 class TcxCustomTextEdit;
 
-class TcxCustomInnerTextEdit : public TCustomEdit, public IcxContainerInnerControl {
+// What the text editor asks of and tells its inner edit: the text (as a
+// value and as a string), the selection, read-only, character case, echo
+// mode, maximum length and alignment. The editors have no input-method
+// settings, so the interface has none.
+class IcxInnerTextEdit {
+public:
+  virtual ~IcxInnerTextEdit() = default;
+  virtual TWinControl* GetControl() = 0;
+  virtual Variant GetEditValue() = 0;
+  // The value as a string.
+  virtual void SetEditValue(const Variant& Value) = 0;
+  virtual String GetText() = 0;
+  virtual void SetText(const String& Value) = 0;
+  virtual Integer GetSelStart() = 0;
+  virtual void SetSelStart(Integer Value) = 0;
+  virtual Integer GetSelLength() = 0;
+  virtual void SetSelLength(Integer Value) = 0;
+  virtual String GetSelText() = 0;
+  virtual void SetSelText(const String& Value) = 0;
+  // Only when the inner edit has a window.
+  virtual void SelectAll() = 0;
+  virtual TAlignment GetAlignment() = 0;
+  virtual void SetAlignment(TAlignment Value) = 0;
+  virtual bool GetReadOnly() = 0;
+  virtual void SetReadOnly(bool Value) = 0;
+  virtual TEditCharCase GetCharCase() = 0;
+  virtual void SetCharCase(TEditCharCase Value) = 0;
+  virtual TcxEditEchoMode GetEchoMode() = 0;
+  virtual void SetEchoMode(TcxEditEchoMode Value) = 0;
+  virtual Integer GetMaxLength() = 0;
+  virtual void SetMaxLength(Integer Value) = 0;
+};
+
+// TcxCustomInnerTextEditHelper: the companion of an inner edit (the single-
+// line one or a memo's) that answers IcxInnerTextEdit for it.
+class TcxCustomInnerTextEditHelper : public TObject, public IcxInnerTextEdit {
+  KORVANE_CLASS(TcxCustomInnerTextEditHelper, TObject)
+  TcxCustomInnerTextEditHelper(TCustomEdit* AInnerEdit, TcxCustomTextEdit* AEdit)
+      : FInnerEdit(AInnerEdit), FEdit(AEdit) {}
+  TCustomEdit* InnerEdit() const { return FInnerEdit; }
+
+  TWinControl* GetControl() override { return FInnerEdit; }
+  Variant GetEditValue() override { return Variant(GetText()); }
+  void SetEditValue(const Variant& Value) override;
+  String GetText() override { return FInnerEdit->Text(); }
+  void SetText(const String& Value) override { FInnerEdit->SetText(Value); }
+  Integer GetSelStart() override { return FInnerEdit->SelStart(); }
+  void SetSelStart(Integer Value) override { FInnerEdit->SetSelStart(Value); }
+  Integer GetSelLength() override { return FInnerEdit->SelLength(); }
+  void SetSelLength(Integer Value) override { FInnerEdit->SetSelLength(Value); }
+  String GetSelText() override { return FInnerEdit->SelText(); }
+  void SetSelText(const String& Value) override { FInnerEdit->SetSelText(Value); }
+  void SelectAll() override;
+  // The alignment asked for; an in-place editor whose properties use left
+  // alignment on editing shows its text left aligned meanwhile.
+  TAlignment GetAlignment() override { return FAlignment; }
+  void SetAlignment(TAlignment Value) override;
+  bool GetReadOnly() override { return FInnerEdit->ReadOnly(); }
+  void SetReadOnly(bool Value) override { FInnerEdit->SetReadOnly(Value); }
+  TEditCharCase GetCharCase() override { return FInnerEdit->CharCase(); }
+  void SetCharCase(TEditCharCase Value) override { FInnerEdit->SetCharCase(Value); }
+  TcxEditEchoMode GetEchoMode() override { return FEchoMode; }
+  // eemPassword shows the properties' PasswordChar ("*" for #0), eemNormal
+  // no password character.
+  void SetEchoMode(TcxEditEchoMode Value) override;
+  Integer GetMaxLength() override { return FInnerEdit->MaxLength(); }
+  void SetMaxLength(Integer Value) override { FInnerEdit->SetMaxLength(Value); }
+
+private:
+  TCustomEdit* FInnerEdit;
+  TcxCustomTextEdit* FEdit;
+  TAlignment FAlignment = taLeftJustify;
+  TcxEditEchoMode FEchoMode = eemNormal;
+};
+
+// The inner edits of the text editors hand out their companion helper.
+class IcxInnerTextEditHelperOwner {
+public:
+  virtual ~IcxInnerTextEditHelperOwner() = default;
+  virtual TcxCustomInnerTextEditHelper* Helper() = 0;
+};
+
+// What an inner edit showed before a keystroke: whether the text was
+// saved, the text, the selection length and start.
+struct TcxCustomInnerTextEditPrevState {
+  bool IsPrevTextSaved = false;
+  String PrevText;
+  Integer PrevSelLength = 0;
+  Integer PrevSelStart = 0;
+};
+
+// Saves what AInnerEdit shows (the text only with ASaveText).
+void SaveTextEditState(IcxInnerTextEdit* AInnerEdit, bool ASaveText, TcxCustomInnerTextEditPrevState& AState);
+// Whether the keystroke since the save changed anything: true when the
+// inner edit has no window, the selection start or length differ, or the
+// saved text differs (compared without regard to case).
+bool CheckTextEditState(IcxInnerTextEdit* AInnerEdit, const TcxCustomInnerTextEditPrevState& AState);
+
+class TcxCustomInnerTextEdit : public TCustomEdit,
+                               public IcxContainerInnerControl,
+                               public IcxInnerTextEditHelperOwner {
   KORVANE_CLASS(TcxCustomInnerTextEdit, TCustomEdit)
   explicit TcxCustomInnerTextEdit(TcxCustomTextEdit* AEdit);
+  ~TcxCustomInnerTextEdit() override;
   TWinControl* GetControl() override { return this; }
   TcxContainer* GetControlContainer() override;
+  TcxCustomInnerTextEditHelper* Helper() override { return FHelper.get(); }
+  // WM_GETDLGCODE adds the characters, Tab unless Ctrl is down, and every
+  // key when the editor is in place or its popup is open.
+  void WndProc(TMessage& Message) override;
 
 private:
   TcxCustomTextEdit* FEdit;
+  std::unique_ptr<TcxCustomInnerTextEditHelper> FHelper;
 };
 
 class TcxCustomTextEdit : public TcxCustomEdit {
@@ -638,6 +745,8 @@ public:
   // The native edit inside the container (InnerEdit is the same).
   TCustomEdit* GetInnerTextEdit() const { return FInnerEdit; }
   TCustomEdit* InnerEdit() const { return GetInnerTextEdit(); }
+  // The inner edit as the editor talks to it (its companion helper).
+  IcxInnerTextEdit* InnerTextEdit() const { return FInnerTextEdit; }
   // The model of the active property set (made again when that changes).
   TcxTextEditModel* Model();
 
@@ -771,6 +880,7 @@ private:
 
   std::unique_ptr<TcxTextEditModel> FModel;
   TCustomEdit* FInnerEdit = nullptr;  // owned by this component
+  IcxInnerTextEdit* FInnerTextEdit = nullptr;  // the inner edit's helper
   Char FPendingHighSurrogate = 0;
   bool FSyncing = false;
   bool FBeepOnEnter = true;
@@ -782,6 +892,8 @@ private:
   // Set while a key typed into the inner edit goes through KeyDown: only
   // such a key reaches the edit model in EditKeyDown.
   bool FInnerKeyDown = false;
+  // The key as it reached the edit model in EditKeyDown (0: it did not).
+  Word FKeyReachingText = 0;
   // WM_SETTEXT to the editor or its inner edit: 1 when the text was taken.
   LRESULT SetTextByMessage(const TMessage& Message);
   // WM_CLEAR to the editor or its inner edit: the selection deleted when the

@@ -891,6 +891,20 @@ TEST(TreeListKeys, ArrowsTheOpenEditorLeavesOverMoveTheFocusedNode) {
   }
 }
 
+// Left with the caret already at the start of the text changes nothing in
+// the editor: the key goes on to the tree, which focuses the column before.
+TEST(TreeListKeys, LeftAtTheStartOfTheTextGoesToTheColumnBefore) {
+  TInputFixture F;
+  F.Tree->Controller()->FocusRecordAndItem(F.A2->RecordIndex(), F.Column(1));
+  F.Key(VK_F2);
+  ASSERT_TRUE(F.Tree->Controller()->IsEditing());
+  F.Key(VK_HOME);
+  EXPECT_EQ(F.Tree->Controller()->FocusedItem(), F.Column(1)) << "the caret moved: the editor's key";
+  F.Key(VK_LEFT);
+  EXPECT_EQ(F.Focused(), "a2");
+  EXPECT_EQ(F.Tree->Controller()->FocusedItem(), F.Column(0));
+}
+
 TEST(TreeListKeys, AnEditLeftByDownIsStoredOnTheWay) {
   TInputFixture F;
   F.Tree->Controller()->FocusRecordAndItem(F.B->RecordIndex(), F.Column(1));
