@@ -1161,7 +1161,9 @@ void TcxCustomTextEdit::PropertiesChanged(TObject* Sender) {
 }
 
 void TcxCustomTextEdit::PlaceInnerControl() {
-  if (!FInnerEdit || !ViewInfo() || IsDestroying() || !PropertiesCreated()) return;
+  // Moving the inner edit runs its resize handling, which may ask for a
+  // placement again: that call is ignored (the one running places it).
+  if (!FInnerEdit || !ViewInfo() || IsDestroying() || !PropertiesCreated() || FPlacingInnerEdit) return;
   // Inside the border, beside the shown scroll bars.
   TRect r = ContentBounds();
   const Integer middle = (r.Left + r.Right) / 2;
@@ -1190,7 +1192,12 @@ void TcxCustomTextEdit::PlaceInnerControl() {
       r.Bottom = r.Top + rowHeight;
     }
   }
-  if (!RectsEqual(FInnerEdit->BoundsRect(), r)) FInnerEdit->SetBoundsRect(r);
+  if (RectsEqual(FInnerEdit->BoundsRect(), r)) return;
+  struct TPlacingScope {
+    bool& Flag;
+    ~TPlacingScope() { Flag = false; }
+  } placing{FPlacingInnerEdit = true};
+  FInnerEdit->SetBoundsRect(r);
 }
 
 void TcxCustomTextEdit::HandleStateChange(const TPoint& P, Integer AButton, bool ARefresh, TShiftState AShift) {

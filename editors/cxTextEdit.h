@@ -737,7 +737,9 @@ protected:
   // The lookup's current item becomes the one whose text is the editor's
   // (none when no item is), so a step starts from what the editor shows.
   void LocateTextItem();
-  // The client rectangle less the buttons at either side.
+  // The client rectangle less the buttons at either side. The inner edit
+  // is moved only when its bounds change; a call made while it is being
+  // moved (from its resize handling) is ignored.
   void PlaceInnerControl() override;
   void HandleStateChange(const TPoint& P, Integer AButton, bool ARefresh, TShiftState AShift) override;
   void DoEnter() override;
@@ -773,6 +775,8 @@ private:
   TCustomEdit* FInnerEdit = nullptr;  // owned by this component
   Char FPendingHighSurrogate = 0;
   bool FSyncing = false;
+  // Set while PlaceInnerControl moves the inner edit.
+  bool FPlacingInnerEdit = false;
   bool FBeepOnEnter = true;
   bool FSettingText = false;
   bool FInnerEditReadOnly = false;
