@@ -80,6 +80,7 @@ void TcxCustomTextEditProperties::Assign(TPersistent* Source) {
     FExactLookupMatch = source->FExactLookupMatch;
     FFixedListSelectMode = source->FFixedListSelectMode;
     FUpdateTextWhileListShown = source->FUpdateTextWhileListShown;
+    FHandledChars = source->FHandledChars;
     FImeMode = source->FImeMode;
     FImeName = source->FImeName;
     FOEMConvert = source->FOEMConvert;
@@ -1212,7 +1213,7 @@ bool TcxCustomTextEdit::IsEditorKey(Word Key, TShiftState Shift) {
     if (Key == VK_PRIOR || Key == VK_NEXT) return true;
     if ((Key == VK_UP || Key == VK_DOWN) && !(Shift & ssAlt)) return true;
   }
-  return TcxCustomEdit::IsEditorKey(Key, Shift);
+  return TcxCustomEdit::IsEditorKey(Key, Shift) || ActiveTextProperties()->IsHandledChar(Key);
 }
 
 void TcxCustomTextEdit::DoEnter() {

@@ -14,6 +14,7 @@
 // Text is UTF-16. Lengths and limits count code units, but no operation
 // ever splits a surrogate pair: a pair is typed, deleted, stepped over and
 // cut to a maximum length as one character.
+#include <bitset>
 #include <memory>
 
 #include "editors/cxEdit.h"
@@ -64,6 +65,9 @@ struct TcxEditFormatInfo {
   TcxEditFormatKind Kind = efkGeneral;
   String Format;  // the format text of efkFormat
 };
+
+// A set of the 256 character codes of one byte.
+using TcxEditCharSet = std::bitset<256>;
 
 // Whether AChar is a character the user types as text: any printable
 // character of any script (not a control character).
@@ -201,6 +205,13 @@ class TcxCustomTextEditProperties : public TcxCustomEditProperties, public IcxFo
   bool FixedListSelectMode() const { return FFixedListSelectMode; }
   void SetFixedListSelectMode(bool Value) { FFixedListSelectMode = Value; }
 
+  // Characters the editor handles itself: a key whose code is in the set
+  // counts as one of the editor's own (IsEditorKey), besides the keys it
+  // always keeps, so its container leaves the key alone. Empty by default.
+  const TcxEditCharSet& HandledChars() const { return FHandledChars; }
+  void SetHandledChars(const TcxEditCharSet& Value) { FHandledChars = Value; }
+  bool IsHandledChar(Word ACode) const { return ACode < FHandledChars.size() && FHandledChars.test(ACode); }
+
   // Sets the buttons view style and HideCursor together.
   void SetViewStyle(TcxTextEditViewStyle Value);
   TcxTextEditViewStyle ViewStyle() const;
@@ -294,6 +305,7 @@ private:
   double FMaxValue = 0;
   const TFormatSettings* FLocale = nullptr;
   std::unique_ptr<TStringList> FLookupItems;
+  TcxEditCharSet FHandledChars;
   mutable std::unique_ptr<TcxTextEditPropertiesValues> FTextValuesCompanion;
 };
 
@@ -684,7 +696,8 @@ public:
   void PrepareViewData(TcxCustomEditViewData* AViewData) override;
   bool KeepsNavigationKeys() const override { return true; }
   // Backspace and Delete; with lookup stepping over lookup items and the
-  // popup closed also PageUp and PageDown, and Up and Down without Alt.
+  // popup closed also PageUp and PageDown, and Up and Down without Alt;
+  // and every key whose code is in the properties' HandledChars.
   bool IsEditorKey(Word Key, TShiftState Shift) override;
   // The class of the native edit the constructor made (the single-line
   // one while none is made yet).

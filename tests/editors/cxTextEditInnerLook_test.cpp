@@ -43,4 +43,39 @@ TEST(TextEditInnerLook, APlacementAskedForWhileTheInnerEditMovesIsIgnored) {
   EXPECT_EQ(inner->Width(), 250 - gap);
 }
 
+// A key whose code the properties put in HandledChars is the editor's
+// own: it no longer reaches OnAfterKeyDown, where the editor's container
+// (a tree list moving its focus) would act on it. An in-place editor, as
+// a tree list opens it.
+TEST(TextEditInnerLook, AKeyInTheHandledCharsStaysWithTheEditor) {
+  TTestForm f(320, 120);
+  auto* edit = f.Place<TcxTextEdit>(10, 10, 150, 24, true);
+  f.ShowForm();
+  TcxCustomEditData* data = nullptr;
+  edit->ActivateInplace(data);
+  std::unique_ptr<TcxCustomEditData> owned(data);
+  f.Focus(edit);
+  std::vector<Word> leftOver;
+  edit->OnAfterKeyDown = TKeyEvent(f.Form, [&](TObject*, Word& Key, TShiftState) { leftOver.push_back(Key); });
+  f.Key(VK_UP);
+  f.Key(VK_DOWN);
+  EXPECT_EQ(leftOver, (std::vector<Word>{VK_UP, VK_DOWN})) << "the container's keys";
+  TcxEditCharSet chars;
+  chars.set(VK_UP);
+  edit->ActiveTextProperties()->SetHandledChars(chars);
+  leftOver.clear();
+  f.Key(VK_UP);
+  f.Key(VK_DOWN);
+  EXPECT_EQ(leftOver, std::vector<Word>{VK_DOWN});
+  EXPECT_TRUE(edit->IsEditorKey(VK_UP, 0));
+  EXPECT_FALSE(edit->IsEditorKey(VK_DOWN, 0));
+  edit->OnAfterKeyDown = TKeyEvent();
+  // A copy of the properties (a tree list's in-place editor gets one) keeps
+  // the set.
+  TcxTextEditProperties copy(nullptr);
+  copy.Assign(edit->ActiveTextProperties());
+  EXPECT_TRUE(copy.IsHandledChar(VK_UP));
+  EXPECT_FALSE(copy.IsHandledChar(VK_DOWN));
+}
+
 }  // namespace
