@@ -1206,6 +1206,48 @@ void TcxCustomTextEdit::HandleStateChange(const TPoint& P, Integer AButton, bool
   PlaceInnerControl();  // the buttons are known once the editor's view is worked out
 }
 
+bool TcxCustomTextEdit::RefreshViewState(const TPoint& P, TShiftState Shift, TcxMouseButton AButton,
+                                         bool AKeepOld) {
+  if (!HandleAllocated() || IsDestroying()) return false;
+  TcxDestroyGuard guard(this);
+  const bool changed = TcxCustomEdit::RefreshViewState(P, Shift, AButton, AKeepOld);
+  if (!guard.Alive() || IsDestroying()) return false;
+  if (changed) ApplyViewToInnerEdit();
+  SetDoubleBuffered(!IsInnerEditVisible());
+  return changed;
+}
+
+void TcxCustomTextEdit::ApplyViewToInnerEdit() {
+  TcxCustomEditViewInfo* viewInfo = GetViewInfo();
+  if (!FInnerEdit || !viewInfo) return;
+  TFont font;
+  font.Assign(viewInfo->Font ? viewInfo->Font : FInnerEdit->Font());
+  font.SetColor(viewInfo->TextColor);
+  const bool newFont = !FInnerEdit->Font()->SameAs(font);
+  if (!newFont && FInnerEdit->Color() == viewInfo->BackgroundColor) return;
+  // The inner edit paints once, with its new look.
+  const HWND inner = FInnerEdit->HandleAllocated() ? FInnerEdit->Handle() : 0;
+  struct TRedrawScope {
+    HWND Wnd;
+    bool Locked;
+    ~TRedrawScope() {
+      if (!Locked) return;
+      SendMessage(Wnd, WM_SETREDRAW, 1, 0);
+      ::InvalidateRect(Wnd, nullptr, true);
+    }
+  } redraw{inner, inner && !IsRedrawLocked(inner)};
+  if (redraw.Locked) SendMessage(inner, WM_SETREDRAW, 0, 0);
+  FInnerEdit->SetColor(viewInfo->BackgroundColor);
+  if (newFont) FInnerEdit->SetFont(&font);
+}
+
+void TcxCustomTextEdit::SyncInnerControl() {
+  // Once the editor has a view, the inner edit keeps its look (the
+  // container would give it the container's colours between refreshes).
+  if (GetViewInfo() && FInnerEdit) return ApplyViewToInnerEdit();
+  TcxCustomEdit::SyncInnerControl();
+}
+
 bool TcxCustomTextEdit::IsEditorKey(Word Key, TShiftState Shift) {
   if (Key == VK_BACK || Key == VK_DELETE) return true;
   TcxTextEditModel* model = Model();

@@ -707,6 +707,8 @@ public:
   // Typing in a read-only inner edit changes nothing (the model refuses it).
   void SetInnerEditReadOnly(bool Value) override;
   void PropertiesChanged(TObject* Sender) override;
+  // With a view: ApplyViewToInnerEdit; before it, the container's colours.
+  void SyncInnerControl() override;
   // On for every text editor from its creation. The setting is kept for the
   // forms and editors that publish it; Enter in a single-line editor makes
   // no sound on this platform either way.
@@ -755,6 +757,15 @@ protected:
   // moved (from its resize handling) is ignored.
   void PlaceInnerControl() override;
   void HandleStateChange(const TPoint& P, Integer AButton, bool ARefresh, TShiftState AShift) override;
+  // False without a window or while being destroyed; otherwise the
+  // inherited refresh, and when the view changed the inner edit takes its
+  // look (ApplyViewToInnerEdit). The editor is double-buffered exactly when
+  // no inner edit shows its text (the flag changes nothing on this
+  // platform, where every window paints into its own back buffer).
+  bool RefreshViewState(const TPoint& P, TShiftState Shift, TcxMouseButton AButton, bool AKeepOld) override;
+  // The inner edit takes the view's background colour, font and text
+  // colour, its repaint suspended meanwhile.
+  virtual void ApplyViewToInnerEdit();
   void DoEnter() override;
   // The text of the editor is the shown text: the Text setter takes the
   // road of SetTextByCode; WM_GETTEXT and WM_GETTEXTLENGTH answer it.
