@@ -1495,9 +1495,12 @@ void TcxCustomTextEditViewInfo::OffsetBy(Integer DX, Integer DY) {
 
 void TcxCustomTextEditViewInfo::Render(TcxCanvas* ACanvas) { DrawTextEditViewInfo(ACanvas, this); }
 
-bool TcxCustomTextEditViewInfo::QueryHintWithRect(const TPoint& P, String& AText, TRect& ARect) {
+bool TcxCustomTextEditViewInfo::QueryHintWithRect(const TPoint& P, String& AText, TRect& ARect, const TRect* APart) {
   ARect = TRect{};
-  if (Text.empty() || !PtInRect(TextRect, P) || !Font) return false;
+  // The part of the text rectangle that shows.
+  TRect shown = TextRect;
+  if (APart && !IntersectRect(shown, TextRect, *APart)) return false;
+  if (Text.empty() || !PtInRect(shown, P) || !Font) return false;
   TBitmap measure(1, 1, pf24bit);
   measure.Canvas()->SetFont(Font);
   const bool singleLine = (DrawTextFlags & cxtlSingleLine) != 0;
@@ -1506,18 +1509,20 @@ bool TcxCustomTextEditViewInfo::QueryHintWithRect(const TPoint& P, String& AText
   const bool complete = cxPrepareTextOutData(measure.Canvas()->Handle(), Text, needed,
                                              (DrawTextFlags & ~(cxtlEndEllipsis | cxtlWholeRows)), 0, data);
   bool truncated = !complete || data.TextCut;
+  // The rows where they are drawn: placed in the text rectangle.
+  cxPlaceTextRows(measure.Canvas()->Handle(), TextRect, data.Params, data.RowCount, data.Rows);
   Integer bottom = TextRect.Top;
   for (Integer i = 0; i < data.RowCount; ++i) {
     const TcxTextRow& row = data.Rows[static_cast<size_t>(i)];
     // Blanks at the end of a row show nothing: the row is measured without.
     Integer length = row.Length;
     while (length > 0 && IsBlank(Text[static_cast<size_t>(row.Start + length - 1)])) --length;
-    if (measure.Canvas()->TextWidth(Text.substr(static_cast<size_t>(row.Start), static_cast<size_t>(length))) >
-        WidthOfRect(TextRect))
-      truncated = true;
+    const Integer width =
+        measure.Canvas()->TextWidth(Text.substr(static_cast<size_t>(row.Start), static_cast<size_t>(length)));
+    if (width > WidthOfRect(TextRect) || row.Left + width > shown.Right) truncated = true;
     bottom = std::max(bottom, row.Top + row.Height);
   }
-  if (bottom > TextRect.Bottom) truncated = true;
+  if (bottom > shown.Bottom) truncated = true;
   if (!truncated) return false;
   AText = Text;
   ARect = TextRect;

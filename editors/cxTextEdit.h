@@ -347,10 +347,11 @@ class TcxCustomTextEditViewInfo : public TcxCustomEditViewInfo {
   bool PaintsBackground() const override { return !NativeStyle && !Transparent; }
   // The background, then the text (DrawTextEditViewInfo).
   void Render(TcxCanvas* ACanvas) override;
-  // With P over the text rectangle: true and the whole text as the hint
-  // when the text does not fit (cut, a row wider than the room, or rows
-  // reaching below it).
-  bool QueryHintWithRect(const TPoint& P, String& AText, TRect& ARect) override;
+  // With P over the text rectangle (and inside APart when given): true and
+  // the whole text as the hint when the text does not fit (cut, a row
+  // wider than the room or ending right of APart, or rows reaching below
+  // the text rectangle or APart).
+  bool QueryHintWithRect(const TPoint& P, String& AText, TRect& ARect, const TRect* APart = nullptr) override;
   void OffsetBy(Integer DX, Integer DY) override;
   void Assign(TObject* Source) override;
 };
