@@ -343,7 +343,10 @@ class TcxCustomTextEditViewInfo : public TcxCustomEditViewInfo {
   bool TextOutPrepared = false;
 
   // Not in the native look (the theme's edit part is the background) and
-  // not for a transparent view.
+  // not for a transparent view. The no-edit style paints it too: nothing
+  // else fills the text area around its inner edit (the editor's window
+  // erases no background, the border is only the frame, a tree list cell
+  // is clipped out of the control's background fill).
   bool PaintsBackground() const override { return !NativeStyle && !Transparent; }
   // The background, then the text (DrawTextEditViewInfo).
   void Render(TcxCanvas* ACanvas) override;
@@ -356,7 +359,7 @@ class TcxCustomTextEditViewInfo : public TcxCustomEditViewInfo {
   void Assign(TObject* Source) override;
 };
 
-// Paints the background (not for a transparent or no-edit style) and, when
+// Paints the background (not for a native or transparent view) and, when
 // the view draws its text, the text (on a selection bar in clHighlight
 // with clHighlightText, or with its selection); a focused stand-alone view
 // without an inner edit and without an open popup gets a focus rectangle.

@@ -9,6 +9,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/windowing.h"
 #include "platform/rtl/encoding.h"
 
 namespace {
@@ -141,6 +142,32 @@ TEST(cxTextEditView, TheHintCountsOnlyTheGivenPartOfTheText) {
       EXPECT_EQ(info.QueryHintWithRect(inside, hint, r, &c.Part), c.Hint);
       EXPECT_EQ(hint, c.Hint ? String(u"short") : String());
     }
+  }
+}
+
+// The text area of a no-edit (style 3) editor around its inner edit is
+// painted by the editor's view in the style's colour. Nothing else paints
+// it (the editor's window erases no background, the border is only the
+// frame, and the inner edit covers one row), so a new colour shows there
+// at once instead of the old pixels.
+TEST(cxTextEditView, TheNoEditStylePaintsItsTextAreaAroundTheInnerEdit) {
+  TTestForm form(300, 120);
+  auto* edit = form.Place<TcxTextEdit>(10, 10, 160, 60);
+  edit->SetAutoSize(false);
+  edit->SetBounds(10, 10, 160, 60);
+  auto* properties = static_cast<TcxCustomTextEditProperties*>(edit->Properties());
+  properties->SetViewStyle(vsHideCursor);
+  properties->Alignment()->SetVert(taTopJustify);
+  form.ShowForm();
+  const TRect inner = edit->InnerEdit()->BoundsRect();
+  ASSERT_GT(edit->GetViewInfo()->ClientRect.Bottom - inner.Bottom, 3) << "room below the inner edit";
+  for (TColor colour : {clYellow, clAqua}) {
+    edit->Style()->SetColor(colour);
+    Application->ProcessMessages();
+    UpdateWindow(edit->Handle());
+    TBitmap* shown = GetWindowBuffer(edit->Handle());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->PixelColor(inner.Left + 5, inner.Bottom + 2), ColorToRGB(colour) & 0xFFFFFF);
   }
 }
 
