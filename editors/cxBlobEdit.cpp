@@ -269,7 +269,7 @@ void TcxBlobEditViewInfo::OffsetBy(Integer DX, Integer DY) {
   OffsetRect(IconRect, DX, DY);
 }
 
-bool TcxBlobEditViewInfo::QueryHintWithRect(const TPoint&, String& AText, TRect& ARect) {
+bool TcxBlobEditViewInfo::QueryHintWithRect(const TPoint&, String& AText, TRect& ARect, const TRect*) {
   AText.clear();
   ARect = TRect{};
   return false;

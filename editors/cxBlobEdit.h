@@ -188,7 +188,7 @@ class TcxBlobEditViewInfo : public TcxCustomEditViewInfo {
   void Assign(TObject* Source) override;
   void OffsetBy(Integer DX, Integer DY) override;
   // The text is never offered as a hint.
-  bool QueryHintWithRect(const TPoint&, String& AText, TRect& ARect) override;
+  bool QueryHintWithRect(const TPoint&, String& AText, TRect& ARect, const TRect* APart = nullptr) override;
   // Background and buttons, then the icon or the text.
   void Render(TcxCanvas* ACanvas) override;
 };

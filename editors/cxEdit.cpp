@@ -1176,27 +1176,28 @@ void TcxCustomEdit::HandleStateChange(const TPoint& P, Integer AButton, bool ARe
   RefreshViewState(P, AShift, AButton, true);
 }
 
-void TcxCustomEdit::RefreshViewState(const TPoint& P, TShiftState Shift, TcxMouseButton AButton, bool AKeepOld) {
-  if (!HandleAllocated() || IsDestroying() || !FCreated) return;
+bool TcxCustomEdit::RefreshViewState(const TPoint& P, TShiftState Shift, TcxMouseButton AButton, bool AKeepOld) {
+  if (!HandleAllocated() || IsDestroying() || !FCreated) return false;
   if (FCapturedButtonIndex >= 0 && !HasMouseCapture()) FCapturedButtonIndex = -1;
   AdjustInnerEditBounds();
   TcxCustomEditProperties* properties = ActiveProperties();
   std::unique_ptr<TcxCustomEditViewData> viewData = CreateViewData();
   TcxCustomEditViewInfoClass infoClass = properties->GetViewInfoClass();
-  if (!viewData || !infoClass) return;
+  if (!viewData || !infoClass) return false;
   std::unique_ptr<TcxCustomEditViewInfo> old;
   if (!FEditViewInfo || FEditViewInfo->ClassType() != infoClass) {
     FEditViewInfo.reset(dynamic_cast<TcxCustomEditViewInfo*>(infoClass->Create()));
-    if (!FEditViewInfo) return;
+    if (!FEditViewInfo) return false;
   } else if (AKeepOld) {
     old.reset(dynamic_cast<TcxCustomEditViewInfo*>(infoClass->Create()));
     if (old) old->Assign(FEditViewInfo.get());
   }
   viewData->ComputeViewInfo(cxCanvas(), ClientRect(), P, AButton, Shift, FEditViewInfo.get(), AButton != cxmbNone);
+  bool changed = true;
   if (old) {
     // The inner edit paints its own area.
     const bool innerShown = IsInnerEditVisible() && InnerControl();
-    FEditViewInfo->InvalidateChanges(this, old.get(), innerShown ? InnerControl()->BoundsRect() : TRect{});
+    changed = FEditViewInfo->InvalidateChanges(this, old.get(), innerShown ? InnerControl()->BoundsRect() : TRect{});
   } else {
     Invalidate();
   }
@@ -1204,6 +1205,7 @@ void TcxCustomEdit::RefreshViewState(const TPoint& P, TShiftState Shift, TcxMous
   // keeps to the room they leave.
   AlignInnerEdit();
   if (old) FireButtonTransitions(old.get());
+  return changed;
 }
 
 void TcxCustomEdit::FireButtonTransitions(TcxCustomEditViewInfo* AOld) {

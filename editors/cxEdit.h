@@ -515,7 +515,9 @@ protected:
   void DoChangeNotice();
   void DoEditValueChangedNotice();
   void PostOnExit(bool ARunPlatformExit);
-  void RefreshViewState(const TPoint& P, TShiftState Shift, TcxMouseButton AButton, bool AKeepOld);
+  // Computes the view info for the state at P; true when the view changed
+  // (a new view info, a full repaint, or parts of it invalidated).
+  virtual bool RefreshViewState(const TPoint& P, TShiftState Shift, TcxMouseButton AButton, bool AKeepOld);
 
   // ---- The editor's handling of the platform's events ----
   // The click key first (IsClickKey, then ClickDefaultButton), then the

@@ -81,7 +81,7 @@ bool TcxCustomEditViewInfo::QueryHint(const TPoint& P, String& AText) {
   return QueryHintWithRect(P, AText, rect);
 }
 
-bool TcxCustomEditViewInfo::QueryHintWithRect(const TPoint&, String&, TRect& ARect) {
+bool TcxCustomEditViewInfo::QueryHintWithRect(const TPoint&, String&, TRect& ARect, const TRect*) {
   ARect = TRect{};
   return false;
 }

@@ -184,8 +184,10 @@ class TcxCustomEditViewInfo : public TcxContainerViewInfo {
   virtual bool IsPointOverButton(const TPoint& P) const { return GetButtonIndexAt(P) >= 0; }
   // Clears AText, then asks QueryHintWithRect.
   virtual bool QueryHint(const TPoint& P, String& AText);
-  // Base: no hint, empty rectangle.
-  virtual bool QueryHintWithRect(const TPoint& P, String& AText, TRect& ARect);
+  // Base: no hint, empty rectangle. APart (nullptr: none) is the part of
+  // the view that shows (a cell cut by its control's edges): the hint
+  // counts only what lies inside it.
+  virtual bool QueryHintWithRect(const TPoint& P, String& AText, TRect& ARect, const TRect* APart = nullptr);
   // Called before text buttons are measured.
   virtual void PrepareMeasureCanvas(TcxCanvas*) {}
   // Invalidates in AControl's window what changed against AOld, leaving out

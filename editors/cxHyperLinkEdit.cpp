@@ -256,6 +256,15 @@ TColor TcxCustomHyperLinkEdit::LinkTextColor() {
 
 void TcxCustomHyperLinkEdit::SyncInnerControl() {
   TcxCustomTextEdit::SyncInnerControl();
+  ApplyLinkFont();
+}
+
+void TcxCustomHyperLinkEdit::ApplyViewToInnerEdit() {
+  TcxCustomTextEdit::ApplyViewToInnerEdit();
+  ApplyLinkFont();
+}
+
+void TcxCustomHyperLinkEdit::ApplyLinkFont() {
   TCustomEdit* inner = InnerEdit();
   if (!inner) return;
   TFont font;

@@ -148,6 +148,8 @@ public:
   void SyncInnerControl() override;
 
 protected:
+  // The view's look, then the link's font (underlined, in the link colour).
+  void ApplyViewToInnerEdit() override;
   TcxContainerStyleClass StyleClass() const override { return TcxHyperLinkStyle::StaticClass(); }
   void EditKeyDown(Word& Key, TShiftState Shift) override;
   bool PreviewInnerMessage(TMessage& Message) override;
@@ -156,6 +158,8 @@ protected:
 
 private:
   void UpdateCursor();
+  // Underlines the inner edit's font and gives it the link colour.
+  void ApplyLinkFont();
 
   bool FHandCursor = false;
   TCursor FPrevCursor = crDefault;

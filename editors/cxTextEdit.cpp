@@ -80,6 +80,7 @@ void TcxCustomTextEditProperties::Assign(TPersistent* Source) {
     FExactLookupMatch = source->FExactLookupMatch;
     FFixedListSelectMode = source->FFixedListSelectMode;
     FUpdateTextWhileListShown = source->FUpdateTextWhileListShown;
+    FHandledChars = source->FHandledChars;
     FImeMode = source->FImeMode;
     FImeName = source->FImeName;
     FOEMConvert = source->FOEMConvert;
@@ -1210,7 +1211,9 @@ void TcxCustomTextEdit::PropertiesChanged(TObject* Sender) {
 }
 
 void TcxCustomTextEdit::PlaceInnerControl() {
-  if (!FInnerEdit || !ViewInfo() || IsDestroying() || !PropertiesCreated()) return;
+  // Moving the inner edit runs its resize handling, which may ask for a
+  // placement again: that call is ignored (the one running places it).
+  if (!FInnerEdit || !ViewInfo() || IsDestroying() || !PropertiesCreated() || FPlacingInnerEdit) return;
   // Inside the border, beside the shown scroll bars.
   TRect r = ContentBounds();
   const Integer middle = (r.Left + r.Right) / 2;
@@ -1239,12 +1242,59 @@ void TcxCustomTextEdit::PlaceInnerControl() {
       r.Bottom = r.Top + rowHeight;
     }
   }
-  if (!RectsEqual(FInnerEdit->BoundsRect(), r)) FInnerEdit->SetBoundsRect(r);
+  if (RectsEqual(FInnerEdit->BoundsRect(), r)) return;
+  struct TPlacingScope {
+    bool& Flag;
+    ~TPlacingScope() { Flag = false; }
+  } placing{FPlacingInnerEdit = true};
+  FInnerEdit->SetBoundsRect(r);
 }
 
 void TcxCustomTextEdit::HandleStateChange(const TPoint& P, Integer AButton, bool ARefresh, TShiftState AShift) {
   TcxCustomEdit::HandleStateChange(P, AButton, ARefresh, AShift);
   PlaceInnerControl();  // the buttons are known once the editor's view is worked out
+}
+
+bool TcxCustomTextEdit::RefreshViewState(const TPoint& P, TShiftState Shift, TcxMouseButton AButton,
+                                         bool AKeepOld) {
+  if (!HandleAllocated() || IsDestroying()) return false;
+  TcxDestroyGuard guard(this);
+  const bool changed = TcxCustomEdit::RefreshViewState(P, Shift, AButton, AKeepOld);
+  if (!guard.Alive() || IsDestroying()) return false;
+  if (changed) ApplyViewToInnerEdit();
+  SetDoubleBuffered(!IsInnerEditVisible());
+  return changed;
+}
+
+void TcxCustomTextEdit::ApplyViewToInnerEdit() {
+  TcxCustomEditViewInfo* viewInfo = GetViewInfo();
+  if (!FInnerEdit || !viewInfo) return;
+  TFont font;
+  font.Assign(viewInfo->Font ? viewInfo->Font : FInnerEdit->Font());
+  font.SetColor(viewInfo->TextColor);
+  const bool newFont = !FInnerEdit->Font()->SameAs(font);
+  if (!newFont && FInnerEdit->Color() == viewInfo->BackgroundColor) return;
+  // The inner edit paints once, with its new look.
+  const HWND inner = FInnerEdit->HandleAllocated() ? FInnerEdit->Handle() : 0;
+  struct TRedrawScope {
+    HWND Wnd;
+    bool Locked;
+    ~TRedrawScope() {
+      if (!Locked) return;
+      SendMessage(Wnd, WM_SETREDRAW, 1, 0);
+      ::InvalidateRect(Wnd, nullptr, true);
+    }
+  } redraw{inner, inner && !IsRedrawLocked(inner)};
+  if (redraw.Locked) SendMessage(inner, WM_SETREDRAW, 0, 0);
+  FInnerEdit->SetColor(viewInfo->BackgroundColor);
+  if (newFont) FInnerEdit->SetFont(&font);
+}
+
+void TcxCustomTextEdit::SyncInnerControl() {
+  // Once the editor has a view, the inner edit keeps its look (the
+  // container would give it the container's colours between refreshes).
+  if (GetViewInfo() && FInnerEdit) return ApplyViewToInnerEdit();
+  TcxCustomEdit::SyncInnerControl();
 }
 
 bool TcxCustomTextEdit::IsEditorKey(Word Key, TShiftState Shift) {
@@ -1254,7 +1304,7 @@ bool TcxCustomTextEdit::IsEditorKey(Word Key, TShiftState Shift) {
     if (Key == VK_PRIOR || Key == VK_NEXT) return true;
     if ((Key == VK_UP || Key == VK_DOWN) && !(Shift & ssAlt)) return true;
   }
-  return TcxCustomEdit::IsEditorKey(Key, Shift);
+  return TcxCustomEdit::IsEditorKey(Key, Shift) || ActiveTextProperties()->IsHandledChar(Key);
 }
 
 void TcxCustomTextEdit::DoEnter() {
@@ -1515,9 +1565,12 @@ void TcxCustomTextEditViewInfo::OffsetBy(Integer DX, Integer DY) {
 
 void TcxCustomTextEditViewInfo::Render(TcxCanvas* ACanvas) { DrawTextEditViewInfo(ACanvas, this); }
 
-bool TcxCustomTextEditViewInfo::QueryHintWithRect(const TPoint& P, String& AText, TRect& ARect) {
+bool TcxCustomTextEditViewInfo::QueryHintWithRect(const TPoint& P, String& AText, TRect& ARect, const TRect* APart) {
   ARect = TRect{};
-  if (Text.empty() || !PtInRect(TextRect, P) || !Font) return false;
+  // The part of the text rectangle that shows.
+  TRect shown = TextRect;
+  if (APart && !IntersectRect(shown, TextRect, *APart)) return false;
+  if (Text.empty() || !PtInRect(shown, P) || !Font) return false;
   TBitmap measure(1, 1, pf24bit);
   measure.Canvas()->SetFont(Font);
   const bool singleLine = (DrawTextFlags & cxtlSingleLine) != 0;
@@ -1526,18 +1579,20 @@ bool TcxCustomTextEditViewInfo::QueryHintWithRect(const TPoint& P, String& AText
   const bool complete = cxPrepareTextOutData(measure.Canvas()->Handle(), Text, needed,
                                              (DrawTextFlags & ~(cxtlEndEllipsis | cxtlWholeRows)), 0, data);
   bool truncated = !complete || data.TextCut;
+  // The rows where they are drawn: placed in the text rectangle.
+  cxPlaceTextRows(measure.Canvas()->Handle(), TextRect, data.Params, data.RowCount, data.Rows);
   Integer bottom = TextRect.Top;
   for (Integer i = 0; i < data.RowCount; ++i) {
     const TcxTextRow& row = data.Rows[static_cast<size_t>(i)];
     // Blanks at the end of a row show nothing: the row is measured without.
     Integer length = row.Length;
     while (length > 0 && IsBlank(Text[static_cast<size_t>(row.Start + length - 1)])) --length;
-    if (measure.Canvas()->TextWidth(Text.substr(static_cast<size_t>(row.Start), static_cast<size_t>(length))) >
-        WidthOfRect(TextRect))
-      truncated = true;
+    const Integer width =
+        measure.Canvas()->TextWidth(Text.substr(static_cast<size_t>(row.Start), static_cast<size_t>(length)));
+    if (width > WidthOfRect(TextRect) || row.Left + width > shown.Right) truncated = true;
     bottom = std::max(bottom, row.Top + row.Height);
   }
-  if (bottom > TextRect.Bottom) truncated = true;
+  if (bottom > shown.Bottom) truncated = true;
   if (!truncated) return false;
   AText = Text;
   ARect = TextRect;

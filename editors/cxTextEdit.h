@@ -14,6 +14,7 @@
 // Text is UTF-16. Lengths and limits count code units, but no operation
 // ever splits a surrogate pair: a pair is typed, deleted, stepped over and
 // cut to a maximum length as one character.
+#include <bitset>
 #include <memory>
 
 #include "editors/cxEdit.h"
@@ -64,6 +65,9 @@ struct TcxEditFormatInfo {
   TcxEditFormatKind Kind = efkGeneral;
   String Format;  // the format text of efkFormat
 };
+
+// A set of the 256 character codes of one byte.
+using TcxEditCharSet = std::bitset<256>;
 
 // Whether AChar is a character the user types as text: any printable
 // character of any script (not a control character).
@@ -201,6 +205,13 @@ class TcxCustomTextEditProperties : public TcxCustomEditProperties, public IcxFo
   bool FixedListSelectMode() const { return FFixedListSelectMode; }
   void SetFixedListSelectMode(bool Value) { FFixedListSelectMode = Value; }
 
+  // Characters the editor handles itself: a key whose code is in the set
+  // counts as one of the editor's own (IsEditorKey), besides the keys it
+  // always keeps, so its container leaves the key alone. Empty by default.
+  const TcxEditCharSet& HandledChars() const { return FHandledChars; }
+  void SetHandledChars(const TcxEditCharSet& Value) { FHandledChars = Value; }
+  bool IsHandledChar(Word ACode) const { return ACode < FHandledChars.size() && FHandledChars.test(ACode); }
+
   // Sets the buttons view style and HideCursor together.
   void SetViewStyle(TcxTextEditViewStyle Value);
   TcxTextEditViewStyle ViewStyle() const;
@@ -294,6 +305,7 @@ private:
   double FMaxValue = 0;
   const TFormatSettings* FLocale = nullptr;
   std::unique_ptr<TStringList> FLookupItems;
+  TcxEditCharSet FHandledChars;
   mutable std::unique_ptr<TcxTextEditPropertiesValues> FTextValuesCompanion;
 };
 
@@ -331,19 +343,23 @@ class TcxCustomTextEditViewInfo : public TcxCustomEditViewInfo {
   bool TextOutPrepared = false;
 
   // Not in the native look (the theme's edit part is the background) and
-  // not for a transparent view.
+  // not for a transparent view. The no-edit style paints it too: nothing
+  // else fills the text area around its inner edit (the editor's window
+  // erases no background, the border is only the frame, a tree list cell
+  // is clipped out of the control's background fill).
   bool PaintsBackground() const override { return !NativeStyle && !Transparent; }
   // The background, then the text (DrawTextEditViewInfo).
   void Render(TcxCanvas* ACanvas) override;
-  // With P over the text rectangle: true and the whole text as the hint
-  // when the text does not fit (cut, a row wider than the room, or rows
-  // reaching below it).
-  bool QueryHintWithRect(const TPoint& P, String& AText, TRect& ARect) override;
+  // With P over the text rectangle (and inside APart when given): true and
+  // the whole text as the hint when the text does not fit (cut, a row
+  // wider than the room or ending right of APart, or rows reaching below
+  // the text rectangle or APart).
+  bool QueryHintWithRect(const TPoint& P, String& AText, TRect& ARect, const TRect* APart = nullptr) override;
   void OffsetBy(Integer DX, Integer DY) override;
   void Assign(TObject* Source) override;
 };
 
-// Paints the background (not for a transparent or no-edit style) and, when
+// Paints the background (not for a native or transparent view) and, when
 // the view draws its text, the text (on a selection bar in clHighlight
 // with clHighlightText, or with its selection); a focused stand-alone view
 // without an inner edit and without an open popup gets a focus rectangle.
@@ -793,7 +809,8 @@ public:
   void PrepareViewData(TcxCustomEditViewData* AViewData) override;
   bool KeepsNavigationKeys() const override { return true; }
   // Backspace and Delete; with lookup stepping over lookup items and the
-  // popup closed also PageUp and PageDown, and Up and Down without Alt.
+  // popup closed also PageUp and PageDown, and Up and Down without Alt;
+  // and every key whose code is in the properties' HandledChars.
   bool IsEditorKey(Word Key, TShiftState Shift) override;
   // The class of the native edit the constructor made (the single-line
   // one while none is made yet).
@@ -803,6 +820,8 @@ public:
   // Typing in a read-only inner edit changes nothing (the model refuses it).
   void SetInnerEditReadOnly(bool Value) override;
   void PropertiesChanged(TObject* Sender) override;
+  // With a view: ApplyViewToInnerEdit; before it, the container's colours.
+  void SyncInnerControl() override;
   // On for every text editor from its creation. The setting is kept for the
   // forms and editors that publish it; Enter in a single-line editor makes
   // no sound on this platform either way.
@@ -846,9 +865,20 @@ protected:
   // The lookup's current item becomes the one whose text is the editor's
   // (none when no item is), so a step starts from what the editor shows.
   void LocateTextItem();
-  // The client rectangle less the buttons at either side.
+  // The client rectangle less the buttons at either side. The inner edit
+  // is moved only when its bounds change; a call made while it is being
+  // moved (from its resize handling) is ignored.
   void PlaceInnerControl() override;
   void HandleStateChange(const TPoint& P, Integer AButton, bool ARefresh, TShiftState AShift) override;
+  // False without a window or while being destroyed; otherwise the
+  // inherited refresh, and when the view changed the inner edit takes its
+  // look (ApplyViewToInnerEdit). The editor is double-buffered exactly when
+  // no inner edit shows its text (the flag changes nothing on this
+  // platform, where every window paints into its own back buffer).
+  bool RefreshViewState(const TPoint& P, TShiftState Shift, TcxMouseButton AButton, bool AKeepOld) override;
+  // The inner edit takes the view's background colour, font and text
+  // colour, its repaint suspended meanwhile.
+  virtual void ApplyViewToInnerEdit();
   void DoEnter() override;
   // The text of the editor is the shown text: the Text setter takes the
   // road of SetTextByCode; WM_GETTEXT and WM_GETTEXTLENGTH answer it.
@@ -883,6 +913,8 @@ private:
   IcxInnerTextEdit* FInnerTextEdit = nullptr;  // the inner edit's helper
   Char FPendingHighSurrogate = 0;
   bool FSyncing = false;
+  // Set while PlaceInnerControl moves the inner edit.
+  bool FPlacingInnerEdit = false;
   bool FBeepOnEnter = true;
   bool FSettingText = false;
   bool FInnerEditReadOnly = false;

@@ -358,9 +358,12 @@ bool TcxEditCellViewInfo::NeedShowHint(TcxCanvas* ACanvas, const TPoint& P, Stri
   TPoint At = P;
   At.X -= FEditViewInfo->Left;
   At.Y -= FEditViewInfo->Top;
-  if (!FEditViewInfo->QueryHintWithRect(At, AText, ATextRect)) return false;
-  TRect Content;
-  return IntersectRect(Content, FClipRect, GetControl()->ClientRect());
+  // Only the part of the cell inside the control's content shows: text
+  // beyond it counts as cut.
+  TRect Shown;
+  if (!IntersectRect(Shown, FClipRect, GetControl()->ClientRect())) return false;
+  OffsetRect(Shown, -FEditViewInfo->Left, -FEditViewInfo->Top);
+  return FEditViewInfo->QueryHintWithRect(At, AText, ATextRect, &Shown);
 }
 
 // ---- Control view info --------------------------------------------------------------------

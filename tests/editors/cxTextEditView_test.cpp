@@ -9,6 +9,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/windowing.h"
 #include "platform/rtl/encoding.h"
 
 namespace {
@@ -98,6 +99,75 @@ TEST(cxTextEditView, ACutTextShowsItsWholeTextAsTheHint) {
     EXPECT_EQ(info.QueryHintWithRect(inside, hint, r), cut) << StringToUTF8(text);
     EXPECT_EQ(hint, cut ? text : String());
     EXPECT_FALSE(info.QueryHintWithRect(TPoint{-5, -5}, hint, r)) << "outside the text: no hint";
+  }
+}
+
+// Only a given part of the text rectangle may show (a cell cut by its
+// control's edges): the point must lie inside that part, and a text that
+// fits the rectangle but runs past the part's right or bottom edge counts
+// as cut. A text centred in a taller rectangle that fits is not cut.
+TEST(cxTextEditView, TheHintCountsOnlyTheGivenPartOfTheText) {
+  TViewFixture f;
+  f.Edit->SetEditValue(String(u"short"));
+  TcxCustomTextEditViewInfo info;
+  for (TcxEditVertAlignment vert : {taTopJustify, taVCenter}) {
+    SCOPED_TRACE(vert == taTopJustify ? "top" : "centre");
+    auto data = f.ViewData();
+    data->VertAlignment = vert;
+    data->ComputeViewInfo(f.Edit->cxCanvas(), TRect{0, 0, 160, 40}, TPoint{-1, -1}, cxmbNone, 0, &info, false);
+    const TRect t = info.TextRect;
+    TBitmap measure(1, 1, pf24bit);
+    measure.Canvas()->SetFont(info.Font);
+    const Integer textRight = t.Left + measure.Canvas()->TextWidth(u"short");
+    const Integer rowHeight = measure.Canvas()->TextHeight(u"Zg");
+    const Integer rowTop = vert == taTopJustify ? t.Top : t.Top + (HeightOfRect(t) - rowHeight) / 2;
+    const TPoint inside{t.Left + 2, rowTop + 2};
+    const struct {
+      const char* What;
+      TRect Part;
+      bool Hint;
+    } cases[] = {
+        {"the whole rectangle", t, false},
+        {"the text ends inside", TRect{t.Left, t.Top, textRight + 2, t.Bottom}, false},
+        {"cut at the right", TRect{t.Left, t.Top, textRight - 3, t.Bottom}, true},
+        {"cut at the bottom", TRect{t.Left, t.Top, t.Right, rowTop + rowHeight - 3}, true},
+        {"the point left of the part", TRect{t.Left + 4, t.Top, textRight - 3, t.Bottom}, false},
+    };
+    String hint;
+    TRect r;
+    EXPECT_FALSE(info.QueryHintWithRect(inside, hint, r)) << "no part given: the text fits";
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.What);
+      hint.clear();
+      EXPECT_EQ(info.QueryHintWithRect(inside, hint, r, &c.Part), c.Hint);
+      EXPECT_EQ(hint, c.Hint ? String(u"short") : String());
+    }
+  }
+}
+
+// The text area of a no-edit (style 3) editor around its inner edit is
+// painted by the editor's view in the style's colour. Nothing else paints
+// it (the editor's window erases no background, the border is only the
+// frame, and the inner edit covers one row), so a new colour shows there
+// at once instead of the old pixels.
+TEST(cxTextEditView, TheNoEditStylePaintsItsTextAreaAroundTheInnerEdit) {
+  TTestForm form(300, 120);
+  auto* edit = form.Place<TcxTextEdit>(10, 10, 160, 60);
+  edit->SetAutoSize(false);
+  edit->SetBounds(10, 10, 160, 60);
+  auto* properties = static_cast<TcxCustomTextEditProperties*>(edit->Properties());
+  properties->SetViewStyle(vsHideCursor);
+  properties->Alignment()->SetVert(taTopJustify);
+  form.ShowForm();
+  const TRect inner = edit->InnerEdit()->BoundsRect();
+  ASSERT_GT(edit->GetViewInfo()->ClientRect.Bottom - inner.Bottom, 3) << "room below the inner edit";
+  for (TColor colour : {clYellow, clAqua}) {
+    edit->Style()->SetColor(colour);
+    Application->ProcessMessages();
+    UpdateWindow(edit->Handle());
+    TBitmap* shown = GetWindowBuffer(edit->Handle());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->PixelColor(inner.Left + 5, inner.Bottom + 2), ColorToRGB(colour) & 0xFFFFFF);
   }
 }
 

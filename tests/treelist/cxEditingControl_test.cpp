@@ -39,7 +39,7 @@ constexpr Integer kColumnWidth = 60;
 // Answers a hint for every point of the cell.
 class TTestViewInfo : public TcxCustomEditViewInfo {
   KORVANE_CLASS(TTestViewInfo, TcxCustomEditViewInfo)
-  bool QueryHintWithRect(const TPoint&, String& AText, TRect& ARect) override {
+  bool QueryHintWithRect(const TPoint&, String& AText, TRect& ARect, const TRect* = nullptr) override {
     AText = u"whole text";
     ARect = TRect{0, 0, 70, 16};
     return true;

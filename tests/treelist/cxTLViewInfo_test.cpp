@@ -618,6 +618,40 @@ TEST(TreeListHeaders, AHintShowsACaptionThatDoesNotFit) {
 
 // ---- Cells --------------------------------------------------------------------------------------
 
+// A cell whose text fits the cell but runs past the control's right edge
+// wants a hint: only the part of the cell inside the control shows.
+TEST(TreeListCells, AHintShowsATextCutByTheControlsEdge) {
+  TTreeViewFixture F;
+  const String Note = u"a note that runs past the control";
+  F.A->SetValues(TTreeViewFixture::NoteItem, Variant(Note));
+  TBitmap Measure(1, 1, pf24bit);
+  Measure.Canvas()->SetFont(F.Tree->Font());
+  const Integer TextWidth = Measure.Canvas()->TextWidth(Note);
+  F.Column(1)->SetWidth(TextWidth + 40);
+  F.Tree->LayoutChanged();
+  TcxTreeListEditCellViewInfo* Cell = F.Row(F.A)->CellOfColumn(F.Column(1));
+  // The control's edge halfway along the text.
+  F.Tree->SetWidth(Cell->DisplayRect().Left + TextWidth / 2);
+  F.Tree->LayoutChanged();
+  Cell = F.Row(F.A)->CellOfColumn(F.Column(1));
+  const TRect R = Cell->DisplayRect();
+  ASSERT_GT(R.Right, F.Tree->ClientWidth()) << "the cell runs past the control";
+  ASSERT_LT(R.Left + TextWidth, R.Right - 10) << "the text fits the cell";
+  ASSERT_GT(R.Left + TextWidth, F.Tree->ClientWidth()) << "the text runs past the control";
+  String Text;
+  bool Below = true;
+  TRect TextRect{};
+  EXPECT_TRUE(Cell->NeedShowHint(nullptr, TPoint{R.Left + 5, (R.Top + R.Bottom) / 2}, Text, Below, TextRect));
+  EXPECT_EQ(Text, Note);
+  // Wide enough to show the whole cell: no hint.
+  F.Tree->SetWidth(R.Right + 20);
+  F.Tree->LayoutChanged();
+  Cell = F.Row(F.A)->CellOfColumn(F.Column(1));
+  Text.clear();
+  EXPECT_FALSE(Cell->NeedShowHint(nullptr, TPoint{R.Left + 5, (R.Top + R.Bottom) / 2}, Text, Below, TextRect));
+}
+
+
 // Edit buttons follow the column's own setting, else the view's; with
 // "focused" every cell of the focused node's row shows them, not only the
 // focused cell. The preview never shows them.
