@@ -833,7 +833,11 @@ void TcxCustomTreeListControl::DeleteSelection() {
   if (IsMultiSelect()) List = SelectionList();
   if (List.empty())
     if (TcxTreeListNode* Focused = FocusedNode()) List.push_back(Focused);
-  if (!List.empty()) DeleteNodes(std::move(List));
+  if (List.empty()) return;
+  // The focused row is remembered before the update holds the layout back.
+  if (!IsLocked()) SaveFocusedPosition();
+  TUpdateGuard Guard(this);
+  DeleteNodes(std::move(List));
 }
 
 TcxTreeListNode* TcxCustomTreeListControl::GetFirstNode() const { return Nodes()->Root()->GetFirstChild(); }

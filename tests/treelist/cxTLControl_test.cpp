@@ -661,4 +661,31 @@ TEST(TreeListColumn, StoredPropertiesRoundTripByName) {
   EXPECT_EQ(C->GetStoredName(), u"colName");
 }
 
+// The control is stored under its name with its columns and bands as the
+// stored children; a stored column it lacks is made only for the class of
+// its own columns.
+TEST(TreeListControl, StoredLayoutNamesChildrenAndMissingColumns) {
+  TTree T;
+  T.List.SetName(u"tlMeta");
+  EXPECT_EQ(T.List.GetStoredName(), u"tlMeta");
+  TcxTreeListColumn* Second = T.List.CreateColumn();
+  std::vector<TPersistent*> Children;
+  T.List.GetStoredChildren(Children);
+  ASSERT_EQ(T.List.Bands()->Count(), 1);
+  EXPECT_EQ(Children, (std::vector<TPersistent*>{T.Name, Second, T.List.Bands()->Items(0)}));
+
+  TcxTreeListColumn* Made = T.List.CreateStoredColumn(u"colNote", u"TcxTreeListColumn");
+  ASSERT_NE(Made, nullptr);
+  EXPECT_EQ(Made->GetStoredName(), u"colNote");
+  EXPECT_EQ(T.List.ColumnCount(), 3);
+  EXPECT_EQ(T.List.GetColumn(2), Made);
+  EXPECT_EQ(T.List.LockCount(), 0);
+  // Another class, or a name no component may carry: no column is left.
+  EXPECT_EQ(T.List.CreateStoredColumn(u"colOther", u"TcxOtherColumn"), nullptr);
+  EXPECT_THROW(T.List.CreateStoredColumn(u"not a name", u"TcxTreeListColumn"), EComponentError);
+  EXPECT_EQ(T.List.ColumnCount(), 3);
+  EXPECT_EQ(T.List.ItemCount(), 3);
+  EXPECT_EQ(T.List.LockCount(), 0);
+}
+
 }  // namespace
