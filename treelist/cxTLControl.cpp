@@ -162,6 +162,10 @@ TcxTreeListAutoWidthItem TcxTreeListColumn::GetAutoWidthItem() const {
   return TcxTreeListAutoWidthItem{FWidth, FMinWidth, !Options()->Sizing()};
 }
 
+std::unique_ptr<TcxTreeListColumnViewInfo> TcxTreeListColumn::CreateViewInfo() {
+  return std::make_unique<TcxTreeListColumnViewInfo>();
+}
+
 TcxCustomTreeListControl* TcxTreeListColumn::TreeList() const {
   return dynamic_cast<TcxCustomTreeListControl*>(EditingControl());
 }

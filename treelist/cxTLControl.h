@@ -22,6 +22,7 @@
 class TcxCustomTreeListControl;
 class TcxTreeListBand;
 class TcxTreeListBands;
+class TcxTreeListColumnViewInfo;
 class TcxTreeListViewInfo;
 class TcxTreeListHitTest;
 class TcxTreeListCustomizing;
@@ -300,6 +301,9 @@ class TcxTreeListColumn : public TcxCustomInplaceEditContainer, public IcxDragSi
   // The column's share in fitting its band row: its width and minimum,
   // fixed (keeping its width) without Options.Sizing.
   virtual TcxTreeListAutoWidthItem GetAutoWidthItem() const;
+  // The view info a layout places the column's header and footer item
+  // with; a descendant makes its own class.
+  virtual std::unique_ptr<TcxTreeListColumnViewInfo> CreateViewInfo();
 
 protected:
   // The position object; a descendant makes its own class.
