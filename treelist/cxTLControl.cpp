@@ -658,6 +658,28 @@ void TcxCustomTreeListControl::FlattenColumnPositions() {
 
 TcxTreeListColumn* TcxCustomTreeListControl::CreateColumn() { return CreateColumn(nullptr); }
 
+void TcxCustomTreeListControl::GetStoredChildren(std::vector<TPersistent*>& AChildren) const {
+  for (Integer I = 0; I < ItemCount(); ++I)
+    if (TcxTreeListColumn* Column = GetColumn(I)) AChildren.push_back(Column);
+  for (Integer I = 0; I < FBands->Count(); ++I) AChildren.push_back(FBands->Items(I));
+}
+
+TcxTreeListColumn* TcxCustomTreeListControl::CreateStoredColumn(const String& AObjectName, const String& AClassName) {
+  TUpdateGuard Guard(this);
+  TcxTreeListColumn* Column = CreateColumn();
+  try {
+    if (AClassName == Column->ClassName()) {
+      Column->SetName(AObjectName);
+      return Column;
+    }
+  } catch (...) {
+    delete Column;
+    throw;
+  }
+  delete Column;
+  return nullptr;
+}
+
 TcxTreeListColumn* TcxCustomTreeListControl::GetColumn(Integer AIndex) const {
   // An item of another kind (a plain container item) is no column.
   return AIndex >= 0 && AIndex < ItemCount() ? dynamic_cast<TcxTreeListColumn*>(GetControlItem(AIndex)) : nullptr;

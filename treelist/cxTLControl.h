@@ -651,6 +651,18 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   // the bands' total width.
   Integer ApplyAutoWidth(Integer AWidth);
 
+  // ---- Stored layout ----
+  // The name the control's layout is stored under: its Name.
+  virtual String GetStoredName() const { return Name(); }
+  // What is stored with the control's layout, each under its own stored
+  // name and values: the columns in item order, then the bands.
+  virtual void GetStoredChildren(std::vector<TPersistent*>& AChildren) const;
+  // A column for a stored one the control lacks: made (by CreateColumn) and
+  // named AObjectName when AClassName is the class of the columns the
+  // control makes; none otherwise. A name that no component may carry
+  // leaves no column behind.
+  virtual TcxTreeListColumn* CreateStoredColumn(const String& AObjectName, const String& AClassName);
+
   // ---- Bands ----
   TcxTreeListBands* Bands() const { return FBands.get(); }
   // A new column in ABand (none: the first band, made when there is none).

@@ -12,6 +12,7 @@
 #include "platform/gui/imagelist.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/sysutils.h"
+#include "treelist/cxTLBands.h"
 #include "treelist/cxTLControl.h"
 
 namespace {
@@ -140,6 +141,33 @@ TEST(TreeListControl, DeleteSelectionTakesTheSelectionOrElseTheFocusedNode) {
     T.List.DeleteSelection();
     EXPECT_EQ(T.List.AbsoluteNodeCount(), 5);
   }
+}
+
+// DeleteSelection hands its list to DeleteNodes inside an update of its own,
+// so that the whole deletion is laid out once; the focus still moves to the
+// row that takes the deleted one's place.
+class TDeleteNotingList : public TcxCustomTreeListControl {
+  KORVANE_CLASS(TDeleteNotingList, TcxCustomTreeListControl)
+  using TcxCustomTreeListControl::TcxCustomTreeListControl;
+  void DeleteNodes(std::vector<TcxTreeListNode*> AList) override {
+    LocksSeen.push_back(LockCount());
+    TcxCustomTreeListControl::DeleteNodes(std::move(AList));
+  }
+  std::vector<Integer> LocksSeen;
+};
+
+TEST(TreeListControl, DeleteSelectionDeletesInsideAnUpdate) {
+  TDeleteNotingList List(nullptr);
+  List.CreateColumn();
+  TcxTreeListNode* A = List.AddNode(nullptr, nullptr, tlamAddChild);
+  List.AddNode(nullptr, nullptr, tlamAddChild);
+  List.AddNode(nullptr, nullptr, tlamAddChild);
+  List.SetFocusedNode(A);
+  List.DeleteSelection();
+  EXPECT_EQ(List.LocksSeen, std::vector<Integer>{1});
+  EXPECT_EQ(List.LockCount(), 0);
+  EXPECT_EQ(List.AbsoluteNodeCount(), 2);
+  EXPECT_EQ(List.FocusedNode(), List.GetFirstNode());
 }
 
 TEST(TreeListControl, SelectNodeNeedsMultiSelection) {
