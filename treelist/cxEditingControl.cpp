@@ -379,6 +379,18 @@ std::unique_ptr<TcxCustomControlPainter> TcxCustomControlViewInfo::CreatePainter
 TcxCustomControlViewInfo::~TcxCustomControlViewInfo() = default;
 
 void TcxCustomControlViewInfo::Calculate() {
+  TcxBrushCache* Brushes = FControl->BrushCache();
+  Brushes->Lock();
+  try {
+    CalculateUnderLock();
+  } catch (...) {
+    Brushes->Unlock();
+    throw;
+  }
+  Brushes->Unlock();
+}
+
+void TcxCustomControlViewInfo::CalculateUnderLock() {
   if (FState & cvisStylesChanged) {
     FState &= ~cvisStylesChanged;
     CalcDefaultEditHeight();
@@ -427,6 +439,7 @@ TcxEditingControl::TcxEditingControl(TComponent* AOwner) : TcxControl(AOwner) {
 
 void TcxEditingControl::CreateSubobjects() {
   FStyles = CreateStyles();
+  FBrushCache = std::make_unique<TcxBrushCache>();
   // The style the cells' editor views share; its look and feel follows the
   // control's.
   FEditStyle = std::make_unique<TcxEditStyle>(nullptr, false);
@@ -490,6 +503,7 @@ void TcxEditingControl::DestroyControl() {
 
 void TcxEditingControl::DestroySubobjects() {
   FViewInfo.reset();
+  FBrushCache.reset();
   FController.reset();
   FMeasureEditStyle.reset();
   FEditStyle.reset();

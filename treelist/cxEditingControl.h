@@ -11,6 +11,7 @@
 #include "editors/cxEditStyles.h"
 #include "editors/cxEditViewInfo.h"
 #include "foundation/cxControls.h"
+#include "foundation/cxGraphics.h"
 #include "foundation/cxStyles.h"
 #include "platform/gui/bitmap.h"
 #include "treelist/cxControlController.h"
@@ -268,6 +269,8 @@ protected:
   std::vector<TcxEditCellViewInfo*> FEditCells;
 
 private:
+  // Calculate's work, while the control's brush cache is locked.
+  void CalculateUnderLock();
   // Room for this many cells is made at once.
   static constexpr size_t InitialCellCapacity = 1024;
   TcxEditingControl* FControl;
@@ -361,6 +364,9 @@ class TcxEditingControl : public TcxControl, public IcxEditingControl, public Ic
   bool UpdateAction(TBasicAction* Action) override;
   TcxEditingController* EditingController() const { return FController->EditingController(); }
   TcxCustomControlViewInfo* ViewInfo() const { return FViewInfo.get(); }
+  // Locked while the view info is calculated: a brush released meanwhile
+  // stays until the calculation ends.
+  TcxBrushCache* BrushCache() const { return FBrushCache.get(); }
   TcxCustomEditStyle* EditStyle() const { return FEditStyle.get(); }
   // The style editors are measured in: the cells' edit style (its look and
   // feel follows the control's) in AFont, showing the buttons ATransparency
@@ -468,8 +474,8 @@ protected:
   // The styles; a descendant substitutes its own class.
   virtual std::unique_ptr<TcxCustomControlStyles> CreateStyles();
   virtual std::unique_ptr<TcxControlDataController> CreateDataController();
-  // Frees what CreateSubobjects made: view info, controller, edit style,
-  // data controller, styles (the destructor calls it once the items are
+  // Frees what CreateSubobjects made: view info, brush cache, controller,
+  // edit style, data controller, styles (the destructor calls it once the items are
   // detached).
   virtual void DestroySubobjects();
   // What the destructor does: editing ends, the items are detached and the
@@ -568,6 +574,7 @@ private:
   std::unique_ptr<TcxCustomEditStyle> FEditStyle;
   std::unique_ptr<TcxCustomEditStyle> FMeasureEditStyle;
   std::unique_ptr<TcxCustomControlController> FController;
+  std::unique_ptr<TcxBrushCache> FBrushCache;
   std::unique_ptr<TcxCustomControlViewInfo> FViewInfo;
   std::unique_ptr<TcxDragImageHelper> FDragImage;
   TPoint FDragPos{-1, -1};

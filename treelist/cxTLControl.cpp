@@ -162,6 +162,10 @@ TcxTreeListAutoWidthItem TcxTreeListColumn::GetAutoWidthItem() const {
   return TcxTreeListAutoWidthItem{FWidth, FMinWidth, !Options()->Sizing()};
 }
 
+std::unique_ptr<TcxTreeListColumnViewInfo> TcxTreeListColumn::CreateViewInfo() {
+  return std::make_unique<TcxTreeListColumnViewInfo>();
+}
+
 TcxCustomTreeListControl* TcxTreeListColumn::TreeList() const {
   return dynamic_cast<TcxCustomTreeListControl*>(EditingControl());
 }
@@ -654,6 +658,28 @@ void TcxCustomTreeListControl::FlattenColumnPositions() {
 
 TcxTreeListColumn* TcxCustomTreeListControl::CreateColumn() { return CreateColumn(nullptr); }
 
+void TcxCustomTreeListControl::GetStoredChildren(std::vector<TPersistent*>& AChildren) const {
+  for (Integer I = 0; I < ItemCount(); ++I)
+    if (TcxTreeListColumn* Column = GetColumn(I)) AChildren.push_back(Column);
+  for (Integer I = 0; I < FBands->Count(); ++I) AChildren.push_back(FBands->Items(I));
+}
+
+TcxTreeListColumn* TcxCustomTreeListControl::CreateStoredColumn(const String& AObjectName, const String& AClassName) {
+  TUpdateGuard Guard(this);
+  TcxTreeListColumn* Column = CreateColumn();
+  try {
+    if (AClassName == Column->ClassName()) {
+      Column->SetName(AObjectName);
+      return Column;
+    }
+  } catch (...) {
+    delete Column;
+    throw;
+  }
+  delete Column;
+  return nullptr;
+}
+
 TcxTreeListColumn* TcxCustomTreeListControl::GetColumn(Integer AIndex) const {
   // An item of another kind (a plain container item) is no column.
   return AIndex >= 0 && AIndex < ItemCount() ? dynamic_cast<TcxTreeListColumn*>(GetControlItem(AIndex)) : nullptr;
@@ -833,7 +859,11 @@ void TcxCustomTreeListControl::DeleteSelection() {
   if (IsMultiSelect()) List = SelectionList();
   if (List.empty())
     if (TcxTreeListNode* Focused = FocusedNode()) List.push_back(Focused);
-  if (!List.empty()) DeleteNodes(std::move(List));
+  if (List.empty()) return;
+  // The focused row is remembered before the update holds the layout back.
+  if (!IsLocked()) SaveFocusedPosition();
+  TUpdateGuard Guard(this);
+  DeleteNodes(std::move(List));
 }
 
 TcxTreeListNode* TcxCustomTreeListControl::GetFirstNode() const { return Nodes()->Root()->GetFirstChild(); }

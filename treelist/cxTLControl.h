@@ -22,6 +22,7 @@
 class TcxCustomTreeListControl;
 class TcxTreeListBand;
 class TcxTreeListBands;
+class TcxTreeListColumnViewInfo;
 class TcxTreeListViewInfo;
 class TcxTreeListHitTest;
 class TcxTreeListCustomizing;
@@ -300,6 +301,9 @@ class TcxTreeListColumn : public TcxCustomInplaceEditContainer, public IcxDragSi
   // The column's share in fitting its band row: its width and minimum,
   // fixed (keeping its width) without Options.Sizing.
   virtual TcxTreeListAutoWidthItem GetAutoWidthItem() const;
+  // The view info a layout places the column's header and footer item
+  // with; a descendant makes its own class.
+  virtual std::unique_ptr<TcxTreeListColumnViewInfo> CreateViewInfo();
 
 protected:
   // The position object; a descendant makes its own class.
@@ -646,6 +650,18 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   // over their columns; a column without Sizing keeps its width. Answers
   // the bands' total width.
   Integer ApplyAutoWidth(Integer AWidth);
+
+  // ---- Stored layout ----
+  // The name the control's layout is stored under: its Name.
+  virtual String GetStoredName() const { return Name(); }
+  // What is stored with the control's layout, each under its own stored
+  // name and values: the columns in item order, then the bands.
+  virtual void GetStoredChildren(std::vector<TPersistent*>& AChildren) const;
+  // A column for a stored one the control lacks: made (by CreateColumn) and
+  // named AObjectName when AClassName is the class of the columns the
+  // control makes; none otherwise. A name that no component may carry
+  // leaves no column behind.
+  virtual TcxTreeListColumn* CreateStoredColumn(const String& AObjectName, const String& AClassName);
 
   // ---- Bands ----
   TcxTreeListBands* Bands() const { return FBands.get(); }

@@ -893,7 +893,7 @@ void TcxTreeListViewInfo::CalculateHeaders() {
       Integer ColumnX = X0;
       for (Integer C = 0; C < Row->Count(); ++C) {
         TcxTreeListColumn* Column = Row->Items(C);
-        auto ColumnInfo = std::make_unique<TcxTreeListColumnViewInfo>();
+        std::unique_ptr<TcxTreeListColumnViewInfo> ColumnInfo = Column->CreateViewInfo();
         ColumnInfo->Column = Column;
         ColumnInfo->ColumnX = ColumnX;
         ColumnInfo->ColumnLine = Line;

@@ -927,6 +927,68 @@ TEST(EditingControl, TheOptionsAreMadeFirstAndFreedLast) {
   EXPECT_EQ(GCompanionLog, Expected);
 }
 
+// The companions are made in the order styles, brush cache, controller, data
+// controller, view info and freed as view info, brush cache, controller,
+// data controller, styles: each notes whether the brush cache is there.
+class TCacheLoggedList : public TcxExtEditingControl {
+  KORVANE_CLASS(TCacheLoggedList, TcxExtEditingControl)
+  explicit TCacheLoggedList(TComponent* AOwner) : TcxExtEditingControl(AOwner) { CreateSubobjects(); }
+  void Note(const std::string& AWhat) { GCompanionLog.push_back(AWhat + (BrushCache() ? " +cache" : " -cache")); }
+
+protected:
+  template <class TBase> struct TNoted : TBase {
+    template <class... A>
+    TNoted(TCacheLoggedList* AList, std::string AName, A... Args) : TBase(Args...), List(AList), Name(AName) {
+      List->Note(Name + " made");
+    }
+    ~TNoted() override { List->Note(Name + " freed"); }
+    TCacheLoggedList* List;
+    std::string Name;
+  };
+  std::unique_ptr<TcxCustomControlStyles> CreateStyles() override {
+    return std::make_unique<TNoted<TcxCustomControlStyles>>(this, "styles", this);
+  }
+  std::unique_ptr<TcxCustomControlController> CreateController() override {
+    return std::make_unique<TNoted<TTestController>>(this, "controller", this);
+  }
+  std::unique_ptr<TcxControlDataController> CreateDataController() override {
+    return std::make_unique<TNoted<TcxControlDataController>>(this, "data controller", this, this);
+  }
+  std::unique_ptr<TcxCustomControlViewInfo> CreateViewInfo() override {
+    return std::make_unique<TNoted<TTestListViewInfo>>(this, "view info", this);
+  }
+};
+
+TEST(EditingControl, TheBrushCacheStandsBetweenTheStylesAndTheControllerAndOutlivesTheViewInfo) {
+  EnsureGuiRuntime();
+  GCompanionLog.clear();
+  auto* List = new TCacheLoggedList(nullptr);
+  List->Free();
+  const std::vector<std::string> Expected{
+      "styles made -cache",        "controller made +cache", "data controller made +cache", "view info made +cache",
+      "view info freed +cache",    "controller freed -cache", "data controller freed -cache", "styles freed -cache"};
+  EXPECT_EQ(GCompanionLog, Expected);
+}
+
+// The view info is calculated with the brush cache locked: a brush released
+// meanwhile stays in the cache until the calculation ends.
+TEST(EditingControl, TheViewInfoIsCalculatedUnderTheBrushCachesLock) {
+  TListFixture F;
+  TcxBrushCache* Cache = F.List->BrushCache();
+  ASSERT_NE(Cache, nullptr);
+  Cache->AddColor(clLime);
+  std::vector<Integer> Seen;
+  F.List->ListViewInfo()->OnCalculated = [&] {
+    Seen.push_back(Cache->LockCount());
+    Cache->ReleaseColor(clLime);
+    Seen.push_back(Cache->Count());
+  };
+  F.List->LayoutChanged();
+  EXPECT_EQ(Seen, (std::vector<Integer>{1, 1}));
+  EXPECT_EQ(Cache->LockCount(), 0);
+  EXPECT_EQ(Cache->Count(), 0);
+}
+
 TEST(EditingControl, AddingOrRemovingAnItemLaysTheControlOut) {
   TListFixture F;
   auto Added = std::make_unique<TTestColumn>(nullptr);

@@ -12,6 +12,7 @@
 #include "platform/gui/imagelist.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/sysutils.h"
+#include "treelist/cxTLBands.h"
 #include "treelist/cxTLControl.h"
 
 namespace {
@@ -140,6 +141,33 @@ TEST(TreeListControl, DeleteSelectionTakesTheSelectionOrElseTheFocusedNode) {
     T.List.DeleteSelection();
     EXPECT_EQ(T.List.AbsoluteNodeCount(), 5);
   }
+}
+
+// DeleteSelection hands its list to DeleteNodes inside an update of its own,
+// so that the whole deletion is laid out once; the focus still moves to the
+// row that takes the deleted one's place.
+class TDeleteNotingList : public TcxCustomTreeListControl {
+  KORVANE_CLASS(TDeleteNotingList, TcxCustomTreeListControl)
+  using TcxCustomTreeListControl::TcxCustomTreeListControl;
+  void DeleteNodes(std::vector<TcxTreeListNode*> AList) override {
+    LocksSeen.push_back(LockCount());
+    TcxCustomTreeListControl::DeleteNodes(std::move(AList));
+  }
+  std::vector<Integer> LocksSeen;
+};
+
+TEST(TreeListControl, DeleteSelectionDeletesInsideAnUpdate) {
+  TDeleteNotingList List(nullptr);
+  List.CreateColumn();
+  TcxTreeListNode* A = List.AddNode(nullptr, nullptr, tlamAddChild);
+  List.AddNode(nullptr, nullptr, tlamAddChild);
+  List.AddNode(nullptr, nullptr, tlamAddChild);
+  List.SetFocusedNode(A);
+  List.DeleteSelection();
+  EXPECT_EQ(List.LocksSeen, std::vector<Integer>{1});
+  EXPECT_EQ(List.LockCount(), 0);
+  EXPECT_EQ(List.AbsoluteNodeCount(), 2);
+  EXPECT_EQ(List.FocusedNode(), List.GetFirstNode());
 }
 
 TEST(TreeListControl, SelectNodeNeedsMultiSelection) {
@@ -659,6 +687,33 @@ TEST(TreeListColumn, StoredPropertiesRoundTripByName) {
   EXPECT_EQ(C->GetStoredName(), u"TcxTreeListColumn" + IntToStr(C->ItemIndex()));
   C->SetName(u"colName");
   EXPECT_EQ(C->GetStoredName(), u"colName");
+}
+
+// The control is stored under its name with its columns and bands as the
+// stored children; a stored column it lacks is made only for the class of
+// its own columns.
+TEST(TreeListControl, StoredLayoutNamesChildrenAndMissingColumns) {
+  TTree T;
+  T.List.SetName(u"tlMeta");
+  EXPECT_EQ(T.List.GetStoredName(), u"tlMeta");
+  TcxTreeListColumn* Second = T.List.CreateColumn();
+  std::vector<TPersistent*> Children;
+  T.List.GetStoredChildren(Children);
+  ASSERT_EQ(T.List.Bands()->Count(), 1);
+  EXPECT_EQ(Children, (std::vector<TPersistent*>{T.Name, Second, T.List.Bands()->Items(0)}));
+
+  TcxTreeListColumn* Made = T.List.CreateStoredColumn(u"colNote", u"TcxTreeListColumn");
+  ASSERT_NE(Made, nullptr);
+  EXPECT_EQ(Made->GetStoredName(), u"colNote");
+  EXPECT_EQ(T.List.ColumnCount(), 3);
+  EXPECT_EQ(T.List.GetColumn(2), Made);
+  EXPECT_EQ(T.List.LockCount(), 0);
+  // Another class, or a name no component may carry: no column is left.
+  EXPECT_EQ(T.List.CreateStoredColumn(u"colOther", u"TcxOtherColumn"), nullptr);
+  EXPECT_THROW(T.List.CreateStoredColumn(u"not a name", u"TcxTreeListColumn"), EComponentError);
+  EXPECT_EQ(T.List.ColumnCount(), 3);
+  EXPECT_EQ(T.List.ItemCount(), 3);
+  EXPECT_EQ(T.List.LockCount(), 0);
 }
 
 }  // namespace

@@ -901,3 +901,58 @@ TEST(TreeListLayout, RowsAreLaidOutInsideTheLayoutsOwnUpdate) {
   ASSERT_NE(F.Row(F.C), nullptr);
   EXPECT_EQ(F.Row(F.C)->RowIndex, 5);
 }
+
+namespace {
+
+// A column that lays itself out with a view info class of its own.
+class TMarkedColumnViewInfo : public TcxTreeListColumnViewInfo {
+  KORVANE_CLASS(TMarkedColumnViewInfo, TcxTreeListColumnViewInfo)
+};
+
+class TMarkedColumn : public TcxTreeListColumn {
+  KORVANE_CLASS(TMarkedColumn, TcxTreeListColumn)
+  using TcxTreeListColumn::TcxTreeListColumn;
+  std::unique_ptr<TcxTreeListColumnViewInfo> CreateViewInfo() override {
+    ++ViewInfosMade;
+    return std::make_unique<TMarkedColumnViewInfo>();
+  }
+  Integer ViewInfosMade = 0;
+};
+
+class TMarkedTreeList : public TcxCustomTreeListControl {
+  KORVANE_CLASS(TMarkedTreeList, TcxCustomTreeListControl)
+  using TcxCustomTreeListControl::TcxCustomTreeListControl;
+
+protected:
+  std::unique_ptr<TcxTreeListColumn> NewColumn() override { return std::make_unique<TMarkedColumn>(this); }
+};
+
+}  // namespace
+
+// Every layout asks each shown column for the view info its header and
+// footer item are placed with.
+TEST(TreeListLayout, EachShownColumnMakesTheViewInfoItIsLaidOutWith) {
+  EnsureGuiRuntime();
+  auto* Form = new TForm(nullptr);
+  Form->SetBounds(50, 50, 400, 300);
+  auto* Tree = new TMarkedTreeList(Form);
+  Tree->SetBounds(10, 10, 320, 200);
+  Tree->SetParent(Form);
+  auto* First = static_cast<TMarkedColumn*>(Tree->CreateColumn());
+  auto* Second = static_cast<TMarkedColumn*>(Tree->CreateColumn());
+  Second->SetWidth(80);
+  Form->Show();
+  Application->ProcessMessages();
+  const Integer Made = First->ViewInfosMade;
+  Tree->LayoutChanged();
+  EXPECT_EQ(First->ViewInfosMade, Made + 1);
+  TcxTreeListBandViewInfo* Band = Tree->TreeListViewInfo()->BandViewInfo(First->Band());
+  ASSERT_NE(Band, nullptr);
+  ASSERT_EQ(Band->Columns.size(), 2u);
+  for (const auto& Info : Band->Columns) EXPECT_TRUE(Info->InheritsFrom(TMarkedColumnViewInfo::StaticClass()));
+  EXPECT_EQ(Band->Columns[1]->Column, Second);
+  EXPECT_EQ(Band->Columns[1]->ColumnX, Band->Columns[0]->ColumnX + First->DisplayWidth());
+  EXPECT_EQ(Band->Columns[1]->Header, Tree->TreeListViewInfo()->ColumnHeader(Second));
+  Form->Free();
+  Application->ProcessMessages();
+}
