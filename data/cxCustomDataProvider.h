@@ -70,6 +70,10 @@ public:
   TcxCustomDataController* DataController() const { return FOwner; }
 
   // ---- State ----
+  // Asked for while the controller groups its rows: a provider that keeps
+  // a window of records (grid mode) loads all of them instead.
+  void SetLoadAllRecords(bool AValue) { FLoadAllRecords = AValue; }
+  bool LoadAllRecords() const { return FLoadAllRecords; }
   virtual bool CanUseRecordSource() { return true; }
   virtual bool IsGridMode() { return false; }
   virtual bool IsSourceActive() { return false; }
@@ -253,6 +257,7 @@ protected:
   bool FInUpdate = false;
   bool FDataChangedLocked = false;
   bool FFieldsRecreated = false;
+  bool FLoadAllRecords = false;
   Integer FLocateCount = 0;
   Integer FLockCount = 0;
   Integer FLoadCount = 0;

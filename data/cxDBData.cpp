@@ -241,7 +241,7 @@ std::vector<TcxDBDataProvider*> TcxDBDataProvider::ProvidersOnSameDataSet() {
 
 bool TcxDBDataProvider::IsGridMode() {
   TDataSet* DS = DataSet();
-  return DBDataController()->DataModeController()->GridMode() && DS != nullptr;
+  return DBDataController()->DataModeController()->GridMode() && DS != nullptr && !LoadAllRecords();
 }
 
 bool TcxDBDataProvider::IsSourceActive() { return DataSet() && DataSet()->State() != dsInactive; }
