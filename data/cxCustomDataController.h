@@ -19,7 +19,9 @@
 #include "data/cxCustomDataProvider.h"
 #include "data/cxDataControllerConsts.h"
 #include "data/cxDataControllerInfo.h"
+#include "data/cxDataFilterBinding.h"
 #include "data/cxDataStorage.h"
+#include "platform/rtl/collection.h"
 #include "platform/rtl/component.h"
 #include "platform/rtl/events.h"
 #include "platform/rtl/object.h"
@@ -199,6 +201,14 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   // RecreateProvider / RecreateSummary from its own constructor.
   virtual TcxCustomDataProviderClass ProviderClass() const { return TcxCustomDataProvider::StaticClass(); }
   virtual TClass SummaryClass() const;
+  // The classes of the parts the controller makes: its data fields, its
+  // filter criteria (the main filter and those of CreateFilter), its
+  // relations, and the summary's items and group item links.
+  virtual TcxCustomDataFieldClass FieldClass() const { return TcxCustomDataField::StaticClass(); }
+  virtual TcxDataFilterCriteriaClass FilterCriteriaClass() const { return TcxDataFilterCriteria::StaticClass(); }
+  virtual TClass RelationClass() const;
+  virtual TCollectionItemClass SummaryItemClass() const;
+  virtual TCollectionItemClass SummaryGroupItemLinkClass() const;
 
   // ---- Options ----
   TcxDataControllerOptions GetOptions() const { return FOptions; }
@@ -442,6 +452,9 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   virtual void SetItemSortByDisplayText(Integer AItemIndex, bool AValue);
   // Whether the item sorts (and groups) by display text: its setting.
   virtual bool IsItemDisplayTextSorted(Integer AItemIndex, bool ACompareDisplayTexts) const;
+  // Whether the item's values are ordered as texts: it sorts by display
+  // text, or its values are strings (the filter's value list).
+  virtual bool IsItemSortedByDisplayTextOrString(Integer AItemIndex) const;
   bool IsGrouped() const;
 
   // ---- Comparison used by sorting, grouping and locating ----
@@ -479,6 +492,8 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   virtual void SelectFromAnchor(Integer ARowIndex, bool AKeepSelection);
   void SyncSelected();
   void SelectFocusedOnly();
+  // The selection notice went out (nothing here).
+  virtual void SelectionChanged() {}
   virtual bool CanSelectRow(Integer) { return true; }
   virtual void ForEachRow(bool ASelectedOnly, const TcxDataControllerEachRowProc& AProc);
   virtual bool FocusSelectedRow(Integer ASelectedIndex);
@@ -532,6 +547,7 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   virtual void DoBeforePost() { OnBeforePost(this); }
   virtual void DoNewRecord(Integer ARecordIndex) { OnNewRecord(this, ARecordIndex); }
   virtual bool DoFilterRecord(Integer ARecordIndex);
+  virtual bool HasFilterRecordHandler() const { return bool(OnFilterRecord); }
   virtual void DoDataChanged();
 
   // ---- Filtering ----
@@ -587,6 +603,8 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   TcxDataSortOrder SortBySummaryOrder() const { return FSortBySummaryOrder == soNone ? soAscending : FSortBySummaryOrder; }
   void SetSortBySummary(TcxDataSummaryItem* AItem, TcxDataSortOrder AOrder);
   bool HasSortBySummary() const;
+  // With one grouping level, orders the groups by the sort-by-summary item.
+  virtual void SortGroupsBySummary();
 
   // ---- Bookmark ----
   void SetBookmarkToFocused();

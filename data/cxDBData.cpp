@@ -1091,7 +1091,7 @@ TcxFilterOperatorClass TcxDBDataFilterCriteriaItem::GetFilterOperatorClass() {
   return Result;
 }
 
-TcxDBDataFilterCriteria::TcxDBDataFilterCriteria(TcxDBDataController* ADataController)
+TcxDBDataFilterCriteria::TcxDBDataFilterCriteria(TcxCustomDataController* ADataController)
     : TcxDataFilterCriteria(ADataController) {}
 
 TcxDBDataController* TcxDBDataFilterCriteria::DBDataController() const {
@@ -1449,7 +1449,7 @@ TcxDBDataController::TcxDBDataController(TComponent* AOwner) : TcxCustomDataCont
   FFieldNotifier = std::make_unique<TcxDBFieldNotifier>(this);
   FDataModeController = std::make_unique<TcxDBDataModeController>(this);
   FDBSelection = std::make_unique<TcxDBDataSelection>(this);
-  FFilter = std::make_unique<TcxDBDataFilterCriteria>(this);
+  FFilter.reset(FilterCriteriaClass()->Create(this));
   RecreateProvider();
 }
 
@@ -1472,7 +1472,8 @@ TcxDBDataFilterCriteria* TcxDBDataController::DBFilter() const { return static_c
 
 TObject* TcxDBDataController::GetItem(Integer AIndex) const { return inherited::GetItemField(AIndex)->Item(); }
 
-TcxCustomDataField* TcxDBDataController::CreateField() { return new TcxDBDataField(FFields.get()); }
+TcxCustomDataFieldClass TcxDBDataController::FieldClass() const { return TcxDBDataField::StaticClass(); }
+TClass TcxDBDataController::RelationClass() const { return TcxDBDataRelation::StaticClass(); }
 
 void TcxDBDataController::Assign(TPersistent* ASource) {
   inherited::Assign(ASource);

@@ -317,7 +317,8 @@ class TcxDBDataFilterCriteriaItem : public TcxDataFilterCriteriaItem {
 
 class TcxDBDataFilterCriteria : public TcxDataFilterCriteria {
   KORVANE_CLASS(TcxDBDataFilterCriteria, TcxDataFilterCriteria)
-  explicit TcxDBDataFilterCriteria(TcxDBDataController* ADataController);
+  // Made for a dataset controller only.
+  explicit TcxDBDataFilterCriteria(TcxCustomDataController* ADataController);
 
   void Assign(TPersistent* ASource) override;
   void AssignEvents(TPersistent* ASource) override;
@@ -447,6 +448,9 @@ class TcxDBDataController : public TcxCustomDataController {
   void Assign(TPersistent* ASource) override;
   TObject* GetItem(Integer AIndex) const override;
   TcxCustomDataProviderClass ProviderClass() const override { return TcxDBDataProvider::StaticClass(); }
+  TcxCustomDataFieldClass FieldClass() const override;
+  TcxDataFilterCriteriaClass FilterCriteriaClass() const override { return TcxDBDataFilterCriteria::StaticClass(); }
+  TClass RelationClass() const override;
   // Reloads from the dataset through the provider.
   void ReloadData() override;
   // The storage is loaded from the dataset (not through the record-source cursor).
@@ -594,7 +598,6 @@ class TcxDBDataController : public TcxCustomDataController {
 protected:
   friend class TcxDBDataProvider;
   friend class TcxDBDataField;
-  TcxCustomDataField* CreateField() override;
   void BindField(TcxDBDataField* AField, const String& AFieldNames);
   friend class TcxDBDataSummaryItem;
   friend class TcxDBDataRelation;

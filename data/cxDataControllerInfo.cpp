@@ -387,7 +387,7 @@ void TcxCustomDataControllerInfo::Update() {
     if ((Total & dciSummary) && !FDataController->IsOwnerReading() && !FDataController->IsOwnerDestroying()) {
       try {
         FDataController->Summary()->Calculate();
-        SortGroupsBySummary();
+        FDataController->SortGroupsBySummary();
       } catch (...) {
         Failure = std::current_exception();
       }
@@ -454,7 +454,7 @@ void TcxCustomDataControllerInfo::BuildRecordList() {
   const Integer Count = FDataController->GetRecordCount();
   FRecordList.resize(size_t(Count));
   std::iota(FRecordList.begin(), FRecordList.end(), 0);
-  const bool Filtering = FDataController->OnFilterRecord || FDataController->IsIncrementalFilterActive() ||
+  const bool Filtering = FDataController->HasFilterRecordHandler() || FDataController->IsIncrementalFilterActive() ||
                          FDataController->IsFiltering();
   if (!Filtering) return;
   TcxCustomDataProvider* Provider = FDataController->Provider();

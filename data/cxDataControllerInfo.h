@@ -136,6 +136,9 @@ class TcxCustomDataControllerInfo : public TObject, public IcxDataControllerInfo
   // Records from ARecordIndex on moved by ADelta (+1 inserted, -1 deleted):
   // the focused record and the selected records follow them.
   void RecordsShifted(Integer ARecordIndex, Integer ADelta);
+  // With one grouping level and a sort-by-summary item, orders the groups
+  // by that item's group value.
+  void SortGroupsBySummary();
 
 private:
   void Update();
@@ -147,7 +150,6 @@ private:
   void Sort();
   void BuildGroups();
   void RebuildRowAids();
-  void SortGroupsBySummary();
   void SetAllExpanded(bool AExpanded);
   void SaveStates(Word AMask);
   void RestoreStates();

@@ -622,6 +622,16 @@ TEST_F(DBDataTest, GridModeNeitherSortsNorKeepsANearestRecord) {
   EXPECT_EQ(C->NearestRecordIndex(), -1);
 }
 
+// Extra filters of a dataset controller are dataset criteria like its
+// main filter (field names in their texts), its relations dataset relations.
+TEST(DBDataClasses, TheDataSetControllerMakesDataSetParts) {
+  TcxDBDataController C(nullptr);
+  EXPECT_EQ(C.Filter()->ClassType(), TcxDBDataFilterCriteria::StaticClass());
+  EXPECT_EQ(C.CreateFilter()->ClassType(), TcxDBDataFilterCriteria::StaticClass());
+  EXPECT_EQ(C.FieldClass(), TcxDBDataField::StaticClass());
+  EXPECT_EQ(C.RelationClass(), TcxDBDataRelation::StaticClass());
+}
+
 // Groups are built over all records: grouping leaves grid mode, loading
 // every row sorted into its group; ungrouping takes the window up again.
 TEST_F(DBDataTest, GroupingLeavesGridModeAndUngroupingTakesItUpAgain) {
