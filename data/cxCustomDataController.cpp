@@ -31,12 +31,20 @@ TcxCustomDataController::TcxCustomDataController(TComponent* AOwner) : FOwner(AO
   FSummary = std::make_unique<TcxDataSummary>(this);
   FProvider = std::make_unique<TcxCustomDataProvider>(this);
   FInfo = std::make_unique<TcxCustomDataControllerInfo>(this);
+  FNotifier = std::make_unique<TcxDataControllerNotifier>(this);
   SettleRecordIDs();
+}
+
+void TcxDataControllerNotifier::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent != this && !IsDestroying() && !FDataController->IsDestroying())
+    FDataController->BroadcastComponentRemoved(AComponent);
 }
 
 TcxCustomDataController::~TcxCustomDataController() {
   FDestroying = true;
   ClearObjectLinks(this);
+  FNotifier.reset();
   FSaveObject.reset();
   // A pattern leaves its relation; a clone's relation may be gone already
   // (its master frees it before the detail objects that hold the clone).

@@ -172,6 +172,19 @@ using TcxDataControllerEachRowProc =
 
 // ---- Controller --------------------------------------------------------------------------
 
+// Hears the removal of the components a controller refers to (they register
+// it for free notification) and hands each to the controller's
+// BroadcastComponentRemoved.
+class TcxDataControllerNotifier : public TComponent {
+  KORVANE_CLASS(TcxDataControllerNotifier, TComponent)
+  explicit TcxDataControllerNotifier(TcxCustomDataController* ADataController)
+      : TComponent(nullptr), FDataController(ADataController) {}
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  TcxCustomDataController* FDataController;
+};
+
 class TcxCustomDataController : public TPersistent, public IcxCustomDataController {
   KORVANE_CLASS(TcxCustomDataController, TPersistent)
 
@@ -191,6 +204,9 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   TcxDataFilterCriteria* Filter() const { return FFilter.get(); }
   TcxDataSummary* Summary() const { return FSummary.get(); }
   TcxDataControllerSearch* Search() const { return FSearch.get(); }
+  // What a component the controller refers to registers for its free
+  // notification.
+  TcxDataControllerNotifier* Notifier() const { return FNotifier.get(); }
   // An extra criteria, freed with the controller (or by the caller).
   virtual TcxDataFilterCriteria* CreateFilter();
   void RemoveExtraFilter(TcxDataFilterCriteria* ACriteria);
@@ -702,6 +718,7 @@ protected:
   std::unique_ptr<TcxCustomDataRelationList> FRelations;
   // Held between BeginFullUpdate and EndFullUpdate.
   std::unique_ptr<TcxSaveObject> FSaveObject;
+  std::unique_ptr<TcxDataControllerNotifier> FNotifier;
 
   struct TListener {
     TObject* Owner;

@@ -1440,13 +1440,8 @@ TcxDBAdapterList* cxDetailFilterControllers() {
 
 // ---- Controller ------------------------------------------------------------------------------
 
-void TcxDBFieldNotifier::Notification(TComponent* AComponent, TOperation Operation) {
-  inherited::Notification(AComponent, Operation);
-  if (Operation == opRemove && FController->Fields()) FController->Fields()->BroadcastComponentRemoved(AComponent);
-}
 
 TcxDBDataController::TcxDBDataController(TComponent* AOwner) : TcxCustomDataController(AOwner) {
-  FFieldNotifier = std::make_unique<TcxDBFieldNotifier>(this);
   FDataModeController = std::make_unique<TcxDBDataModeController>(this);
   FDBSelection = std::make_unique<TcxDBDataSelection>(this);
   FFilter.reset(FilterCriteriaClass()->Create(this));
@@ -1465,7 +1460,6 @@ TcxDBDataController::~TcxDBDataController() {
   if (FProvider) GetDBProvider()->DataLink()->SetDataSource(nullptr);
   FDBSelection.reset();
   FDataModeController.reset();
-  FFieldNotifier.reset();
 }
 
 TcxDBDataFilterCriteria* TcxDBDataController::DBFilter() const { return static_cast<TcxDBDataFilterCriteria*>(FFilter.get()); }
@@ -1556,7 +1550,7 @@ void TcxDBDataController::BindField(TcxDBDataField* AField, const String& AField
   }
   AField->FField = nullptr;
   AField->SetField(Field);
-  if (Field && FFieldNotifier) Field->FreeNotification(FFieldNotifier.get());
+  if (Field && Notifier()) Field->FreeNotification(Notifier());
   if (Field && Field->Lookup()) {
     std::vector<String> Keys;
     SplitFieldNames(Field->KeyFields(), Keys);

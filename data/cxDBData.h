@@ -430,16 +430,6 @@ class TcxValueDefDBReader : public TcxValueDefReader {
 
 // ---- Controller ------------------------------------------------------------------------------
 
-// Hears of the destruction of the dataset fields that data fields are bound to.
-class TcxDBFieldNotifier : public TComponent {
-  KORVANE_CLASS(TcxDBFieldNotifier, TComponent)
-  explicit TcxDBFieldNotifier(TcxDBDataController* AController) : TComponent(nullptr), FController(AController) {}
-  void Notification(TComponent* AComponent, TOperation Operation) override;
-
-private:
-  TcxDBDataController* FController;
-};
-
 class TcxDBDataController : public TcxCustomDataController {
   KORVANE_CLASS(TcxDBDataController, TcxCustomDataController)
   explicit TcxDBDataController(TComponent* AOwner);
@@ -611,7 +601,6 @@ private:
   // Owned parts, declared in reverse order of destruction; the destructor
   // frees them one by one before the generic parts go, the field notifier
   // last, so that the data fields freed afterwards find it cleared.
-  std::unique_ptr<TcxDBFieldNotifier> FFieldNotifier;
   std::unique_ptr<TcxDBDataModeController> FDataModeController;
   std::unique_ptr<TcxDBDataSelection> FDBSelection;
   String FKeyFieldNames;

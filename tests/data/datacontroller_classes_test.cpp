@@ -365,6 +365,11 @@ public:
   bool HasFilterRecordHandler() const override { return OwnFilter; }
   bool DoFilterRecord(Integer ARecordIndex) override { return GetValue(ARecordIndex, 0).AsInteger() % 2 == 0; }
   void SelectionChanged() override { ++SelectionNotices; }
+  void BroadcastComponentRemoved(TComponent* AComponent) override {
+    Removed.push_back(AComponent);
+    TTestControlDataController::BroadcastComponentRemoved(AComponent);
+  }
+  std::vector<TComponent*> Removed;
   bool OwnFilter = false;
   Integer SelectionNotices = 0;
 };
@@ -396,4 +401,19 @@ TEST(OwnParts, TheSubclassesRecordFilterAndSelectionHookAreHeard) {
   const Integer Before = C.SelectionNotices;
   C.ChangeRowSelection(1, true);
   EXPECT_EQ(C.SelectionNotices, Before + 1);
+}
+
+// A component the controller refers to registers its notifier; when the
+// component goes, the controller hears of it (and not of its own notifier).
+TEST(OwnParts, TheNotifierHandsARemovedComponentToTheController) {
+  auto C = std::make_unique<TOwnPartsController>();
+  auto* Referred = new TComponent(nullptr);
+  Referred->FreeNotification(C->Notifier());
+  delete Referred;
+  ASSERT_EQ(C->Removed.size(), 1u);
+  EXPECT_EQ(C->Removed[0], Referred);
+  auto* Kept = new TComponent(nullptr);
+  Kept->FreeNotification(C->Notifier());
+  C.reset();
+  delete Kept;
 }
