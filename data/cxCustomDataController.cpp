@@ -26,17 +26,25 @@ TcxCustomDataController::TcxCustomDataController(TComponent* AOwner) : FOwner(AO
   FGroups = std::make_unique<TcxDataControllerGroups>(this);
   FFields = std::make_unique<TcxCustomDataFieldList>(static_cast<IcxCustomDataController*>(this));
   FFilterList = std::make_unique<TcxDataFilterList>();
-  FFilter = std::make_unique<TcxDataFilterCriteria>(this);
+  FFilter.reset(FilterCriteriaClass()->Create(this));
   FSearch = std::make_unique<TcxDataControllerSearch>(this);
   FSummary = std::make_unique<TcxDataSummary>(this);
   FProvider = std::make_unique<TcxCustomDataProvider>(this);
   FInfo = std::make_unique<TcxCustomDataControllerInfo>(this);
+  FNotifier = std::make_unique<TcxDataControllerNotifier>(this);
   SettleRecordIDs();
+}
+
+void TcxDataControllerNotifier::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent != this && !IsDestroying() && !FDataController->IsDestroying())
+    FDataController->BroadcastComponentRemoved(AComponent);
 }
 
 TcxCustomDataController::~TcxCustomDataController() {
   FDestroying = true;
   ClearObjectLinks(this);
+  FNotifier.reset();
   FSaveObject.reset();
   // A pattern leaves its relation; a clone's relation may be gone already
   // (its master frees it before the detail objects that hold the clone).
@@ -88,6 +96,11 @@ void TcxCustomDataController::Assign(TPersistent* ASource) {
 }
 
 TClass TcxCustomDataController::SummaryClass() const { return TcxDataSummary::StaticClass(); }
+TClass TcxCustomDataController::RelationClass() const { return TcxCustomDataRelation::StaticClass(); }
+TCollectionItemClass TcxCustomDataController::SummaryItemClass() const { return TcxDataSummaryItem::StaticClass(); }
+TCollectionItemClass TcxCustomDataController::SummaryGroupItemLinkClass() const {
+  return TcxDataSummaryGroupItemLink::StaticClass();
+}
 
 void TcxCustomDataController::RecreateProvider() {
   FProvider.reset(ProviderClass()->Create(this));
@@ -100,7 +113,7 @@ void TcxCustomDataController::RecreateSummary() {
 }
 
 TcxDataFilterCriteria* TcxCustomDataController::CreateFilter() {
-  auto* Result = new TcxDataFilterCriteria(this);
+  TcxDataFilterCriteria* Result = FilterCriteriaClass()->Create(this);
   Result->SetExtra(true);
   FFilterList->Add(Result);
   return Result;
@@ -265,6 +278,7 @@ void TcxCustomDataController::DeliverChanges() {
       SendNotice(new TcxSelectionChangedInfo());
     FPrevSelectedCount = SelectedCountOf(Count);
     FPrevSelectedRow = Row;
+    SelectionChanged();
   }
   if (Flags & dccSearch) SendNotice(new TcxSearchChangedInfo());
   if (Flags & dccBookmark) SendNotice(new TcxBookmarkChangedInfo());
@@ -395,7 +409,7 @@ void TcxCustomDataController::CheckItemRange(Integer AItemIndex) const {
   if (AItemIndex < 0 || AItemIndex >= GetItemCount()) cxDataControllerError(cxSDataItemIndexError);
 }
 
-TcxCustomDataField* TcxCustomDataController::CreateField() { return new TcxCustomDataField(FFields.get()); }
+TcxCustomDataField* TcxCustomDataController::CreateField() { return FieldClass()->Create(FFields.get()); }
 
 TcxCustomDataField* TcxCustomDataController::AddItemField(TObject* AItem) {
   if (FFields->FindByItem(AItem)) cxDataControllerError(cxSDataItemExistError);
@@ -496,6 +510,12 @@ void TcxCustomDataController::SetItemSortByDisplayText(Integer AItemIndex, bool 
 
 bool TcxCustomDataController::IsItemDisplayTextSorted(Integer AItemIndex, bool) const {
   return GetItemSortByDisplayText(AItemIndex);
+}
+
+bool TcxCustomDataController::IsItemSortedByDisplayTextOrString(Integer AItemIndex) const {
+  if (IsItemDisplayTextSorted(AItemIndex, HasOption(dcoCompareDisplayTexts))) return true;
+  TcxValueDef* Def = GetItemField(AItemIndex)->ValueDef();
+  return Def && Def->IsText();
 }
 
 void TcxCustomDataController::BroadcastComponentRemoved(TComponent* AComponent) {
@@ -1258,7 +1278,7 @@ void TcxCustomDataController::FilterChanged() {
 }
 
 bool TcxCustomDataController::RecordPassesFilters(Integer ARecordIndex) {
-  if (OnFilterRecord && !IsGridMode() && !DoFilterRecord(ARecordIndex)) return false;
+  if (HasFilterRecordHandler() && !IsGridMode() && !DoFilterRecord(ARecordIndex)) return false;
   if (IsIncrementalFilterActive() && !IncrementalFilterAccepts(ARecordIndex)) return false;
   if (FFilter->IsFiltering() && !FFilter->Evaluate(ARecordIndex)) return false;
   return true;
@@ -1303,7 +1323,7 @@ bool TcxCustomDataController::FilterReadsStoredTexts(TcxCustomDataField* AField,
 }
 
 Integer TcxCustomDataController::FilterByStoredTexts(std::vector<Integer>& ARecords, Integer AKeep) {
-  if (OnFilterRecord || IsIncrementalFilterActive() || !FFilter->IsFiltering()) return -1;
+  if (HasFilterRecordHandler() || IsIncrementalFilterActive() || !FFilter->IsFiltering()) return -1;
   if (FDataStorage->RecordCount() != Integer(ARecords.size())) return -1;
   auto* Item = dynamic_cast<TcxDataFilterCriteriaItem*>(FFilter->SingleTextCondition());
   TcxCustomDataField* Field = Item ? Item->Field() : nullptr;
@@ -1443,6 +1463,8 @@ void TcxCustomDataController::SetSortBySummary(TcxDataSummaryItem* AItem, TcxDat
 bool TcxCustomDataController::HasSortBySummary() const {
   return FSortBySummaryItem && FInfo->LevelCount() == 1;
 }
+
+void TcxCustomDataController::SortGroupsBySummary() { FInfo->SortGroupsBySummary(); }
 
 // ---- Bookmark ------------------------------------------------------------------------------------
 

@@ -244,7 +244,7 @@ std::vector<TcxDBDataProvider*> TcxDBDataProvider::ProvidersOnSameDataSet() {
 
 bool TcxDBDataProvider::IsGridMode() {
   TDataSet* DS = DataSet();
-  return DBDataController()->DataModeController()->GridMode() && DS != nullptr;
+  return DBDataController()->DataModeController()->GridMode() && DS != nullptr && !LoadAllRecords();
 }
 
 bool TcxDBDataProvider::IsSourceActive() { return DataSet() && DataSet()->State() != dsInactive; }
@@ -1140,7 +1140,7 @@ TcxFilterOperatorClass TcxDBDataFilterCriteriaItem::GetFilterOperatorClass() {
   return Result;
 }
 
-TcxDBDataFilterCriteria::TcxDBDataFilterCriteria(TcxDBDataController* ADataController)
+TcxDBDataFilterCriteria::TcxDBDataFilterCriteria(TcxCustomDataController* ADataController)
     : TcxDataFilterCriteria(ADataController) {}
 
 TcxDBDataController* TcxDBDataFilterCriteria::DBDataController() const {
@@ -1487,16 +1487,11 @@ TcxDBAdapterList* cxDetailFilterControllers() {
 
 // ---- Controller ------------------------------------------------------------------------------
 
-void TcxDBFieldNotifier::Notification(TComponent* AComponent, TOperation Operation) {
-  inherited::Notification(AComponent, Operation);
-  if (Operation == opRemove && FController->Fields()) FController->Fields()->BroadcastComponentRemoved(AComponent);
-}
 
 TcxDBDataController::TcxDBDataController(TComponent* AOwner) : TcxCustomDataController(AOwner) {
-  FFieldNotifier = std::make_unique<TcxDBFieldNotifier>(this);
   FDataModeController = std::make_unique<TcxDBDataModeController>(this);
   FDBSelection = std::make_unique<TcxDBDataSelection>(this);
-  FFilter = std::make_unique<TcxDBDataFilterCriteria>(this);
+  FFilter.reset(FilterCriteriaClass()->Create(this));
   RecreateProvider();
 }
 
@@ -1512,14 +1507,14 @@ TcxDBDataController::~TcxDBDataController() {
   if (FProvider) GetDBProvider()->DataLink()->SetDataSource(nullptr);
   FDBSelection.reset();
   FDataModeController.reset();
-  FFieldNotifier.reset();
 }
 
 TcxDBDataFilterCriteria* TcxDBDataController::DBFilter() const { return static_cast<TcxDBDataFilterCriteria*>(FFilter.get()); }
 
 TObject* TcxDBDataController::GetItem(Integer AIndex) const { return inherited::GetItemField(AIndex)->Item(); }
 
-TcxCustomDataField* TcxDBDataController::CreateField() { return new TcxDBDataField(FFields.get()); }
+TcxCustomDataFieldClass TcxDBDataController::FieldClass() const { return TcxDBDataField::StaticClass(); }
+TClass TcxDBDataController::RelationClass() const { return TcxDBDataRelation::StaticClass(); }
 
 void TcxDBDataController::Assign(TPersistent* ASource) {
   inherited::Assign(ASource);
@@ -1602,7 +1597,7 @@ void TcxDBDataController::BindField(TcxDBDataField* AField, const String& AField
   }
   AField->FField = nullptr;
   AField->SetField(Field);
-  if (Field && FFieldNotifier) Field->FreeNotification(FFieldNotifier.get());
+  if (Field && Notifier()) Field->FreeNotification(Notifier());
   if (Field && Field->Lookup()) {
     std::vector<String> Keys;
     SplitFieldNames(Field->KeyFields(), Keys);

@@ -332,7 +332,8 @@ class TcxDBDataFilterCriteriaItem : public TcxDataFilterCriteriaItem {
 
 class TcxDBDataFilterCriteria : public TcxDataFilterCriteria {
   KORVANE_CLASS(TcxDBDataFilterCriteria, TcxDataFilterCriteria)
-  explicit TcxDBDataFilterCriteria(TcxDBDataController* ADataController);
+  // Made for a dataset controller only.
+  explicit TcxDBDataFilterCriteria(TcxCustomDataController* ADataController);
 
   void Assign(TPersistent* ASource) override;
   void AssignEvents(TPersistent* ASource) override;
@@ -444,16 +445,6 @@ class TcxValueDefDBReader : public TcxValueDefReader {
 
 // ---- Controller ------------------------------------------------------------------------------
 
-// Hears of the destruction of the dataset fields that data fields are bound to.
-class TcxDBFieldNotifier : public TComponent {
-  KORVANE_CLASS(TcxDBFieldNotifier, TComponent)
-  explicit TcxDBFieldNotifier(TcxDBDataController* AController) : TComponent(nullptr), FController(AController) {}
-  void Notification(TComponent* AComponent, TOperation Operation) override;
-
-private:
-  TcxDBDataController* FController;
-};
-
 class TcxDBDataController : public TcxCustomDataController {
   KORVANE_CLASS(TcxDBDataController, TcxCustomDataController)
   explicit TcxDBDataController(TComponent* AOwner);
@@ -462,6 +453,9 @@ class TcxDBDataController : public TcxCustomDataController {
   void Assign(TPersistent* ASource) override;
   TObject* GetItem(Integer AIndex) const override;
   TcxCustomDataProviderClass ProviderClass() const override { return TcxDBDataProvider::StaticClass(); }
+  TcxCustomDataFieldClass FieldClass() const override;
+  TcxDataFilterCriteriaClass FilterCriteriaClass() const override { return TcxDBDataFilterCriteria::StaticClass(); }
+  TClass RelationClass() const override;
   // Reloads from the dataset through the provider.
   void ReloadData() override;
   // The storage is loaded from the dataset (not through the record-source cursor).
@@ -632,7 +626,6 @@ class TcxDBDataController : public TcxCustomDataController {
 protected:
   friend class TcxDBDataProvider;
   friend class TcxDBDataField;
-  TcxCustomDataField* CreateField() override;
   void BindField(TcxDBDataField* AField, const String& AFieldNames);
   friend class TcxDBDataSummaryItem;
   friend class TcxDBDataRelation;
@@ -646,7 +639,6 @@ private:
   // Owned parts, declared in reverse order of destruction; the destructor
   // frees them one by one before the generic parts go, the field notifier
   // last, so that the data fields freed afterwards find it cleared.
-  std::unique_ptr<TcxDBFieldNotifier> FFieldNotifier;
   std::unique_ptr<TcxDBDataModeController> FDataModeController;
   std::unique_ptr<TcxDBDataSelection> FDBSelection;
   String FKeyFieldNames;

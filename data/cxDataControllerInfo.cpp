@@ -357,7 +357,20 @@ void TcxCustomDataControllerInfo::ForgetField(TcxCustomDataField* AField) {
 // Runs the rebuild steps of the pending mask. A step may ask for another
 // rebuild (a post while leaving a record); such requests run in a further
 // pass before the mask is reported, so that no change is lost.
+void TcxCustomDataControllerInfo::CheckGridMode() {
+  TcxCustomDataProvider* Provider = FDataController->Provider();
+  const bool WasGridMode = Provider->IsGridMode();
+  Provider->SetLoadAllRecords(FGroupingFields->Count() > 0);
+  // The recreated storage brings its own rebuild, which takes this one's
+  // pending changes with it.
+  if (Provider->IsGridMode() == WasGridMode) return;
+  FChanges |= dciRecordList;
+  FDataController->RecreateStorage();
+}
+
 void TcxCustomDataControllerInfo::Update() {
+  CheckGridMode();
+  if (FChanges == 0) return;
   const Word Rebuild = dciRecordList | dciGrouping | dciSorting;
   FInUpdate = true;
   ++FLockCount;
@@ -374,7 +387,7 @@ void TcxCustomDataControllerInfo::Update() {
     if ((Total & dciSummary) && !FDataController->IsOwnerReading() && !FDataController->IsOwnerDestroying()) {
       try {
         FDataController->Summary()->Calculate();
-        SortGroupsBySummary();
+        FDataController->SortGroupsBySummary();
       } catch (...) {
         Failure = std::current_exception();
       }
@@ -441,7 +454,7 @@ void TcxCustomDataControllerInfo::BuildRecordList() {
   const Integer Count = FDataController->GetRecordCount();
   FRecordList.resize(size_t(Count));
   std::iota(FRecordList.begin(), FRecordList.end(), 0);
-  const bool Filtering = FDataController->OnFilterRecord || FDataController->IsIncrementalFilterActive() ||
+  const bool Filtering = FDataController->HasFilterRecordHandler() || FDataController->IsIncrementalFilterActive() ||
                          FDataController->IsFiltering();
   if (!Filtering) return;
   TcxCustomDataProvider* Provider = FDataController->Provider();

@@ -136,15 +136,20 @@ class TcxCustomDataControllerInfo : public TObject, public IcxDataControllerInfo
   // Records from ARecordIndex on moved by ADelta (+1 inserted, -1 deleted):
   // the focused record and the selected records follow them.
   void RecordsShifted(Integer ARecordIndex, Integer ADelta);
+  // With one grouping level and a sort-by-summary item, orders the groups
+  // by that item's group value.
+  void SortGroupsBySummary();
 
 private:
   void Update();
+  // Groups need all records: grid mode is left while grouping entries
+  // exist (and taken up again after), the storage being recreated.
+  void CheckGridMode();
   void UpdatePass(Word AMask);
   void BuildRecordList();
   void Sort();
   void BuildGroups();
   void RebuildRowAids();
-  void SortGroupsBySummary();
   void SetAllExpanded(bool AExpanded);
   void SaveStates(Word AMask);
   void RestoreStates();

@@ -134,7 +134,7 @@ void TcxDataFilterValueList::Load(Integer AItemIndex) {
   TcxCustomDataController* C = Criteria->DataController();
   TcxCustomDataField* Field = C->GetItemField(AItemIndex);
   Clear();
-  SetSortByDisplayText(C->IsItemDisplayTextSorted(AItemIndex, C->HasOption(dcoCompareDisplayTexts)));
+  SetSortByDisplayText(C->IsItemSortedByDisplayTextOrString(AItemIndex));
   AddItem(fviAll, Null(), false, cxGetFilterText(cxSFilterBoxAllCaption));
   AddItem(fviCustom, Null(), false, cxGetFilterText(cxSFilterBoxCustomCaption));
   bool Blanks = C->IsGridMode();

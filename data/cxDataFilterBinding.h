@@ -37,7 +37,13 @@ private:
   mutable TcxCustomDataController* FCachedController = nullptr;
 };
 
+class TcxDataFilterCriteria;
+using TcxDataFilterCriteriaMetaClass = TConstructorMetaClass<TcxDataFilterCriteria, TcxCustomDataController*>;
+using TcxDataFilterCriteriaClass = const TcxDataFilterCriteriaMetaClass*;
+
 class TcxDataFilterCriteria : public TcxFilterCriteria {
+public:
+  using MetaClass = TcxDataFilterCriteriaMetaClass;
   KORVANE_CLASS(TcxDataFilterCriteria, TcxFilterCriteria)
 
   explicit TcxDataFilterCriteria(TcxCustomDataController* ADataController);

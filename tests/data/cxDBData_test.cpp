@@ -757,6 +757,45 @@ TEST_F(DBDataTest, GridModeNeitherSortsNorKeepsANearestRecord) {
   EXPECT_EQ(C->NearestRecordIndex(), -1);
 }
 
+// Extra filters of a dataset controller are dataset criteria like its
+// main filter (field names in their texts), its relations dataset relations.
+TEST(DBDataClasses, TheDataSetControllerMakesDataSetParts) {
+  TcxDBDataController C(nullptr);
+  EXPECT_EQ(C.Filter()->ClassType(), TcxDBDataFilterCriteria::StaticClass());
+  EXPECT_EQ(C.CreateFilter()->ClassType(), TcxDBDataFilterCriteria::StaticClass());
+  EXPECT_EQ(C.FieldClass(), TcxDBDataField::StaticClass());
+  EXPECT_EQ(C.RelationClass(), TcxDBDataRelation::StaticClass());
+}
+
+// Groups are built over all records: grouping leaves grid mode, loading
+// every row sorted into its group; ungrouping takes the window up again.
+TEST_F(DBDataTest, GroupingLeavesGridModeAndUngroupingTakesItUpAgain) {
+  auto& B = Bind(ItemSql, {u"id", u"name", u"grp"});
+  TcxDBDataController* C = B.Controller.get();
+  C->DataModeController()->SetGridModeBufferCount(3);
+  C->DataModeController()->SetGridMode(true);
+  B.Query->Open();
+  ASSERT_TRUE(C->IsGridMode());
+  ASSERT_EQ(C->GetRecordCount(), 3);
+  C->SetItemGroupIndex(2, 0);
+  EXPECT_FALSE(C->IsGridMode());
+  ASSERT_EQ(C->GetRecordCount(), 5);
+  ASSERT_EQ(C->Groups()->GetChildCount(-1), 3);
+  std::vector<std::string> Groups;
+  for (Integer R = 0; R < C->GetRowCount(); ++R)
+    if (C->GetRowInfo(R).Level == 0) Groups.push_back(B.Text(C->GetRowInfo(R).RecordIndex, 2));
+  EXPECT_EQ(Groups, (std::vector<std::string>{"1", "2", "3"}));
+  std::vector<Integer> Records;
+  C->Groups()->GetRecordsOfGroup(1, Records);
+  ASSERT_EQ(Records.size(), 2u);
+  EXPECT_EQ(B.Text(Records[0], 1), "gamma");
+  EXPECT_EQ(B.Text(Records[1], 1), "delta");
+  C->SetItemGroupIndex(2, -1);
+  EXPECT_TRUE(C->IsGridMode());
+  EXPECT_EQ(C->GetRecordCount(), 3);
+  EXPECT_EQ(C->GetRowCount(), 3);
+}
+
 // Without multi-select the focused row is the selected one in grid mode as
 // elsewhere, so its index names it to the views; with no focused row no
 // record is focused, wherever the dataset's cursor stands.

@@ -340,3 +340,80 @@ TEST(ItemIndexes, UpdatingThemMovesEachFieldToItsItemsPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+class TOwnField : public TcxCustomDataField {
+  KORVANE_CLASS(TOwnField, TcxCustomDataField)
+  using TcxCustomDataField::TcxCustomDataField;
+};
+
+class TOwnFilterCriteria : public TcxDataFilterCriteria {
+  KORVANE_CLASS(TOwnFilterCriteria, TcxDataFilterCriteria)
+  using TcxDataFilterCriteria::TcxDataFilterCriteria;
+};
+
+// A controller that makes parts of its own classes and filters records by
+// a handler of its own (even values only) instead of the event.
+class TOwnPartsController : public TTestControlDataController {
+public:
+  TOwnPartsController() : TTestControlDataController({IntType()}) { RecreateSummary(); }
+  TcxCustomDataFieldClass FieldClass() const override { return TOwnField::StaticClass(); }
+  TcxDataFilterCriteriaClass FilterCriteriaClass() const override { return TOwnFilterCriteria::StaticClass(); }
+  TCollectionItemClass SummaryItemClass() const override { return TOwnSummaryItem::StaticClass(); }
+  TCollectionItemClass SummaryGroupItemLinkClass() const override { return TOwnGroupItemLink::StaticClass(); }
+  bool HasFilterRecordHandler() const override { return OwnFilter; }
+  bool DoFilterRecord(Integer ARecordIndex) override { return GetValue(ARecordIndex, 0).AsInteger() % 2 == 0; }
+  void SelectionChanged() override { ++SelectionNotices; }
+  void BroadcastComponentRemoved(TComponent* AComponent) override {
+    Removed.push_back(AComponent);
+    TTestControlDataController::BroadcastComponentRemoved(AComponent);
+  }
+  std::vector<TComponent*> Removed;
+  bool OwnFilter = false;
+  Integer SelectionNotices = 0;
+};
+
+}  // namespace
+
+TEST(OwnParts, TheControllerChoosesTheClassesOfItsFieldsFiltersAndSummaryItems) {
+  TOwnPartsController C;
+  TTestColumn Extra(7);
+  EXPECT_EQ(C.AddItemField(&Extra)->ClassType(), TOwnField::StaticClass());
+  EXPECT_EQ(C.CreateFilter()->ClassType(), TOwnFilterCriteria::StaticClass());
+  EXPECT_EQ(C.Summary()->FooterSummaryItems()->Add()->ClassType(), TOwnSummaryItem::StaticClass());
+  EXPECT_EQ(C.Summary()->DefaultGroupSummaryItems()->Add()->ClassType(), TOwnSummaryItem::StaticClass());
+  TcxDataSummaryGroup* Group = C.Summary()->SummaryGroups()->Add();
+  EXPECT_EQ(Group->Links()->Add()->ClassType(), TOwnGroupItemLink::StaticClass());
+  EXPECT_EQ(Group->SummaryItems()->Add()->ClassType(), TOwnSummaryItem::StaticClass());
+  EXPECT_EQ(C.RelationClass(), TcxCustomDataRelation::StaticClass());
+}
+
+TEST(OwnParts, TheSubclassesRecordFilterAndSelectionHookAreHeard) {
+  TOwnPartsController C;
+  for (Integer K = 1; K <= 4; ++K) C.AddRecord({Variant(K)});
+  EXPECT_EQ(C.GetRowCount(), 4);
+  C.OwnFilter = true;
+  C.RefreshRows();
+  ASSERT_EQ(C.GetRowCount(), 2);
+  EXPECT_EQ(C.GetValue(C.GetRowInfo(0).RecordIndex, 0).AsInteger(), 2);
+  C.SetMultiSelect(true);
+  const Integer Before = C.SelectionNotices;
+  C.ChangeRowSelection(1, true);
+  EXPECT_EQ(C.SelectionNotices, Before + 1);
+}
+
+// A component the controller refers to registers its notifier; when the
+// component goes, the controller hears of it (and not of its own notifier).
+TEST(OwnParts, TheNotifierHandsARemovedComponentToTheController) {
+  auto C = std::make_unique<TOwnPartsController>();
+  auto* Referred = new TComponent(nullptr);
+  Referred->FreeNotification(C->Notifier());
+  delete Referred;
+  ASSERT_EQ(C->Removed.size(), 1u);
+  EXPECT_EQ(C->Removed[0], Referred);
+  auto* Kept = new TComponent(nullptr);
+  Kept->FreeNotification(C->Notifier());
+  C.reset();
+  delete Kept;
+}

@@ -152,6 +152,13 @@ TEST_F(SearchTest, FilterValueList) {
   List.Load(0);
   EXPECT_EQ(List.IndexOfKind(fviBlanks), -1);
   EXPECT_EQ(List.Count(), 2 + 5);
+  // Strings are listed in the order of their texts, other values in theirs.
+  EXPECT_TRUE(List.SortByDisplayText());
+  List.Load(1);
+  EXPECT_FALSE(List.SortByDisplayText());
+  C.SetItemSortByDisplayText(1, true);
+  List.Load(1);
+  EXPECT_TRUE(List.SortByDisplayText());
 }
 
 }  // namespace
