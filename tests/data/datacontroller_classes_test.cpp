@@ -6,6 +6,7 @@
 
 #include "data/cxDataControllerSearch.h"
 #include "data/cxDataFilterBinding.h"
+#include "data/cxDBData.h"
 #include "data/cxDataSummary.h"
 #include "tests/data/datacontroller_test_double.h"
 
@@ -340,3 +341,12 @@ TEST(ItemIndexes, UpdatingThemMovesEachFieldToItsItemsPlace) {
 }
 
 }  // namespace
+
+// A controller without a dataset holds its own records: it is active from
+// its construction, where the dataset-bound one waits for its dataset.
+TEST(PlainController, IsActiveFromItsConstruction) {
+  TTestControlDataController Plain({TcxIntegerValueType::StaticClass()});
+  EXPECT_TRUE(Plain.Active());
+  TcxDBDataController Bound(nullptr);
+  EXPECT_FALSE(Bound.Active());
+}
