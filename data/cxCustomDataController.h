@@ -637,7 +637,8 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   bool LoadedStorageFlag() const { return FLoadedStorage; }
   void ClearLoadedStorageFlag() { FLoadedStorage = false; }
   void ClearReorderFlags();
-  void Loaded();
+  // The owner finished loading its settings.
+  virtual void Loaded();
 
   // ---- Events ----
   TcxDataControllerNotifyEvent OnAfterCancel, OnAfterDelete, OnAfterInsert, OnAfterPost;

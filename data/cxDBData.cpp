@@ -1502,6 +1502,14 @@ TcxDBDataController::TcxDBDataController(TComponent* AOwner) : TcxCustomDataCont
 
 void TcxDBDataController::ReloadData() { GetDBProvider()->ReloadData(); }
 
+void TcxDBDataController::Loaded() {
+  if (!FLoadedOnce) {
+    FLoadedOnce = true;
+    if (GetDBProvider()->HasStructure()) ReloadData();
+  }
+  inherited::Loaded();
+}
+
 void TcxDBDataController::RecreateStorage() {
   if (!IsGridMode()) GetDBProvider()->DataLink()->SetBufferCount(1);
   inherited::RecreateStorage();

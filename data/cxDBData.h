@@ -601,6 +601,9 @@ class TcxDBDataController : public TcxCustomDataController {
   // A bound key outside grid mode: selection and expansion survive a reload by key.
   bool SourceKeepsSelection() override;
   bool NeedsReloadOnActivate() override { return true; }
+  // The first time only: a dataset with a structure is read (the settings
+  // loaded meanwhile apply to it); then the generic handling.
+  void Loaded() override;
   bool IsInsertThroughSource() override { return GetDBProvider()->IsSmartRefresh(); }
   // While OnAfterSummary runs; in grid mode also for a detail whose dataset
   // stands on a row off its master's key (a reload is to come).
@@ -655,6 +658,7 @@ private:
   TcxDBDataField* FKeyField = nullptr;
   Variant FMasterKeyValues;
   bool FResettingFields = false;
+  bool FLoadedOnce = false;
   // The grid-mode bookmark ("" when none).
   String FGridBookmark;
   // The focus notices held (HoldFocusNotices): the first "from", the last "to".

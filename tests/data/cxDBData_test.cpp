@@ -168,6 +168,29 @@ TEST_F(DBDataTest, OpeningTheDataSetLoadsEveryRecordWithFieldTypes) {
   EXPECT_EQ(B.Controller->GetItemField(1), nullptr);
 }
 
+// When its owner has loaded, the controller reads a dataset that has a
+// structure once more (the settings loaded meanwhile apply to it); only the
+// first time.
+TEST_F(DBDataTest, LoadedRereadsADataSetWithAStructureTheFirstTimeOnly) {
+  auto& B = Bind(ItemSql, {u"id", u"name"});
+  Integer Reloads = 0;
+  B.Controller->OnDataChanged = TNotifyEvent(Owner, [&](TObject*) { ++Reloads; });
+  {
+    TBound Closed(Db, ItemSql, {u"id"}, Owner);
+    Integer ClosedReloads = 0;
+    Closed.Controller->OnDataChanged = TNotifyEvent(Owner, [&](TObject*) { ++ClosedReloads; });
+    Closed.Controller->Loaded();
+    EXPECT_EQ(ClosedReloads, 0);  // no structure yet
+  }
+  B.Query->Open();
+  Reloads = 0;
+  B.Controller->Loaded();
+  EXPECT_EQ(Reloads, 1);
+  EXPECT_EQ(B.Controller->GetRecordCount(), 5);
+  B.Controller->Loaded();
+  EXPECT_EQ(Reloads, 1);
+}
+
 TEST_F(DBDataTest, SeveralFieldNamesGiveSubFieldsAndAnArrayValue) {
   auto& B = Bind(u"SELECT a, b, label FROM pair ORDER BY a, b", {u"a;b", u"label"});
   B.Query->Open();
