@@ -793,6 +793,13 @@ bool TcxCustomDataController::IsLastRowFocused() const {
   if (IsGridMode()) return FProvider->IsEOF();
   return GetRowCount() == 0 || GetFocusedRowIndex() == GetRowCount() - 1;
 }
+void TcxCustomDataController::CheckGridMode() {
+  if (!FProvider || FDestroying) return;
+  const bool Was = IsGridMode();
+  FProvider->SetLoadAllNeeded(FInfo->GroupingFields()->Count() > 0);
+  if (Was != IsGridMode()) RecreateStorage();
+}
+
 void TcxCustomDataController::ScrollGridModeBuffer(Integer ADistance) {
   if (IsGridMode()) FProvider->Scroll(ADistance);
 }

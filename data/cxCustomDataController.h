@@ -356,6 +356,11 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   // ---- Grid mode ----
   // The provider's answer (the dataset binding keeps a window of records).
   bool IsGridMode() const { return FProvider && FProvider->IsGridMode(); }
+  // Grid mode decided anew before the rows are rebuilt: grouping entries
+  // need every record loaded; a changed answer recreates the storage.
+  void CheckGridMode();
+  // A mode of the controller in which every record must be loaded (none here).
+  virtual bool ForcesAllRecords() const { return false; }
   virtual bool GridModeLocateByText(const String&, bool, bool) { return false; }
   void ScrollGridModeBuffer(Integer ADistance);
 

@@ -72,6 +72,9 @@ public:
   // ---- State ----
   virtual bool CanUseRecordSource() { return true; }
   virtual bool IsGridMode() { return false; }
+  // The controller needs every record loaded (it groups): no window then.
+  bool LoadAllNeeded() const { return FLoadAllNeeded; }
+  void SetLoadAllNeeded(bool AValue) { FLoadAllNeeded = AValue; }
   virtual bool IsSourceActive() { return false; }
   virtual bool IsOtherInserting() { return false; }
   virtual bool IsSyncMode() { return false; }
@@ -253,6 +256,7 @@ protected:
   bool FInUpdate = false;
   bool FDataChangedLocked = false;
   bool FFieldsRecreated = false;
+  bool FLoadAllNeeded = false;
   Integer FLocateCount = 0;
   Integer FLockCount = 0;
   Integer FLoadCount = 0;

@@ -244,7 +244,9 @@ std::vector<TcxDBDataProvider*> TcxDBDataProvider::ProvidersOnSameDataSet() {
 
 bool TcxDBDataProvider::IsGridMode() {
   TDataSet* DS = DataSet();
-  return DBDataController()->DataModeController()->GridMode() && DS != nullptr;
+  TcxDBDataController* C = DBDataController();
+  return C->DataModeController()->GridMode() && DS && !DS->IsUniDirectional() && !LoadAllNeeded() &&
+         !C->ForcesAllRecords();
 }
 
 bool TcxDBDataProvider::IsSourceActive() { return DataSet() && DataSet()->State() != dsInactive; }
@@ -257,7 +259,7 @@ bool TcxDBDataProvider::IsOtherInserting() {
 
 bool TcxDBDataProvider::IsSyncMode() {
   TDataSet* DS = DataSet();
-  if (!DS || !DS->Active()) return false;
+  if (!DS || !DS->Active() || DS->IsUniDirectional()) return false;
   TcxDBDataModeController* M = DBDataController()->DataModeController();
   if (!M->GridMode() && !M->SyncMode()) return false;
   if (DBDataController()->IsDetailMode()) {

@@ -359,6 +359,18 @@ void TcxCustomDataControllerInfo::ForgetField(TcxCustomDataField* AField) {
 // pass before the mask is reported, so that no change is lost.
 void TcxCustomDataControllerInfo::Update() {
   const Word Rebuild = dciRecordList | dciGrouping | dciSorting;
+  // The storage recreated for a changed grid mode is read before the rows
+  // are built (its reload lands in this update's mask).
+  if (!FInUpdate) {
+    ++FLockCount;
+    try {
+      FDataController->CheckGridMode();
+    } catch (...) {
+      --FLockCount;
+      throw;
+    }
+    --FLockCount;
+  }
   FInUpdate = true;
   ++FLockCount;
   Word Total = 0;

@@ -583,6 +583,52 @@ TEST_F(DBDataTest, GridModeHoldsTheLinkWindow) {
   EXPECT_EQ(B.Current(u"name"), "gamma");
 }
 
+// A query that can only move forwards.
+class TOneWayQuery : public TADOQuery {
+public:
+  explicit TOneWayQuery(TComponent* AOwner) : TADOQuery(AOwner) { SetUniDirectional(true); }
+};
+
+// Grid mode needs a dataset that moves both ways and a controller that does
+// not group: grouping entries load every record (the storage is recreated
+// when the answer changes, both ways).
+TEST_F(DBDataTest, GridModeGivesWayToGroupingAndToAOneWayDataSet) {
+  auto& B = Bind(ItemSql, {u"id", u"name", u"grp"});
+  B.Controller->DataModeController()->SetGridModeBufferCount(2);
+  B.Controller->DataModeController()->SetGridMode(true);
+  B.Query->Open();
+  ASSERT_TRUE(B.Controller->IsGridMode());
+  ASSERT_EQ(B.Controller->GetRecordCount(), 2);
+  B.Controller->SetItemGroupIndex(2, 0);
+  EXPECT_FALSE(B.Controller->IsGridMode());
+  EXPECT_EQ(B.Controller->GetRecordCount(), 5);
+  EXPECT_TRUE(B.Controller->IsGrouped());
+  EXPECT_EQ(B.Controller->GetRowCount(), 5);  // three groups, the focused one expanded
+  EXPECT_EQ(B.Controller->GetRowInfo(4).RecordIndex, 4);
+  EXPECT_EQ(B.Text(4, 1), "epsilon");
+  B.Controller->SetItemGroupIndex(2, -1);
+  EXPECT_TRUE(B.Controller->IsGridMode());
+  EXPECT_EQ(B.Controller->GetRecordCount(), 2);
+
+  auto* Connection = new TADOConnection(Owner);
+  Connection->SetConnectionString(u"Provider=SQLite;Data Source=" + Db.FileName());
+  auto* Query = new TOneWayQuery(Owner);
+  Query->SetConnection(Connection);
+  Query->SQL()->SetText(ItemSql);
+  auto* Source = new TDataSource(Owner);
+  Source->SetDataSet(Query);
+  TcxDBDataController OneWay(nullptr);
+  TItem Item;
+  OneWay.AddItemField(&Item);
+  OneWay.SetItemFieldName(0, u"name");
+  OneWay.DataModeController()->SetGridMode(true);
+  OneWay.SetDataSource(Source);
+  Query->Open();
+  EXPECT_FALSE(OneWay.IsGridMode());
+  EXPECT_FALSE(OneWay.GetDBProvider()->IsSyncMode());
+  EXPECT_EQ(OneWay.GetRecordCount(), 5);
+}
+
 // In grid mode the storage keeps no copy of the dataset's values, only those
 // of internal fields (the key): every row of the window is read in place, as
 // its column's value type gives it back and with its field's display text,
