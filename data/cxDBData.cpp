@@ -471,6 +471,11 @@ void TcxDBDataProvider::DoDataSetChanged() {
     FPendingChange = true;
     return;
   }
+  if (IsDetailQueryPending()) return;
+  if (IsOtherLocating()) {
+    FocusMoved(0);
+    return;
+  }
   if (IsDataSetEditing()) {
     // The dataset began an insert or an edit of its own: the record shows it.
     // In grid mode the window is read again; a row the dataset inserted is
@@ -486,9 +491,37 @@ void TcxDBDataProvider::DoDataSetChanged() {
     return;
   }
   if (TcxCustomDataProvider::IsEditing()) EndEditing();
-  if (IsGridMode() && !C->IsFocusedRowOnlySelection()) C->DBSelection()->ClearStale();
-  if (!(IsSmartRefresh() && RefreshUpdatingRecord())) ReloadData();
+  if (IsGridMode()) {
+    // The refill is a full update of its own (one summary, one focus notice).
+    ReloadData();
+    if (!C->IsFocusedRowOnlySelection()) C->DBSelection()->ClearStale();
+    C->CheckBookmarkValid();
+  } else if (IsSmartRefresh() && RefreshUpdatingRecord()) {
+    FocusMoved(0);
+  } else {
+    ReloadData();
+  }
   FUpdatingRecordIndex = cxNoRecordIndex;
+  FPendingPostLocate = false;
+}
+
+bool TcxDBDataProvider::IsOtherLocating() {
+  if (FPendingPostLocate) return false;
+  for (TcxDBDataProvider* P : ProvidersOnSameDataSet())
+    if (P->LocateCount() > 0) return true;
+  return false;
+}
+
+bool TcxDBDataProvider::IsDetailQueryPending() {
+  TcxDBDataController* C = DBDataController();
+  return C->IsDetailMode() && C->DataModeController()->DetailInSQLMode() && !C->IsDetailCurrentQuery();
+}
+
+void TcxDBDataProvider::BeginLocate() {
+  TcxCustomDataProvider::BeginLocate();
+  if (!IsDataSetEditing()) return;
+  FPendingPostLocate = true;
+  for (TcxDBDataProvider* P : ProvidersOnSameDataSet()) P->FPendingPostLocate = true;
 }
 
 void TcxDBDataProvider::RunDeferred() {
@@ -526,13 +559,16 @@ bool TcxDBDataProvider::RefreshUpdatingRecord() {
     }
     if (!Take) return false;
   }
-  TcxUpdateBracket Bracket(C);
-  C->ReloadRecord(Record);
-  C->DataChanged(dcRecord, -1, Record);
   {
-    TcxFlagGuard Guard(FSyncingFocus, true);
-    C->FocusRecord(Record);
+    TcxUpdateBracket Bracket(C);
+    C->ReloadRecord(Record);
+    C->DataChanged(dcRecord, -1, Record);
+    {
+      TcxFlagGuard Guard(FSyncingFocus, true);
+      C->FocusRecord(Record);
+    }
   }
+  FPendingPostLocate = false;
   return true;
 }
 
@@ -714,20 +750,32 @@ bool TcxDBDataProvider::Edit() {
     return true;
   }
   if (!IsDataSetEditing() && !MoveToFocusedRecord()) return false;
+  TcxFlagGuard Initializing(FInitializingEditing, true);
+  const bool Started = !IsDataSetEditing();
+  if (Started) StartEditing();
+  // Editing begins once the dataset edits the row.
   TcxCustomDataProvider::Edit();
-  if (!TcxCustomDataProvider::IsEditing()) return false;
-  if (!IsDataSetEditing()) {
-    try {
+  if (!TcxCustomDataProvider::IsEditing()) {
+    // No record to edit after all: the dataset's edit begun here goes too.
+    if (Started && IsDataSetEditing()) {
       TCountGuard Guard(FOwnChange);
-      DataSet()->Edit();
-    } catch (...) {
-      EndEditing();
-      throw;
+      DataSet()->Cancel();
+      FPendingChange = false;
     }
+    return false;
   }
   FUpdatingRecordIndex = EditingRecordIndex();
   FUpdatingInserting = false;
   return true;
+}
+
+void TcxDBDataProvider::StartEditing() {
+  if (!CanModify()) {
+    TcxCustomDataProvider::StartEditing();
+    return;
+  }
+  TCountGuard Guard(FOwnChange);
+  DataSet()->Edit();
 }
 
 void TcxDBDataProvider::ReloadGridWindow() {
@@ -748,6 +796,7 @@ void TcxDBDataProvider::Append() {
   TDataSet* DS = DataSet();
   if (!DS || !CanModify()) return;
   FlushBeforeLeaving();
+  TcxFlagGuard Initializing(FInitializingEditing, true);
   {
     TCountGuard Guard(FOwnChange);
     if (IsDataSetEditing()) DS->CheckBrowseMode();
@@ -764,6 +813,7 @@ void TcxDBDataProvider::Insert() {
   TDataSet* DS = DataSet();
   if (!DS || !CanModify()) return;
   FlushBeforeLeaving();
+  TcxFlagGuard Initializing(FInitializingEditing, true);
   {
     TCountGuard Guard(FOwnChange);
     if (IsDataSetEditing()) DS->CheckBrowseMode();
@@ -989,7 +1039,14 @@ bool TcxDBDataProvider::SourceQuery(Integer A, Integer B) {
 
 void TcxDBDataProvider::LockNotify() {
   TcxCustomDataProvider::LockNotify();
-  if (DataSet()) DataSet()->DisableControls();
+  TDataSet* DS = DataSet();
+  if (!DS) return;
+  DS->DisableControls();
+  // An edit of the dataset that is not this controller's own stays: it is
+  // the user's (cancelling it would lose it); its post is a change of data.
+  if (!IsDataSetEditing()) return;
+  FPendingPostLocate = true;
+  for (TcxDBDataProvider* P : ProvidersOnSameDataSet()) P->FPendingPostLocate = true;
 }
 
 void TcxDBDataProvider::UnlockNotify() {
@@ -1504,6 +1561,11 @@ TcxDBDataController::TcxDBDataController(TComponent* AOwner) : TcxCustomDataCont
 
 void TcxDBDataController::ReloadData() { GetDBProvider()->ReloadData(); }
 
+void TcxDBDataController::RestructureStorage() {
+  ReloadData();
+  GetDBProvider()->ClearPendingPostLocate();
+}
+
 void TcxDBDataController::Loaded() {
   if (!FLoadedOnce) {
     FLoadedOnce = true;
@@ -1811,7 +1873,8 @@ void TcxDBDataController::ReloadRecord(Integer ARecordIndex) {
   TcxValueDefDBReader Reader;
   FDataStorage->LoadRecord(ARecordIndex, &Reader, true);
   DataChanged(dcRecord, -1, ARecordIndex);
-  Change(dccUpdateRecord);
+  // The editing steps tell of the record themselves once they are done.
+  if (!GetDBProvider()->IsInitializingEditing()) Change(dccUpdateRecord);
 }
 
 void TcxDBDataController::RefreshSource() {

@@ -144,8 +144,20 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   Variant ReadFieldValue(Integer ARecordIndex, TcxCustomDataField* AField) override;
   bool WriteFieldValue(Integer ARecordIndex, TcxCustomDataField* AField, bool AIsText,
                        const Variant& AValue) override;
+  // When the dataset is being edited, every provider on it takes the change
+  // that the locate's post brings as a change of data (pending post-locate).
+  void BeginLocate() override;
+  // The pending edit is posted (generic), the dataset's controls disabled;
+  // a dataset still being edited gives every provider a pending post-locate.
   void LockNotify() override;
   void UnlockNotify() override;
+  bool HasPendingPostLocate() const { return FPendingPostLocate; }
+  void ClearPendingPostLocate() { FPendingPostLocate = false; }
+  // The editing steps (the dataset's Edit, Insert or Append and the
+  // controller's record) are running.
+  bool IsInitializingEditing() const { return FInitializingEditing; }
+  // The dataset's Edit (the generic answer for a read-only controller).
+  void StartEditing() override;
   // The last end of a locate hands the providers that waited on it their
   // data-changed handling.
   void EndLocate() override;
@@ -200,6 +212,11 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   Integer UpdatingRecordIndex() const { return FUpdatingRecordIndex; }
   // The data-changed handling of the link (also run for a waiting provider).
   void DoDataSetChanged();
+  // Another provider on the dataset locates while this one has no pending
+  // post-locate: the dataset's change is a move of its cursor.
+  bool IsOtherLocating();
+  // A detail in SQL mode whose dataset does not hold its master's key yet.
+  bool IsDetailQueryPending();
   // Other providers on the same dataset.
   std::vector<TcxDBDataProvider*> ProvidersOnSameDataSet();
   bool IsLocked() const { return IsNotifyLocked(); }
@@ -249,6 +266,8 @@ protected:
   bool FLoading = false;
   bool FWasInserting = false;
   bool FInFirst = false;
+  bool FPendingPostLocate = false;
+  bool FInitializingEditing = false;
 };
 
 // ---- Data field -----------------------------------------------------------------------
@@ -464,8 +483,9 @@ class TcxDBDataController : public TcxCustomDataController {
   TcxCustomDataProviderClass ProviderClass() const override { return TcxDBDataProvider::StaticClass(); }
   // Reloads from the dataset through the provider.
   void ReloadData() override;
-  // The storage is loaded from the dataset (not through the record-source cursor).
-  void RestructureStorage() override { ReloadData(); }
+  // The storage is loaded from the dataset (not through the record-source
+  // cursor); a pending post-locate has then been taken.
+  void RestructureStorage() override;
   // Outside grid mode the link holds one record.
   void RecreateStorage() override;
 

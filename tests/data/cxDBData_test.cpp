@@ -324,6 +324,25 @@ TEST_F(DBDataTest, EditWritesTheFieldAndPostStoresIt) {
   EXPECT_EQ(B.FocusedText(1), "GAMMA");
 }
 
+// Rereading a record tells the view to repaint it, except while the editing
+// steps run: they tell of the record once when they are done.
+TEST_F(DBDataTest, BeginningAnEditRepaintsTheRecordOnce) {
+  auto& B = Bind(ItemSql, {u"id", u"name"});
+  B.Query->Open();
+  B.Controller->FocusRecord(1);
+  TNoticeRecorder Notices;
+  B.Controller->OnUpdateControl = TcxUpdateControlEvent(&Notices, &TNoticeRecorder::Handle);
+  B.Controller->Edit();
+  ASSERT_EQ(B.Query->State(), dsEdit);
+  EXPECT_EQ(Notices.Only("record("), std::vector<std::string>{"record(1)"});
+  B.Controller->CancelRecord();
+  // Outside the editing steps a reread record is repainted.
+  Notices.Seen.clear();
+  B.Controller->ReloadRecord(2);
+  EXPECT_EQ(Notices.Only("record(").size(), 1u);
+  B.Controller->OnUpdateControl = {};
+}
+
 TEST_F(DBDataTest, CancelRestoresTheRecordAndTheDatabase) {
   auto& B = Bind(ItemSql, {u"id", u"name"});
   B.Query->Open();
@@ -1118,6 +1137,32 @@ TEST_F(DBDataTest, DetailInSQLModeRequeriesWithTheMasterKey) {
   EXPECT_EQ(Detail.Text(0, 1), "epsilon");
 }
 
+// A detail in SQL mode whose dataset was re-queried for another key does
+// not take that dataset's changes: they are not its master's rows.
+TEST_F(DBDataTest, DetailInSQLModeIgnoresChangesOfAnotherQuery) {
+  auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
+  Master.Query->Open();
+  TBound Detail(Db, u"SELECT id, name, grp FROM item WHERE grp = :grp ORDER BY id", {u"id", u"name"}, Owner);
+  TcxDBDataController* C = Detail.Controller.get();
+  C->SetMasterFieldNames(u"gid");
+  C->SetDetailKeyFieldNames(u"grp");
+  C->DataModeController()->SetDetailInSQLMode(true);
+  C->SetMasterRecord(Master.Controller.get(), 0);
+  ASSERT_EQ(C->GetRecordCount(), 2);
+  Detail.Query->Refresh();  // takes the layout change that re-querying left
+  Detail.Query->Close();
+  Detail.Query->Parameters()->ParamByName(u"grp")->SetValue(Variant(3));
+  Detail.Query->Open();
+  ASSERT_FALSE(C->IsDetailCurrentQuery());
+  const Integer Count = C->GetRecordCount();
+  Db.Exec("INSERT INTO item (name, qty, grp) VALUES ('zeta', 60, 3);");
+  Detail.Query->Refresh();
+  EXPECT_EQ(C->GetRecordCount(), Count);
+  // Back on the master's key, the changes are taken again.
+  C->SetMasterRecord(Master.Controller.get(), 2);
+  EXPECT_EQ(C->GetRecordCount(), 2);
+}
+
 TEST_F(DBDataTest, DetailFilterAdapterMissingForADataSetClassRaises) {
   auto& B = Bind(ItemSql, {u"id"});
   cxDetailFilterControllers()->Unregister(TDataSet::StaticClass(), TcxDBProviderDetailFilterAdapter::StaticClass());
@@ -1270,6 +1315,40 @@ TEST_F(DBDataTest, ProvidersOnOneDataSetWaitForTheOneThatLocks) {
   EXPECT_EQ(Second.GetRecordCount(), 6);
   B.Controller->EndLocate();
   EXPECT_EQ(Second.GetRecordCount(), 5);
+  Second.SetDataSource(nullptr);
+}
+
+// While one provider locates, the others take the dataset's change as a
+// move of its cursor; when the dataset was being edited as the locate
+// began, the change is the locate's post and they read the data anew.
+TEST_F(DBDataTest, ALocateOfAnotherProviderMovesOnlyUnlessItPostsAnEdit) {
+  auto& B = Bind(ItemSql, {u"id", u"name"});
+  B.Query->Open();
+  TcxDBDataController Second(nullptr);
+  TItem Column;
+  Second.AddItemField(&Column);
+  Second.SetItemFieldName(0, u"name");
+  Second.SetDataSource(B.Source);
+  TNoticeRecorder Notices;
+  Second.OnUpdateControl = TcxUpdateControlEvent(&Notices, &TNoticeRecorder::Handle);
+  const std::string Total = "data(" + std::to_string(dcTotal) + ",";
+
+  B.Controller->BeginLocate();
+  ASSERT_TRUE(B.Query->Locate(u"name", Variant(String(u"delta")), {}));
+  B.Controller->EndLocate();
+  EXPECT_EQ(Notices.Only(Total).size(), 0u);
+  EXPECT_EQ(Second.GetFocusedRecordIndex(), 3);
+
+  B.Query->Edit();
+  B.Query->FieldByName(u"name")->SetAsString(u"DELTA");
+  B.Controller->BeginLocate();
+  ASSERT_TRUE(B.Query->Locate(u"name", Variant(String(u"alpha")), {}));
+  B.Controller->EndLocate();
+  EXPECT_EQ(Db.Value("SELECT name FROM item WHERE id = 4"), "DELTA");
+  EXPECT_GE(Notices.Only(Total).size(), 1u);
+  EXPECT_EQ(StringToUTF8(VarToStr(Second.GetValue(3, 0))), "DELTA");
+  EXPECT_FALSE(Second.GetDBProvider()->HasPendingPostLocate());
+  Second.OnUpdateControl = {};
   Second.SetDataSource(nullptr);
 }
 
