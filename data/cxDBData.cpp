@@ -265,6 +265,9 @@ bool TcxDBDataProvider::IsSyncMode() {
   if (DBDataController()->IsDetailMode()) {
     if (!M->DetailSyncToMaster()) return false;
     if (M->DetailInSQLMode()) return DBDataController()->IsDetailCurrentQuery();
+    // Without keys a detail's records are known by their place only, which
+    // the window of grid mode gives.
+    if (!IsKeysInUse()) return IsGridMode();
   }
   return true;
 }

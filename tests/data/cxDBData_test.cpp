@@ -1014,18 +1014,37 @@ TEST_F(DBDataTest, BookmarkOperationsOutsideGridModeRaise) {
 
 // ---- Master and detail ------------------------------------------------------------------
 
+// A detail follows its master when its records can be told apart in the
+// dataset: by key fields, or by their place in the grid-mode window. A
+// detail without either is not in step with its dataset: its focus stays
+// and it does not edit (it could not find its record's row).
 TEST_F(DBDataTest, DetailFollowsItsMasterRecord) {
   auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
   Master.Query->Open();
-  TBound Detail(Db, ItemSql, {u"id", u"name", u"grp"}, Owner);
-  Detail.Controller->SetMasterFieldNames(u"gid");
-  Detail.Controller->SetDetailKeyFieldNames(u"grp");
-  Detail.Query->Open();
-  Detail.Controller->SetMasterRecord(Master.Controller.get(), 1);
-  EXPECT_EQ(Detail.Current(u"grp"), "2");
-  EXPECT_EQ(Detail.FocusedText(1), "gamma");
-  Detail.Controller->SetMasterRecord(Master.Controller.get(), 2);
-  EXPECT_EQ(Detail.FocusedText(1), "epsilon");
+  struct TCase {
+    const char16_t* Keys;
+    bool Grid;
+    bool InSync;
+  };
+  for (const TCase& K : {TCase{u"id", false, true}, TCase{u"", true, true}, TCase{u"", false, false}}) {
+    SCOPED_TRACE(::testing::Message() << "keys " << StringToUTF8(K.Keys) << ", grid " << K.Grid);
+    TBound Detail(Db, ItemSql, {u"id", u"name", u"grp"}, Owner);
+    TcxDBDataController* C = Detail.Controller.get();
+    C->SetKeyFieldNames(K.Keys);
+    C->SetMasterFieldNames(u"gid");
+    C->SetDetailKeyFieldNames(u"grp");
+    C->DataModeController()->SetGridModeBufferCount(3);
+    C->DataModeController()->SetGridMode(K.Grid);
+    Detail.Query->Open();
+    C->SetMasterRecord(Master.Controller.get(), 1);
+    EXPECT_EQ(Detail.Current(u"grp"), "2");
+    EXPECT_EQ(C->GetDBProvider()->IsSyncMode(), K.InSync);
+    EXPECT_EQ(C->GetDBProvider()->CanModify(), K.InSync);
+    EXPECT_EQ(Detail.FocusedText(1), K.InSync ? "gamma" : "alpha");
+    C->SetMasterRecord(Master.Controller.get(), 2);
+    EXPECT_EQ(Detail.Current(u"grp"), "3");
+    EXPECT_EQ(Detail.FocusedText(1), K.InSync ? "epsilon" : "alpha");
+  }
 }
 
 // Before a dataset detail moves to another row, its master's pending edit
@@ -1034,6 +1053,7 @@ TEST_F(DBDataTest, ADetailMovingSettlesTheMastersPendingEditFirst) {
   auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
   Master.Query->Open();
   TBound Detail(Db, ItemSql, {u"id", u"name", u"grp"}, Owner);
+  Detail.Controller->SetKeyFieldNames(u"id");  // a detail follows its dataset by key
   Detail.Controller->SetMasterFieldNames(u"gid");
   Detail.Controller->SetDetailKeyFieldNames(u"grp");
   Detail.Query->Open();
@@ -1273,6 +1293,7 @@ TEST_F(DBDataTest, AppendInADetailCopiesTheMasterKey) {
   auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
   Master.Query->Open();
   TBound Detail(Db, ItemSql, {u"id", u"name", u"grp"}, Owner);
+  Detail.Controller->SetKeyFieldNames(u"id");  // a detail follows its dataset by key
   Detail.Controller->SetMasterFieldNames(u"gid");
   Detail.Controller->SetDetailKeyFieldNames(u"grp");
   Detail.Controller->SetOptions(Detail.Controller->GetOptions() | dcoCopyMasterKeysToNewRecord);
