@@ -128,6 +128,28 @@ void TcxDBDataModeController::Assign(TPersistent* ASource) {
   OnDetailIsCurrentQuery = Source->OnDetailIsCurrentQuery;
 }
 
+bool TcxDBDataModeController::DetailFirst(TDataSet* ADataSet, const String& AMasterDetailKeyFieldNames,
+                                          const Variant& AMasterDetailKeyValues) {
+  bool Reopened = false;
+  if (OnDetailFirst)
+    OnDetailFirst(FDataController, ADataSet, AMasterDetailKeyFieldNames, AMasterDetailKeyValues, Reopened);
+  else
+    Reopened = FDataController->GetDetailFilterAdapter()->ReopenSQL(ADataSet, AMasterDetailKeyFieldNames,
+                                                                    AMasterDetailKeyValues);
+  return Reopened;
+}
+
+bool TcxDBDataModeController::DetailIsCurrentQuery(TDataSet* ADataSet, const String& AMasterDetailKeyFieldNames,
+                                                   const Variant& AMasterDetailKeyValues) {
+  bool Result = false;
+  if (OnDetailIsCurrentQuery)
+    OnDetailIsCurrentQuery(FDataController, ADataSet, AMasterDetailKeyFieldNames, AMasterDetailKeyValues, Result);
+  else
+    Result = FDataController->GetDetailFilterAdapter()->IsCurrentQuery(ADataSet, AMasterDetailKeyFieldNames,
+                                                                       AMasterDetailKeyValues);
+  return Result;
+}
+
 void TcxDBDataModeController::SetSyncMode(bool AValue) {
   if (FSyncMode == AValue) return;
   FSyncMode = AValue;
@@ -646,7 +668,21 @@ void TcxDBDataProvider::StoreValue(Integer ARecordIndex, TcxCustomDataField* AFi
 void TcxDBDataProvider::First() {
   TcxCustomDataProvider::First();
   TcxFlagGuard Guard(FInFirst, true);
-  if (TDataSet* DS = DataSet()) DS->First();
+  TDataSet* DS = DataSet();
+  if (!DS) return;
+  DS->First();
+  TcxDBDataController* C = DBDataController();
+  TcxDBDataModeController* M = C->DataModeController();
+  if (!M->DetailSyncToMaster() || C->DetailKeyFieldNames().empty() || VarIsNullOrEmpty(C->MasterKeyValues())) return;
+  bool Reopened = false;
+  {
+    TCountGuard Own(FOwnChange);
+    Reopened = M->DetailFirst(DS, C->DetailKeyFieldNames(), C->MasterKeyValues());
+  }
+  FPendingChange = false;
+  if (!Reopened) return;
+  C->RecreateFields();
+  ReloadData();
 }
 
 void TcxDBDataProvider::FieldUnbound() {
@@ -1527,9 +1563,15 @@ bool TcxDBProviderDetailFilterAdapter::ReopenSQL(TDataSet* ADataSet, const Strin
     return false;
   }
   TParams* Params = ParamsOf(ADataSet);
-  if (!Params) return false;
   std::vector<String> Names;
   SplitFieldNames(AFieldNames, Names);
+  bool HasParams = Params != nullptr;
+  for (size_t I = 0; HasParams && I < Names.size(); ++I) HasParams = Params->FindParam(Names[I]) != nullptr;
+  if (!HasParams) {
+    // Nothing to re-query with: the dataset stays open and goes to the key.
+    if (ADataSet->Active()) ADataSet->Locate(AFieldNames, AValues, {});
+    return false;
+  }
   TControlsGuard Controls(ADataSet);
   ADataSet->Close();
   for (size_t I = 0; I < Names.size(); ++I)
@@ -2289,12 +2331,7 @@ bool TcxDBDataController::IsGridReloadPending() {
 bool TcxDBDataController::IsDetailCurrentQuery() {
   TDataSet* DS = GetDataSet();
   if (!DS || VarIsNullOrEmpty(FMasterKeyValues)) return true;
-  bool Result = false;
-  if (FDataModeController->OnDetailIsCurrentQuery)
-    FDataModeController->OnDetailIsCurrentQuery(this, DS, FDetailKeyFieldNames, FMasterKeyValues, Result);
-  else
-    Result = GetDetailFilterAdapter()->IsCurrentQuery(DS, FDetailKeyFieldNames, FMasterKeyValues);
-  return Result;
+  return FDataModeController->DetailIsCurrentQuery(DS, FDetailKeyFieldNames, FMasterKeyValues);
 }
 
 void TcxDBDataController::SetMasterRelation(TcxCustomDataRelation* ARelation, Integer ARecordIndex) {
@@ -2335,12 +2372,8 @@ void TcxDBDataController::SetMasterRecord(TcxDBDataController* AMaster, Integer 
   }
   TcxDBDataProvider* P = GetDBProvider();
   if (FDataModeController->DetailInSQLMode()) {
-    bool Reopened = false;
     TCountGuard Guard(P->FOwnChange);
-    if (FDataModeController->OnDetailFirst)
-      FDataModeController->OnDetailFirst(this, DS, FDetailKeyFieldNames, Key, Reopened);
-    else
-      Reopened = GetDetailFilterAdapter()->ReopenSQL(DS, FDetailKeyFieldNames, Key);
+    const bool Reopened = FDataModeController->DetailFirst(DS, FDetailKeyFieldNames, Key);
     P->FPendingChange = false;
     if (Reopened) RecreateFields();
   } else if (FDataModeController->DetailSyncToMaster() && DS->Active()) {

@@ -65,6 +65,15 @@ class TcxDBDataModeController : public TPersistent {
   bool DetailInSQLMode() const { return FDetailInSQLMode; }
   void SetDetailInSQLMode(bool AValue) { FDetailInSQLMode = AValue; }
 
+  // The detail dataset brought to the master's key: OnDetailFirst when
+  // assigned, else the detail filter adapter's first operation. Answers
+  // whether it re-queried.
+  bool DetailFirst(TDataSet* ADataSet, const String& AMasterDetailKeyFieldNames, const Variant& AMasterDetailKeyValues);
+  // Whether the detail dataset is the query of the master's key:
+  // OnDetailIsCurrentQuery when assigned, else the adapter's answer.
+  bool DetailIsCurrentQuery(TDataSet* ADataSet, const String& AMasterDetailKeyFieldNames,
+                            const Variant& AMasterDetailKeyValues);
+
   TcxDBDataDetailFirstEvent OnDetailFirst;
   TcxDBDataDetailIsCurrentQueryEvent OnDetailIsCurrentQuery;
 
@@ -443,8 +452,9 @@ class TcxDBProviderDetailFilterAdapter : public TcxDBAdapterItem {
   // The dataset's parameters named by AFieldNames hold AValues.
   virtual bool IsCurrentQuery(TDataSet* ADataSet, const String& AFieldNames, const Variant& AValues);
   // Reopens the dataset with the parameters set to AValues (controls
-  // disabled); a dataset already at the key only goes to First. Answers
-  // whether it reopened.
+  // disabled); a dataset already at the key only goes to First. A dataset
+  // without those parameters is not closed: it goes to the first row of the
+  // key. Answers whether it reopened.
   virtual bool ReopenSQL(TDataSet* ADataSet, const String& AFieldNames, const Variant& AValues);
 };
 

@@ -285,6 +285,7 @@ private:
   bool FModified = false;
   bool FReadOnly = false;
   bool FUniDirectional = false;
+  bool FClosedWhileDisabled = false;
 
   // Fields.
   TFields FFields{this};

@@ -1157,6 +1157,42 @@ TEST_F(DBDataTest, DetailInSQLModeRequeriesWithTheMasterKey) {
   EXPECT_EQ(Detail.Text(0, 1), "epsilon");
 }
 
+// The first record of a detail that follows its master is that of the
+// master's key: a dataset re-queried for another key meanwhile is brought
+// back (OnDetailFirst in place of the adapter when assigned) and read anew.
+TEST_F(DBDataTest, GridModeFirstOfADetailRequeriesForTheMasterKey) {
+  auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
+  Master.Query->Open();
+  TBound Detail(Db, u"SELECT id, name, grp FROM item WHERE grp = :grp ORDER BY id", {u"id", u"name"}, Owner);
+  TcxDBDataController* C = Detail.Controller.get();
+  C->SetMasterFieldNames(u"gid");
+  C->SetDetailKeyFieldNames(u"grp");
+  C->DataModeController()->SetDetailInSQLMode(true);
+  C->DataModeController()->SetGridModeBufferCount(3);
+  C->DataModeController()->SetGridMode(true);
+  C->SetMasterRecord(Master.Controller.get(), 0);
+  ASSERT_EQ(C->GetRecordCount(), 2);
+  // Someone re-queries the dataset for group 3.
+  Detail.Query->Close();
+  Detail.Query->Parameters()->ParamByName(u"grp")->SetValue(Variant(3));
+  Detail.Query->Open();
+  ASSERT_FALSE(C->IsDetailCurrentQuery());
+  C->FocusFirstRow();
+  EXPECT_TRUE(C->IsDetailCurrentQuery());
+  ASSERT_EQ(C->GetRecordCount(), 2);
+  EXPECT_EQ(Detail.Text(0, 1), "alpha");
+  EXPECT_EQ(Detail.Text(1, 1), "beta");
+
+  std::vector<std::string> Calls;
+  C->DataModeController()->OnDetailFirst = TcxDBDataDetailFirstEvent(
+      Owner, [&](TcxDBDataController*, TDataSet*, const String& ANames, const Variant& AKey, bool& AReopened) {
+        Calls.push_back(StringToUTF8(ANames) + "=" + StringToUTF8(VarToStr(AKey)));
+        AReopened = false;
+      });
+  C->FocusFirstRow();
+  EXPECT_EQ(Calls, std::vector<std::string>{"grp=1"});
+}
+
 // A detail in SQL mode whose dataset was re-queried for another key does
 // not take that dataset's changes: they are not its master's rows.
 TEST_F(DBDataTest, DetailInSQLModeIgnoresChangesOfAnotherQuery) {
