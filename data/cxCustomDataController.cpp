@@ -257,6 +257,7 @@ void TcxCustomDataController::DeliverChanges() {
     FInfo->TakeFocusAsPrevious();
   }
   if (Flags & dccSelection) {
+    SelectionChanged();
     const Integer Count = GetSelectedCount();
     const Integer Row = Count == 1 ? GetSelectedRowIndex(0) : -1;
     if (Count <= 1 && FPrevSelectedCount != TcxSelectedCount::Several)

@@ -493,6 +493,8 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   void SelectFocusedOnly();
   virtual bool CanSelectRow(Integer) { return true; }
   virtual void ForEachRow(bool ASelectedOnly, const TcxDataControllerEachRowProc& AProc);
+  // The selection changed (told before the view hears of it; nothing here).
+  virtual void SelectionChanged() {}
   virtual bool FocusSelectedRow(Integer ASelectedIndex);
   // What identifies a row to a view that keeps rows by key: the row index.
   virtual Variant GetRowKey(Integer ARowIndex) const { return Variant(ARowIndex); }

@@ -2203,6 +2203,7 @@ bool TcxDBDataController::LeaveRecord(Integer ARecordIndex) {
     return true;
   }
   if (P->IsEditing() && P->EditingRecordIndex() != ARecordIndex) PostRecord();
+  CheckMasterCurrentQuery();
   if (ARecordIndex < 0 || !P->IsSyncMode()) return true;
   if (IsGridMode()) {
     TCountGuard Guard(P->FOwnChange);
@@ -2332,6 +2333,49 @@ bool TcxDBDataController::IsDetailCurrentQuery() {
   TDataSet* DS = GetDataSet();
   if (!DS || VarIsNullOrEmpty(FMasterKeyValues)) return true;
   return FDataModeController->DetailIsCurrentQuery(DS, FDetailKeyFieldNames, FMasterKeyValues);
+}
+
+bool TcxDBDataController::IsMasterQueryCurrent() {
+  TDataSet* DS = GetDataSet();
+  if (!DS || !DS->Active() || VarIsNullOrEmpty(FMasterKeyValues)) return true;
+  if (FDataModeController->DetailInSQLMode()) return IsDetailCurrentQuery();
+  return DS->IsEmpty() || VariantsEqual(DS->FieldValues(FDetailKeyFieldNames), FMasterKeyValues);
+}
+
+void TcxDBDataController::CheckMasterCurrentQuery() {
+  if (!IsDetailMode() || !FDataModeController->DetailSyncToMaster()) return;
+  TcxDBDataProvider* P = GetDBProvider();
+  if (P->IsDataSetEditing() || IsMasterQueryCurrent()) return;
+  P->First();
+  P->FocusMoved(0);
+}
+
+void TcxDBDataController::FollowDetails() {
+  if (!FRelations || !GetDBProvider()->IsSyncMode() || GetDBProvider()->IsDataSetEditing()) return;
+  for (Integer I = 0; I < FRelations->Count(); ++I) {
+    auto* Detail = dynamic_cast<TcxDBDataController*>(FRelations->Items(I)->DetailDataController());
+    if (!Detail || Detail == this) continue;
+    TDataSet* DS = Detail->GetDataSet();
+    if (!DS || !DS->Active() || Detail->GetDBProvider()->IsDataSetEditing()) continue;
+    if (Detail->DataModeController()->DetailSyncToMaster() && !Detail->DataModeController()->DetailInSQLMode() &&
+        !Detail->DetailKeyFieldNames().empty() && !VarIsNullOrEmpty(Detail->MasterKeyValues()) &&
+        !DS->IsEmpty() && !VariantsEqual(DS->FieldValues(Detail->DetailKeyFieldNames()), Detail->MasterKeyValues()))
+      DS->Locate(Detail->DetailKeyFieldNames(), Detail->MasterKeyValues(), {});
+    Detail->FollowDetails();
+  }
+}
+
+void TcxDBDataController::DetailDataChanged() {
+  inherited::DetailDataChanged();
+  FollowDetails();
+}
+
+void TcxDBDataController::SelectionChanged() { CheckMasterCurrentQuery(); }
+
+void TcxDBDataController::RefreshFocusFromSource() {
+  TcxUpdateBracket Bracket(this);
+  inherited::RefreshFocusFromSource();
+  if (GetDBProvider()->IsSyncMode()) GetDBProvider()->FocusMoved(0);
 }
 
 void TcxDBDataController::SetMasterRelation(TcxCustomDataRelation* ARelation, Integer ARecordIndex) {

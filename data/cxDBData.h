@@ -617,6 +617,23 @@ class TcxDBDataController : public TcxCustomDataController {
   TcxDBProviderDetailFilterAdapter* GetDetailFilterAdapter();
   // Whether the dataset holds the master's key.
   bool IsDetailCurrentQuery();
+  // A detail that follows its master: its dataset is the query of the
+  // master's key (in SQL mode), or stands on that key.
+  bool IsMasterQueryCurrent();
+  // A detail that follows its master brings its dataset back to the
+  // master's key when it left it (the provider's first-record operation),
+  // and the focus follows.
+  void CheckMasterCurrentQuery();
+  // Every dataset detail of this controller's relations whose dataset left
+  // its master's key is located on it again, and so on down the chain.
+  void FollowDetails();
+  // The generic handling; then the details follow this controller.
+  void DetailDataChanged() override;
+  // A detail that follows its master re-checks the master's current query.
+  void SelectionChanged() override;
+  // Within an update: the generic handling; then, in step with the dataset,
+  // the focus follows its current row.
+  void RefreshFocusFromSource() override;
   TcxDBDataDetailHasRowsEvent OnDetailHasRows;
 
   // ---- Overrides ----

@@ -1087,6 +1087,42 @@ TEST_F(DBDataTest, ADetailMovingSettlesTheMastersPendingEditFirst) {
   delete Relation;
 }
 
+// A detail that follows its master brings its dataset back to the master's
+// key when the selection changes, and a master whose detail's data changed
+// has the detail's dataset follow it again.
+TEST_F(DBDataTest, ADetailDataSetThatLeftTheMasterKeyIsBroughtBack) {
+  auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
+  Master.Query->Open();
+  TBound Detail(Db, ItemSql, {u"id", u"name", u"grp"}, Owner);
+  TcxDBDataController* C = Detail.Controller.get();
+  C->SetKeyFieldNames(u"id");
+  C->SetMasterFieldNames(u"gid");
+  C->SetDetailKeyFieldNames(u"grp");
+  C->SetMultiSelect(true);
+  Detail.Query->Open();
+  TItem RelationItem;
+  auto* Relation = new TcxDBDataRelation(Master.Controller->Relations(), &RelationItem);
+  Master.Controller->Relations()->Add(Relation);
+  C->SetMasterRelation(Relation, 1);
+  Relation->SetDetailDataController(C);
+  ASSERT_EQ(Detail.Current(u"grp"), "2");
+
+  ASSERT_TRUE(Detail.Query->Locate(u"grp", Variant(1), {}));
+  C->ChangeRowSelection(4, true);
+  EXPECT_EQ(Detail.Current(u"grp"), "2");
+  EXPECT_EQ(Detail.FocusedText(1), "gamma");
+
+  // Moved unseen (its controls off), so that nothing else brings it back.
+  Detail.Query->DisableControls();
+  ASSERT_TRUE(Detail.Query->Locate(u"grp", Variant(3), {}));
+  Master.Controller->DetailDataChanged();
+  EXPECT_EQ(Detail.Current(u"grp"), "2");
+  Detail.Query->EnableControls();
+  Relation->SetDetailDataController(nullptr);
+  C->SetMasterRelation(nullptr, -1);
+  delete Relation;
+}
+
 // In grid mode a detail whose dataset does not stand on its master's key yet
 // has a reload to come: its window is not summed and OnAfterSummary waits
 // until the dataset reaches the key.
