@@ -794,6 +794,11 @@ bool TcxCustomDataController::IsLastRowFocused() const {
   if (IsGridMode()) return FProvider->IsEOF();
   return GetRowCount() == 0 || GetFocusedRowIndex() == GetRowCount() - 1;
 }
+void TcxCustomDataController::SetItemIsTextEdit(Integer AItemIndex, bool AValue) {
+  CheckItemRange(AItemIndex);
+  GetItemField(AItemIndex)->SetIsTextEdit(AValue);
+}
+
 void TcxCustomDataController::CheckGridMode() {
   if (!FProvider || FDestroying) return;
   const bool Was = IsGridMode();

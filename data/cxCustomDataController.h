@@ -627,6 +627,8 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   // The storage's record ID, Null when record IDs are not in use.
   virtual Variant GetRecordId(Integer ARecordIndex);
   bool GetItemTextStored(Integer AItemIndex) const { return GetItemField(AItemIndex)->TextStored(); }
+  // The item tells whether its editor is a text editor.
+  void SetItemIsTextEdit(Integer AItemIndex, bool AValue);
   void SetItemTextStored(Integer AItemIndex, bool AValue);
 
   // ---- Search state ----

@@ -1153,11 +1153,19 @@ void TcxDBDataField::SetField(TField* AField) {
 void TcxDBDataField::UpdateValueType() {
   TcxValueTypeClass Type =
       FFields.size() > 1 ? TcxVariantValueType::StaticClass() : ValueTypeClassOfField(GetField());
-  const bool Text = FFields.size() <= 1 && FieldHasTextFormatting(GetField(), false);
+  const bool Text = FFields.size() <= 1 && FieldHasTextFormatting(GetField(), IsTextEdit());
   BeginRecreate();
   SetValueTypeClass(Type);
   SetTextStored(Text);
   EndRecreate();
+}
+
+void TcxDBDataField::SetIsTextEdit(bool AValue) {
+  if (IsTextEdit() == AValue) return;
+  inherited::SetIsTextEdit(AValue);
+  const bool Was = TextStored();
+  UpdateValueType();
+  if (TextStored() != Was && GetField()) RequestReload();
 }
 
 void TcxDBDataField::AddField(TcxDBDataField* ADataField) {

@@ -307,6 +307,9 @@ class TcxDBDataField : public TcxCustomDataField {
   bool CanModify(TcxDataEditValueSource AKind) const;
   // Value of the current row of the dataset (sub-fields: a variant array).
   Variant DataSetValue() const;
+  // A text editor shows the display texts of raw and Boolean fields: they
+  // are stored then (and read anew).
+  void SetIsTextEdit(bool AValue) override;
 
 protected:
   friend class TcxDBDataController;

@@ -191,6 +191,27 @@ TEST_F(DBDataTest, LoadedRereadsADataSetWithAStructureTheFirstTimeOnly) {
   EXPECT_EQ(Reloads, 1);
 }
 
+// A text editor shows the display texts of raw and Boolean fields, so an
+// item whose editor is one stores them; other editors keep the values only.
+TEST_F(DBDataTest, AnItemWithATextEditorStoresTheDisplayTextsOfRawAndBooleanFields) {
+  Db.Exec("CREATE TABLE note (id INTEGER, body MEMO, done BOOLEAN, title VARCHAR(20));"
+          "INSERT INTO note VALUES (1, 'long text', 1, 'one');");
+  auto& B = Bind(u"SELECT id, body, done, title FROM note", {u"id", u"body", u"done", u"title"});
+  B.Query->Open();
+  TcxDBDataController* C = B.Controller.get();
+  for (Integer Item : {1, 2, 3}) EXPECT_FALSE(C->GetItemTextStored(Item)) << Item;
+  for (Integer Item : {1, 2, 3}) C->SetItemIsTextEdit(Item, true);
+  EXPECT_TRUE(C->GetItemTextStored(1));
+  EXPECT_TRUE(C->GetItemTextStored(2));
+  EXPECT_FALSE(C->GetItemTextStored(3));  // a string field has no text formatting
+  EXPECT_EQ(StringToUTF8(C->GetDisplayText(0, 1)), StringToUTF8(B.Query->FieldByName(u"body")->DisplayText()));
+  EXPECT_EQ(StringToUTF8(C->GetDisplayText(0, 2)), StringToUTF8(B.Query->FieldByName(u"done")->DisplayText()));
+  EXPECT_EQ(B.Text(0, 1), "long text");  // the value stays the text
+  C->SetItemIsTextEdit(1, false);
+  EXPECT_FALSE(C->GetItemTextStored(1));
+  EXPECT_EQ(StringToUTF8(C->GetDisplayText(0, 1)), "long text");
+}
+
 TEST_F(DBDataTest, SeveralFieldNamesGiveSubFieldsAndAnArrayValue) {
   auto& B = Bind(u"SELECT a, b, label FROM pair ORDER BY a, b", {u"a;b", u"label"});
   B.Query->Open();
