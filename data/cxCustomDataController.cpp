@@ -270,6 +270,7 @@ void TcxCustomDataController::DeliverChanges() {
     FInfo->TakeFocusAsPrevious();
   }
   if (Flags & dccSelection) {
+    SelectionChanged();
     const Integer Count = GetSelectedCount();
     const Integer Row = Count == 1 ? GetSelectedRowIndex(0) : -1;
     if (Count <= 1 && FPrevSelectedCount != TcxSelectedCount::Several)
@@ -278,7 +279,6 @@ void TcxCustomDataController::DeliverChanges() {
       SendNotice(new TcxSelectionChangedInfo());
     FPrevSelectedCount = SelectedCountOf(Count);
     FPrevSelectedRow = Row;
-    SelectionChanged();
   }
   if (Flags & dccSearch) SendNotice(new TcxSearchChangedInfo());
   if (Flags & dccBookmark) SendNotice(new TcxBookmarkChangedInfo());
@@ -813,6 +813,18 @@ bool TcxCustomDataController::IsLastRowFocused() const {
   if (IsGridMode()) return FProvider->IsEOF();
   return GetRowCount() == 0 || GetFocusedRowIndex() == GetRowCount() - 1;
 }
+void TcxCustomDataController::SetItemIsTextEdit(Integer AItemIndex, bool AValue) {
+  CheckItemRange(AItemIndex);
+  GetItemField(AItemIndex)->SetIsTextEdit(AValue);
+}
+
+void TcxCustomDataController::CheckGridMode() {
+  if (!FProvider || FDestroying) return;
+  const bool Was = IsGridMode();
+  FProvider->SetLoadAllNeeded(FInfo->GroupingFields()->Count() > 0);
+  if (Was != IsGridMode()) RecreateStorage();
+}
+
 void TcxCustomDataController::ScrollGridModeBuffer(Integer ADistance) {
   if (IsGridMode()) FProvider->Scroll(ADistance);
 }

@@ -382,6 +382,11 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   // ---- Grid mode ----
   // The provider's answer (the dataset binding keeps a window of records).
   bool IsGridMode() const { return FProvider && FProvider->IsGridMode(); }
+  // Grid mode decided anew before the rows are rebuilt: grouping entries
+  // need every record loaded; a changed answer recreates the storage.
+  void CheckGridMode();
+  // A mode of the controller in which every record must be loaded (none here).
+  virtual bool ForcesAllRecords() const { return false; }
   virtual bool GridModeLocateByText(const String&, bool, bool) { return false; }
   void ScrollGridModeBuffer(Integer ADistance);
 
@@ -515,10 +520,10 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   virtual void SelectFromAnchor(Integer ARowIndex, bool AKeepSelection);
   void SyncSelected();
   virtual void SelectFocusedOnly();
-  // The selection notice went out (nothing here).
-  virtual void SelectionChanged() {}
   virtual bool CanSelectRow(Integer) { return true; }
   virtual void ForEachRow(bool ASelectedOnly, const TcxDataControllerEachRowProc& AProc);
+  // The selection changed (told before the view hears of it; nothing here).
+  virtual void SelectionChanged() {}
   virtual bool FocusSelectedRow(Integer ASelectedIndex);
   // What identifies a row to a view that keeps rows by key: the row index.
   virtual Variant GetRowKey(Integer ARowIndex) const { return Variant(ARowIndex); }
@@ -654,6 +659,8 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   // The storage's record ID, Null when record IDs are not in use.
   virtual Variant GetRecordId(Integer ARecordIndex);
   virtual bool GetItemTextStored(Integer AItemIndex) const { return GetItemField(AItemIndex)->TextStored(); }
+  // The item tells whether its editor is a text editor.
+  void SetItemIsTextEdit(Integer AItemIndex, bool AValue);
   virtual void SetItemTextStored(Integer AItemIndex, bool AValue);
 
   // ---- Search state ----
@@ -671,6 +678,7 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   bool LoadedStorageFlag() const { return FLoadedStorage; }
   void ClearLoadedStorageFlag() { FLoadedStorage = false; }
   void ClearReorderFlags();
+  // The owner finished loading its settings.
   virtual void Loaded();
 
   // ---- Events ----

@@ -70,12 +70,11 @@ public:
   TcxCustomDataController* DataController() const { return FOwner; }
 
   // ---- State ----
-  // Asked for while the controller groups its rows: a provider that keeps
-  // a window of records (grid mode) loads all of them instead.
-  void SetLoadAllRecords(bool AValue) { FLoadAllRecords = AValue; }
-  bool LoadAllRecords() const { return FLoadAllRecords; }
   virtual bool CanUseRecordSource() { return true; }
   virtual bool IsGridMode() { return false; }
+  // The controller needs every record loaded (it groups): no window then.
+  bool LoadAllNeeded() const { return FLoadAllNeeded; }
+  void SetLoadAllNeeded(bool AValue) { FLoadAllNeeded = AValue; }
   virtual bool IsSourceActive() { return false; }
   virtual bool IsOtherInserting() { return false; }
   virtual bool IsSyncMode() { return false; }
@@ -257,7 +256,7 @@ protected:
   bool FInUpdate = false;
   bool FDataChangedLocked = false;
   bool FFieldsRecreated = false;
-  bool FLoadAllRecords = false;
+  bool FLoadAllNeeded = false;
   Integer FLocateCount = 0;
   Integer FLockCount = 0;
   Integer FLoadCount = 0;

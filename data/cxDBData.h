@@ -65,6 +65,15 @@ class TcxDBDataModeController : public TPersistent {
   bool DetailInSQLMode() const { return FDetailInSQLMode; }
   void SetDetailInSQLMode(bool AValue) { FDetailInSQLMode = AValue; }
 
+  // The detail dataset brought to the master's key: OnDetailFirst when
+  // assigned, else the detail filter adapter's first operation. Answers
+  // whether it re-queried.
+  bool DetailFirst(TDataSet* ADataSet, const String& AMasterDetailKeyFieldNames, const Variant& AMasterDetailKeyValues);
+  // Whether the detail dataset is the query of the master's key:
+  // OnDetailIsCurrentQuery when assigned, else the adapter's answer.
+  bool DetailIsCurrentQuery(TDataSet* ADataSet, const String& AMasterDetailKeyFieldNames,
+                            const Variant& AMasterDetailKeyValues);
+
   TcxDBDataDetailFirstEvent OnDetailFirst;
   TcxDBDataDetailIsCurrentQueryEvent OnDetailIsCurrentQuery;
 
@@ -144,8 +153,20 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   Variant ReadFieldValue(Integer ARecordIndex, TcxCustomDataField* AField) override;
   bool WriteFieldValue(Integer ARecordIndex, TcxCustomDataField* AField, bool AIsText,
                        const Variant& AValue) override;
+  // When the dataset is being edited, every provider on it takes the change
+  // that the locate's post brings as a change of data (pending post-locate).
+  void BeginLocate() override;
+  // The pending edit is posted (generic), the dataset's controls disabled;
+  // a dataset still being edited gives every provider a pending post-locate.
   void LockNotify() override;
   void UnlockNotify() override;
+  bool HasPendingPostLocate() const { return FPendingPostLocate; }
+  void ClearPendingPostLocate() { FPendingPostLocate = false; }
+  // The editing steps (the dataset's Edit, Insert or Append and the
+  // controller's record) are running.
+  bool IsInitializingEditing() const { return FInitializingEditing; }
+  // The dataset's Edit (the generic answer for a read-only controller).
+  void StartEditing() override;
   // The last end of a locate hands the providers that waited on it their
   // data-changed handling.
   void EndLocate() override;
@@ -200,6 +221,11 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   Integer UpdatingRecordIndex() const { return FUpdatingRecordIndex; }
   // The data-changed handling of the link (also run for a waiting provider).
   void DoDataSetChanged();
+  // Another provider on the dataset locates while this one has no pending
+  // post-locate: the dataset's change is a move of its cursor.
+  bool IsOtherLocating();
+  // A detail in SQL mode whose dataset does not hold its master's key yet.
+  bool IsDetailQueryPending();
   // Other providers on the same dataset.
   std::vector<TcxDBDataProvider*> ProvidersOnSameDataSet();
   bool IsLocked() const { return IsNotifyLocked(); }
@@ -249,6 +275,8 @@ protected:
   bool FLoading = false;
   bool FWasInserting = false;
   bool FInFirst = false;
+  bool FPendingPostLocate = false;
+  bool FInitializingEditing = false;
 };
 
 // ---- Data field -----------------------------------------------------------------------
@@ -279,6 +307,9 @@ class TcxDBDataField : public TcxCustomDataField {
   bool CanModify(TcxDataEditValueSource AKind) const;
   // Value of the current row of the dataset (sub-fields: a variant array).
   Variant DataSetValue() const;
+  // A text editor shows the display texts of raw and Boolean fields: they
+  // are stored then (and read anew).
+  void SetIsTextEdit(bool AValue) override;
 
 protected:
   friend class TcxDBDataController;
@@ -425,8 +456,9 @@ class TcxDBProviderDetailFilterAdapter : public TcxDBAdapterItem {
   // The dataset's parameters named by AFieldNames hold AValues.
   virtual bool IsCurrentQuery(TDataSet* ADataSet, const String& AFieldNames, const Variant& AValues);
   // Reopens the dataset with the parameters set to AValues (controls
-  // disabled); a dataset already at the key only goes to First. Answers
-  // whether it reopened.
+  // disabled); a dataset already at the key only goes to First. A dataset
+  // without those parameters is not closed: it goes to the first row of the
+  // key. Answers whether it reopened.
   virtual bool ReopenSQL(TDataSet* ADataSet, const String& AFieldNames, const Variant& AValues);
 };
 
@@ -458,8 +490,9 @@ class TcxDBDataController : public TcxCustomDataController {
   TClass RelationClass() const override;
   // Reloads from the dataset through the provider.
   void ReloadData() override;
-  // The storage is loaded from the dataset (not through the record-source cursor).
-  void RestructureStorage() override { ReloadData(); }
+  // The storage is loaded from the dataset (not through the record-source
+  // cursor); a pending post-locate has then been taken.
+  void RestructureStorage() override;
   // Outside grid mode the link holds one record.
   void RecreateStorage() override;
 
@@ -581,6 +614,23 @@ class TcxDBDataController : public TcxCustomDataController {
   TcxDBProviderDetailFilterAdapter* GetDetailFilterAdapter();
   // Whether the dataset holds the master's key.
   bool IsDetailCurrentQuery();
+  // A detail that follows its master: its dataset is the query of the
+  // master's key (in SQL mode), or stands on that key.
+  bool IsMasterQueryCurrent();
+  // A detail that follows its master brings its dataset back to the
+  // master's key when it left it (the provider's first-record operation),
+  // and the focus follows.
+  void CheckMasterCurrentQuery();
+  // Every dataset detail of this controller's relations whose dataset left
+  // its master's key is located on it again, and so on down the chain.
+  void FollowDetails();
+  // The generic handling; then the details follow this controller.
+  void DetailDataChanged() override;
+  // A detail that follows its master re-checks the master's current query.
+  void SelectionChanged() override;
+  // Within an update: the generic handling; then, in step with the dataset,
+  // the focus follows its current row.
+  void RefreshFocusFromSource() override;
   TcxDBDataDetailHasRowsEvent OnDetailHasRows;
 
   // ---- Overrides ----
@@ -595,6 +645,9 @@ class TcxDBDataController : public TcxCustomDataController {
   // A bound key outside grid mode: selection and expansion survive a reload by key.
   bool SourceKeepsSelection() override;
   bool NeedsReloadOnActivate() override { return true; }
+  // The first time only: a dataset with a structure is read (the settings
+  // loaded meanwhile apply to it); then the generic handling.
+  void Loaded() override;
   bool IsInsertThroughSource() override { return GetDBProvider()->IsSmartRefresh(); }
   // While OnAfterSummary runs; in grid mode also for a detail whose dataset
   // stands on a row off its master's key (a reload is to come).
@@ -647,6 +700,7 @@ private:
   TcxDBDataField* FKeyField = nullptr;
   Variant FMasterKeyValues;
   bool FResettingFields = false;
+  bool FLoadedOnce = false;
   // The grid-mode bookmark ("" when none).
   String FGridBookmark;
   // The focus notices held (HoldFocusNotices): the first "from", the last "to".

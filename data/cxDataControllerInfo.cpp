@@ -357,21 +357,20 @@ void TcxCustomDataControllerInfo::ForgetField(TcxCustomDataField* AField) {
 // Runs the rebuild steps of the pending mask. A step may ask for another
 // rebuild (a post while leaving a record); such requests run in a further
 // pass before the mask is reported, so that no change is lost.
-void TcxCustomDataControllerInfo::CheckGridMode() {
-  TcxCustomDataProvider* Provider = FDataController->Provider();
-  const bool WasGridMode = Provider->IsGridMode();
-  Provider->SetLoadAllRecords(FGroupingFields->Count() > 0);
-  // The recreated storage brings its own rebuild, which takes this one's
-  // pending changes with it.
-  if (Provider->IsGridMode() == WasGridMode) return;
-  FChanges |= dciRecordList;
-  FDataController->RecreateStorage();
-}
-
 void TcxCustomDataControllerInfo::Update() {
-  CheckGridMode();
-  if (FChanges == 0) return;
   const Word Rebuild = dciRecordList | dciGrouping | dciSorting;
+  // The storage recreated for a changed grid mode is read before the rows
+  // are built (its reload lands in this update's mask).
+  if (!FInUpdate) {
+    ++FLockCount;
+    try {
+      FDataController->CheckGridMode();
+    } catch (...) {
+      --FLockCount;
+      throw;
+    }
+    --FLockCount;
+  }
   FInUpdate = true;
   ++FLockCount;
   Word Total = 0;

@@ -142,9 +142,6 @@ class TcxCustomDataControllerInfo : public TObject, public IcxDataControllerInfo
 
 private:
   void Update();
-  // Groups need all records: grid mode is left while grouping entries
-  // exist (and taken up again after), the storage being recreated.
-  void CheckGridMode();
   void UpdatePass(Word AMask);
   void BuildRecordList();
   void Sort();

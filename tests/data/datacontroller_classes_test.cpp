@@ -6,6 +6,7 @@
 
 #include "data/cxDataControllerSearch.h"
 #include "data/cxDataFilterBinding.h"
+#include "data/cxDBData.h"
 #include "data/cxDataSummary.h"
 #include "tests/data/datacontroller_test_double.h"
 
@@ -416,4 +417,13 @@ TEST(OwnParts, TheNotifierHandsARemovedComponentToTheController) {
   Kept->FreeNotification(C->Notifier());
   C.reset();
   delete Kept;
+}
+
+// A controller without a dataset holds its own records: it is active from
+// its construction, where the dataset-bound one waits for its dataset.
+TEST(PlainController, IsActiveFromItsConstruction) {
+  TTestControlDataController Plain({TcxIntegerValueType::StaticClass()});
+  EXPECT_TRUE(Plain.Active());
+  TcxDBDataController Bound(nullptr);
+  EXPECT_FALSE(Bound.Active());
 }
