@@ -563,11 +563,22 @@ Integer TcxCustomDataController::InsertRecord(Integer ARecordIndex) {
   else
     FDataStorage->InsertRecordAt(ARecordIndex);
   DetailsRecordInserted(ARecordIndex);
-  FInfo->RecordsShifted(ARecordIndex, 1);
-  if (FNearestRecordIndex >= ARecordIndex) ++FNearestRecordIndex;
-  if (FBookmarkRecordIndex >= ARecordIndex) ++FBookmarkRecordIndex;
+  RecordsShifting(ARecordIndex, 1);
   DataChanged(dcAdded, -1, ARecordIndex);
   return ARecordIndex;
+}
+
+void TcxCustomDataController::RecordsShifting(Integer ARecordIndex, Integer ADelta) {
+  if (ADelta > 0) {
+    if (FNearestRecordIndex >= ARecordIndex) ++FNearestRecordIndex;
+    if (FBookmarkRecordIndex >= ARecordIndex) ++FBookmarkRecordIndex;
+  } else if (FBookmarkRecordIndex == ARecordIndex) {
+    ClearBookmark();
+  } else if (FBookmarkRecordIndex > ARecordIndex) {
+    --FBookmarkRecordIndex;
+  }
+  // A deleted record's nearest record is moved by the delete itself.
+  FInfo->RecordsShifted(ARecordIndex, ADelta);
 }
 
 void TcxCustomDataController::DeleteRecord(Integer ARecordIndex) {
@@ -582,11 +593,7 @@ void TcxCustomDataController::DeleteRecord(Integer ARecordIndex) {
     return;
   }
   DetailsRecordDeleted(ARecordIndex);
-  if (FBookmarkRecordIndex == ARecordIndex)
-    ClearBookmark();
-  else if (FBookmarkRecordIndex > ARecordIndex)
-    --FBookmarkRecordIndex;
-  FInfo->RecordsShifted(ARecordIndex, -1);
+  RecordsShifting(ARecordIndex, -1);
   DataChanged(dcDeleted, -1, ARecordIndex);
 }
 
@@ -621,6 +628,10 @@ bool TcxCustomDataController::IsSourceField(TcxCustomDataField* AField) const {
 }
 
 Variant TcxCustomDataController::GetRecordValue(Integer ARecordIndex, TcxCustomDataField* AField) {
+  return GetItemValue(ARecordIndex, AField);
+}
+
+Variant TcxCustomDataController::GetItemValue(Integer ARecordIndex, TcxCustomDataField* AField) {
   if (!AField) return Null();
   if (ARecordIndex >= 0 && FProvider->CustomDataSource() && IsSourceField(AField))
     return FProvider->SourceValue(ARecordIndex, AField);

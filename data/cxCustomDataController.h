@@ -375,6 +375,10 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   virtual void DoDetailCollapsed(Integer ARecordIndex) { OnDetailCollapsed(this, ARecordIndex); }
   virtual void CheckDetailsBeforeChange() {}
   virtual void DetailsRecordInserted(Integer ARecordIndex);
+  // The records from ARecordIndex on move by ADelta (+1 after an insert
+  // there, -1 after its deletion): the focus, selection, bookmark and
+  // nearest record follow them.
+  virtual void RecordsShifting(Integer ARecordIndex, Integer ADelta);
   virtual void DetailsRecordDeleted(Integer ARecordIndex);
   // A detail's data changed: the master takes the changes of its details.
   virtual void DetailDataChanged();
@@ -422,10 +426,12 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   virtual void SetValue(Integer ARecordIndex, Integer AItemIndex, const Variant& AValue);
   virtual String GetDisplayText(Integer ARecordIndex, Integer AItemIndex);
   virtual void SetDisplayText(Integer ARecordIndex, Integer AItemIndex, const String& AText);
+  // The value of a record's field: GetItemValue.
+  virtual Variant GetRecordValue(Integer ARecordIndex, TcxCustomDataField* AField);
   // A record of a record source asks the source, a source field's record in
   // grid mode the provider's window (ValueOf, DisplayTextOf); the others
   // read the storage.
-  virtual Variant GetRecordValue(Integer ARecordIndex, TcxCustomDataField* AField);
+  virtual Variant GetItemValue(Integer ARecordIndex, TcxCustomDataField* AField);
   virtual String GetRecordDisplayText(Integer ARecordIndex, TcxCustomDataField* AField);
   // One field: its value; more: a variant array in list order.
   virtual Variant GetRecordValues(Integer ARecordIndex, const std::vector<TcxCustomDataField*>& AFields);

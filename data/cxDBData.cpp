@@ -1844,14 +1844,14 @@ Variant TcxDBDataController::GetDataSetKeyValue() {
   return FKeyField->DataSetValue();
 }
 
-Variant TcxDBDataController::GetRecordValue(Integer ARecordIndex, TcxCustomDataField* AField) {
+Variant TcxDBDataController::GetItemValue(Integer ARecordIndex, TcxCustomDataField* AField) {
   auto* F = dynamic_cast<TcxDBDataField*>(AField);
   if (F && F->FieldCount() > 1) {
     std::vector<TcxCustomDataField*> Subs;
     for (Integer I = 0; I < F->FieldCount(); ++I) Subs.push_back(F->Fields(I));
     return GetRecordValues(ARecordIndex, Subs);
   }
-  return inherited::GetRecordValue(ARecordIndex, AField);
+  return inherited::GetItemValue(ARecordIndex, AField);
 }
 
 Integer TcxDBDataController::FindRecordIndexByKey(const Variant& AKeyValue) {

@@ -638,7 +638,9 @@ class TcxDBDataController : public TcxCustomDataController {
   Variant GetFilterItemValue(Integer ARecordIndex, TcxCustomDataField* AField) override;
   bool FilterReadsStoredTexts(TcxCustomDataField* AField, bool ASourceRecord) override;
   String GetFilterItemCaption(Integer AItemIndex) override;
-  Variant GetRecordValue(Integer ARecordIndex, TcxCustomDataField* AField) override;
+  // A field bound to several names: a variant array of its sub-fields'
+  // values (one name: that sub-field's value).
+  Variant GetItemValue(Integer ARecordIndex, TcxCustomDataField* AField) override;
   bool ExecuteAction(TObject* AAction) override;
   bool UpdateAction(TObject* AAction) override;
   bool GetCanModifyItem(Integer AItemIndex) override;

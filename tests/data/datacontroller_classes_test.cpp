@@ -427,3 +427,55 @@ TEST(PlainController, IsActiveFromItsConstruction) {
   TcxDBDataController Bound(nullptr);
   EXPECT_FALSE(Bound.Active());
 }
+
+namespace {
+
+// A controller that reads item 0 as ten times its stored value and notes
+// every shift of records.
+class TOwnValuesController : public TTestControlDataController {
+public:
+  TOwnValuesController() : TTestControlDataController({IntType()}) {}
+  Variant GetItemValue(Integer ARecordIndex, TcxCustomDataField* AField) override {
+    const Variant V = TTestControlDataController::GetItemValue(ARecordIndex, AField);
+    return Scaled && !VarIsNull(V) ? Variant(V.AsInteger() * 10) : V;
+  }
+  void RecordsShifting(Integer ARecordIndex, Integer ADelta) override {
+    Shifts.push_back({ARecordIndex, ADelta});
+    TTestControlDataController::RecordsShifting(ARecordIndex, ADelta);
+  }
+  bool Scaled = false;
+  std::vector<std::pair<Integer, Integer>> Shifts;
+};
+
+}  // namespace
+
+// Every read of a record's value goes through GetItemValue: values, the
+// provider's reads and the filter see a descendant's answer.
+TEST(OwnParts, ADescendantsItemValueIsWhatEveryReadSees) {
+  TOwnValuesController C;
+  for (Integer K : {1, 2, 3}) C.AddRecord({Variant(K)});
+  C.Scaled = true;
+  EXPECT_EQ(C.GetValue(1, 0).AsInteger(), 20);
+  EXPECT_EQ(C.Provider()->ReadFieldValue(2, C.GetItemField(0)).AsInteger(), 30);
+  EXPECT_EQ(C.GetRecordValues(0, {C.GetItemField(0)}).AsInteger(), 10);
+  C.Filter()->AddItem(nullptr, C.GetItem(0), foGreater, Variant(15), u"15");
+  C.Filter()->SetActive(true);
+  EXPECT_EQ(C.RowRecords(), (std::vector<Integer>{1, 2}));
+}
+
+// Inserting and deleting records shift the later ones through
+// RecordsShifting; the focused record and the bookmark follow.
+TEST(OwnParts, InsertAndDeleteShiftRecordsThroughTheHook) {
+  TOwnValuesController C;
+  for (Integer K : {1, 2, 3}) C.AddRecord({Variant(K)});
+  C.FocusRecord(2);
+  C.SetBookmarkToFocused();
+  C.InsertRecord(1);
+  C.DeleteRecord(0);
+  ASSERT_EQ(C.Shifts.size(), 2u);
+  EXPECT_EQ(C.Shifts[0], (std::pair<Integer, Integer>{1, 1}));
+  EXPECT_EQ(C.Shifts[1], (std::pair<Integer, Integer>{0, -1}));
+  EXPECT_EQ(C.BookmarkRecordIndex(), 2);
+  EXPECT_EQ(C.GetFocusedRecordIndex(), 2);
+  EXPECT_EQ(C.GetValue(2, 0).AsInteger(), 3);
+}
