@@ -428,7 +428,10 @@ void TcxCustomDataProvider::DataChanged(Integer AKind, Integer AItemIndex, Integ
     Post();
   }
   if (!IsNotifyLocked()) FOwner->DataChanged(AKind, AItemIndex, ARecordIndex);
-  if (FDataChangedLocked) ResetChanging();
+  if (FDataChangedLocked)
+    ResetChanging();
+  else
+    EndEditing();
 }
 
 // ---- Values ----

@@ -199,4 +199,18 @@ TEST(SourceReload, RecreatingTheStorageOfAnUnboundControllerKeepsItsRecords) {
   EXPECT_EQ(C.RecordHandleField(), nullptr);
 }
 
+// A change of data that does not come under the data-changed lock ends the
+// editing state: the changing and modified flags are cleared.
+TEST(ProviderDataChanged, AChangeOutsideTheLockEndsTheEditingState) {
+  TTestControlDataController C({TcxIntegerValueType::StaticClass()});
+  C.AddRecord({Variant(1)});
+  TcxCustomDataProvider* P = C.Provider();
+  P->SetChanging();
+  P->SetModified();
+  P->DataChanged(dcTotal, -1, cxNoRecordIndex);
+  EXPECT_FALSE(P->IsChanging());
+  EXPECT_FALSE(P->IsModified());
+  EXPECT_FALSE(P->IsEditing());
+}
+
 }  // namespace
