@@ -39,7 +39,8 @@ bool TcxCustomDataProvider::CanDelete() { return FOwner->GetRecordCount() > 0; }
 
 void TcxCustomDataProvider::SetCustomDataSource(TcxCustomDataSource* AValue) {
   if (AValue == FCustomSource) return;
-  if (AValue && !CanUseRecordSource()) return;
+  // A caller must not take a refused source for an attached one.
+  if (AValue && !CanUseRecordSource()) cxDataControllerError(cxSDataRecordSourceNotAllowed);
   if (FCustomSource) {
     auto& L = FCustomSource->FProviders;
     L.erase(std::remove(L.begin(), L.end(), this), L.end());

@@ -124,6 +124,8 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   TDataSet* DataSet() const { return FDataLink->DataSet(); }
 
   // ---- State ----
+  // The dataset is the records: no outside record source.
+  bool CanUseRecordSource() override { return false; }
   bool IsGridMode() override;
   bool IsSourceActive() override;
   bool IsOtherInserting() override;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 
+#include "data/cxDBData.h"
 #include "tests/data/datacontroller_test_double.h"
 
 namespace {
@@ -197,6 +198,23 @@ TEST(SourceReload, RecreatingTheStorageOfAnUnboundControllerKeepsItsRecords) {
   ASSERT_EQ(C.GetRecordCount(), 2);
   EXPECT_EQ(C.GetValue(1, 0).AsInteger(), 5);
   EXPECT_EQ(C.RecordHandleField(), nullptr);
+}
+
+// A controller whose provider cannot use a record source refuses one
+// loudly, and keeps none.
+TEST(SourceRefused, AttachingASourceWhereNoneCanBeUsedRaises) {
+  TTestSource Source;
+  Source.Add(1, u"r1");
+  TcxDBDataController C(nullptr);
+  try {
+    C.SetRecordSource(&Source);
+    FAIL() << "no error";
+  } catch (const EcxInvalidDataControllerOperation& E) {
+    EXPECT_EQ(E.Message, u"This data controller cannot use a record source");
+  }
+  EXPECT_EQ(C.RecordSource(), nullptr);
+  EXPECT_EQ(Source.ProviderCount(), 0);
+  C.SetRecordSource(nullptr);
 }
 
 // A change of data that does not come under the data-changed lock ends the
