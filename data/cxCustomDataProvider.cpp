@@ -69,6 +69,26 @@ Variant TcxCustomDataProvider::SourceRecordId(Integer ARecordIndex) {
   return FCustomSource ? FCustomSource->GetRecordId(this, GetRecordHandle(ARecordIndex)) : Null();
 }
 
+bool TcxCustomDataProvider::SourceCanSort() { return FCustomSource && FCustomSource->CanSort(this); }
+
+void TcxCustomDataProvider::SourceSort(std::vector<Integer>& ARecords, const std::vector<TcxDataSortInfo>& AEntries) {
+  if (!FCustomSource) return;
+  std::vector<Integer> Handles;
+  Handles.reserve(ARecords.size());
+  for (Integer R : ARecords) Handles.push_back(GetRecordHandle(R));
+  FCustomSource->Sort(this, Handles, AEntries);
+  // The source answers the same records in its order.
+  if (Handles.size() != ARecords.size()) return;
+  std::vector<Integer> Sorted;
+  Sorted.reserve(Handles.size());
+  for (Integer H : Handles) {
+    const Integer R = GetRecordIndexByHandle(H);
+    if (R < 0) return;
+    Sorted.push_back(R);
+  }
+  ARecords = std::move(Sorted);
+}
+
 Integer TcxCustomDataProvider::SourceCompare(Integer ARecordIndex1, Integer ARecordIndex2, TcxCustomDataField* AField) {
   if (!FCustomSource) return 0;
   return FCustomSource->Compare(this, GetRecordHandle(ARecordIndex1), GetRecordHandle(ARecordIndex2), AField);

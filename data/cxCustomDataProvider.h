@@ -14,6 +14,7 @@
 class TcxCustomDataController;
 class TcxCustomDataField;
 class TcxCustomDataProvider;
+struct TcxDataSortInfo;
 
 // An outside record source that a provider may be attached to. Every call
 // is told the provider that makes it. A record of the source is known to
@@ -47,6 +48,12 @@ class TcxCustomDataSource : public TObject {
   // Compares two records (handles) on a field: negative, 0 or positive.
   virtual Integer Compare(TcxCustomDataProvider* AProvider, Integer AHandle1, Integer AHandle2,
                           TcxCustomDataField* AField);
+  // Whether the source orders records itself (Sort); the base does not.
+  virtual bool CanSort(TcxCustomDataProvider*) { return false; }
+  // Orders the records (handles) by the entries, the first entry first; the
+  // base leaves them as they are.
+  virtual void Sort(TcxCustomDataProvider*, std::vector<Integer>& /*AHandles*/,
+                    const std::vector<TcxDataSortInfo>& /*AEntries*/) {}
 
   // The providers linked to this source.
   Integer ProviderCount() const { return Integer(FProviders.size()); }
@@ -196,6 +203,10 @@ public:
   virtual void SourceNotify(Integer A);
   virtual Variant SourceRecordId(Integer ARecordIndex);
   virtual Integer SourceCompare(Integer ARecordIndex1, Integer ARecordIndex2, TcxCustomDataField* AField);
+  // The attached source sorts records itself (False without one).
+  bool SourceCanSort();
+  // The source orders the records (record indexes) by the entries.
+  void SourceSort(std::vector<Integer>& ARecords, const std::vector<TcxDataSortInfo>& AEntries);
   // Two records on a field: internal records in the storage, source records
   // through the source.
   virtual Integer CompareRecords(Integer ARecordIndex1, Integer ARecordIndex2, TcxCustomDataField* AField);

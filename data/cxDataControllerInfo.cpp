@@ -489,7 +489,12 @@ void TcxCustomDataControllerInfo::Sort() {
   std::vector<TcxDataSortInfo> Entries;
   for (Integer I = 0; I < FTotalSortingFields->Count(); ++I) Entries.push_back(FTotalSortingFields->Items(I));
   FComparer = std::make_unique<TcxDataRecordComparer>(FDataController, Entries);
-  FComparer->Sort(FRecordList);
+  // A record source that orders its records itself does so.
+  TcxCustomDataProvider* Provider = FDataController->Provider();
+  if (FDataController->HasRecordSource() && Provider->SourceCanSort())
+    Provider->SourceSort(FRecordList, Entries);
+  else
+    FComparer->Sort(FRecordList);
 }
 
 void TcxCustomDataControllerInfo::BuildGroups() {

@@ -200,6 +200,39 @@ TEST(SourceReload, RecreatingTheStorageOfAnUnboundControllerKeepsItsRecords) {
   EXPECT_EQ(C.RecordHandleField(), nullptr);
 }
 
+// A source that orders its records itself, by key, and counts its sorts.
+class TSortingSource : public TTestSource {
+public:
+  bool CanSort(TcxCustomDataProvider*) override { return true; }
+  void Sort(TcxCustomDataProvider*, std::vector<Integer>& AHandles,
+            const std::vector<TcxDataSortInfo>& AEntries) override {
+    ++Sorts;
+    const bool Descending = AEntries.front().SortOrder == soDescending;
+    std::stable_sort(AHandles.begin(), AHandles.end(), [&](Integer A, Integer B) {
+      const Integer KA = Rows[size_t(PosOf(A))].Key.AsInteger(), KB = Rows[size_t(PosOf(B))].Key.AsInteger();
+      return Descending ? KA > KB : KA < KB;
+    });
+  }
+  Integer Sorts = 0;
+};
+
+// A source that can sort orders the rows; one that cannot is compared.
+TEST(SourceSorting, ASourceThatCanSortOrdersTheRowsItself) {
+  TSortingSource Sorting;
+  TTestSource Plain;
+  for (TTestSource* S : {static_cast<TTestSource*>(&Sorting), &Plain})
+    for (Integer K : {3, 1, 2}) S->Add(K, u"r" + IntToStr(K));
+  for (TTestSource* S : {static_cast<TTestSource*>(&Sorting), &Plain}) {
+    TTestControlDataController C({TcxIntegerValueType::StaticClass(), TcxWideStringValueType::StaticClass()});
+    C.SetRecordSource(S);
+    C.SetItemSortOrder(0, soDescending);
+    EXPECT_EQ(C.RowRecords(), (Ints{0, 2, 1}));
+    C.SetItemSortOrder(0, soAscending);
+    EXPECT_EQ(C.RowRecords(), (Ints{1, 2, 0}));
+  }
+  EXPECT_EQ(Sorting.Sorts, 2);
+}
+
 // A controller whose provider cannot use a record source refuses one
 // loudly, and keeps none.
 TEST(SourceRefused, AttachingASourceWhereNoneCanBeUsedRaises) {
