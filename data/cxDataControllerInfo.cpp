@@ -415,6 +415,11 @@ void TcxCustomDataControllerInfo::Update() {
 }
 
 void TcxCustomDataControllerInfo::UpdatePass(Word AMask) {
+  struct TPassGuard {
+    Word& Mask;
+    ~TPassGuard() { Mask = 0; }
+  } PassGuard{FPassMask};
+  FPassMask = AMask;
   FChanges &= Word(~(dciRecordList | dciGrouping | dciSorting));
   FExpanding = false;
   SaveStates(AMask);
@@ -851,7 +856,11 @@ void TcxCustomDataControllerInfo::ChangeFocusedRow(Integer ARowIndex, bool AForc
   if (FFocusingInfo->RowIndex() >= Rows) FFocusingInfo->SetRowIndex(-1);
   if (FPrevFocusingInfo->RowIndex() >= Rows) FPrevFocusingInfo->SetRowIndex(-1);
   FFocusingInfo->UpdateFromRow(FFocusingInfo->RowIndex());
-  if (!FFocusingInfo->SameAs(FPrevFocusingInfo) || FFocusingInfo->RowIndex() != FPrevFocusingInfo->RowIndex()) {
+  // A new row of the same record counts as a focus change only when the
+  // rows are re-sorted; otherwise the data notice of the rebuild tells of it.
+  const bool RowCounts = ((FChanges | FPassMask) & dciSorting) != 0;
+  if (!FFocusingInfo->SameAs(FPrevFocusingInfo) ||
+      (RowCounts && FFocusingInfo->RowIndex() != FPrevFocusingInfo->RowIndex())) {
     FChanges |= dciFocusedRow | dciFocusedRecord;
     if (FDataController->IsFocusedRowOnlySelection() &&
         FDataController->Summary()->Options().count(soSelectedRecords))
@@ -898,7 +907,9 @@ void TcxCustomDataControllerInfo::RestoreFocus() {
   const TcxRowInfo Now = RowInfoOf(Current);
   const bool RowHoldsRecord = Current >= 0 && Current < GetRowCount() && Now.RecordIndex == Record &&
                               (!IsGrouped() || Now.Level == Level);
-  if (Gone || (Row != Current && !RowHoldsRecord)) {
+  if (Row != Current && !RowHoldsRecord && !Gone) {
+    ChangeFocusedRow(Row, true);
+  } else if (Gone || (Row == Current && !RowHoldsRecord)) {
     // The row is set anew even when its index stays: its record changed.
     FFocusingInfo->SetRowIndex(-2);
     if (!(FChanges & dciFocusedRow)) {

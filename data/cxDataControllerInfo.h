@@ -181,6 +181,8 @@ private:
   bool FExpanding = false;
   bool FInUpdate = false;
   bool FRemapSelection = false;
+  // The rebuild bits of the update pass that is running (0 outside one).
+  Word FPassMask = 0;
   bool FFocusing = false;
   bool FFocusedRecordGone = false;
   // The record-list position where a record was last looked up (a hint).
