@@ -577,7 +577,7 @@ void TcxCustomDataController::RecordsShifting(Integer ARecordIndex, Integer ADel
   } else if (FBookmarkRecordIndex > ARecordIndex) {
     --FBookmarkRecordIndex;
   }
-  // A deleted record's nearest record is moved by the delete itself.
+  // (After a delete the nearest record is moved by DeleteFocused.)
   FInfo->RecordsShifted(ARecordIndex, ADelta);
 }
 
