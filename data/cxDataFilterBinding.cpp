@@ -52,6 +52,8 @@ TcxDataFilterCriteria::TcxDataFilterCriteria(TcxCustomDataController* ADataContr
 TcxDataFilterCriteria::~TcxDataFilterCriteria() {
   FDestroying = true;
   if (FExtra && FDataController) FDataController->RemoveExtraFilter(this);
+  // Nothing is acted on while destroying: the criteria only stops filtering.
+  SetActive(false);
 }
 
 TObject* TcxDataFilterCriteria::FieldOfLink(TObject* AItemLink) const {
