@@ -157,7 +157,21 @@ void TcxDataFilterValueList::Load(Integer AItemIndex) {
 
 // ---- Locate objects --------------------------------------------------------------------------
 
+TcxDataControllerLocateObject::TcxDataControllerLocateObject(TcxCustomDataController* ADataController)
+    : FDataController(ADataController) {}
+
 TcxDataControllerLocateObject::~TcxDataControllerLocateObject() { ReleaseInternalRecord(); }
+
+TcxValueDefUnboundReader* TcxDataControllerLocateObject::Reader() {
+  if (!FReader) FReader = std::make_unique<TcxValueDefUnboundReader>();
+  return FReader.get();
+}
+
+Integer TcxDataControllerLocateObject::LoadInternalRecord() {
+  const Integer Result = RecordIndex();
+  FDataController->DataStorage()->LoadRecord(Result, Reader(), false);
+  return Result;
+}
 
 Integer TcxDataControllerLocateObject::RecordIndex() {
   if (FRecordIndex == 0) FRecordIndex = FDataController->DataStorage()->AcquireInternalRecord();
@@ -165,7 +179,7 @@ Integer TcxDataControllerLocateObject::RecordIndex() {
 }
 
 void TcxDataControllerLocateObject::SetValue(TcxCustomDataField* AField, const Variant& AValue) {
-  if (AField && AField->ValueDef()) FDataController->DataStorage()->WriteValue(RecordIndex(), AField->ValueDef(), AValue);
+  if (AField && AField->ValueDef()) Reader()->SetValue(AField->ValueDef(), AValue);
 }
 
 void TcxDataControllerLocateObject::ReleaseInternalRecord() {
@@ -176,20 +190,21 @@ void TcxDataControllerLocateObject::ReleaseInternalRecord() {
 }
 
 Integer TcxDataControllerKeyLocateObject::FindRecordIndex() {
-  return FDataController->FindRecordByFields(RecordIndex(), FFields);
+  return FDataController->FindRecordByFields(LoadInternalRecord(), FFields);
 }
 
 Integer TcxDataControllerGroupLocateObject::FindRecordIndex() {
   TcxGroupingFieldList* Levels = FDataController->DataControllerInfo()->GroupingFields();
   if (FLevel < 0 || FLevel >= Levels->Count()) return -1;
+  const Integer Record = LoadInternalRecord();
   bool ByText = false;
-  for (Integer L = 0; L <= FLevel; ++L) ByText = ByText || FDataController->ComparesDisplayText(Levels->Items(L).Field);
-  if (!ByText) return FDataController->FindGroupRecord(RecordIndex(), FLevel + 1);
+  for (Integer L = 0; L < Levels->Count(); ++L) ByText = ByText || FDataController->ComparesDisplayText(Levels->Items(L).Field);
+  if (!ByText) return FDataController->FindGroupRecord(Record, FLevel + 1);
   std::vector<TcxCustomDataField*> Fields;
   for (Integer L = 0; L <= FLevel; ++L) Fields.push_back(Levels->Items(L).Field);
   const bool Old = FDataController->InternalFind();
   FDataController->SetInternalFind(true);
-  const Integer Result = FDataController->FindRecordByFields(RecordIndex(), Fields);
+  const Integer Result = FDataController->FindRecordByFields(Record, Fields);
   FDataController->SetInternalFind(Old);
   return Result;
 }
