@@ -202,10 +202,13 @@ Integer TcxDataControllerGroupLocateObject::FindRecordIndex() {
   if (!ByText) return FDataController->FindGroupRecord(Record, FLevel + 1);
   std::vector<TcxCustomDataField*> Fields;
   for (Integer L = 0; L <= FLevel; ++L) Fields.push_back(Levels->Items(L).Field);
-  const bool Old = FDataController->InternalFind();
+  struct TInternalFind {
+    TcxCustomDataController* C;
+    bool Old;
+    ~TInternalFind() { C->SetInternalFind(Old); }
+  } Guard{FDataController, FDataController->InternalFind()};
   FDataController->SetInternalFind(true);
   const Integer Result = FDataController->FindRecordByFields(Record, Fields);
-  FDataController->SetInternalFind(Old);
   return Result;
 }
 
