@@ -141,6 +141,10 @@ public:
   // The item sorts and groups by its display text.
   bool SortByDisplayText() const { return FSortByDisplayText; }
   void SetSortByDisplayText(bool AValue) { FSortByDisplayText = AValue; }
+  // The item's editor is a text editor (told by the item; a field bound to
+  // a dataset field stores display texts by it).
+  bool IsTextEdit() const { return FIsTextEdit; }
+  virtual void SetIsTextEdit(bool AValue) { FIsTextEdit = AValue; }
   // Follows AValue's chain to its end; a chain that ends at this field is
   // refused.
   void SetReferenceField(TcxCustomDataField* AValue);
@@ -168,6 +172,7 @@ protected:
   bool FInternal = false;
   bool FTextStored = false;
   bool FSortByDisplayText = false;
+  bool FIsTextEdit = false;
   Integer FRecreateLock = 0;
 };
 

@@ -26,17 +26,25 @@ TcxCustomDataController::TcxCustomDataController(TComponent* AOwner) : FOwner(AO
   FGroups = std::make_unique<TcxDataControllerGroups>(this);
   FFields = std::make_unique<TcxCustomDataFieldList>(static_cast<IcxCustomDataController*>(this));
   FFilterList = std::make_unique<TcxDataFilterList>();
-  FFilter = std::make_unique<TcxDataFilterCriteria>(this);
+  FFilter.reset(FilterCriteriaClass()->Create(this));
   FSearch = std::make_unique<TcxDataControllerSearch>(this);
   FSummary = std::make_unique<TcxDataSummary>(this);
   FProvider = std::make_unique<TcxCustomDataProvider>(this);
   FInfo = std::make_unique<TcxCustomDataControllerInfo>(this);
+  FNotifier = std::make_unique<TcxDataControllerNotifier>(this);
   SettleRecordIDs();
+}
+
+void TcxDataControllerNotifier::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent != this && !IsDestroying() && !FDataController->IsDestroying())
+    FDataController->BroadcastComponentRemoved(AComponent);
 }
 
 TcxCustomDataController::~TcxCustomDataController() {
   FDestroying = true;
   ClearObjectLinks(this);
+  FNotifier.reset();
   FSaveObject.reset();
   // A pattern leaves its relation; a clone's relation may be gone already
   // (its master frees it before the detail objects that hold the clone).
@@ -88,6 +96,11 @@ void TcxCustomDataController::Assign(TPersistent* ASource) {
 }
 
 TClass TcxCustomDataController::SummaryClass() const { return TcxDataSummary::StaticClass(); }
+TClass TcxCustomDataController::RelationClass() const { return TcxCustomDataRelation::StaticClass(); }
+TCollectionItemClass TcxCustomDataController::SummaryItemClass() const { return TcxDataSummaryItem::StaticClass(); }
+TCollectionItemClass TcxCustomDataController::SummaryGroupItemLinkClass() const {
+  return TcxDataSummaryGroupItemLink::StaticClass();
+}
 
 void TcxCustomDataController::RecreateProvider() {
   FProvider.reset(ProviderClass()->Create(this));
@@ -100,7 +113,7 @@ void TcxCustomDataController::RecreateSummary() {
 }
 
 TcxDataFilterCriteria* TcxCustomDataController::CreateFilter() {
-  auto* Result = new TcxDataFilterCriteria(this);
+  TcxDataFilterCriteria* Result = FilterCriteriaClass()->Create(this);
   Result->SetExtra(true);
   FFilterList->Add(Result);
   return Result;
@@ -257,6 +270,7 @@ void TcxCustomDataController::DeliverChanges() {
     FInfo->TakeFocusAsPrevious();
   }
   if (Flags & dccSelection) {
+    SelectionChanged();
     const Integer Count = GetSelectedCount();
     const Integer Row = Count == 1 ? GetSelectedRowIndex(0) : -1;
     if (Count <= 1 && FPrevSelectedCount != TcxSelectedCount::Several)
@@ -395,7 +409,7 @@ void TcxCustomDataController::CheckItemRange(Integer AItemIndex) const {
   if (AItemIndex < 0 || AItemIndex >= GetItemCount()) cxDataControllerError(cxSDataItemIndexError);
 }
 
-TcxCustomDataField* TcxCustomDataController::CreateField() { return new TcxCustomDataField(FFields.get()); }
+TcxCustomDataField* TcxCustomDataController::CreateField() { return FieldClass()->Create(FFields.get()); }
 
 TcxCustomDataField* TcxCustomDataController::AddItemField(TObject* AItem) {
   if (FFields->FindByItem(AItem)) cxDataControllerError(cxSDataItemExistError);
@@ -498,6 +512,12 @@ bool TcxCustomDataController::IsItemDisplayTextSorted(Integer AItemIndex, bool) 
   return GetItemSortByDisplayText(AItemIndex);
 }
 
+bool TcxCustomDataController::IsItemSortedByDisplayTextOrString(Integer AItemIndex) const {
+  if (IsItemDisplayTextSorted(AItemIndex, HasOption(dcoCompareDisplayTexts))) return true;
+  TcxValueDef* Def = GetItemField(AItemIndex)->ValueDef();
+  return Def && Def->IsText();
+}
+
 void TcxCustomDataController::BroadcastComponentRemoved(TComponent* AComponent) {
   FFields->BroadcastComponentRemoved(AComponent);
   FFilter->RemoveItemByItemLink(AComponent);
@@ -543,11 +563,22 @@ Integer TcxCustomDataController::InsertRecord(Integer ARecordIndex) {
   else
     FDataStorage->InsertRecordAt(ARecordIndex);
   DetailsRecordInserted(ARecordIndex);
-  FInfo->RecordsShifted(ARecordIndex, 1);
-  if (FNearestRecordIndex >= ARecordIndex) ++FNearestRecordIndex;
-  if (FBookmarkRecordIndex >= ARecordIndex) ++FBookmarkRecordIndex;
+  RecordsShifting(ARecordIndex, 1);
   DataChanged(dcAdded, -1, ARecordIndex);
   return ARecordIndex;
+}
+
+void TcxCustomDataController::RecordsShifting(Integer ARecordIndex, Integer ADelta) {
+  if (ADelta > 0) {
+    if (FNearestRecordIndex >= ARecordIndex) ++FNearestRecordIndex;
+    if (FBookmarkRecordIndex >= ARecordIndex) ++FBookmarkRecordIndex;
+  } else if (FBookmarkRecordIndex == ARecordIndex) {
+    ClearBookmark();
+  } else if (FBookmarkRecordIndex > ARecordIndex) {
+    --FBookmarkRecordIndex;
+  }
+  // (After a delete the nearest record is moved by DeleteFocused.)
+  FInfo->RecordsShifted(ARecordIndex, ADelta);
 }
 
 void TcxCustomDataController::DeleteRecord(Integer ARecordIndex) {
@@ -562,11 +593,7 @@ void TcxCustomDataController::DeleteRecord(Integer ARecordIndex) {
     return;
   }
   DetailsRecordDeleted(ARecordIndex);
-  if (FBookmarkRecordIndex == ARecordIndex)
-    ClearBookmark();
-  else if (FBookmarkRecordIndex > ARecordIndex)
-    --FBookmarkRecordIndex;
-  FInfo->RecordsShifted(ARecordIndex, -1);
+  RecordsShifting(ARecordIndex, -1);
   DataChanged(dcDeleted, -1, ARecordIndex);
 }
 
@@ -601,6 +628,10 @@ bool TcxCustomDataController::IsSourceField(TcxCustomDataField* AField) const {
 }
 
 Variant TcxCustomDataController::GetRecordValue(Integer ARecordIndex, TcxCustomDataField* AField) {
+  return GetItemValue(ARecordIndex, AField);
+}
+
+Variant TcxCustomDataController::GetItemValue(Integer ARecordIndex, TcxCustomDataField* AField) {
   if (!AField) return Null();
   if (ARecordIndex >= 0 && FProvider->CustomDataSource() && IsSourceField(AField))
     return FProvider->SourceValue(ARecordIndex, AField);
@@ -793,6 +824,18 @@ bool TcxCustomDataController::IsLastRowFocused() const {
   if (IsGridMode()) return FProvider->IsEOF();
   return GetRowCount() == 0 || GetFocusedRowIndex() == GetRowCount() - 1;
 }
+void TcxCustomDataController::SetItemIsTextEdit(Integer AItemIndex, bool AValue) {
+  CheckItemRange(AItemIndex);
+  GetItemField(AItemIndex)->SetIsTextEdit(AValue);
+}
+
+void TcxCustomDataController::CheckGridMode() {
+  if (!FProvider || FDestroying) return;
+  const bool Was = IsGridMode();
+  FProvider->SetLoadAllNeeded(FInfo->GroupingFields()->Count() > 0);
+  if (Was != IsGridMode()) RecreateStorage();
+}
+
 void TcxCustomDataController::ScrollGridModeBuffer(Integer ADistance) {
   if (IsGridMode()) FProvider->Scroll(ADistance);
 }
@@ -1258,7 +1301,7 @@ void TcxCustomDataController::FilterChanged() {
 }
 
 bool TcxCustomDataController::RecordPassesFilters(Integer ARecordIndex) {
-  if (OnFilterRecord && !IsGridMode() && !DoFilterRecord(ARecordIndex)) return false;
+  if (HasFilterRecordHandler() && !IsGridMode() && !DoFilterRecord(ARecordIndex)) return false;
   if (IsIncrementalFilterActive() && !IncrementalFilterAccepts(ARecordIndex)) return false;
   if (FFilter->IsFiltering() && !FFilter->Evaluate(ARecordIndex)) return false;
   return true;
@@ -1303,7 +1346,7 @@ bool TcxCustomDataController::FilterReadsStoredTexts(TcxCustomDataField* AField,
 }
 
 Integer TcxCustomDataController::FilterByStoredTexts(std::vector<Integer>& ARecords, Integer AKeep) {
-  if (OnFilterRecord || IsIncrementalFilterActive() || !FFilter->IsFiltering()) return -1;
+  if (HasFilterRecordHandler() || IsIncrementalFilterActive() || !FFilter->IsFiltering()) return -1;
   if (FDataStorage->RecordCount() != Integer(ARecords.size())) return -1;
   auto* Item = dynamic_cast<TcxDataFilterCriteriaItem*>(FFilter->SingleTextCondition());
   TcxCustomDataField* Field = Item ? Item->Field() : nullptr;
@@ -1443,6 +1486,8 @@ void TcxCustomDataController::SetSortBySummary(TcxDataSummaryItem* AItem, TcxDat
 bool TcxCustomDataController::HasSortBySummary() const {
   return FSortBySummaryItem && FInfo->LevelCount() == 1;
 }
+
+void TcxCustomDataController::SortGroupsBySummary() { FInfo->SortGroupsBySummary(); }
 
 // ---- Bookmark ------------------------------------------------------------------------------------
 

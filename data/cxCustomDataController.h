@@ -19,7 +19,9 @@
 #include "data/cxCustomDataProvider.h"
 #include "data/cxDataControllerConsts.h"
 #include "data/cxDataControllerInfo.h"
+#include "data/cxDataFilterBinding.h"
 #include "data/cxDataStorage.h"
+#include "platform/rtl/collection.h"
 #include "platform/rtl/component.h"
 #include "platform/rtl/events.h"
 #include "platform/rtl/object.h"
@@ -170,6 +172,19 @@ using TcxDataControllerEachRowProc =
 
 // ---- Controller --------------------------------------------------------------------------
 
+// Hears the removal of the components a controller refers to (they register
+// it for free notification) and hands each to the controller's
+// BroadcastComponentRemoved.
+class TcxDataControllerNotifier : public TComponent {
+  KORVANE_CLASS(TcxDataControllerNotifier, TComponent)
+  explicit TcxDataControllerNotifier(TcxCustomDataController* ADataController)
+      : TComponent(nullptr), FDataController(ADataController) {}
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  TcxCustomDataController* FDataController;
+};
+
 class TcxCustomDataController : public TPersistent, public IcxCustomDataController {
   KORVANE_CLASS(TcxCustomDataController, TPersistent)
 
@@ -189,6 +204,9 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   TcxDataFilterCriteria* Filter() const { return FFilter.get(); }
   TcxDataSummary* Summary() const { return FSummary.get(); }
   TcxDataControllerSearch* Search() const { return FSearch.get(); }
+  // What a component the controller refers to registers for its free
+  // notification.
+  TcxDataControllerNotifier* Notifier() const { return FNotifier.get(); }
   // An extra criteria, freed with the controller (or by the caller).
   virtual TcxDataFilterCriteria* CreateFilter();
   void RemoveExtraFilter(TcxDataFilterCriteria* ACriteria);
@@ -199,6 +217,14 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   // RecreateProvider / RecreateSummary from its own constructor.
   virtual TcxCustomDataProviderClass ProviderClass() const { return TcxCustomDataProvider::StaticClass(); }
   virtual TClass SummaryClass() const;
+  // The classes of the parts the controller makes: its data fields, its
+  // filter criteria (the main filter and those of CreateFilter), its
+  // relations, and the summary's items and group item links.
+  virtual TcxCustomDataFieldClass FieldClass() const { return TcxCustomDataField::StaticClass(); }
+  virtual TcxDataFilterCriteriaClass FilterCriteriaClass() const { return TcxDataFilterCriteria::StaticClass(); }
+  virtual TClass RelationClass() const;
+  virtual TCollectionItemClass SummaryItemClass() const;
+  virtual TCollectionItemClass SummaryGroupItemLinkClass() const;
 
   // ---- Options ----
   TcxDataControllerOptions GetOptions() const { return FOptions; }
@@ -287,8 +313,8 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   virtual void ReadRecordFromSource(Integer, Integer) {}
   virtual void DeleteRecordInSource(Integer ARecordIndex);
   virtual void WriteValueToSource(TcxValueDef*, Integer, Integer) {}
-  void ProviderBeginLoad() { FProvider->BeginLoad(); }
-  void ProviderEndLoad() { FProvider->EndLoad(); }
+  virtual void ProviderBeginLoad() { FProvider->BeginLoad(); }
+  virtual void ProviderEndLoad() { FProvider->EndLoad(); }
   // Hands the record source to the provider, which detaches the previous
   // one and reloads.
   void SetRecordSource(TcxCustomDataSource* ASource);
@@ -319,9 +345,9 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   // ---- Master-detail ----
   // Made on first use.
   TcxCustomDataRelationList* Relations();
-  TcxCustomDataController* GetMasterDataController() const;
-  Integer GetMasterRecordIndex() const { return FMasterRecordIndex; }
-  TcxCustomDataRelation* GetMasterRelation() const { return FMasterRelation; }
+  virtual TcxCustomDataController* GetMasterDataController() const;
+  virtual Integer GetMasterRecordIndex() const { return FMasterRecordIndex; }
+  virtual TcxCustomDataRelation* GetMasterRelation() const { return FMasterRelation; }
   virtual bool IsDetailMode() const { return FMasterRelation != nullptr; }
   TcxDetailMode DetailMode() const;
   bool IsPattern() const { return DetailMode() == TcxDetailMode::Pattern; }
@@ -349,6 +375,10 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   virtual void DoDetailCollapsed(Integer ARecordIndex) { OnDetailCollapsed(this, ARecordIndex); }
   virtual void CheckDetailsBeforeChange() {}
   virtual void DetailsRecordInserted(Integer ARecordIndex);
+  // The records from ARecordIndex on move by ADelta (+1 after an insert
+  // there, -1 after its deletion): the focus, selection, bookmark and
+  // nearest record follow them.
+  virtual void RecordsShifting(Integer ARecordIndex, Integer ADelta);
   virtual void DetailsRecordDeleted(Integer ARecordIndex);
   // A detail's data changed: the master takes the changes of its details.
   virtual void DetailDataChanged();
@@ -356,6 +386,11 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   // ---- Grid mode ----
   // The provider's answer (the dataset binding keeps a window of records).
   bool IsGridMode() const { return FProvider && FProvider->IsGridMode(); }
+  // Grid mode decided anew before the rows are rebuilt: grouping entries
+  // need every record loaded; a changed answer recreates the storage.
+  void CheckGridMode();
+  // A mode of the controller in which every record must be loaded (none here).
+  virtual bool ForcesAllRecords() const { return false; }
   virtual bool GridModeLocateByText(const String&, bool, bool) { return false; }
   void ScrollGridModeBuffer(Integer ADistance);
 
@@ -369,9 +404,9 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   virtual Integer FindItemByFieldID(Integer AID) const;
   void CheckItemRange(Integer AItemIndex) const;
   // A data field for the item object; "Item already exists" when it has one.
-  TcxCustomDataField* AddItemField(TObject* AItem);
-  void RemoveItem(TObject* AItem);
-  void UpdateItemIndexes();
+  virtual TcxCustomDataField* AddItemField(TObject* AItem);
+  virtual void RemoveItem(TObject* AItem);
+  virtual void UpdateItemIndexes();
   TcxCustomDataField* GetItemField(Integer AItemIndex) const;
   Integer GetItemIndexOfField(TcxCustomDataField* AField) const;
   Integer GetItemIndexOf(TObject* AItem) const;
@@ -380,29 +415,31 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   virtual bool CanEditItem(Integer AItemIndex) const;
 
   // ---- Records and values ----
-  Integer GetRecordCount() const;
+  virtual Integer GetRecordCount() const;
   void CheckRecordRange(Integer ARecordIndex);
   Integer AppendRecord();
   Integer InsertRecord(Integer ARecordIndex);
   void DeleteRecord(Integer ARecordIndex);
   // SetRecordCount, SetValue and SetDisplayText do nothing in grid mode.
-  void SetRecordCount(Integer AValue);
-  Variant GetValue(Integer ARecordIndex, Integer AItemIndex);
-  void SetValue(Integer ARecordIndex, Integer AItemIndex, const Variant& AValue);
-  String GetDisplayText(Integer ARecordIndex, Integer AItemIndex);
-  void SetDisplayText(Integer ARecordIndex, Integer AItemIndex, const String& AText);
+  virtual void SetRecordCount(Integer AValue);
+  virtual Variant GetValue(Integer ARecordIndex, Integer AItemIndex);
+  virtual void SetValue(Integer ARecordIndex, Integer AItemIndex, const Variant& AValue);
+  virtual String GetDisplayText(Integer ARecordIndex, Integer AItemIndex);
+  virtual void SetDisplayText(Integer ARecordIndex, Integer AItemIndex, const String& AText);
+  // The value of a record's field: GetItemValue.
+  virtual Variant GetRecordValue(Integer ARecordIndex, TcxCustomDataField* AField);
   // A record of a record source asks the source, a source field's record in
   // grid mode the provider's window (ValueOf, DisplayTextOf); the others
   // read the storage.
-  virtual Variant GetRecordValue(Integer ARecordIndex, TcxCustomDataField* AField);
+  virtual Variant GetItemValue(Integer ARecordIndex, TcxCustomDataField* AField);
   virtual String GetRecordDisplayText(Integer ARecordIndex, TcxCustomDataField* AField);
   // One field: its value; more: a variant array in list order.
-  Variant GetRecordValues(Integer ARecordIndex, const std::vector<TcxCustomDataField*>& AFields);
-  std::vector<Variant> GetGroupingValues(Integer ARecordIndex);
+  virtual Variant GetRecordValues(Integer ARecordIndex, const std::vector<TcxCustomDataField*>& AFields);
+  virtual std::vector<Variant> GetGroupingValues(Integer ARecordIndex);
   // Copies the values of every field from one record into another.
   void CopyRecordValues(Integer AFromRecordIndex, Integer AToRecordIndex);
   // The internal record of the new item row, made on first use.
-  Integer NewItemRecordIndex();
+  virtual Integer NewItemRecordIndex();
 
   // ---- Rows and focus ----
   Integer GetRowCount() const;
@@ -442,25 +479,28 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   void SetItemGroupIndex(Integer AItemIndex, Integer AGroupIndex);
   Integer GetItemGroupIndex(Integer AItemIndex) const;
   void ClearGrouping();
-  void CheckItemResort(Integer AItemIndex);
-  void RefreshRows();
+  virtual void CheckItemResort(Integer AItemIndex);
+  virtual void RefreshRows();
   // The item's sort-by-display-text setting.
   virtual bool GetItemSortByDisplayText(Integer AItemIndex) const;
   virtual void SetItemSortByDisplayText(Integer AItemIndex, bool AValue);
   // Whether the item sorts (and groups) by display text: its setting.
   virtual bool IsItemDisplayTextSorted(Integer AItemIndex, bool ACompareDisplayTexts) const;
+  // Whether the item's values are ordered as texts: it sorts by display
+  // text, or its values are strings (the filter's value list).
+  virtual bool IsItemSortedByDisplayTextOrString(Integer AItemIndex) const;
   bool IsGrouped() const;
 
   // ---- Comparison used by sorting, grouping and locating ----
   virtual Integer CompareRecordsByField(Integer ARecordIndex1, Integer ARecordIndex2, TcxCustomDataField* AField);
-  Integer CompareRecordsBySortEntry(Integer ARecordIndex1, Integer ARecordIndex2, const TcxDataSortInfo& AEntry);
+  virtual Integer CompareRecordsBySortEntry(Integer ARecordIndex1, Integer ARecordIndex2, const TcxDataSortInfo& AEntry);
   virtual Integer CompareRecordIndexes(Integer ARecordIndex1, Integer ARecordIndex2) { return ARecordIndex1 - ARecordIndex2; }
   // The full record order of the row list (sort entries, then record index).
   Integer CompareRecords(Integer ARecordIndex1, Integer ARecordIndex2);
   virtual Variant GetGroupValue(Integer ARecordIndex, TcxCustomDataField* AField);
-  bool NeedsValueCompare(TcxCustomDataField* AField) const;
-  bool StringCompareApplies(TcxCustomDataField* AField) const;
-  bool ComparesDisplayText(TcxCustomDataField* AField) const;
+  virtual bool NeedsValueCompare(TcxCustomDataField* AField) const;
+  virtual bool StringCompareApplies(TcxCustomDataField* AField) const;
+  virtual bool ComparesDisplayText(TcxCustomDataField* AField) const;
   // Prepares (or clears) the per-field compare modes of a sort pass.
   void PrepareCompare(const std::vector<TcxDataSortInfo>& AEntries);
   void UnprepareCompare();
@@ -468,7 +508,7 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   void SetInternalFind(bool AValue) { FInternalFind = AValue; }
 
   // ---- Selection ----
-  bool IsFocusedRowOnlySelection() const { return !FMultiSelect; }
+  virtual bool IsFocusedRowOnlySelection() const { return !FMultiSelect; }
   virtual Integer GetSelectedCount() const;
   virtual Integer GetSelectedRowIndex(Integer AIndex) const;
   // Raises "RowIndex out of range" for a row outside the list (with multi-select).
@@ -485,9 +525,11 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   virtual bool IsSelectionAnchorSet() const { return GetSelectionAnchorRowIndex() != -1; }
   virtual void SelectFromAnchor(Integer ARowIndex, bool AKeepSelection);
   void SyncSelected();
-  void SelectFocusedOnly();
+  virtual void SelectFocusedOnly();
   virtual bool CanSelectRow(Integer) { return true; }
   virtual void ForEachRow(bool ASelectedOnly, const TcxDataControllerEachRowProc& AProc);
+  // The selection changed (told before the view hears of it; nothing here).
+  virtual void SelectionChanged() {}
   virtual bool FocusSelectedRow(Integer ASelectedIndex);
   // What identifies a row to a view that keeps rows by key: the row index.
   virtual Variant GetRowKey(Integer ARowIndex) const { return Variant(ARowIndex); }
@@ -495,24 +537,24 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   // ---- Editing ----
   virtual Integer GetEditState();
   virtual Integer GetEditOperations();
-  void Append();
-  void Insert();
-  void Edit();
-  void PostRecord();
-  void CancelRecord();
-  void FlushPendingEdits();
-  void DeleteFocused();
-  void DeleteSelection();
+  virtual void Append();
+  virtual void Insert();
+  virtual void Edit();
+  virtual void PostRecord();
+  virtual void CancelRecord();
+  virtual void FlushPendingEdits();
+  virtual void DeleteFocused();
+  virtual void DeleteSelection();
   void DeleteRecords(std::vector<Integer> AList);
-  bool BeginRecordEdit(Integer AItemIndex);
-  Variant GetItemEditValue(Integer AItemIndex, TcxDataEditValueSource AKind = evsValue);
-  bool SetItemEditValue(Integer AItemIndex, const Variant& AValue, TcxDataEditValueSource AKind = evsValue);
-  bool PostsEachValue();
+  virtual bool BeginRecordEdit(Integer AItemIndex);
+  virtual Variant GetItemEditValue(Integer AItemIndex, TcxDataEditValueSource AKind = evsValue);
+  virtual bool SetItemEditValue(Integer AItemIndex, const Variant& AValue, TcxDataEditValueSource AKind = evsValue);
+  virtual bool PostsEachValue();
   virtual bool GetCanModifyItem(Integer) { return false; }
   // The view writes its open editor's value into the record.
   virtual void UpdateControlData() {}
   virtual Integer GetEditingRecordIndex();
-  Integer GetEditingRecordIndexOrFocused();
+  virtual Integer GetEditingRecordIndexOrFocused();
   // A view that shows a new item row keeps the record typed there in an
   // internal record until it is posted.
   bool NewItemRowInUse() const { return FNewItemRowInUse; }
@@ -539,19 +581,20 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   virtual void DoBeforePost() { OnBeforePost(this); }
   virtual void DoNewRecord(Integer ARecordIndex) { OnNewRecord(this, ARecordIndex); }
   virtual bool DoFilterRecord(Integer ARecordIndex);
+  virtual bool HasFilterRecordHandler() const { return bool(OnFilterRecord); }
   virtual void DoDataChanged();
 
   // ---- Filtering ----
-  void FilterChanged();
+  virtual void FilterChanged();
   bool IsFiltering() const;
   // True when the record passes every active test (handler, incremental
   // filter, main filter).
   bool RecordPassesFilters(Integer ARecordIndex);
-  Integer ApplyIncrementalFilter(Integer AItemIndex, const String& AText);
+  virtual Integer ApplyIncrementalFilter(Integer AItemIndex, const String& AText);
   bool SetIncrementalFilterText(const String& AText);
-  bool IsIncrementalFilterActive() const;
-  void ResetIncrementalFilter();
-  String GetIncrementalFilterText() const { return FIncrementalFilterText; }
+  virtual bool IsIncrementalFilterActive() const;
+  virtual void ResetIncrementalFilter();
+  virtual String GetIncrementalFilterText() const { return FIncrementalFilterText; }
   virtual bool IncrementalFilterAccepts(Integer ARecordIndex);
   virtual Variant GetFilterItemValue(Integer ARecordIndex, TcxCustomDataField* AField);
   // The text GetFilterItemValue would give, read in place from the storage;
@@ -579,7 +622,7 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   void SetCheckFocusingAfterFilter(bool AValue) { FCheckFocusingAfterFilter = AValue; }
 
   // ---- Finding records ----
-  Integer FindRecordIndexByText(Integer AStartPosition, Integer AItemIndex, const String& AText, bool APartial,
+  virtual Integer FindRecordIndexByText(Integer AStartPosition, Integer AItemIndex, const String& AText, bool APartial,
                                 bool AForward, bool AWrap);
   // A record whose listed fields equal those of AFindRecordIndex (an
   // internal record holding the searched values); -1 when none.
@@ -587,13 +630,15 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   Integer FindGroupRecord(Integer AFindRecordIndex, Integer ALevelCount);
 
   // ---- Summaries ----
-  void RequestSummaryRecalculation(bool AFieldsChanged);
+  virtual void RequestSummaryRecalculation(bool AFieldsChanged);
   // With one grouping level the groups are ordered by this group summary
   // item's value (nullptr: by their grouping values).
   TcxDataSummaryItem* SortBySummaryItem() const { return FSortBySummaryItem; }
   TcxDataSortOrder SortBySummaryOrder() const { return FSortBySummaryOrder == soNone ? soAscending : FSortBySummaryOrder; }
   void SetSortBySummary(TcxDataSummaryItem* AItem, TcxDataSortOrder AOrder);
-  bool HasSortBySummary() const;
+  virtual bool HasSortBySummary() const;
+  // With one grouping level, orders the groups by the sort-by-summary item.
+  virtual void SortGroupsBySummary();
 
   // ---- Bookmark ----
   void SetBookmarkToFocused();
@@ -619,8 +664,10 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
   void EndFullUpdate();
   // The storage's record ID, Null when record IDs are not in use.
   virtual Variant GetRecordId(Integer ARecordIndex);
-  bool GetItemTextStored(Integer AItemIndex) const { return GetItemField(AItemIndex)->TextStored(); }
-  void SetItemTextStored(Integer AItemIndex, bool AValue);
+  virtual bool GetItemTextStored(Integer AItemIndex) const { return GetItemField(AItemIndex)->TextStored(); }
+  // The item tells whether its editor is a text editor.
+  void SetItemIsTextEdit(Integer AItemIndex, bool AValue);
+  virtual void SetItemTextStored(Integer AItemIndex, bool AValue);
 
   // ---- Search state ----
   TcxCustomDataField* IncrementalSearchField() const { return FSearchField; }
@@ -629,15 +676,16 @@ class TcxCustomDataController : public TPersistent, public IcxCustomDataControll
 
   // ---- State ----
   bool IsDestroying() const { return FDestroying; }
-  bool IsOwnerLoading() const;
+  virtual bool IsOwnerLoading() const;
   bool IsOwnerReading() const;
-  bool IsOwnerDestroying() const;
+  virtual bool IsOwnerDestroying() const;
   bool SortingChangedFlag() const { return FSortingChanged; }
   bool GroupingChangedFlag() const { return FGroupingChanged; }
   bool LoadedStorageFlag() const { return FLoadedStorage; }
   void ClearLoadedStorageFlag() { FLoadedStorage = false; }
   void ClearReorderFlags();
-  void Loaded();
+  // The owner finished loading its settings.
+  virtual void Loaded();
 
   // ---- Events ----
   TcxDataControllerNotifyEvent OnAfterCancel, OnAfterDelete, OnAfterInsert, OnAfterPost;
@@ -663,8 +711,8 @@ protected:
   void NotifyIfUnlocked();
   void DeliverChanges();
   void SendNotice(TcxUpdateControlInfo* AInfo);
-  void StorageReset(TObject* Sender);
-  bool IsSourceField(TcxCustomDataField* AField) const;
+  virtual void StorageReset(TObject* Sender);
+  virtual bool IsSourceField(TcxCustomDataField* AField) const;
   void PostPendingEdit();
   void UpdateSelectionBookkeeping();
   // Frees the provider (summary) and makes one of ProviderClass (SummaryClass).
@@ -698,6 +746,7 @@ protected:
   std::unique_ptr<TcxCustomDataRelationList> FRelations;
   // Held between BeginFullUpdate and EndFullUpdate.
   std::unique_ptr<TcxSaveObject> FSaveObject;
+  std::unique_ptr<TcxDataControllerNotifier> FNotifier;
 
   struct TListener {
     TObject* Owner;

@@ -39,7 +39,8 @@ bool TcxCustomDataProvider::CanDelete() { return FOwner->GetRecordCount() > 0; }
 
 void TcxCustomDataProvider::SetCustomDataSource(TcxCustomDataSource* AValue) {
   if (AValue == FCustomSource) return;
-  if (AValue && !CanUseRecordSource()) return;
+  // A caller must not take a refused source for an attached one.
+  if (AValue && !CanUseRecordSource()) cxDataControllerError(cxSDataRecordSourceNotAllowed);
   if (FCustomSource) {
     auto& L = FCustomSource->FProviders;
     L.erase(std::remove(L.begin(), L.end(), this), L.end());
@@ -66,6 +67,26 @@ void TcxCustomDataProvider::SourceNotify(Integer A) {
 
 Variant TcxCustomDataProvider::SourceRecordId(Integer ARecordIndex) {
   return FCustomSource ? FCustomSource->GetRecordId(this, GetRecordHandle(ARecordIndex)) : Null();
+}
+
+bool TcxCustomDataProvider::SourceCanSort() { return FCustomSource && FCustomSource->CanSort(this); }
+
+void TcxCustomDataProvider::SourceSort(std::vector<Integer>& ARecords, const std::vector<TcxDataSortInfo>& AEntries) {
+  if (!FCustomSource) return;
+  std::vector<Integer> Handles;
+  Handles.reserve(ARecords.size());
+  for (Integer R : ARecords) Handles.push_back(GetRecordHandle(R));
+  FCustomSource->Sort(this, Handles, AEntries);
+  // The source answers the same records in its order.
+  if (Handles.size() != ARecords.size()) return;
+  std::vector<Integer> Sorted;
+  Sorted.reserve(Handles.size());
+  for (Integer H : Handles) {
+    const Integer R = GetRecordIndexByHandle(H);
+    if (R < 0) return;
+    Sorted.push_back(R);
+  }
+  ARecords = std::move(Sorted);
 }
 
 Integer TcxCustomDataProvider::SourceCompare(Integer ARecordIndex1, Integer ARecordIndex2, TcxCustomDataField* AField) {
@@ -428,7 +449,10 @@ void TcxCustomDataProvider::DataChanged(Integer AKind, Integer AItemIndex, Integ
     Post();
   }
   if (!IsNotifyLocked()) FOwner->DataChanged(AKind, AItemIndex, ARecordIndex);
-  if (FDataChangedLocked) ResetChanging();
+  if (FDataChangedLocked)
+    ResetChanging();
+  else
+    EndEditing();
 }
 
 // ---- Values ----

@@ -14,6 +14,7 @@
 class TcxCustomDataController;
 class TcxCustomDataField;
 class TcxCustomDataProvider;
+struct TcxDataSortInfo;
 
 // An outside record source that a provider may be attached to. Every call
 // is told the provider that makes it. A record of the source is known to
@@ -47,6 +48,12 @@ class TcxCustomDataSource : public TObject {
   // Compares two records (handles) on a field: negative, 0 or positive.
   virtual Integer Compare(TcxCustomDataProvider* AProvider, Integer AHandle1, Integer AHandle2,
                           TcxCustomDataField* AField);
+  // Whether the source orders records itself (Sort); the base does not.
+  virtual bool CanSort(TcxCustomDataProvider*) { return false; }
+  // Orders the records (handles) by the entries, the first entry first; the
+  // base leaves them as they are.
+  virtual void Sort(TcxCustomDataProvider*, std::vector<Integer>& /*AHandles*/,
+                    const std::vector<TcxDataSortInfo>& /*AEntries*/) {}
 
   // The providers linked to this source.
   Integer ProviderCount() const { return Integer(FProviders.size()); }
@@ -72,6 +79,9 @@ public:
   // ---- State ----
   virtual bool CanUseRecordSource() { return true; }
   virtual bool IsGridMode() { return false; }
+  // The controller needs every record loaded (it groups): no window then.
+  bool LoadAllNeeded() const { return FLoadAllNeeded; }
+  void SetLoadAllNeeded(bool AValue) { FLoadAllNeeded = AValue; }
   virtual bool IsSourceActive() { return false; }
   virtual bool IsOtherInserting() { return false; }
   virtual bool IsSyncMode() { return false; }
@@ -86,7 +96,7 @@ public:
   virtual bool IsEditing() { return FEditingRecordIndex != cxNoRecordIndex; }
   virtual bool IsInserting() { return IsEditing() && FInserting; }
   virtual bool IsModified() { return FModified; }
-  bool IsReadOnly() { return !CanModify(); }
+  virtual bool IsReadOnly() { return !CanModify(); }
   virtual bool CanAppend() { return CanModify(); }
   virtual bool CanInsert() { return CanModify(); }
   virtual bool CanModify() { return true; }
@@ -160,10 +170,10 @@ public:
   void EndLoad() { --FLoadCount; }
   bool IsLoading() const { return FLoadCount > 0; }
 
-  void SetChanging() { FChanging = true; }
-  void ResetChanging() { FChanging = false; }
-  void SetModified() { FModified = true; }
-  void ResetModified() { FModified = false; }
+  virtual void SetChanging() { FChanging = true; }
+  virtual void ResetChanging() { FChanging = false; }
+  virtual void SetModified() { FModified = true; }
+  virtual void ResetModified() { FModified = false; }
   virtual void BeginLocate() { ++FLocateCount; }
   virtual void EndLocate() { --FLocateCount; }
   Integer LocateCount() const { return FLocateCount; }
@@ -173,29 +183,33 @@ public:
   virtual void UnlockNotify();
   bool IsNotifyLocked() const { return FLockCount > 0; }
   // The record source reports a change (kind, item, record).
-  void DataChanged(Integer AKind, Integer AItemIndex, Integer ARecordIndex);
+  virtual void DataChanged(Integer AKind, Integer AItemIndex, Integer ARecordIndex);
 
   // ---- Record source ----
   TcxCustomDataSource* CustomDataSource() const { return FCustomSource; }
   void SetCustomDataSource(TcxCustomDataSource* AValue);
-  Integer SourceRecordCount();
-  Variant SourceValue(Integer ARecordIndex, TcxCustomDataField* AField);
-  void SourceSetValue(Integer ARecordIndex, TcxCustomDataField* AField, const Variant& AValue);
-  String SourceDisplayText(Integer ARecordIndex, TcxCustomDataField* AField);
-  Integer SourceAppend();
-  void SourceDelete(Integer ARecordIndex);
-  Integer SourceInsert(Integer ARecordIndex);
-  bool SourceFlag();
+  virtual Integer SourceRecordCount();
+  virtual Variant SourceValue(Integer ARecordIndex, TcxCustomDataField* AField);
+  virtual void SourceSetValue(Integer ARecordIndex, TcxCustomDataField* AField, const Variant& AValue);
+  virtual String SourceDisplayText(Integer ARecordIndex, TcxCustomDataField* AField);
+  virtual Integer SourceAppend();
+  virtual void SourceDelete(Integer ARecordIndex);
+  virtual Integer SourceInsert(Integer ARecordIndex);
+  virtual bool SourceFlag();
   // Tells the attached source that it is linked to this provider and that
   // its data changed.
-  void NotifySourceChanged();
+  virtual void NotifySourceChanged();
   virtual bool SourceQuery(Integer A, Integer B);
-  void SourceNotify(Integer A);
-  Variant SourceRecordId(Integer ARecordIndex);
-  Integer SourceCompare(Integer ARecordIndex1, Integer ARecordIndex2, TcxCustomDataField* AField);
+  virtual void SourceNotify(Integer A);
+  virtual Variant SourceRecordId(Integer ARecordIndex);
+  virtual Integer SourceCompare(Integer ARecordIndex1, Integer ARecordIndex2, TcxCustomDataField* AField);
+  // The attached source sorts records itself (False without one).
+  bool SourceCanSort();
+  // The source orders the records (record indexes) by the entries.
+  void SourceSort(std::vector<Integer>& ARecords, const std::vector<TcxDataSortInfo>& AEntries);
   // Two records on a field: internal records in the storage, source records
   // through the source.
-  Integer CompareRecords(Integer ARecordIndex1, Integer ARecordIndex2, TcxCustomDataField* AField);
+  virtual Integer CompareRecords(Integer ARecordIndex1, Integer ARecordIndex2, TcxCustomDataField* AField);
   // The handle of a record (its record-handle field as an integer; the
   // record index itself while the controller keeps no handles).
   Integer GetRecordHandle(Integer ARecordIndex);
@@ -227,10 +241,10 @@ public:
 protected:
   virtual void PrepareEditing();
   virtual void BeginEditing() { PrepareEditing(); }
-  void InsertRecordAt(bool AAppend);
+  virtual void InsertRecordAt(bool AAppend);
   // The focused new item row takes inserts.
   bool UsesNewItemRow() const;
-  void EndEditing();
+  virtual void EndEditing();
   void SaveRecord(Integer ARecordIndex);
   void ReleaseSavedRecord();
   void RestoreSavedRecord(Integer ARecordIndex);
@@ -253,6 +267,7 @@ protected:
   bool FInUpdate = false;
   bool FDataChangedLocked = false;
   bool FFieldsRecreated = false;
+  bool FLoadAllNeeded = false;
   Integer FLocateCount = 0;
   Integer FLockCount = 0;
   Integer FLoadCount = 0;

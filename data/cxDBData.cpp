@@ -128,6 +128,28 @@ void TcxDBDataModeController::Assign(TPersistent* ASource) {
   OnDetailIsCurrentQuery = Source->OnDetailIsCurrentQuery;
 }
 
+bool TcxDBDataModeController::DetailFirst(TDataSet* ADataSet, const String& AMasterDetailKeyFieldNames,
+                                          const Variant& AMasterDetailKeyValues) {
+  bool Reopened = false;
+  if (OnDetailFirst)
+    OnDetailFirst(FDataController, ADataSet, AMasterDetailKeyFieldNames, AMasterDetailKeyValues, Reopened);
+  else
+    Reopened = FDataController->GetDetailFilterAdapter()->ReopenSQL(ADataSet, AMasterDetailKeyFieldNames,
+                                                                    AMasterDetailKeyValues);
+  return Reopened;
+}
+
+bool TcxDBDataModeController::DetailIsCurrentQuery(TDataSet* ADataSet, const String& AMasterDetailKeyFieldNames,
+                                                   const Variant& AMasterDetailKeyValues) {
+  bool Result = false;
+  if (OnDetailIsCurrentQuery)
+    OnDetailIsCurrentQuery(FDataController, ADataSet, AMasterDetailKeyFieldNames, AMasterDetailKeyValues, Result);
+  else
+    Result = FDataController->GetDetailFilterAdapter()->IsCurrentQuery(ADataSet, AMasterDetailKeyFieldNames,
+                                                                       AMasterDetailKeyValues);
+  return Result;
+}
+
 void TcxDBDataModeController::SetSyncMode(bool AValue) {
   if (FSyncMode == AValue) return;
   FSyncMode = AValue;
@@ -244,7 +266,9 @@ std::vector<TcxDBDataProvider*> TcxDBDataProvider::ProvidersOnSameDataSet() {
 
 bool TcxDBDataProvider::IsGridMode() {
   TDataSet* DS = DataSet();
-  return DBDataController()->DataModeController()->GridMode() && DS != nullptr;
+  TcxDBDataController* C = DBDataController();
+  return C->DataModeController()->GridMode() && DS && !DS->IsUniDirectional() && !LoadAllNeeded() &&
+         !C->ForcesAllRecords();
 }
 
 bool TcxDBDataProvider::IsSourceActive() { return DataSet() && DataSet()->State() != dsInactive; }
@@ -257,12 +281,15 @@ bool TcxDBDataProvider::IsOtherInserting() {
 
 bool TcxDBDataProvider::IsSyncMode() {
   TDataSet* DS = DataSet();
-  if (!DS || !DS->Active()) return false;
+  if (!DS || !DS->Active() || DS->IsUniDirectional()) return false;
   TcxDBDataModeController* M = DBDataController()->DataModeController();
   if (!M->GridMode() && !M->SyncMode()) return false;
   if (DBDataController()->IsDetailMode()) {
     if (!M->DetailSyncToMaster()) return false;
     if (M->DetailInSQLMode()) return DBDataController()->IsDetailCurrentQuery();
+    // Without keys a detail's records are known by their place only, which
+    // the window of grid mode gives.
+    if (!IsKeysInUse()) return IsGridMode();
   }
   return true;
 }
@@ -469,6 +496,11 @@ void TcxDBDataProvider::DoDataSetChanged() {
     FPendingChange = true;
     return;
   }
+  if (IsDetailQueryPending()) return;
+  if (IsOtherLocating()) {
+    FocusMoved(0);
+    return;
+  }
   if (IsDataSetEditing()) {
     // The dataset began an insert or an edit of its own: the record shows it.
     // In grid mode the window is read again; a row the dataset inserted is
@@ -484,9 +516,37 @@ void TcxDBDataProvider::DoDataSetChanged() {
     return;
   }
   if (TcxCustomDataProvider::IsEditing()) EndEditing();
-  if (IsGridMode() && !C->IsFocusedRowOnlySelection()) C->DBSelection()->ClearStale();
-  if (!(IsSmartRefresh() && RefreshUpdatingRecord())) ReloadData();
+  if (IsGridMode()) {
+    // The refill is a full update of its own (one summary, one focus notice).
+    ReloadData();
+    if (!C->IsFocusedRowOnlySelection()) C->DBSelection()->ClearStale();
+    C->CheckBookmarkValid();
+  } else if (IsSmartRefresh() && RefreshUpdatingRecord()) {
+    FocusMoved(0);
+  } else {
+    ReloadData();
+  }
   FUpdatingRecordIndex = cxNoRecordIndex;
+  FPendingPostLocate = false;
+}
+
+bool TcxDBDataProvider::IsOtherLocating() {
+  if (FPendingPostLocate) return false;
+  for (TcxDBDataProvider* P : ProvidersOnSameDataSet())
+    if (P->LocateCount() > 0) return true;
+  return false;
+}
+
+bool TcxDBDataProvider::IsDetailQueryPending() {
+  TcxDBDataController* C = DBDataController();
+  return C->IsDetailMode() && C->DataModeController()->DetailInSQLMode() && !C->IsDetailCurrentQuery();
+}
+
+void TcxDBDataProvider::BeginLocate() {
+  TcxCustomDataProvider::BeginLocate();
+  if (!IsDataSetEditing()) return;
+  FPendingPostLocate = true;
+  for (TcxDBDataProvider* P : ProvidersOnSameDataSet()) P->FPendingPostLocate = true;
 }
 
 void TcxDBDataProvider::RunDeferred() {
@@ -524,13 +584,16 @@ bool TcxDBDataProvider::RefreshUpdatingRecord() {
     }
     if (!Take) return false;
   }
-  TcxUpdateBracket Bracket(C);
-  C->ReloadRecord(Record);
-  C->DataChanged(dcRecord, -1, Record);
   {
-    TcxFlagGuard Guard(FSyncingFocus, true);
-    C->FocusRecord(Record);
+    TcxUpdateBracket Bracket(C);
+    C->ReloadRecord(Record);
+    C->DataChanged(dcRecord, -1, Record);
+    {
+      TcxFlagGuard Guard(FSyncingFocus, true);
+      C->FocusRecord(Record);
+    }
   }
+  FPendingPostLocate = false;
   return true;
 }
 
@@ -605,7 +668,21 @@ void TcxDBDataProvider::StoreValue(Integer ARecordIndex, TcxCustomDataField* AFi
 void TcxDBDataProvider::First() {
   TcxCustomDataProvider::First();
   TcxFlagGuard Guard(FInFirst, true);
-  if (TDataSet* DS = DataSet()) DS->First();
+  TDataSet* DS = DataSet();
+  if (!DS) return;
+  DS->First();
+  TcxDBDataController* C = DBDataController();
+  TcxDBDataModeController* M = C->DataModeController();
+  if (!M->DetailSyncToMaster() || C->DetailKeyFieldNames().empty() || VarIsNullOrEmpty(C->MasterKeyValues())) return;
+  bool Reopened = false;
+  {
+    TCountGuard Own(FOwnChange);
+    Reopened = M->DetailFirst(DS, C->DetailKeyFieldNames(), C->MasterKeyValues());
+  }
+  FPendingChange = false;
+  if (!Reopened) return;
+  C->RecreateFields();
+  ReloadData();
 }
 
 void TcxDBDataProvider::FieldUnbound() {
@@ -712,20 +789,32 @@ bool TcxDBDataProvider::Edit() {
     return true;
   }
   if (!IsDataSetEditing() && !MoveToFocusedRecord()) return false;
+  TcxFlagGuard Initializing(FInitializingEditing, true);
+  const bool Started = !IsDataSetEditing();
+  if (Started) StartEditing();
+  // Editing begins once the dataset edits the row.
   TcxCustomDataProvider::Edit();
-  if (!TcxCustomDataProvider::IsEditing()) return false;
-  if (!IsDataSetEditing()) {
-    try {
+  if (!TcxCustomDataProvider::IsEditing()) {
+    // No record to edit after all: the dataset's edit begun here goes too.
+    if (Started && IsDataSetEditing()) {
       TCountGuard Guard(FOwnChange);
-      DataSet()->Edit();
-    } catch (...) {
-      EndEditing();
-      throw;
+      DataSet()->Cancel();
+      FPendingChange = false;
     }
+    return false;
   }
   FUpdatingRecordIndex = EditingRecordIndex();
   FUpdatingInserting = false;
   return true;
+}
+
+void TcxDBDataProvider::StartEditing() {
+  if (!CanModify()) {
+    TcxCustomDataProvider::StartEditing();
+    return;
+  }
+  TCountGuard Guard(FOwnChange);
+  DataSet()->Edit();
 }
 
 void TcxDBDataProvider::ReloadGridWindow() {
@@ -746,6 +835,7 @@ void TcxDBDataProvider::Append() {
   TDataSet* DS = DataSet();
   if (!DS || !CanModify()) return;
   FlushBeforeLeaving();
+  TcxFlagGuard Initializing(FInitializingEditing, true);
   {
     TCountGuard Guard(FOwnChange);
     if (IsDataSetEditing()) DS->CheckBrowseMode();
@@ -762,6 +852,7 @@ void TcxDBDataProvider::Insert() {
   TDataSet* DS = DataSet();
   if (!DS || !CanModify()) return;
   FlushBeforeLeaving();
+  TcxFlagGuard Initializing(FInitializingEditing, true);
   {
     TCountGuard Guard(FOwnChange);
     if (IsDataSetEditing()) DS->CheckBrowseMode();
@@ -987,7 +1078,14 @@ bool TcxDBDataProvider::SourceQuery(Integer A, Integer B) {
 
 void TcxDBDataProvider::LockNotify() {
   TcxCustomDataProvider::LockNotify();
-  if (DataSet()) DataSet()->DisableControls();
+  TDataSet* DS = DataSet();
+  if (!DS) return;
+  DS->DisableControls();
+  // An edit of the dataset that is not this controller's own stays: it is
+  // the user's (cancelling it would lose it); its post is a change of data.
+  if (!IsDataSetEditing()) return;
+  FPendingPostLocate = true;
+  for (TcxDBDataProvider* P : ProvidersOnSameDataSet()) P->FPendingPostLocate = true;
 }
 
 void TcxDBDataProvider::UnlockNotify() {
@@ -1055,11 +1153,19 @@ void TcxDBDataField::SetField(TField* AField) {
 void TcxDBDataField::UpdateValueType() {
   TcxValueTypeClass Type =
       FFields.size() > 1 ? TcxVariantValueType::StaticClass() : ValueTypeClassOfField(GetField());
-  const bool Text = FFields.size() <= 1 && FieldHasTextFormatting(GetField(), false);
+  const bool Text = FFields.size() <= 1 && FieldHasTextFormatting(GetField(), IsTextEdit());
   BeginRecreate();
   SetValueTypeClass(Type);
   SetTextStored(Text);
   EndRecreate();
+}
+
+void TcxDBDataField::SetIsTextEdit(bool AValue) {
+  if (IsTextEdit() == AValue) return;
+  inherited::SetIsTextEdit(AValue);
+  const bool Was = TextStored();
+  UpdateValueType();
+  if (TextStored() != Was && GetField()) RequestReload();
 }
 
 void TcxDBDataField::AddField(TcxDBDataField* ADataField) {
@@ -1140,7 +1246,7 @@ TcxFilterOperatorClass TcxDBDataFilterCriteriaItem::GetFilterOperatorClass() {
   return Result;
 }
 
-TcxDBDataFilterCriteria::TcxDBDataFilterCriteria(TcxDBDataController* ADataController)
+TcxDBDataFilterCriteria::TcxDBDataFilterCriteria(TcxCustomDataController* ADataController)
     : TcxDataFilterCriteria(ADataController) {}
 
 TcxDBDataController* TcxDBDataFilterCriteria::DBDataController() const {
@@ -1465,9 +1571,15 @@ bool TcxDBProviderDetailFilterAdapter::ReopenSQL(TDataSet* ADataSet, const Strin
     return false;
   }
   TParams* Params = ParamsOf(ADataSet);
-  if (!Params) return false;
   std::vector<String> Names;
   SplitFieldNames(AFieldNames, Names);
+  bool HasParams = Params != nullptr;
+  for (size_t I = 0; HasParams && I < Names.size(); ++I) HasParams = Params->FindParam(Names[I]) != nullptr;
+  if (!HasParams) {
+    // Nothing to re-query with: the dataset stays open and goes to the key.
+    if (ADataSet->Active()) ADataSet->Locate(AFieldNames, AValues, {});
+    return false;
+  }
   TControlsGuard Controls(ADataSet);
   ADataSet->Close();
   for (size_t I = 0; I < Names.size(); ++I)
@@ -1487,20 +1599,28 @@ TcxDBAdapterList* cxDetailFilterControllers() {
 
 // ---- Controller ------------------------------------------------------------------------------
 
-void TcxDBFieldNotifier::Notification(TComponent* AComponent, TOperation Operation) {
-  inherited::Notification(AComponent, Operation);
-  if (Operation == opRemove && FController->Fields()) FController->Fields()->BroadcastComponentRemoved(AComponent);
-}
 
 TcxDBDataController::TcxDBDataController(TComponent* AOwner) : TcxCustomDataController(AOwner) {
-  FFieldNotifier = std::make_unique<TcxDBFieldNotifier>(this);
   FDataModeController = std::make_unique<TcxDBDataModeController>(this);
   FDBSelection = std::make_unique<TcxDBDataSelection>(this);
-  FFilter = std::make_unique<TcxDBDataFilterCriteria>(this);
+  FFilter.reset(FilterCriteriaClass()->Create(this));
   RecreateProvider();
 }
 
 void TcxDBDataController::ReloadData() { GetDBProvider()->ReloadData(); }
+
+void TcxDBDataController::RestructureStorage() {
+  ReloadData();
+  GetDBProvider()->ClearPendingPostLocate();
+}
+
+void TcxDBDataController::Loaded() {
+  if (!FLoadedOnce) {
+    FLoadedOnce = true;
+    if (GetDBProvider()->HasStructure()) ReloadData();
+  }
+  inherited::Loaded();
+}
 
 void TcxDBDataController::RecreateStorage() {
   if (!IsGridMode()) GetDBProvider()->DataLink()->SetBufferCount(1);
@@ -1512,14 +1632,14 @@ TcxDBDataController::~TcxDBDataController() {
   if (FProvider) GetDBProvider()->DataLink()->SetDataSource(nullptr);
   FDBSelection.reset();
   FDataModeController.reset();
-  FFieldNotifier.reset();
 }
 
 TcxDBDataFilterCriteria* TcxDBDataController::DBFilter() const { return static_cast<TcxDBDataFilterCriteria*>(FFilter.get()); }
 
 TObject* TcxDBDataController::GetItem(Integer AIndex) const { return inherited::GetItemField(AIndex)->Item(); }
 
-TcxCustomDataField* TcxDBDataController::CreateField() { return new TcxDBDataField(FFields.get()); }
+TcxCustomDataFieldClass TcxDBDataController::FieldClass() const { return TcxDBDataField::StaticClass(); }
+TClass TcxDBDataController::RelationClass() const { return TcxDBDataRelation::StaticClass(); }
 
 void TcxDBDataController::Assign(TPersistent* ASource) {
   inherited::Assign(ASource);
@@ -1602,7 +1722,7 @@ void TcxDBDataController::BindField(TcxDBDataField* AField, const String& AField
   }
   AField->FField = nullptr;
   AField->SetField(Field);
-  if (Field && FFieldNotifier) Field->FreeNotification(FFieldNotifier.get());
+  if (Field && Notifier()) Field->FreeNotification(Notifier());
   if (Field && Field->Lookup()) {
     std::vector<String> Keys;
     SplitFieldNames(Field->KeyFields(), Keys);
@@ -1724,14 +1844,14 @@ Variant TcxDBDataController::GetDataSetKeyValue() {
   return FKeyField->DataSetValue();
 }
 
-Variant TcxDBDataController::GetRecordValue(Integer ARecordIndex, TcxCustomDataField* AField) {
+Variant TcxDBDataController::GetItemValue(Integer ARecordIndex, TcxCustomDataField* AField) {
   auto* F = dynamic_cast<TcxDBDataField*>(AField);
   if (F && F->FieldCount() > 1) {
     std::vector<TcxCustomDataField*> Subs;
     for (Integer I = 0; I < F->FieldCount(); ++I) Subs.push_back(F->Fields(I));
     return GetRecordValues(ARecordIndex, Subs);
   }
-  return inherited::GetRecordValue(ARecordIndex, AField);
+  return inherited::GetItemValue(ARecordIndex, AField);
 }
 
 Integer TcxDBDataController::FindRecordIndexByKey(const Variant& AKeyValue) {
@@ -1801,7 +1921,8 @@ void TcxDBDataController::ReloadRecord(Integer ARecordIndex) {
   TcxValueDefDBReader Reader;
   FDataStorage->LoadRecord(ARecordIndex, &Reader, true);
   DataChanged(dcRecord, -1, ARecordIndex);
-  Change(dccUpdateRecord);
+  // The editing steps tell of the record themselves once they are done.
+  if (!GetDBProvider()->IsInitializingEditing()) Change(dccUpdateRecord);
 }
 
 void TcxDBDataController::RefreshSource() {
@@ -2085,6 +2206,7 @@ bool TcxDBDataController::LeaveRecord(Integer ARecordIndex) {
     return true;
   }
   if (P->IsEditing() && P->EditingRecordIndex() != ARecordIndex) PostRecord();
+  CheckMasterCurrentQuery();
   if (ARecordIndex < 0 || !P->IsSyncMode()) return true;
   if (IsGridMode()) {
     TCountGuard Guard(P->FOwnChange);
@@ -2213,12 +2335,50 @@ bool TcxDBDataController::IsGridReloadPending() {
 bool TcxDBDataController::IsDetailCurrentQuery() {
   TDataSet* DS = GetDataSet();
   if (!DS || VarIsNullOrEmpty(FMasterKeyValues)) return true;
-  bool Result = false;
-  if (FDataModeController->OnDetailIsCurrentQuery)
-    FDataModeController->OnDetailIsCurrentQuery(this, DS, FDetailKeyFieldNames, FMasterKeyValues, Result);
-  else
-    Result = GetDetailFilterAdapter()->IsCurrentQuery(DS, FDetailKeyFieldNames, FMasterKeyValues);
-  return Result;
+  return FDataModeController->DetailIsCurrentQuery(DS, FDetailKeyFieldNames, FMasterKeyValues);
+}
+
+bool TcxDBDataController::IsMasterQueryCurrent() {
+  TDataSet* DS = GetDataSet();
+  if (!DS || !DS->Active() || VarIsNullOrEmpty(FMasterKeyValues)) return true;
+  if (FDataModeController->DetailInSQLMode()) return IsDetailCurrentQuery();
+  return DS->IsEmpty() || VariantsEqual(DS->FieldValues(FDetailKeyFieldNames), FMasterKeyValues);
+}
+
+void TcxDBDataController::CheckMasterCurrentQuery() {
+  if (!IsDetailMode() || !FDataModeController->DetailSyncToMaster()) return;
+  TcxDBDataProvider* P = GetDBProvider();
+  if (P->IsDataSetEditing() || IsMasterQueryCurrent()) return;
+  P->First();
+  P->FocusMoved(0);
+}
+
+void TcxDBDataController::FollowDetails() {
+  if (!FRelations || !GetDBProvider()->IsSyncMode() || GetDBProvider()->IsDataSetEditing()) return;
+  for (Integer I = 0; I < FRelations->Count(); ++I) {
+    auto* Detail = dynamic_cast<TcxDBDataController*>(FRelations->Items(I)->DetailDataController());
+    if (!Detail || Detail == this) continue;
+    TDataSet* DS = Detail->GetDataSet();
+    if (!DS || !DS->Active() || Detail->GetDBProvider()->IsDataSetEditing()) continue;
+    if (Detail->DataModeController()->DetailSyncToMaster() && !Detail->DataModeController()->DetailInSQLMode() &&
+        !Detail->DetailKeyFieldNames().empty() && !VarIsNullOrEmpty(Detail->MasterKeyValues()) &&
+        !DS->IsEmpty() && !VariantsEqual(DS->FieldValues(Detail->DetailKeyFieldNames()), Detail->MasterKeyValues()))
+      DS->Locate(Detail->DetailKeyFieldNames(), Detail->MasterKeyValues(), {});
+    Detail->FollowDetails();
+  }
+}
+
+void TcxDBDataController::DetailDataChanged() {
+  inherited::DetailDataChanged();
+  FollowDetails();
+}
+
+void TcxDBDataController::SelectionChanged() { CheckMasterCurrentQuery(); }
+
+void TcxDBDataController::RefreshFocusFromSource() {
+  TcxUpdateBracket Bracket(this);
+  inherited::RefreshFocusFromSource();
+  if (GetDBProvider()->IsSyncMode()) GetDBProvider()->FocusMoved(0);
 }
 
 void TcxDBDataController::SetMasterRelation(TcxCustomDataRelation* ARelation, Integer ARecordIndex) {
@@ -2259,12 +2419,8 @@ void TcxDBDataController::SetMasterRecord(TcxDBDataController* AMaster, Integer 
   }
   TcxDBDataProvider* P = GetDBProvider();
   if (FDataModeController->DetailInSQLMode()) {
-    bool Reopened = false;
     TCountGuard Guard(P->FOwnChange);
-    if (FDataModeController->OnDetailFirst)
-      FDataModeController->OnDetailFirst(this, DS, FDetailKeyFieldNames, Key, Reopened);
-    else
-      Reopened = GetDetailFilterAdapter()->ReopenSQL(DS, FDetailKeyFieldNames, Key);
+    const bool Reopened = FDataModeController->DetailFirst(DS, FDetailKeyFieldNames, Key);
     P->FPendingChange = false;
     if (Reopened) RecreateFields();
   } else if (FDataModeController->DetailSyncToMaster() && DS->Active()) {

@@ -65,6 +65,15 @@ class TcxDBDataModeController : public TPersistent {
   bool DetailInSQLMode() const { return FDetailInSQLMode; }
   void SetDetailInSQLMode(bool AValue) { FDetailInSQLMode = AValue; }
 
+  // The detail dataset brought to the master's key: OnDetailFirst when
+  // assigned, else the detail filter adapter's first operation. Answers
+  // whether it re-queried.
+  bool DetailFirst(TDataSet* ADataSet, const String& AMasterDetailKeyFieldNames, const Variant& AMasterDetailKeyValues);
+  // Whether the detail dataset is the query of the master's key:
+  // OnDetailIsCurrentQuery when assigned, else the adapter's answer.
+  bool DetailIsCurrentQuery(TDataSet* ADataSet, const String& AMasterDetailKeyFieldNames,
+                            const Variant& AMasterDetailKeyValues);
+
   TcxDBDataDetailFirstEvent OnDetailFirst;
   TcxDBDataDetailIsCurrentQueryEvent OnDetailIsCurrentQuery;
 
@@ -115,6 +124,8 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   TDataSet* DataSet() const { return FDataLink->DataSet(); }
 
   // ---- State ----
+  // The dataset is the records: no outside record source.
+  bool CanUseRecordSource() override { return false; }
   bool IsGridMode() override;
   bool IsSourceActive() override;
   bool IsOtherInserting() override;
@@ -144,8 +155,20 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   Variant ReadFieldValue(Integer ARecordIndex, TcxCustomDataField* AField) override;
   bool WriteFieldValue(Integer ARecordIndex, TcxCustomDataField* AField, bool AIsText,
                        const Variant& AValue) override;
+  // When the dataset is being edited, every provider on it takes the change
+  // that the locate's post brings as a change of data (pending post-locate).
+  void BeginLocate() override;
+  // The pending edit is posted (generic), the dataset's controls disabled;
+  // a dataset still being edited gives every provider a pending post-locate.
   void LockNotify() override;
   void UnlockNotify() override;
+  bool HasPendingPostLocate() const { return FPendingPostLocate; }
+  void ClearPendingPostLocate() { FPendingPostLocate = false; }
+  // The editing steps (the dataset's Edit, Insert or Append and the
+  // controller's record) are running.
+  bool IsInitializingEditing() const { return FInitializingEditing; }
+  // The dataset's Edit (the generic answer for a read-only controller).
+  void StartEditing() override;
   // The last end of a locate hands the providers that waited on it their
   // data-changed handling.
   void EndLocate() override;
@@ -200,6 +223,11 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   Integer UpdatingRecordIndex() const { return FUpdatingRecordIndex; }
   // The data-changed handling of the link (also run for a waiting provider).
   void DoDataSetChanged();
+  // Another provider on the dataset locates while this one has no pending
+  // post-locate: the dataset's change is a move of its cursor.
+  bool IsOtherLocating();
+  // A detail in SQL mode whose dataset does not hold its master's key yet.
+  bool IsDetailQueryPending();
   // Other providers on the same dataset.
   std::vector<TcxDBDataProvider*> ProvidersOnSameDataSet();
   bool IsLocked() const { return IsNotifyLocked(); }
@@ -249,6 +277,8 @@ protected:
   bool FLoading = false;
   bool FWasInserting = false;
   bool FInFirst = false;
+  bool FPendingPostLocate = false;
+  bool FInitializingEditing = false;
 };
 
 // ---- Data field -----------------------------------------------------------------------
@@ -279,6 +309,9 @@ class TcxDBDataField : public TcxCustomDataField {
   bool CanModify(TcxDataEditValueSource AKind) const;
   // Value of the current row of the dataset (sub-fields: a variant array).
   Variant DataSetValue() const;
+  // A text editor shows the display texts of raw and Boolean fields: they
+  // are stored then (and read anew).
+  void SetIsTextEdit(bool AValue) override;
 
 protected:
   friend class TcxDBDataController;
@@ -332,7 +365,8 @@ class TcxDBDataFilterCriteriaItem : public TcxDataFilterCriteriaItem {
 
 class TcxDBDataFilterCriteria : public TcxDataFilterCriteria {
   KORVANE_CLASS(TcxDBDataFilterCriteria, TcxDataFilterCriteria)
-  explicit TcxDBDataFilterCriteria(TcxDBDataController* ADataController);
+  // Made for a dataset controller only.
+  explicit TcxDBDataFilterCriteria(TcxCustomDataController* ADataController);
 
   void Assign(TPersistent* ASource) override;
   void AssignEvents(TPersistent* ASource) override;
@@ -424,8 +458,9 @@ class TcxDBProviderDetailFilterAdapter : public TcxDBAdapterItem {
   // The dataset's parameters named by AFieldNames hold AValues.
   virtual bool IsCurrentQuery(TDataSet* ADataSet, const String& AFieldNames, const Variant& AValues);
   // Reopens the dataset with the parameters set to AValues (controls
-  // disabled); a dataset already at the key only goes to First. Answers
-  // whether it reopened.
+  // disabled); a dataset already at the key only goes to First. A dataset
+  // without those parameters is not closed: it goes to the first row of the
+  // key. Answers whether it reopened.
   virtual bool ReopenSQL(TDataSet* ADataSet, const String& AFieldNames, const Variant& AValues);
 };
 
@@ -444,16 +479,6 @@ class TcxValueDefDBReader : public TcxValueDefReader {
 
 // ---- Controller ------------------------------------------------------------------------------
 
-// Hears of the destruction of the dataset fields that data fields are bound to.
-class TcxDBFieldNotifier : public TComponent {
-  KORVANE_CLASS(TcxDBFieldNotifier, TComponent)
-  explicit TcxDBFieldNotifier(TcxDBDataController* AController) : TComponent(nullptr), FController(AController) {}
-  void Notification(TComponent* AComponent, TOperation Operation) override;
-
-private:
-  TcxDBDataController* FController;
-};
-
 class TcxDBDataController : public TcxCustomDataController {
   KORVANE_CLASS(TcxDBDataController, TcxCustomDataController)
   explicit TcxDBDataController(TComponent* AOwner);
@@ -462,10 +487,14 @@ class TcxDBDataController : public TcxCustomDataController {
   void Assign(TPersistent* ASource) override;
   TObject* GetItem(Integer AIndex) const override;
   TcxCustomDataProviderClass ProviderClass() const override { return TcxDBDataProvider::StaticClass(); }
+  TcxCustomDataFieldClass FieldClass() const override;
+  TcxDataFilterCriteriaClass FilterCriteriaClass() const override { return TcxDBDataFilterCriteria::StaticClass(); }
+  TClass RelationClass() const override;
   // Reloads from the dataset through the provider.
   void ReloadData() override;
-  // The storage is loaded from the dataset (not through the record-source cursor).
-  void RestructureStorage() override { ReloadData(); }
+  // The storage is loaded from the dataset (not through the record-source
+  // cursor); a pending post-locate has then been taken.
+  void RestructureStorage() override;
   // Outside grid mode the link holds one record.
   void RecreateStorage() override;
 
@@ -587,6 +616,23 @@ class TcxDBDataController : public TcxCustomDataController {
   TcxDBProviderDetailFilterAdapter* GetDetailFilterAdapter();
   // Whether the dataset holds the master's key.
   bool IsDetailCurrentQuery();
+  // A detail that follows its master: its dataset is the query of the
+  // master's key (in SQL mode), or stands on that key.
+  bool IsMasterQueryCurrent();
+  // A detail that follows its master brings its dataset back to the
+  // master's key when it left it (the provider's first-record operation),
+  // and the focus follows.
+  void CheckMasterCurrentQuery();
+  // Every dataset detail of this controller's relations whose dataset left
+  // its master's key is located on it again, and so on down the chain.
+  void FollowDetails();
+  // The generic handling; then the details follow this controller.
+  void DetailDataChanged() override;
+  // A detail that follows its master re-checks the master's current query.
+  void SelectionChanged() override;
+  // Within an update: the generic handling; then, in step with the dataset,
+  // the focus follows its current row.
+  void RefreshFocusFromSource() override;
   TcxDBDataDetailHasRowsEvent OnDetailHasRows;
 
   // ---- Overrides ----
@@ -594,13 +640,18 @@ class TcxDBDataController : public TcxCustomDataController {
   Variant GetFilterItemValue(Integer ARecordIndex, TcxCustomDataField* AField) override;
   bool FilterReadsStoredTexts(TcxCustomDataField* AField, bool ASourceRecord) override;
   String GetFilterItemCaption(Integer AItemIndex) override;
-  Variant GetRecordValue(Integer ARecordIndex, TcxCustomDataField* AField) override;
+  // A field bound to several names: a variant array of its sub-fields'
+  // values (one name: that sub-field's value).
+  Variant GetItemValue(Integer ARecordIndex, TcxCustomDataField* AField) override;
   bool ExecuteAction(TObject* AAction) override;
   bool UpdateAction(TObject* AAction) override;
   bool GetCanModifyItem(Integer AItemIndex) override;
   // A bound key outside grid mode: selection and expansion survive a reload by key.
   bool SourceKeepsSelection() override;
   bool NeedsReloadOnActivate() override { return true; }
+  // The first time only: a dataset with a structure is read (the settings
+  // loaded meanwhile apply to it); then the generic handling.
+  void Loaded() override;
   bool IsInsertThroughSource() override { return GetDBProvider()->IsSmartRefresh(); }
   // While OnAfterSummary runs; in grid mode also for a detail whose dataset
   // stands on a row off its master's key (a reload is to come).
@@ -632,7 +683,6 @@ class TcxDBDataController : public TcxCustomDataController {
 protected:
   friend class TcxDBDataProvider;
   friend class TcxDBDataField;
-  TcxCustomDataField* CreateField() override;
   void BindField(TcxDBDataField* AField, const String& AFieldNames);
   friend class TcxDBDataSummaryItem;
   friend class TcxDBDataRelation;
@@ -646,7 +696,6 @@ private:
   // Owned parts, declared in reverse order of destruction; the destructor
   // frees them one by one before the generic parts go, the field notifier
   // last, so that the data fields freed afterwards find it cleared.
-  std::unique_ptr<TcxDBFieldNotifier> FFieldNotifier;
   std::unique_ptr<TcxDBDataModeController> FDataModeController;
   std::unique_ptr<TcxDBDataSelection> FDBSelection;
   String FKeyFieldNames;
@@ -655,6 +704,7 @@ private:
   TcxDBDataField* FKeyField = nullptr;
   Variant FMasterKeyValues;
   bool FResettingFields = false;
+  bool FLoadedOnce = false;
   // The grid-mode bookmark ("" when none).
   String FGridBookmark;
   // The focus notices held (HoldFocusNotices): the first "from", the last "to".

@@ -6,7 +6,8 @@
 class TcxDataController : public TcxCustomDataController {
   KORVANE_CLASS(TcxDataController, TcxCustomDataController)
 
-  explicit TcxDataController(TComponent* AOwner) : TcxCustomDataController(AOwner) {}
+  // Active at once: its records are its own, there is no source to wait for.
+  explicit TcxDataController(TComponent* AOwner);
   // The item object of the data field at AIndex.
   TObject* GetItem(Integer AIndex) const override;
 };

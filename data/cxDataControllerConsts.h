@@ -12,6 +12,7 @@ inline constexpr TResourceString cxSDataRecordIndexError{65260, u"RecordIndex ou
 inline constexpr TResourceString cxSDataItemIndexError{65261, u"ItemIndex out of range"};
 inline constexpr TResourceString cxSDataRowIndexError{65262, u"RowIndex out of range"};
 inline constexpr TResourceString cxSDataItemExistError{65263, u"Item already exists"};
+inline constexpr TResourceString cxSDataRecordSourceNotAllowed{65264, u"This data controller cannot use a record source"};
 
 // "No record": the editing record of an idle provider, and the record of a
 // data change that names no record. Distinct from -1 and from every normal

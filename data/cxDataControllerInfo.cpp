@@ -359,6 +359,18 @@ void TcxCustomDataControllerInfo::ForgetField(TcxCustomDataField* AField) {
 // pass before the mask is reported, so that no change is lost.
 void TcxCustomDataControllerInfo::Update() {
   const Word Rebuild = dciRecordList | dciGrouping | dciSorting;
+  // The storage recreated for a changed grid mode is read before the rows
+  // are built (its reload lands in this update's mask).
+  if (!FInUpdate) {
+    ++FLockCount;
+    try {
+      FDataController->CheckGridMode();
+    } catch (...) {
+      --FLockCount;
+      throw;
+    }
+    --FLockCount;
+  }
   FInUpdate = true;
   ++FLockCount;
   Word Total = 0;
@@ -374,7 +386,7 @@ void TcxCustomDataControllerInfo::Update() {
     if ((Total & dciSummary) && !FDataController->IsOwnerReading() && !FDataController->IsOwnerDestroying()) {
       try {
         FDataController->Summary()->Calculate();
-        SortGroupsBySummary();
+        FDataController->SortGroupsBySummary();
       } catch (...) {
         Failure = std::current_exception();
       }
@@ -403,6 +415,11 @@ void TcxCustomDataControllerInfo::Update() {
 }
 
 void TcxCustomDataControllerInfo::UpdatePass(Word AMask) {
+  struct TPassGuard {
+    Word& Mask;
+    ~TPassGuard() { Mask = 0; }
+  } PassGuard{FPassMask};
+  FPassMask = AMask;
   FChanges &= Word(~(dciRecordList | dciGrouping | dciSorting));
   FExpanding = false;
   SaveStates(AMask);
@@ -441,7 +458,7 @@ void TcxCustomDataControllerInfo::BuildRecordList() {
   const Integer Count = FDataController->GetRecordCount();
   FRecordList.resize(size_t(Count));
   std::iota(FRecordList.begin(), FRecordList.end(), 0);
-  const bool Filtering = FDataController->OnFilterRecord || FDataController->IsIncrementalFilterActive() ||
+  const bool Filtering = FDataController->HasFilterRecordHandler() || FDataController->IsIncrementalFilterActive() ||
                          FDataController->IsFiltering();
   if (!Filtering) return;
   TcxCustomDataProvider* Provider = FDataController->Provider();
@@ -477,7 +494,12 @@ void TcxCustomDataControllerInfo::Sort() {
   std::vector<TcxDataSortInfo> Entries;
   for (Integer I = 0; I < FTotalSortingFields->Count(); ++I) Entries.push_back(FTotalSortingFields->Items(I));
   FComparer = std::make_unique<TcxDataRecordComparer>(FDataController, Entries);
-  FComparer->Sort(FRecordList);
+  // A record source that orders its records itself does so.
+  TcxCustomDataProvider* Provider = FDataController->Provider();
+  if (FDataController->HasRecordSource() && Provider->SourceCanSort())
+    Provider->SourceSort(FRecordList, Entries);
+  else
+    FComparer->Sort(FRecordList);
 }
 
 void TcxCustomDataControllerInfo::BuildGroups() {
@@ -834,7 +856,11 @@ void TcxCustomDataControllerInfo::ChangeFocusedRow(Integer ARowIndex, bool AForc
   if (FFocusingInfo->RowIndex() >= Rows) FFocusingInfo->SetRowIndex(-1);
   if (FPrevFocusingInfo->RowIndex() >= Rows) FPrevFocusingInfo->SetRowIndex(-1);
   FFocusingInfo->UpdateFromRow(FFocusingInfo->RowIndex());
-  if (!FFocusingInfo->SameAs(FPrevFocusingInfo) || FFocusingInfo->RowIndex() != FPrevFocusingInfo->RowIndex()) {
+  // A new row of the same record counts as a focus change only when the
+  // rows are re-sorted; otherwise the data notice of the rebuild tells of it.
+  const bool RowCounts = ((FChanges | FPassMask) & dciSorting) != 0;
+  if (!FFocusingInfo->SameAs(FPrevFocusingInfo) ||
+      (RowCounts && FFocusingInfo->RowIndex() != FPrevFocusingInfo->RowIndex())) {
     FChanges |= dciFocusedRow | dciFocusedRecord;
     if (FDataController->IsFocusedRowOnlySelection() &&
         FDataController->Summary()->Options().count(soSelectedRecords))
@@ -881,7 +907,9 @@ void TcxCustomDataControllerInfo::RestoreFocus() {
   const TcxRowInfo Now = RowInfoOf(Current);
   const bool RowHoldsRecord = Current >= 0 && Current < GetRowCount() && Now.RecordIndex == Record &&
                               (!IsGrouped() || Now.Level == Level);
-  if (Gone || (Row != Current && !RowHoldsRecord)) {
+  if (Row != Current && !RowHoldsRecord && !Gone) {
+    ChangeFocusedRow(Row, true);
+  } else if (Gone || (Row == Current && !RowHoldsRecord)) {
     // The row is set anew even when its index stays: its record changed.
     FFocusingInfo->SetRowIndex(-2);
     if (!(FChanges & dciFocusedRow)) {

@@ -136,6 +136,9 @@ class TcxCustomDataControllerInfo : public TObject, public IcxDataControllerInfo
   // Records from ARecordIndex on moved by ADelta (+1 inserted, -1 deleted):
   // the focused record and the selected records follow them.
   void RecordsShifted(Integer ARecordIndex, Integer ADelta);
+  // With one grouping level and a sort-by-summary item, orders the groups
+  // by that item's group value.
+  void SortGroupsBySummary();
 
 private:
   void Update();
@@ -144,7 +147,6 @@ private:
   void Sort();
   void BuildGroups();
   void RebuildRowAids();
-  void SortGroupsBySummary();
   void SetAllExpanded(bool AExpanded);
   void SaveStates(Word AMask);
   void RestoreStates();
@@ -179,6 +181,8 @@ private:
   bool FExpanding = false;
   bool FInUpdate = false;
   bool FRemapSelection = false;
+  // The rebuild bits of the update pass that is running (0 outside one).
+  Word FPassMask = 0;
   bool FFocusing = false;
   bool FFocusedRecordGone = false;
   // The record-list position where a record was last looked up (a hint).

@@ -52,6 +52,8 @@ TcxDataFilterCriteria::TcxDataFilterCriteria(TcxCustomDataController* ADataContr
 TcxDataFilterCriteria::~TcxDataFilterCriteria() {
   FDestroying = true;
   if (FExtra && FDataController) FDataController->RemoveExtraFilter(this);
+  // Nothing is acted on while destroying: the criteria only stops filtering.
+  SetActive(false);
 }
 
 TObject* TcxDataFilterCriteria::FieldOfLink(TObject* AItemLink) const {
@@ -134,7 +136,7 @@ void TcxDataFilterValueList::Load(Integer AItemIndex) {
   TcxCustomDataController* C = Criteria->DataController();
   TcxCustomDataField* Field = C->GetItemField(AItemIndex);
   Clear();
-  SetSortByDisplayText(C->IsItemDisplayTextSorted(AItemIndex, C->HasOption(dcoCompareDisplayTexts)));
+  SetSortByDisplayText(C->IsItemSortedByDisplayTextOrString(AItemIndex));
   AddItem(fviAll, Null(), false, cxGetFilterText(cxSFilterBoxAllCaption));
   AddItem(fviCustom, Null(), false, cxGetFilterText(cxSFilterBoxCustomCaption));
   bool Blanks = C->IsGridMode();
@@ -155,7 +157,21 @@ void TcxDataFilterValueList::Load(Integer AItemIndex) {
 
 // ---- Locate objects --------------------------------------------------------------------------
 
+TcxDataControllerLocateObject::TcxDataControllerLocateObject(TcxCustomDataController* ADataController)
+    : FDataController(ADataController) {}
+
 TcxDataControllerLocateObject::~TcxDataControllerLocateObject() { ReleaseInternalRecord(); }
+
+TcxValueDefUnboundReader* TcxDataControllerLocateObject::Reader() {
+  if (!FReader) FReader = std::make_unique<TcxValueDefUnboundReader>();
+  return FReader.get();
+}
+
+Integer TcxDataControllerLocateObject::LoadInternalRecord() {
+  const Integer Result = RecordIndex();
+  FDataController->DataStorage()->LoadRecord(Result, Reader(), false);
+  return Result;
+}
 
 Integer TcxDataControllerLocateObject::RecordIndex() {
   if (FRecordIndex == 0) FRecordIndex = FDataController->DataStorage()->AcquireInternalRecord();
@@ -163,7 +179,7 @@ Integer TcxDataControllerLocateObject::RecordIndex() {
 }
 
 void TcxDataControllerLocateObject::SetValue(TcxCustomDataField* AField, const Variant& AValue) {
-  if (AField && AField->ValueDef()) FDataController->DataStorage()->WriteValue(RecordIndex(), AField->ValueDef(), AValue);
+  if (AField && AField->ValueDef()) Reader()->SetValue(AField->ValueDef(), AValue);
 }
 
 void TcxDataControllerLocateObject::ReleaseInternalRecord() {
@@ -174,21 +190,25 @@ void TcxDataControllerLocateObject::ReleaseInternalRecord() {
 }
 
 Integer TcxDataControllerKeyLocateObject::FindRecordIndex() {
-  return FDataController->FindRecordByFields(RecordIndex(), FFields);
+  return FDataController->FindRecordByFields(LoadInternalRecord(), FFields);
 }
 
 Integer TcxDataControllerGroupLocateObject::FindRecordIndex() {
   TcxGroupingFieldList* Levels = FDataController->DataControllerInfo()->GroupingFields();
   if (FLevel < 0 || FLevel >= Levels->Count()) return -1;
+  const Integer Record = LoadInternalRecord();
   bool ByText = false;
-  for (Integer L = 0; L <= FLevel; ++L) ByText = ByText || FDataController->ComparesDisplayText(Levels->Items(L).Field);
-  if (!ByText) return FDataController->FindGroupRecord(RecordIndex(), FLevel + 1);
+  for (Integer L = 0; L < Levels->Count(); ++L) ByText = ByText || FDataController->ComparesDisplayText(Levels->Items(L).Field);
+  if (!ByText) return FDataController->FindGroupRecord(Record, FLevel + 1);
   std::vector<TcxCustomDataField*> Fields;
   for (Integer L = 0; L <= FLevel; ++L) Fields.push_back(Levels->Items(L).Field);
-  const bool Old = FDataController->InternalFind();
+  struct TInternalFind {
+    TcxCustomDataController* C;
+    bool Old;
+    ~TInternalFind() { C->SetInternalFind(Old); }
+  } Guard{FDataController, FDataController->InternalFind()};
   FDataController->SetInternalFind(true);
-  const Integer Result = FDataController->FindRecordByFields(RecordIndex(), Fields);
-  FDataController->SetInternalFind(Old);
+  const Integer Result = FDataController->FindRecordByFields(Record, Fields);
   return Result;
 }
 

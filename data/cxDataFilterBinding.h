@@ -4,6 +4,7 @@
 // value lists are filled from the records. Locate objects hold searched
 // values in an internal storage record so that records are compared with
 // them by the controller's own comparison.
+#include <memory>
 #include <vector>
 
 #include "data/cxDataStorage.h"
@@ -16,6 +17,7 @@
 class TcxCustomDataController;
 class TcxCustomDataField;
 class TcxDataFilterValueList;
+class TcxValueDefUnboundReader;
 
 using TcxDataFilterGetValueListEvent =
     TEvent<void(TcxFilterCriteria* Sender, Integer AItemIndex, TcxDataFilterValueList* AValueList)>;
@@ -37,7 +39,13 @@ private:
   mutable TcxCustomDataController* FCachedController = nullptr;
 };
 
+class TcxDataFilterCriteria;
+using TcxDataFilterCriteriaMetaClass = TConstructorMetaClass<TcxDataFilterCriteria, TcxCustomDataController*>;
+using TcxDataFilterCriteriaClass = const TcxDataFilterCriteriaMetaClass*;
+
 class TcxDataFilterCriteria : public TcxFilterCriteria {
+public:
+  using MetaClass = TcxDataFilterCriteriaMetaClass;
   KORVANE_CLASS(TcxDataFilterCriteria, TcxFilterCriteria)
 
   explicit TcxDataFilterCriteria(TcxCustomDataController* ADataController);
@@ -103,23 +111,28 @@ class TcxDataFilterValueList : public TcxFilterValueList {
   void Load(Integer AItemIndex);
 };
 
-// Holds searched values in an internal storage record of the controller.
+// Holds searched values in a reader and searches with an internal storage
+// record of the controller filled from it.
 class TcxDataControllerLocateObject : public TObject {
   KORVANE_CLASS(TcxDataControllerLocateObject, TObject)
 
-  explicit TcxDataControllerLocateObject(TcxCustomDataController* ADataController)
-      : FDataController(ADataController) {}
+  explicit TcxDataControllerLocateObject(TcxCustomDataController* ADataController);
   ~TcxDataControllerLocateObject() override;
 
   // The internal record, made on first use.
   Integer RecordIndex();
+  // The searched values, by value definition (made on first use).
+  TcxValueDefUnboundReader* Reader();
   void SetValue(TcxCustomDataField* AField, const Variant& AValue);
   virtual void ReleaseInternalRecord();
   virtual Integer FindRecordIndex() { return -1; }
 
 protected:
+  // The internal record takes the values held (before every search).
+  Integer LoadInternalRecord();
   TcxCustomDataController* FDataController;
   Integer FRecordIndex = 0;
+  std::unique_ptr<TcxValueDefUnboundReader> FReader;
 };
 
 class TcxDataControllerKeyLocateObject : public TcxDataControllerLocateObject {
@@ -140,7 +153,8 @@ class TcxDataControllerGroupLocateObject : public TcxDataControllerLocateObject 
   Integer Level() const { return FLevel; }
   void SetLevel(Integer AValue) { FLevel = AValue; }
   // The record of a group at Level whose grouping values (levels 0 ..
-  // Level) equal the values set; -1 when none.
+  // Level) equal the values set; -1 when none. When any grouping field
+  // compares display texts, a scan with that comparison off.
   Integer FindRecordIndex() override;
 
 private:

@@ -335,8 +335,8 @@ void TcxDataSummaryGroups::Update(TCollectionItem*) { FSummary->SummaryChanged(f
 
 
 TcxDataSummary::TcxDataSummary(TcxCustomDataController* ADataController) : FDataController(ADataController) {
-  FDefaultGroupSummaryItems = new TcxDataGroupSummaryItems(this, TcxDataSummaryItem::StaticClass());
-  FFooterSummaryItems = new TcxDataFooterSummaryItems(this, TcxDataSummaryItem::StaticClass());
+  FDefaultGroupSummaryItems = new TcxDataGroupSummaryItems(this, SummaryItemClass());
+  FFooterSummaryItems = new TcxDataFooterSummaryItems(this, SummaryItemClass());
   FSummaryGroups = new TcxDataSummaryGroups(this);
   FFooterSummaryValues = Null();
 }
@@ -377,10 +377,10 @@ void TcxDataSummary::AssignEvents(TPersistent* ASource) {
 }
 
 TCollectionItemClass TcxDataSummary::SummaryGroupItemLinkClass() const {
-  return TcxDataSummaryGroupItemLink::StaticClass();
+  return FDataController->SummaryGroupItemLinkClass();
 }
 
-TCollectionItemClass TcxDataSummary::SummaryItemClass() const { return TcxDataSummaryItem::StaticClass(); }
+TCollectionItemClass TcxDataSummary::SummaryItemClass() const { return FDataController->SummaryItemClass(); }
 
 void TcxDataSummary::SetOptions(const TcxSummaryOptions& AValue) {
   if (AValue == FOptions) return;

@@ -1,8 +1,11 @@
 #include "treelist/cxInplaceContainer.h"
 
+#include "editors/cxBlobEdit.h"
 #include "editors/cxEdit.h"
 #include "editors/cxEditDataRegisteredRepositoryItems.h"
 #include "editors/cxEditTextUtils.h"
+#include "editors/cxMemo.h"
+#include "editors/cxTextEdit.h"
 #include "platform/rtl/sysutils.h"
 #include "treelist/cxEditingControl.h"
 #include "treelist/cxEditingController.h"
@@ -382,12 +385,25 @@ void TcxCustomInplaceEditContainer::FreeEditData() {
   Editing->FreeEditData(this);
 }
 
+namespace {
+// An editor that shows its value as one line of text: the display text of a
+// raw or Boolean field is what it shows. A memo or blob editor edits the
+// whole value, so such a field's placeholder text is not its text.
+bool IsTextEditProperties(TcxCustomEditProperties* AProperties) {
+  return dynamic_cast<TcxCustomTextEditProperties*>(AProperties) &&
+         !dynamic_cast<TcxCustomMemoProperties*>(AProperties) && !dynamic_cast<TcxCustomBlobEditProperties*>(AProperties);
+}
+}  // namespace
+
 void TcxCustomInplaceEditContainer::PropertiesChanged() {
   if (FDestroying) return;
   FreeEditData();
   FEditViewData.reset();
   FResolvedProperties = GetDefaultProperties();
   ListenToDefaultItem();
+  // The data field learns the kind of editor (whether display texts are stored).
+  if (TcxControlDataController* Data = DataController(); Data && FItemIndex >= 0 && FItemIndex < Data->GetItemCount())
+    Data->SetItemIsTextEdit(FItemIndex, IsTextEditProperties(FResolvedProperties));
   if (!FResolvedProperties) {
     PropertiesChangedHook();
     return;

@@ -431,8 +431,11 @@ void TDataSet::DataEvent(TDataEvent Event, NativeInt Info) {
       OnCalcFields(this);
     }
   }
+  // A dataset closed while its controls are disabled tells its links so at
+  // once, and then also that it opened again (the links go active again).
+  if (FDisableCount > 0 && Event == deUpdateState && FState == dsInactive) FClosedWhileDisabled = true;
   bool pass = FDisableCount == 0 || Event == deDisabledStateChange ||
-              (Event == deUpdateState && (FState == dsInactive || FDisableState == dsInactive));
+              (Event == deUpdateState && (FState == dsInactive || FDisableState == dsInactive || FClosedWhileDisabled));
   if (!pass) return;
   for (TDataSource* src : std::vector<TDataSource*>(FDataSources)) {
     if (std::find(FDataSources.begin(), FDataSources.end(), src) == FDataSources.end()) continue;
@@ -451,6 +454,7 @@ void TDataSet::DisableControls() {
 void TDataSet::EnableControls() {
   if (FDisableCount == 0) return;
   if (--FDisableCount > 0) return;
+  FClosedWhileDisabled = false;
   DataEvent(deDisabledStateChange, 0);
   if (FState != FDisableState) DataEvent(deUpdateState, 0);
   if (FState != dsInactive && FDisableState != dsInactive) DataEvent(deDataSetChange, 0);

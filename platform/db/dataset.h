@@ -82,6 +82,8 @@ class TDataSet : public TComponent {
   Integer RecNo() const;
   void SetRecNo(Integer Value);
   bool IsSequenced() const { return true; }
+  // A dataset that can only move forwards (none of this layer's own kinds).
+  bool IsUniDirectional() const { return FUniDirectional; }
 
   // ---- Bookmarks ----
   // A bookmark names one record for as long as it exists; "" for none.
@@ -199,6 +201,7 @@ protected:
   virtual void InternalDelete(TRecordData& Record);
   // Whether this dataset can write back at all.
   void SetReadOnlyData(bool Value) { FReadOnly = Value; }
+  void SetUniDirectional(bool Value) { FUniDirectional = Value; }
   // Appends a record while loading; Values in FieldDefs order. A record
   // with a row id keeps the bookmark its row had before a refresh.
   void AddRecord(std::vector<Variant>&& Values, bool HasRowId = false, Int64 RowId = 0);
@@ -281,6 +284,8 @@ private:
   std::vector<Variant> FEditValues;
   bool FModified = false;
   bool FReadOnly = false;
+  bool FUniDirectional = false;
+  bool FClosedWhileDisabled = false;
 
   // Fields.
   TFields FFields{this};

@@ -168,6 +168,50 @@ TEST_F(DBDataTest, OpeningTheDataSetLoadsEveryRecordWithFieldTypes) {
   EXPECT_EQ(B.Controller->GetItemField(1), nullptr);
 }
 
+// When its owner has loaded, the controller reads a dataset that has a
+// structure once more (the settings loaded meanwhile apply to it); only the
+// first time.
+TEST_F(DBDataTest, LoadedRereadsADataSetWithAStructureTheFirstTimeOnly) {
+  auto& B = Bind(ItemSql, {u"id", u"name"});
+  Integer Reloads = 0;
+  B.Controller->OnDataChanged = TNotifyEvent(Owner, [&](TObject*) { ++Reloads; });
+  {
+    TBound Closed(Db, ItemSql, {u"id"}, Owner);
+    Integer ClosedReloads = 0;
+    Closed.Controller->OnDataChanged = TNotifyEvent(Owner, [&](TObject*) { ++ClosedReloads; });
+    Closed.Controller->Loaded();
+    EXPECT_EQ(ClosedReloads, 0);  // no structure yet
+  }
+  B.Query->Open();
+  Reloads = 0;
+  B.Controller->Loaded();
+  EXPECT_EQ(Reloads, 1);
+  EXPECT_EQ(B.Controller->GetRecordCount(), 5);
+  B.Controller->Loaded();
+  EXPECT_EQ(Reloads, 1);
+}
+
+// A text editor shows the display texts of raw and Boolean fields, so an
+// item whose editor is one stores them; other editors keep the values only.
+TEST_F(DBDataTest, AnItemWithATextEditorStoresTheDisplayTextsOfRawAndBooleanFields) {
+  Db.Exec("CREATE TABLE note (id INTEGER, body MEMO, done BOOLEAN, title VARCHAR(20));"
+          "INSERT INTO note VALUES (1, 'long text', 1, 'one');");
+  auto& B = Bind(u"SELECT id, body, done, title FROM note", {u"id", u"body", u"done", u"title"});
+  B.Query->Open();
+  TcxDBDataController* C = B.Controller.get();
+  for (Integer Item : {1, 2, 3}) EXPECT_FALSE(C->GetItemTextStored(Item)) << Item;
+  for (Integer Item : {1, 2, 3}) C->SetItemIsTextEdit(Item, true);
+  EXPECT_TRUE(C->GetItemTextStored(1));
+  EXPECT_TRUE(C->GetItemTextStored(2));
+  EXPECT_FALSE(C->GetItemTextStored(3));  // a string field has no text formatting
+  EXPECT_EQ(StringToUTF8(C->GetDisplayText(0, 1)), StringToUTF8(B.Query->FieldByName(u"body")->DisplayText()));
+  EXPECT_EQ(StringToUTF8(C->GetDisplayText(0, 2)), StringToUTF8(B.Query->FieldByName(u"done")->DisplayText()));
+  EXPECT_EQ(B.Text(0, 1), "long text");  // the value stays the text
+  C->SetItemIsTextEdit(1, false);
+  EXPECT_FALSE(C->GetItemTextStored(1));
+  EXPECT_EQ(StringToUTF8(C->GetDisplayText(0, 1)), "long text");
+}
+
 TEST_F(DBDataTest, SeveralFieldNamesGiveSubFieldsAndAnArrayValue) {
   auto& B = Bind(u"SELECT a, b, label FROM pair ORDER BY a, b", {u"a;b", u"label"});
   B.Query->Open();
@@ -299,6 +343,25 @@ TEST_F(DBDataTest, EditWritesTheFieldAndPostStoresIt) {
   EXPECT_EQ(Db.Value("SELECT qty FROM item WHERE id = 3"), "33");
   EXPECT_EQ(B.Text(2, 1), "GAMMA");
   EXPECT_EQ(B.FocusedText(1), "GAMMA");
+}
+
+// Rereading a record tells the view to repaint it, except while the editing
+// steps run: they tell of the record once when they are done.
+TEST_F(DBDataTest, BeginningAnEditRepaintsTheRecordOnce) {
+  auto& B = Bind(ItemSql, {u"id", u"name"});
+  B.Query->Open();
+  B.Controller->FocusRecord(1);
+  TNoticeRecorder Notices;
+  B.Controller->OnUpdateControl = TcxUpdateControlEvent(&Notices, &TNoticeRecorder::Handle);
+  B.Controller->Edit();
+  ASSERT_EQ(B.Query->State(), dsEdit);
+  EXPECT_EQ(Notices.Only("record("), std::vector<std::string>{"record(1)"});
+  B.Controller->CancelRecord();
+  // Outside the editing steps a reread record is repainted.
+  Notices.Seen.clear();
+  B.Controller->ReloadRecord(2);
+  EXPECT_EQ(Notices.Only("record(").size(), 1u);
+  B.Controller->OnUpdateControl = {};
 }
 
 TEST_F(DBDataTest, CancelRestoresTheRecordAndTheDatabase) {
@@ -560,6 +623,52 @@ TEST_F(DBDataTest, GridModeHoldsTheLinkWindow) {
   EXPECT_EQ(B.Current(u"name"), "gamma");
 }
 
+// A query that can only move forwards.
+class TOneWayQuery : public TADOQuery {
+public:
+  explicit TOneWayQuery(TComponent* AOwner) : TADOQuery(AOwner) { SetUniDirectional(true); }
+};
+
+// Grid mode needs a dataset that moves both ways and a controller that does
+// not group: grouping entries load every record (the storage is recreated
+// when the answer changes, both ways).
+TEST_F(DBDataTest, GridModeGivesWayToGroupingAndToAOneWayDataSet) {
+  auto& B = Bind(ItemSql, {u"id", u"name", u"grp"});
+  B.Controller->DataModeController()->SetGridModeBufferCount(2);
+  B.Controller->DataModeController()->SetGridMode(true);
+  B.Query->Open();
+  ASSERT_TRUE(B.Controller->IsGridMode());
+  ASSERT_EQ(B.Controller->GetRecordCount(), 2);
+  B.Controller->SetItemGroupIndex(2, 0);
+  EXPECT_FALSE(B.Controller->IsGridMode());
+  EXPECT_EQ(B.Controller->GetRecordCount(), 5);
+  EXPECT_TRUE(B.Controller->IsGrouped());
+  EXPECT_EQ(B.Controller->GetRowCount(), 5);  // three groups, the focused one expanded
+  EXPECT_EQ(B.Controller->GetRowInfo(4).RecordIndex, 4);
+  EXPECT_EQ(B.Text(4, 1), "epsilon");
+  B.Controller->SetItemGroupIndex(2, -1);
+  EXPECT_TRUE(B.Controller->IsGridMode());
+  EXPECT_EQ(B.Controller->GetRecordCount(), 2);
+
+  auto* Connection = new TADOConnection(Owner);
+  Connection->SetConnectionString(u"Provider=SQLite;Data Source=" + Db.FileName());
+  auto* Query = new TOneWayQuery(Owner);
+  Query->SetConnection(Connection);
+  Query->SQL()->SetText(ItemSql);
+  auto* Source = new TDataSource(Owner);
+  Source->SetDataSet(Query);
+  TcxDBDataController OneWay(nullptr);
+  TItem Item;
+  OneWay.AddItemField(&Item);
+  OneWay.SetItemFieldName(0, u"name");
+  OneWay.DataModeController()->SetGridMode(true);
+  OneWay.SetDataSource(Source);
+  Query->Open();
+  EXPECT_FALSE(OneWay.IsGridMode());
+  EXPECT_FALSE(OneWay.GetDBProvider()->IsSyncMode());
+  EXPECT_EQ(OneWay.GetRecordCount(), 5);
+}
+
 // In grid mode the storage keeps no copy of the dataset's values, only those
 // of internal fields (the key): every row of the window is read in place, as
 // its column's value type gives it back and with its field's display text,
@@ -757,6 +866,45 @@ TEST_F(DBDataTest, GridModeNeitherSortsNorKeepsANearestRecord) {
   EXPECT_EQ(C->NearestRecordIndex(), -1);
 }
 
+// Extra filters of a dataset controller are dataset criteria like its
+// main filter (field names in their texts), its relations dataset relations.
+TEST(DBDataClasses, TheDataSetControllerMakesDataSetParts) {
+  TcxDBDataController C(nullptr);
+  EXPECT_EQ(C.Filter()->ClassType(), TcxDBDataFilterCriteria::StaticClass());
+  EXPECT_EQ(C.CreateFilter()->ClassType(), TcxDBDataFilterCriteria::StaticClass());
+  EXPECT_EQ(C.FieldClass(), TcxDBDataField::StaticClass());
+  EXPECT_EQ(C.RelationClass(), TcxDBDataRelation::StaticClass());
+}
+
+// Groups are built over all records: grouping leaves grid mode, loading
+// every row sorted into its group; ungrouping takes the window up again.
+TEST_F(DBDataTest, GroupingLeavesGridModeAndUngroupingTakesItUpAgain) {
+  auto& B = Bind(ItemSql, {u"id", u"name", u"grp"});
+  TcxDBDataController* C = B.Controller.get();
+  C->DataModeController()->SetGridModeBufferCount(3);
+  C->DataModeController()->SetGridMode(true);
+  B.Query->Open();
+  ASSERT_TRUE(C->IsGridMode());
+  ASSERT_EQ(C->GetRecordCount(), 3);
+  C->SetItemGroupIndex(2, 0);
+  EXPECT_FALSE(C->IsGridMode());
+  ASSERT_EQ(C->GetRecordCount(), 5);
+  ASSERT_EQ(C->Groups()->GetChildCount(-1), 3);
+  std::vector<std::string> Groups;
+  for (Integer R = 0; R < C->GetRowCount(); ++R)
+    if (C->GetRowInfo(R).Level == 0) Groups.push_back(B.Text(C->GetRowInfo(R).RecordIndex, 2));
+  EXPECT_EQ(Groups, (std::vector<std::string>{"1", "2", "3"}));
+  std::vector<Integer> Records;
+  C->Groups()->GetRecordsOfGroup(1, Records);
+  ASSERT_EQ(Records.size(), 2u);
+  EXPECT_EQ(B.Text(Records[0], 1), "gamma");
+  EXPECT_EQ(B.Text(Records[1], 1), "delta");
+  C->SetItemGroupIndex(2, -1);
+  EXPECT_TRUE(C->IsGridMode());
+  EXPECT_EQ(C->GetRecordCount(), 3);
+  EXPECT_EQ(C->GetRowCount(), 3);
+}
+
 // Without multi-select the focused row is the selected one in grid mode as
 // elsewhere, so its index names it to the views; with no focused row no
 // record is focused, wherever the dataset's cursor stands.
@@ -926,18 +1074,37 @@ TEST_F(DBDataTest, BookmarkOperationsOutsideGridModeRaise) {
 
 // ---- Master and detail ------------------------------------------------------------------
 
+// A detail follows its master when its records can be told apart in the
+// dataset: by key fields, or by their place in the grid-mode window. A
+// detail without either is not in step with its dataset: its focus stays
+// and it does not edit (it could not find its record's row).
 TEST_F(DBDataTest, DetailFollowsItsMasterRecord) {
   auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
   Master.Query->Open();
-  TBound Detail(Db, ItemSql, {u"id", u"name", u"grp"}, Owner);
-  Detail.Controller->SetMasterFieldNames(u"gid");
-  Detail.Controller->SetDetailKeyFieldNames(u"grp");
-  Detail.Query->Open();
-  Detail.Controller->SetMasterRecord(Master.Controller.get(), 1);
-  EXPECT_EQ(Detail.Current(u"grp"), "2");
-  EXPECT_EQ(Detail.FocusedText(1), "gamma");
-  Detail.Controller->SetMasterRecord(Master.Controller.get(), 2);
-  EXPECT_EQ(Detail.FocusedText(1), "epsilon");
+  struct TCase {
+    const char16_t* Keys;
+    bool Grid;
+    bool InSync;
+  };
+  for (const TCase& K : {TCase{u"id", false, true}, TCase{u"", true, true}, TCase{u"", false, false}}) {
+    SCOPED_TRACE(::testing::Message() << "keys " << StringToUTF8(K.Keys) << ", grid " << K.Grid);
+    TBound Detail(Db, ItemSql, {u"id", u"name", u"grp"}, Owner);
+    TcxDBDataController* C = Detail.Controller.get();
+    C->SetKeyFieldNames(K.Keys);
+    C->SetMasterFieldNames(u"gid");
+    C->SetDetailKeyFieldNames(u"grp");
+    C->DataModeController()->SetGridModeBufferCount(3);
+    C->DataModeController()->SetGridMode(K.Grid);
+    Detail.Query->Open();
+    C->SetMasterRecord(Master.Controller.get(), 1);
+    EXPECT_EQ(Detail.Current(u"grp"), "2");
+    EXPECT_EQ(C->GetDBProvider()->IsSyncMode(), K.InSync);
+    EXPECT_EQ(C->GetDBProvider()->CanModify(), K.InSync);
+    EXPECT_EQ(Detail.FocusedText(1), K.InSync ? "gamma" : "alpha");
+    C->SetMasterRecord(Master.Controller.get(), 2);
+    EXPECT_EQ(Detail.Current(u"grp"), "3");
+    EXPECT_EQ(Detail.FocusedText(1), K.InSync ? "epsilon" : "alpha");
+  }
 }
 
 // Before a dataset detail moves to another row, its master's pending edit
@@ -946,6 +1113,7 @@ TEST_F(DBDataTest, ADetailMovingSettlesTheMastersPendingEditFirst) {
   auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
   Master.Query->Open();
   TBound Detail(Db, ItemSql, {u"id", u"name", u"grp"}, Owner);
+  Detail.Controller->SetKeyFieldNames(u"id");  // a detail follows its dataset by key
   Detail.Controller->SetMasterFieldNames(u"gid");
   Detail.Controller->SetDetailKeyFieldNames(u"grp");
   Detail.Query->Open();
@@ -976,6 +1144,42 @@ TEST_F(DBDataTest, ADetailMovingSettlesTheMastersPendingEditFirst) {
   Master.Query->BeforePost = nullptr;
   Master.Controller->CancelRecord();
   Detail.Controller->SetMasterRelation(nullptr, -1);
+  delete Relation;
+}
+
+// A detail that follows its master brings its dataset back to the master's
+// key when the selection changes, and a master whose detail's data changed
+// has the detail's dataset follow it again.
+TEST_F(DBDataTest, ADetailDataSetThatLeftTheMasterKeyIsBroughtBack) {
+  auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
+  Master.Query->Open();
+  TBound Detail(Db, ItemSql, {u"id", u"name", u"grp"}, Owner);
+  TcxDBDataController* C = Detail.Controller.get();
+  C->SetKeyFieldNames(u"id");
+  C->SetMasterFieldNames(u"gid");
+  C->SetDetailKeyFieldNames(u"grp");
+  C->SetMultiSelect(true);
+  Detail.Query->Open();
+  TItem RelationItem;
+  auto* Relation = new TcxDBDataRelation(Master.Controller->Relations(), &RelationItem);
+  Master.Controller->Relations()->Add(Relation);
+  C->SetMasterRelation(Relation, 1);
+  Relation->SetDetailDataController(C);
+  ASSERT_EQ(Detail.Current(u"grp"), "2");
+
+  ASSERT_TRUE(Detail.Query->Locate(u"grp", Variant(1), {}));
+  C->ChangeRowSelection(4, true);
+  EXPECT_EQ(Detail.Current(u"grp"), "2");
+  EXPECT_EQ(Detail.FocusedText(1), "gamma");
+
+  // Moved unseen (its controls off), so that nothing else brings it back.
+  Detail.Query->DisableControls();
+  ASSERT_TRUE(Detail.Query->Locate(u"grp", Variant(3), {}));
+  Master.Controller->DetailDataChanged();
+  EXPECT_EQ(Detail.Current(u"grp"), "2");
+  Detail.Query->EnableControls();
+  Relation->SetDetailDataController(nullptr);
+  C->SetMasterRelation(nullptr, -1);
   delete Relation;
 }
 
@@ -1047,6 +1251,68 @@ TEST_F(DBDataTest, DetailInSQLModeRequeriesWithTheMasterKey) {
   Detail.Controller->SetMasterRecord(Master.Controller.get(), 2);
   EXPECT_EQ(Detail.Controller->GetRecordCount(), 1);
   EXPECT_EQ(Detail.Text(0, 1), "epsilon");
+}
+
+// The first record of a detail that follows its master is that of the
+// master's key: a dataset re-queried for another key meanwhile is brought
+// back (OnDetailFirst in place of the adapter when assigned) and read anew.
+TEST_F(DBDataTest, GridModeFirstOfADetailRequeriesForTheMasterKey) {
+  auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
+  Master.Query->Open();
+  TBound Detail(Db, u"SELECT id, name, grp FROM item WHERE grp = :grp ORDER BY id", {u"id", u"name"}, Owner);
+  TcxDBDataController* C = Detail.Controller.get();
+  C->SetMasterFieldNames(u"gid");
+  C->SetDetailKeyFieldNames(u"grp");
+  C->DataModeController()->SetDetailInSQLMode(true);
+  C->DataModeController()->SetGridModeBufferCount(3);
+  C->DataModeController()->SetGridMode(true);
+  C->SetMasterRecord(Master.Controller.get(), 0);
+  ASSERT_EQ(C->GetRecordCount(), 2);
+  // Someone re-queries the dataset for group 3.
+  Detail.Query->Close();
+  Detail.Query->Parameters()->ParamByName(u"grp")->SetValue(Variant(3));
+  Detail.Query->Open();
+  ASSERT_FALSE(C->IsDetailCurrentQuery());
+  C->FocusFirstRow();
+  EXPECT_TRUE(C->IsDetailCurrentQuery());
+  ASSERT_EQ(C->GetRecordCount(), 2);
+  EXPECT_EQ(Detail.Text(0, 1), "alpha");
+  EXPECT_EQ(Detail.Text(1, 1), "beta");
+
+  std::vector<std::string> Calls;
+  C->DataModeController()->OnDetailFirst = TcxDBDataDetailFirstEvent(
+      Owner, [&](TcxDBDataController*, TDataSet*, const String& ANames, const Variant& AKey, bool& AReopened) {
+        Calls.push_back(StringToUTF8(ANames) + "=" + StringToUTF8(VarToStr(AKey)));
+        AReopened = false;
+      });
+  C->FocusFirstRow();
+  EXPECT_EQ(Calls, std::vector<std::string>{"grp=1"});
+}
+
+// A detail in SQL mode whose dataset was re-queried for another key does
+// not take that dataset's changes: they are not its master's rows.
+TEST_F(DBDataTest, DetailInSQLModeIgnoresChangesOfAnotherQuery) {
+  auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
+  Master.Query->Open();
+  TBound Detail(Db, u"SELECT id, name, grp FROM item WHERE grp = :grp ORDER BY id", {u"id", u"name"}, Owner);
+  TcxDBDataController* C = Detail.Controller.get();
+  C->SetMasterFieldNames(u"gid");
+  C->SetDetailKeyFieldNames(u"grp");
+  C->DataModeController()->SetDetailInSQLMode(true);
+  C->SetMasterRecord(Master.Controller.get(), 0);
+  ASSERT_EQ(C->GetRecordCount(), 2);
+  Detail.Query->Refresh();  // takes the layout change that re-querying left
+  Detail.Query->Close();
+  Detail.Query->Parameters()->ParamByName(u"grp")->SetValue(Variant(3));
+  Detail.Query->Open();
+  ASSERT_FALSE(C->IsDetailCurrentQuery());
+  const Integer Count = C->GetRecordCount();
+  Db.Exec("INSERT INTO item (name, qty, grp) VALUES ('zeta', 60, 3);");
+  Detail.Query->Refresh();
+  EXPECT_EQ(C->GetRecordCount(), Count);
+  // Back on the master's key, the changes are taken again.
+  C->SetMasterRecord(Master.Controller.get(), 2);
+  EXPECT_EQ(C->GetRecordCount(), 2);
 }
 
 TEST_F(DBDataTest, DetailFilterAdapterMissingForADataSetClassRaises) {
@@ -1159,6 +1425,7 @@ TEST_F(DBDataTest, AppendInADetailCopiesTheMasterKey) {
   auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
   Master.Query->Open();
   TBound Detail(Db, ItemSql, {u"id", u"name", u"grp"}, Owner);
+  Detail.Controller->SetKeyFieldNames(u"id");  // a detail follows its dataset by key
   Detail.Controller->SetMasterFieldNames(u"gid");
   Detail.Controller->SetDetailKeyFieldNames(u"grp");
   Detail.Controller->SetOptions(Detail.Controller->GetOptions() | dcoCopyMasterKeysToNewRecord);
@@ -1201,6 +1468,40 @@ TEST_F(DBDataTest, ProvidersOnOneDataSetWaitForTheOneThatLocks) {
   EXPECT_EQ(Second.GetRecordCount(), 6);
   B.Controller->EndLocate();
   EXPECT_EQ(Second.GetRecordCount(), 5);
+  Second.SetDataSource(nullptr);
+}
+
+// While one provider locates, the others take the dataset's change as a
+// move of its cursor; when the dataset was being edited as the locate
+// began, the change is the locate's post and they read the data anew.
+TEST_F(DBDataTest, ALocateOfAnotherProviderMovesOnlyUnlessItPostsAnEdit) {
+  auto& B = Bind(ItemSql, {u"id", u"name"});
+  B.Query->Open();
+  TcxDBDataController Second(nullptr);
+  TItem Column;
+  Second.AddItemField(&Column);
+  Second.SetItemFieldName(0, u"name");
+  Second.SetDataSource(B.Source);
+  TNoticeRecorder Notices;
+  Second.OnUpdateControl = TcxUpdateControlEvent(&Notices, &TNoticeRecorder::Handle);
+  const std::string Total = "data(" + std::to_string(dcTotal) + ",";
+
+  B.Controller->BeginLocate();
+  ASSERT_TRUE(B.Query->Locate(u"name", Variant(String(u"delta")), {}));
+  B.Controller->EndLocate();
+  EXPECT_EQ(Notices.Only(Total).size(), 0u);
+  EXPECT_EQ(Second.GetFocusedRecordIndex(), 3);
+
+  B.Query->Edit();
+  B.Query->FieldByName(u"name")->SetAsString(u"DELTA");
+  B.Controller->BeginLocate();
+  ASSERT_TRUE(B.Query->Locate(u"name", Variant(String(u"alpha")), {}));
+  B.Controller->EndLocate();
+  EXPECT_EQ(Db.Value("SELECT name FROM item WHERE id = 4"), "DELTA");
+  EXPECT_GE(Notices.Only(Total).size(), 1u);
+  EXPECT_EQ(StringToUTF8(VarToStr(Second.GetValue(3, 0))), "DELTA");
+  EXPECT_FALSE(Second.GetDBProvider()->HasPendingPostLocate());
+  Second.OnUpdateControl = {};
   Second.SetDataSource(nullptr);
 }
 

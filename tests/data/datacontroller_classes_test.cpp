@@ -6,6 +6,7 @@
 
 #include "data/cxDataControllerSearch.h"
 #include "data/cxDataFilterBinding.h"
+#include "data/cxDBData.h"
 #include "data/cxDataSummary.h"
 #include "tests/data/datacontroller_test_double.h"
 
@@ -340,3 +341,141 @@ TEST(ItemIndexes, UpdatingThemMovesEachFieldToItsItemsPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+class TOwnField : public TcxCustomDataField {
+  KORVANE_CLASS(TOwnField, TcxCustomDataField)
+  using TcxCustomDataField::TcxCustomDataField;
+};
+
+class TOwnFilterCriteria : public TcxDataFilterCriteria {
+  KORVANE_CLASS(TOwnFilterCriteria, TcxDataFilterCriteria)
+  using TcxDataFilterCriteria::TcxDataFilterCriteria;
+};
+
+// A controller that makes parts of its own classes and filters records by
+// a handler of its own (even values only) instead of the event.
+class TOwnPartsController : public TTestControlDataController {
+public:
+  TOwnPartsController() : TTestControlDataController({IntType()}) { RecreateSummary(); }
+  TcxCustomDataFieldClass FieldClass() const override { return TOwnField::StaticClass(); }
+  TcxDataFilterCriteriaClass FilterCriteriaClass() const override { return TOwnFilterCriteria::StaticClass(); }
+  TCollectionItemClass SummaryItemClass() const override { return TOwnSummaryItem::StaticClass(); }
+  TCollectionItemClass SummaryGroupItemLinkClass() const override { return TOwnGroupItemLink::StaticClass(); }
+  bool HasFilterRecordHandler() const override { return OwnFilter; }
+  bool DoFilterRecord(Integer ARecordIndex) override { return GetValue(ARecordIndex, 0).AsInteger() % 2 == 0; }
+  void SelectionChanged() override { ++SelectionNotices; }
+  void BroadcastComponentRemoved(TComponent* AComponent) override {
+    Removed.push_back(AComponent);
+    TTestControlDataController::BroadcastComponentRemoved(AComponent);
+  }
+  std::vector<TComponent*> Removed;
+  bool OwnFilter = false;
+  Integer SelectionNotices = 0;
+};
+
+}  // namespace
+
+TEST(OwnParts, TheControllerChoosesTheClassesOfItsFieldsFiltersAndSummaryItems) {
+  TOwnPartsController C;
+  TTestColumn Extra(7);
+  EXPECT_EQ(C.AddItemField(&Extra)->ClassType(), TOwnField::StaticClass());
+  EXPECT_EQ(C.CreateFilter()->ClassType(), TOwnFilterCriteria::StaticClass());
+  EXPECT_EQ(C.Summary()->FooterSummaryItems()->Add()->ClassType(), TOwnSummaryItem::StaticClass());
+  EXPECT_EQ(C.Summary()->DefaultGroupSummaryItems()->Add()->ClassType(), TOwnSummaryItem::StaticClass());
+  TcxDataSummaryGroup* Group = C.Summary()->SummaryGroups()->Add();
+  EXPECT_EQ(Group->Links()->Add()->ClassType(), TOwnGroupItemLink::StaticClass());
+  EXPECT_EQ(Group->SummaryItems()->Add()->ClassType(), TOwnSummaryItem::StaticClass());
+  EXPECT_EQ(C.RelationClass(), TcxCustomDataRelation::StaticClass());
+}
+
+TEST(OwnParts, TheSubclassesRecordFilterAndSelectionHookAreHeard) {
+  TOwnPartsController C;
+  for (Integer K = 1; K <= 4; ++K) C.AddRecord({Variant(K)});
+  EXPECT_EQ(C.GetRowCount(), 4);
+  C.OwnFilter = true;
+  C.RefreshRows();
+  ASSERT_EQ(C.GetRowCount(), 2);
+  EXPECT_EQ(C.GetValue(C.GetRowInfo(0).RecordIndex, 0).AsInteger(), 2);
+  C.SetMultiSelect(true);
+  const Integer Before = C.SelectionNotices;
+  C.ChangeRowSelection(1, true);
+  EXPECT_EQ(C.SelectionNotices, Before + 1);
+}
+
+// A component the controller refers to registers its notifier; when the
+// component goes, the controller hears of it (and not of its own notifier).
+TEST(OwnParts, TheNotifierHandsARemovedComponentToTheController) {
+  auto C = std::make_unique<TOwnPartsController>();
+  auto* Referred = new TComponent(nullptr);
+  Referred->FreeNotification(C->Notifier());
+  delete Referred;
+  ASSERT_EQ(C->Removed.size(), 1u);
+  EXPECT_EQ(C->Removed[0], Referred);
+  auto* Kept = new TComponent(nullptr);
+  Kept->FreeNotification(C->Notifier());
+  C.reset();
+  delete Kept;
+}
+
+// A controller without a dataset holds its own records: it is active from
+// its construction, where the dataset-bound one waits for its dataset.
+TEST(PlainController, IsActiveFromItsConstruction) {
+  TTestControlDataController Plain({TcxIntegerValueType::StaticClass()});
+  EXPECT_TRUE(Plain.Active());
+  TcxDBDataController Bound(nullptr);
+  EXPECT_FALSE(Bound.Active());
+}
+
+namespace {
+
+// A controller that reads item 0 as ten times its stored value and notes
+// every shift of records.
+class TOwnValuesController : public TTestControlDataController {
+public:
+  TOwnValuesController() : TTestControlDataController({IntType()}) {}
+  Variant GetItemValue(Integer ARecordIndex, TcxCustomDataField* AField) override {
+    const Variant V = TTestControlDataController::GetItemValue(ARecordIndex, AField);
+    return Scaled && !VarIsNull(V) ? Variant(V.AsInteger() * 10) : V;
+  }
+  void RecordsShifting(Integer ARecordIndex, Integer ADelta) override {
+    Shifts.push_back({ARecordIndex, ADelta});
+    TTestControlDataController::RecordsShifting(ARecordIndex, ADelta);
+  }
+  bool Scaled = false;
+  std::vector<std::pair<Integer, Integer>> Shifts;
+};
+
+}  // namespace
+
+// Every read of a record's value goes through GetItemValue: values, the
+// provider's reads and the filter see a descendant's answer.
+TEST(OwnParts, ADescendantsItemValueIsWhatEveryReadSees) {
+  TOwnValuesController C;
+  for (Integer K : {1, 2, 3}) C.AddRecord({Variant(K)});
+  C.Scaled = true;
+  EXPECT_EQ(C.GetValue(1, 0).AsInteger(), 20);
+  EXPECT_EQ(C.Provider()->ReadFieldValue(2, C.GetItemField(0)).AsInteger(), 30);
+  EXPECT_EQ(C.GetRecordValues(0, {C.GetItemField(0)}).AsInteger(), 10);
+  C.Filter()->AddItem(nullptr, C.GetItem(0), foGreater, Variant(15), u"15");
+  C.Filter()->SetActive(true);
+  EXPECT_EQ(C.RowRecords(), (std::vector<Integer>{1, 2}));
+}
+
+// Inserting and deleting records shift the later ones through
+// RecordsShifting; the focused record and the bookmark follow.
+TEST(OwnParts, InsertAndDeleteShiftRecordsThroughTheHook) {
+  TOwnValuesController C;
+  for (Integer K : {1, 2, 3}) C.AddRecord({Variant(K)});
+  C.FocusRecord(2);
+  C.SetBookmarkToFocused();
+  C.InsertRecord(1);
+  C.DeleteRecord(0);
+  ASSERT_EQ(C.Shifts.size(), 2u);
+  EXPECT_EQ(C.Shifts[0], (std::pair<Integer, Integer>{1, 1}));
+  EXPECT_EQ(C.Shifts[1], (std::pair<Integer, Integer>{0, -1}));
+  EXPECT_EQ(C.BookmarkRecordIndex(), 2);
+  EXPECT_EQ(C.GetFocusedRecordIndex(), 2);
+  EXPECT_EQ(C.GetValue(2, 0).AsInteger(), 3);
+}

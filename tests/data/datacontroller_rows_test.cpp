@@ -317,6 +317,27 @@ TEST_F(RowsTest, FocusClampsAndFollowsItsRecordThroughRebuilds) {
   EXPECT_EQ(C.GetFocusedRecordIndex(), Focused + 1);
 }
 
+// The focused record that lands on another row keeps the focus there; that
+// counts as a focus change only when the rows were re-sorted (a filter's
+// rebuild tells of it by its data notice).
+TEST_F(RowsTest, AMovedFocusedRecordIsAFocusChangeOnlyWhenReSorted) {
+  Load({{1, u"x", 0}, {2, u"y", 0}, {3, u"x", 0}, {4, u"x", 0}});
+  C.FocusRecord(3);
+  C.Notices.clear();
+  C.Filter()->AddItem(nullptr, C.GetItem(1), foEqual, Variant(String(u"x")), u"x");
+  C.Filter()->SetActive(true);
+  EXPECT_EQ(C.GetFocusedRecordIndex(), 3);
+  EXPECT_EQ(C.GetFocusedRowIndex(), 2);
+  EXPECT_EQ(std::count_if(C.Notices.begin(), C.Notices.end(),
+                          [](const std::string& N) { return N.rfind("row(", 0) == 0 || N.rfind("focus(", 0) == 0; }),
+            0);
+  EXPECT_NE(std::find(C.Notices.begin(), C.Notices.end(), "data(4,-1,none)"), C.Notices.end());
+  C.Notices.clear();
+  C.SetItemSortOrder(0, soDescending);
+  EXPECT_EQ(C.GetFocusedRowIndex(), 0);
+  EXPECT_NE(std::find(C.Notices.begin(), C.Notices.end(), "row(2->0)"), C.Notices.end());
+}
+
 TEST_F(RowsTest, FocusFirstRowAfterReorderFocusesRowZeroAndClearsSelection) {
   Load({{3, u"c", 0}, {1, u"a", 0}, {2, u"b", 0}});
   C.SetMultiSelect(true);

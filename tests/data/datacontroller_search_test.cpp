@@ -122,6 +122,51 @@ TEST_F(SearchTest, GroupLocateFindsTheRecordOfAGroup) {
   EXPECT_EQ(Locate.FindRecordIndex(), -1);
 }
 
+// The searched values live in the locate object's reader: a search fills a
+// fresh internal record from it, so they outlast that record.
+TEST_F(SearchTest, LocateObjectsKeepTheirValuesInAReader) {
+  TcxDataControllerKeyLocateObject Locate(&C);
+  Locate.Fields() = {C.GetItemField(1)};
+  Locate.SetValue(C.GetItemField(1), Variant(Integer(3)));
+  EXPECT_EQ(Locate.Reader()->GetValue(C.GetItemField(1)->ValueDef()).AsInteger(), 3);
+  EXPECT_EQ(Locate.FindRecordIndex(), 3);
+  Locate.ReleaseInternalRecord();
+  EXPECT_EQ(Locate.FindRecordIndex(), 3);
+}
+
+namespace {
+// Notes whether a display-text question came during an internal find.
+class TTextGroupingController : public TTestControlDataController {
+public:
+  TTextGroupingController() : TTestControlDataController({TcxWideStringValueType::StaticClass(), IntType()}) {}
+  bool ComparesDisplayText(TcxCustomDataField* AField) const override {
+    if (InternalFind()) ++AskedInInternalFind;
+    return TTestControlDataController::ComparesDisplayText(AField);
+  }
+  mutable Integer AskedInInternalFind = 0;
+};
+}  // namespace
+
+// A deeper grouping level that compares display texts makes the group
+// locate scan with that comparison switched off, whatever level it seeks.
+TEST(GroupLocate, AnyGroupingFieldComparingTextsMakesItScan) {
+  TTextGroupingController C;
+  C.BeginUpdate();
+  Integer K = 0;
+  for (const char16_t* T : {u"b", u"a", u"b", u"a"}) C.AddRecord({Variant(String(T)), Variant(K++ % 2)});
+  C.EndUpdate();
+  C.SetItemGroupIndex(1, 0);
+  C.SetItemGroupIndex(0, 1);
+  C.SetItemSortByDisplayText(0, true);
+  TcxDataControllerGroupLocateObject Locate(&C);
+  Locate.SetLevel(0);
+  Locate.SetValue(C.GetItemField(1), Variant(Integer(1)));
+  C.AskedInInternalFind = 0;
+  EXPECT_EQ(C.GetValue(Locate.FindRecordIndex(), 1).AsInteger(), 1);
+  EXPECT_GT(C.AskedInInternalFind, 0);
+  EXPECT_FALSE(C.InternalFind());
+}
+
 TEST_F(SearchTest, ReadersLoadARecordFromAnotherRecordOrFromHeldValues) {
   TcxValueDef* Text = C.GetItemField(0)->ValueDef();
   TcxValueDef* Key = C.GetItemField(1)->ValueDef();
@@ -152,6 +197,13 @@ TEST_F(SearchTest, FilterValueList) {
   List.Load(0);
   EXPECT_EQ(List.IndexOfKind(fviBlanks), -1);
   EXPECT_EQ(List.Count(), 2 + 5);
+  // Strings are listed in the order of their texts, other values in theirs.
+  EXPECT_TRUE(List.SortByDisplayText());
+  List.Load(1);
+  EXPECT_FALSE(List.SortByDisplayText());
+  C.SetItemSortByDisplayText(1, true);
+  List.Load(1);
+  EXPECT_TRUE(List.SortByDisplayText());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 
+#include "data/cxDBData.h"
 #include "tests/data/datacontroller_test_double.h"
 
 namespace {
@@ -197,6 +198,70 @@ TEST(SourceReload, RecreatingTheStorageOfAnUnboundControllerKeepsItsRecords) {
   ASSERT_EQ(C.GetRecordCount(), 2);
   EXPECT_EQ(C.GetValue(1, 0).AsInteger(), 5);
   EXPECT_EQ(C.RecordHandleField(), nullptr);
+}
+
+// A source that orders its records itself, by key, and counts its sorts.
+class TSortingSource : public TTestSource {
+public:
+  bool CanSort(TcxCustomDataProvider*) override { return true; }
+  void Sort(TcxCustomDataProvider*, std::vector<Integer>& AHandles,
+            const std::vector<TcxDataSortInfo>& AEntries) override {
+    ++Sorts;
+    const bool Descending = AEntries.front().SortOrder == soDescending;
+    std::stable_sort(AHandles.begin(), AHandles.end(), [&](Integer A, Integer B) {
+      const Integer KA = Rows[size_t(PosOf(A))].Key.AsInteger(), KB = Rows[size_t(PosOf(B))].Key.AsInteger();
+      return Descending ? KA > KB : KA < KB;
+    });
+  }
+  Integer Sorts = 0;
+};
+
+// A source that can sort orders the rows; one that cannot is compared.
+TEST(SourceSorting, ASourceThatCanSortOrdersTheRowsItself) {
+  TSortingSource Sorting;
+  TTestSource Plain;
+  for (TTestSource* S : {static_cast<TTestSource*>(&Sorting), &Plain})
+    for (Integer K : {3, 1, 2}) S->Add(K, u"r" + IntToStr(K));
+  for (TTestSource* S : {static_cast<TTestSource*>(&Sorting), &Plain}) {
+    TTestControlDataController C({TcxIntegerValueType::StaticClass(), TcxWideStringValueType::StaticClass()});
+    C.SetRecordSource(S);
+    C.SetItemSortOrder(0, soDescending);
+    EXPECT_EQ(C.RowRecords(), (Ints{0, 2, 1}));
+    C.SetItemSortOrder(0, soAscending);
+    EXPECT_EQ(C.RowRecords(), (Ints{1, 2, 0}));
+  }
+  EXPECT_EQ(Sorting.Sorts, 2);
+}
+
+// A controller whose provider cannot use a record source refuses one
+// loudly, and keeps none.
+TEST(SourceRefused, AttachingASourceWhereNoneCanBeUsedRaises) {
+  TTestSource Source;
+  Source.Add(1, u"r1");
+  TcxDBDataController C(nullptr);
+  try {
+    C.SetRecordSource(&Source);
+    FAIL() << "no error";
+  } catch (const EcxInvalidDataControllerOperation& E) {
+    EXPECT_EQ(E.Message, u"This data controller cannot use a record source");
+  }
+  EXPECT_EQ(C.RecordSource(), nullptr);
+  EXPECT_EQ(Source.ProviderCount(), 0);
+  C.SetRecordSource(nullptr);
+}
+
+// A change of data that does not come under the data-changed lock ends the
+// editing state: the changing and modified flags are cleared.
+TEST(ProviderDataChanged, AChangeOutsideTheLockEndsTheEditingState) {
+  TTestControlDataController C({TcxIntegerValueType::StaticClass()});
+  C.AddRecord({Variant(1)});
+  TcxCustomDataProvider* P = C.Provider();
+  P->SetChanging();
+  P->SetModified();
+  P->DataChanged(dcTotal, -1, cxNoRecordIndex);
+  EXPECT_FALSE(P->IsChanging());
+  EXPECT_FALSE(P->IsModified());
+  EXPECT_FALSE(P->IsEditing());
 }
 
 }  // namespace

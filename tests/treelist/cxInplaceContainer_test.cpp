@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editors/cxEditDataRegisteredRepositoryItems.h"
+#include "editors/cxEditRepositoryItems.h"
 #include "platform/rtl/colors.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/variant.h"
@@ -289,3 +290,25 @@ TEST(InplaceEditContainer, IncrementalSearchColoursComeFromTheResolvedColour) {
 }
 
 }  // namespace
+
+// The item tells its data field whether its editor is a text editor (a
+// memo or blob editor edits the whole value and is not one).
+TEST(InplaceEditContainer, TheDataFieldLearnsWhetherTheEditorIsATextEditor) {
+  struct TCase {
+    TComponentClass ItemClass;
+    bool TextEdit;
+  };
+  auto Repository = std::make_unique<TcxEditRepository>(nullptr);
+  for (const TCase& K : {TCase{TcxEditRepositoryTextItem::StaticClass(), true},
+                         TCase{TcxEditRepositoryMaskItem::StaticClass(), true},
+                         TCase{TcxEditRepositoryMemoItem::StaticClass(), false},
+                         TCase{TcxEditRepositoryBlobItem::StaticClass(), false},
+                         TCase{TcxEditRepositoryCheckBoxItem::StaticClass(), false}}) {
+    TFixture F;
+    TcxEditRepositoryItem* RepositoryItem = Repository->CreateItem(K.ItemClass);
+    SCOPED_TRACE(StringToUTF8(RepositoryItem->ClassName()));
+    F.Item->SetRepositoryItem(RepositoryItem);
+    EXPECT_EQ(F.Control.DataController()->GetItemField(F.Item->ItemIndex())->IsTextEdit(), K.TextEdit);
+    F.Item->SetRepositoryItem(nullptr);
+  }
+}

@@ -242,6 +242,17 @@ TEST_F(TDataSetTest, DisabledControlsHearOneChangeAtTheEnd) {
   EXPECT_EQ(link.Log, (std::vector<std::string>{"inactive"}));
   Q->EnableControls();
   EXPECT_EQ(link.Log, (std::vector<std::string>{"inactive"}));
+  // Closed and opened again while disabled: the links are active again
+  // and hear the held change when the controls come back.
+  Q->Open();
+  link.Clear();
+  Q->DisableControls();
+  Q->Close();
+  Q->Open();
+  EXPECT_EQ(link.Log, (std::vector<std::string>{"inactive", "active"}));
+  Q->EnableControls();
+  EXPECT_EQ(link.Log, (std::vector<std::string>{"inactive", "active", "changed"}));
+  EXPECT_TRUE(link.Active());
 }
 
 TEST_F(TDataSetTest, LinkWindowFollowsTheCursor) {
