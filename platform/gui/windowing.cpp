@@ -1573,6 +1573,11 @@ bool GetMessage(TMsg& Msg, HWND Wnd, UINT Min, UINT Max) {
 bool TranslateMessage(const TMsg& Msg) {
   if ((Msg.message != WM_KEYDOWN && Msg.message != WM_SYSKEYDOWN) || Msg.Chars.empty()) return false;
   UINT cm = Msg.message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+  // The characters of a key come before any input queued after it: keys
+  // that arrive together (a fast typist, a busy program) keep their order,
+  // so "t" then Enter never becomes Enter then "t".
+  auto at = std::find_if(GQueue.begin(), GQueue.end(),
+                         [](const TMsg& m) { return IsKeyMessage(m.message) || IsMouseMessage(m.message); });
   for (Char c : Msg.Chars) {
     TMsg m;
     m.hwnd = Msg.hwnd;
@@ -1580,7 +1585,8 @@ bool TranslateMessage(const TMsg& Msg) {
     m.wParam = c;
     m.lParam = Msg.lParam;
     m.pt = Msg.pt;
-    Enqueue(m);
+    m.time = GetTickCount();
+    at = std::next(GQueue.insert(at, std::move(m)));
   }
   return true;
 }

@@ -369,3 +369,29 @@ TEST(Messages, AltKeysAreSystemKeys) {
 }
 
 }  // namespace
+
+// Keys that arrive together, while the program is busy, keep their order:
+// each key's characters are handled before the next key, so "t" then Enter
+// reaches the control as t, Enter and never as Enter, t.
+TEST(Messages, KeysQueuedTogetherKeepTheirCharactersInOrder) {
+  TFormFixture f;
+  f.First->SetFocus();
+  String typed;
+  std::vector<Word> downs;
+  f.First->OnKeyPress = TKeyPressEvent(&f, [&](TObject*, Char& c) { typed += c; });
+  f.First->OnKeyDown = TKeyEvent(&f, [&](TObject*, Word& key, TShiftState) {
+    downs.push_back(key);
+    // What the control holds when Enter goes down: every earlier character.
+    if (key == VK_RETURN) EXPECT_EQ(typed, u"ab");
+  });
+  {
+    TQueueInputScope busy;
+    TestKey('A', u"a");
+    TestKey('B', u"b");
+    TestKey(VK_RETURN, u"\r");
+    TestKey('C', u"c");
+  }
+  Application->ProcessMessages();
+  EXPECT_EQ(typed, String(u"ab\rc"));
+  EXPECT_EQ(downs, (std::vector<Word>{'A', 'B', VK_RETURN, 'C'}));
+}
