@@ -47,6 +47,7 @@ class TcxLookupComboBoxProperties : public TcxCustomDBLookupEditProperties {
   Integer GetListHeightForRows(Integer ARows) override { return FGrid->GetHeightForRows(ARows); }
   bool IsPointOverListRow(const TPoint& P) override;
   void SetListEvents(TNotifyEvent AClick, TcxLookupListCloseUpEvent ACloseUp) override;
+  void SetListKeyEvent(TKeyEvent AKeyDown) override { FGrid->OnKeyDown = AKeyDown; }
   void SetListAppearance(TcxLookAndFeel* ALookAndFeel, TColor AColor, TFont* AFont) override;
   void LockListMouseMove() override { FGrid->LockPopupMouseMove(); }
   void UnlockListMouse() override;

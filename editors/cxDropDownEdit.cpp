@@ -1286,6 +1286,19 @@ TcxEditEditingStyle TcxCustomComboBoxProperties::EditingStyle() const {
   }
 }
 
+bool TcxCustomComboBoxProperties::IsLookupListKey(Word Key, TShiftState Shift) const {
+  if (Shift & ssAlt) return false;
+  switch (Key) {
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT: return true;
+    case VK_HOME:
+    case VK_END: return EditingStyle() == esFixedList;
+    default: return false;
+  }
+}
+
 TcxCustomTextEditLookupDataClass TcxCustomComboBoxProperties::GetLookupDataClass() const {
   return TcxComboBoxLookupData::StaticClass();
 }
@@ -1316,6 +1329,15 @@ void TcxComboBoxListBox::HotTrack(Integer AIndex) {
   TcxCustomComboBox* combo = GetComboBox();
   if (combo && !combo->IsDestroying() && combo->PropertiesCreated() && ItemIndex() == AIndex)
     combo->GetLookupData()->SelectItemIndex(AIndex);
+}
+
+void TcxComboBoxListBox::ListKeyDown(Word& Key, TShiftState Shift) {
+  TcxCustomComboBox* combo = GetComboBox();
+  if (!combo || combo->IsDestroying() || !combo->PropertiesCreated() || !combo->HasOpenPopup() ||
+      !combo->ActiveComboProperties()->IsLookupListKey(Key, Shift))
+    return TcxCustomEditListBox::ListKeyDown(Key, Shift);
+  combo->StepListByKey(Key, Shift);
+  Key = 0;
 }
 
 void TcxComboBoxListBox::ApplyMeasureHandlers(Integer AIndex, Integer& AHeight) const {
@@ -1632,30 +1654,41 @@ void TcxCustomComboBox::ListItemClicked(Integer AIndex) {
 }
 
 void TcxCustomComboBox::EditKeyDown(Word& Key, TShiftState Shift) {
-  if (HasOpenPopup() && !(Shift & ssAlt)) {
-    const bool ctrl = Shift & ssCtrl;
-    const bool fixed = ActiveComboProperties()->EditingStyle() == esFixedList;
-    std::optional<TcxLookupStep> step;
-    switch (Key) {
-      case VK_UP: step = lsPrevious; break;
-      case VK_DOWN: step = lsNext; break;
-      case VK_PRIOR: step = ctrl ? lsFirst : lsPageBack; break;
-      case VK_NEXT: step = ctrl ? lsLast : lsPageForward; break;
-      case VK_HOME: if (fixed) step = lsFirst; break;
-      case VK_END: if (fixed) step = lsLast; break;
-      default: break;
-    }
-    if (step) {
-      // The list's selection only; the text follows when the popup accepts
-      // (at once with UpdateTextWhileListShown).
-      GetLookupData()->StepLookupItem(*step);
-      SyncList();
-      if (ActiveComboProperties()->UpdateTextWhileListShown()) TakeLookupItem();
-      Key = 0;
-      return;
-    }
+  // Open: the list's keys are the list's (the list steps; the text follows
+  // when the popup accepts, at once with UpdateTextWhileListShown).
+  if (HasOpenPopup() && ActiveComboProperties()->IsLookupListKey(Key, Shift) && SendKeyToList(Key, Shift)) {
+    Key = 0;
+    return;
   }
   TcxCustomDropDownEdit::EditKeyDown(Key, Shift);
+}
+
+bool TcxCustomComboBox::SendKeyToList(Word Key, TShiftState Shift) {
+  TWinControl* list = LookupListControl();
+  if (!list) return false;
+  const LPARAM keyData = (Shift & ssAlt) ? KF_ALTDOWN_LPARAM : 0;
+  if (list->HandleAllocated())
+    SendMessage(list->Handle(), WM_KEYDOWN, Key, keyData);
+  else
+    list->Perform(WM_KEYDOWN, Key, keyData);
+  return true;
+}
+
+void TcxCustomComboBox::StepListByKey(Word Key, TShiftState Shift) {
+  const bool ctrl = Shift & ssCtrl;
+  TcxLookupStep step = lsNext;
+  switch (Key) {
+    case VK_UP: step = lsPrevious; break;
+    case VK_DOWN: step = lsNext; break;
+    case VK_PRIOR: step = ctrl ? lsFirst : lsPageBack; break;
+    case VK_NEXT: step = ctrl ? lsLast : lsPageForward; break;
+    case VK_HOME: step = lsFirst; break;
+    case VK_END: step = lsLast; break;
+    default: return;
+  }
+  GetLookupData()->StepLookupItem(step);
+  SyncList();
+  if (ActiveComboProperties()->UpdateTextWhileListShown()) TakeLookupItem();
 }
 
 void TcxCustomComboBox::HandleInnerEditChange() {

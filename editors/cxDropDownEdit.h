@@ -660,6 +660,9 @@ class TcxCustomComboBoxProperties : public TcxCustomDropDownEditProperties {
 
   TcxEditEditingStyle EditingStyle() const override;
   Integer LookupPageSize() const override { return FDropDownRows; }
+  // The keys that belong to the open list (its window gets them): Up, Down,
+  // Page Up and Page Down without Alt; Home and End in lsFixedList.
+  virtual bool IsLookupListKey(Word Key, TShiftState Shift) const;
   // A combo box always has lookup data: TcxComboBoxLookupData.
   TcxCustomTextEditLookupDataClass GetLookupDataClass() const override;
 
@@ -728,6 +731,9 @@ protected:
   // The row under the mouse also becomes the lookup's current item, so Enter
   // takes it and the keys step on from it.
   void HotTrack(Integer AIndex) override;
+  // The open combo's list keys step through its lookup items (page size
+  // DropDownRows); other keys as any list.
+  void ListKeyDown(Word& Key, TShiftState Shift) override;
   // The properties' measuring handlers may change AHeight of a row.
   void ApplyMeasureHandlers(Integer AIndex, Integer& AHeight) const;
 
@@ -801,7 +807,13 @@ protected:
   void PopupWindowShowed(TObject* Sender) override;
   // The list is filled whether the popup sizes itself or not.
   void SetupPopupWindow() override;
+  // While the popup is open a list key goes to the list's window.
   void EditKeyDown(Word& Key, TShiftState Shift) override;
+  // Sends a key to the window of the lookup data's list control (true: the
+  // list had it, even when it freed the editor).
+  bool SendKeyToList(Word Key, TShiftState Shift);
+  // The control showing the lookup items in the popup (nullptr: none).
+  virtual TWinControl* LookupListControl() { return GetLookupData()->GetListControl(); }
   bool PreviewInnerMessage(TMessage& Message) override;
   // A drag from the editor (holding the mouse) into the open list presses
   // the list there: the list follows the mouse and the release picks.
@@ -821,6 +833,8 @@ public:
 
 private:
   void SyncList();
+  // The open list's step for a list key (the list's key handling).
+  void StepListByKey(Word Key, TShiftState Shift);
   // The Revertable step; false when it does not apply.
   bool StepOnDoubleClick();
   // The list takes the items, the row height and the drawing handlers.

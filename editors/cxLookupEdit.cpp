@@ -371,6 +371,24 @@ void TcxCustomLookupEditLookupData::FitPopupToRows() {
 
 void TcxCustomLookupEditLookupData::ListClick(TObject*) { SelectFocusedRow(); }
 
+void TcxCustomLookupEditLookupData::ListKeyDown(TObject*, Word& Key, TShiftState Shift) {
+  if (!FVisible || !Properties()->IsListNavigationKey(Key, Shift)) return;
+  // The row only; the text follows when the popup accepts.
+  const bool ctrl = Shift & ssCtrl;
+  TcxLookupStep step = lsNext;
+  switch (Key) {
+    case VK_UP: step = lsPrevious; break;
+    case VK_DOWN: step = lsNext; break;
+    case VK_PRIOR: step = ctrl ? lsFirst : lsPageBack; break;
+    case VK_NEXT: step = ctrl ? lsLast : lsPageForward; break;
+    case VK_HOME: step = lsFirst; break;
+    case VK_END: step = lsLast; break;
+    default: break;
+  }
+  Key = 0;
+  MoveInList(step);
+}
+
 void TcxCustomLookupEditLookupData::ListCloseUp(TObject*, bool AAccept) {
   // A release over a row is a choice of that row.
   if (AAccept) MarkFocusedRow(true);
@@ -384,6 +402,7 @@ void TcxCustomLookupEditLookupData::Open() {
   p->ListPopupOpening();
   p->SetListEvents(TNotifyEvent(this, &TcxCustomLookupEditLookupData::ListClick),
                    TcxLookupListCloseUpEvent(this, &TcxCustomLookupEditLookupData::ListCloseUp));
+  p->SetListKeyEvent(TKeyEvent(this, &TcxCustomLookupEditLookupData::ListKeyDown));
   TcxCustomContainerStyle* style = FOwner->GetCurrentStyle();
   // The list looks like the drop-down's other popup controls.
   p->SetListAppearance(FOwner->PopupControlsLookAndFeel(), style->Color(), style->GetVisibleFont());
@@ -401,6 +420,7 @@ void TcxCustomLookupEditLookupData::Close() {
   ResetListFilter();
   FVisible = false;
   p->SetListEvents(nullptr, nullptr);
+  p->SetListKeyEvent(TKeyEvent());
   p->UnlockListMouse();
   p->ListPopupClosed();
   p->EndListLocate();
@@ -566,27 +586,6 @@ void TcxCustomLookupEdit::DoPopup() {
 void TcxCustomLookupEdit::DoCloseUp() {
   LookupData()->Close();
   TcxCustomDropDownEdit::DoCloseUp();
-}
-
-void TcxCustomLookupEdit::EditKeyDown(Word& Key, TShiftState Shift) {
-  if (HasOpenPopup() && ActiveLookupProperties()->IsListNavigationKey(Key, Shift)) {
-    // The list's row only; the text follows when the popup accepts.
-    const bool ctrl = Shift & ssCtrl;
-    TcxLookupStep step = lsNext;
-    switch (Key) {
-      case VK_UP: step = lsPrevious; break;
-      case VK_DOWN: step = lsNext; break;
-      case VK_PRIOR: step = ctrl ? lsFirst : lsPageBack; break;
-      case VK_NEXT: step = ctrl ? lsLast : lsPageForward; break;
-      case VK_HOME: step = lsFirst; break;
-      case VK_END: step = lsLast; break;
-      default: break;
-    }
-    LookupData()->MoveInList(step);
-    Key = 0;
-    return;
-  }
-  TcxCustomDropDownEdit::EditKeyDown(Key, Shift);
 }
 
 // ---------------------------------------------------------------------------

@@ -79,6 +79,8 @@ class TcxCustomLookupEditProperties : public TcxCustomComboBoxProperties {
   // Connects (or, with empty events, disconnects) the list's click and
   // close-up events.
   virtual void SetListEvents(TNotifyEvent, TcxLookupListCloseUpEvent) {}
+  // Connects (or, empty, disconnects) the list's key-down event.
+  virtual void SetListKeyEvent(TKeyEvent) {}
   virtual void SetListAppearance(TcxLookAndFeel*, TColor, TFont*) {}
   virtual void LockListMouseMove() {}
   // Also releases the mouse capture.
@@ -132,6 +134,8 @@ class TcxCustomLookupEditProperties : public TcxCustomComboBoxProperties {
   // ---- Keys that move in the list ----
   // Page Up, Page Down, Up and Down without Alt; Home and End with Ctrl.
   bool IsListNavigationKey(Word Key, TShiftState Shift) const;
+  // The open list's keys are the navigation keys.
+  bool IsLookupListKey(Word Key, TShiftState Shift) const override { return IsListNavigationKey(Key, Shift); }
 
   // ---- Editor properties ----
   // Text when the list column is the key, else the value.
@@ -255,6 +259,8 @@ class TcxCustomLookupEditLookupData : public TObject {
 private:
   void ListClick(TObject* Sender);
   void ListCloseUp(TObject* Sender, bool AAccept);
+  // A navigation key reached the open list: it moves the list's row.
+  void ListKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void MarkFocusedRow(bool ASelected);
   String FocusedRowText();
 
@@ -310,7 +316,8 @@ protected:
   void LeavePostState() override;
   void DoPopup() override;
   void DoCloseUp() override;
-  void EditKeyDown(Word& Key, TShiftState Shift) override;
+  // The open popup's list keys go to the properties' list control.
+  TWinControl* LookupListControl() override { return ActiveLookupProperties()->GetListControl(); }
   void SetupPopupWindow() override;
 
 private:

@@ -406,3 +406,29 @@ TEST(cxComboBoxLookup, TheFirstEscAfterACompletionOnlyEndsTheCompletion) {
   EXPECT_FALSE(f.Combo->IsModified());
   EXPECT_NE(f.Combo->Text(), kRocks[3]);
 }
+
+// The open list's keys are sent to the list's window, which moves its row;
+// closed, the editor steps itself and the list's window hears nothing.
+TEST(cxComboBoxLookup, TheOpenListsKeysGoToTheListsWindow) {
+  TLookupFixture f(lsFixedList);
+  f.Combo->SetEditValue(String(kRocks[0]));
+  TcxComboBoxListBox* list = f.Combo->ListBox();
+  std::vector<Word> heard;
+  TWndMethod previous = list->WindowProc;
+  list->WindowProc = TWndMethod(list, [&](TMessage& Message) {
+    if (Message.Msg == WM_KEYDOWN) heard.push_back(static_cast<Word>(Message.WParam));
+    previous(Message);
+  });
+  f.Key(VK_DOWN);
+  EXPECT_TRUE(heard.empty()) << "closed: the editor's own step";
+  EXPECT_EQ(f.Combo->Text(), kRocks[1]);
+  f.Key(VK_F4);
+  ASSERT_TRUE(f.Combo->HasOpenPopup());
+  for (Word key : {VK_DOWN, VK_END, VK_UP, VK_HOME, VK_NEXT, VK_LEFT}) f.Key(key);
+  EXPECT_EQ(heard, (std::vector<Word>{VK_DOWN, VK_END, VK_UP, VK_HOME, VK_NEXT})) << "Left is the text's";
+  EXPECT_EQ(list->ItemIndex(), 3) << "a page from the first item: the last of 4";
+  EXPECT_EQ(f.Combo->Text(), kRocks[1]) << "the text waits for the popup to accept";
+  f.Key(VK_RETURN);
+  EXPECT_EQ(f.Combo->Text(), kRocks[3]);
+  list->WindowProc = previous;
+}

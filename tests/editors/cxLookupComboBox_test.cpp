@@ -341,6 +341,33 @@ TEST(cxLookupComboBox, KeysMoveInTheOpenListAndEnterTakesTheRow) {
   EXPECT_EQ(f.Combo->Text(), Name(CodeCount - 1));
 }
 
+// The open list's navigation keys are sent to the list's window (the grid
+// moves its row); closed, the grid's window hears none of them.
+TEST(cxLookupComboBox, TheOpenListsKeysGoToTheListsWindow) {
+  TLookupFixture f;
+  f.Combo->SetEditValue(Variant(Code(2)));
+  TcxLookupDBGrid* grid = f.Grid();
+  std::vector<Word> heard;
+  TWndMethod previous = grid->WindowProc;
+  grid->WindowProc = TWndMethod(grid, [&](TMessage& Message) {
+    if (Message.Msg == WM_KEYDOWN) heard.push_back(static_cast<Word>(Message.WParam));
+    previous(Message);
+  });
+  f.Key(VK_DOWN);
+  EXPECT_TRUE(heard.empty()) << "closed: the editor's own step";
+  EXPECT_EQ(f.Combo->Text(), Name(3));
+  f.Open();
+  ASSERT_TRUE(f.Combo->HasOpenPopup());
+  f.Key(VK_DOWN);
+  f.Key(VK_NEXT);
+  f.Key(VK_HOME);  // without Ctrl: the text's
+  EXPECT_EQ(heard, (std::vector<Word>{VK_DOWN, VK_NEXT}));
+  EXPECT_EQ(f.FocusedCode(), Code(12));
+  f.Key(VK_RETURN);
+  EXPECT_EQ(f.Combo->Text(), Name(12));
+  grid->WindowProc = previous;
+}
+
 TEST(cxLookupComboBox, KeysStepTheClosedEditor) {
   TLookupFixture f;
   f.Combo->SetEditValue(Variant(Code(5)));
