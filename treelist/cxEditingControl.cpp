@@ -441,10 +441,10 @@ void TcxEditingControl::CreateSubobjects() {
   FStyles = CreateStyles();
   FBrushCache = std::make_unique<TcxBrushCache>();
   // The style the cells' editor views share; its look and feel follows the
-  // control's.
-  FEditStyle = std::make_unique<TcxEditStyle>(nullptr, false);
+  // control's. Editors are measured in a style of the same class.
+  FEditStyle = CreateEditStyle();
   if (TcxLookAndFeel* EditLookAndFeel = FEditStyle->LookAndFeel()) EditLookAndFeel->SetMaster(LookAndFeel());
-  FMeasureEditStyle = std::make_unique<TcxEditStyle>(nullptr, false);
+  FMeasureEditStyle = CreateEditStyle();
   if (TcxLookAndFeel* EditLookAndFeel = FMeasureEditStyle->LookAndFeel()) EditLookAndFeel->SetMaster(LookAndFeel());
   FController = CreateController();
   FController->CreateSubobjects();
@@ -518,6 +518,10 @@ TcxCustomEditStyle* TcxEditingControl::GetMeasureEditStyle(TFont* AFont, TcxEdit
   if (AFont) Style->SetFont(AFont);
   Style->SetButtonTransparency(ATransparency);
   return Style;
+}
+
+std::unique_ptr<TcxCustomEditStyle> TcxEditingControl::CreateEditStyle() {
+  return std::make_unique<TcxEditStyle>(nullptr, false);
 }
 
 std::unique_ptr<TcxCustomControlStyles> TcxEditingControl::CreateStyles() {

@@ -474,6 +474,9 @@ protected:
   // The styles; a descendant substitutes its own class.
   virtual std::unique_ptr<TcxCustomControlStyles> CreateStyles();
   virtual std::unique_ptr<TcxControlDataController> CreateDataController();
+  // The edit style of the cells' editor views (and the one editors are
+  // measured in); the control sets its look and feel's master afterwards.
+  virtual std::unique_ptr<TcxCustomEditStyle> CreateEditStyle();
   // Frees what CreateSubobjects made: view info, brush cache, controller,
   // edit style, data controller, styles (the destructor calls it once the items are
   // detached).

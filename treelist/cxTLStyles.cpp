@@ -108,6 +108,9 @@ void TcxTreeListStyles::CacheParams() {
   };
   FContentEvenParams = Parity(ContentEvenIndex);
   FContentOddParams = Parity(ContentOddIndex);
+  FPreviewParams = Resolve(PreviewIndex);
+  const auto* Preview = static_cast<TcxStyle*>(ResolveStyle(PreviewIndex));
+  FPreviewValues = Preview ? Preview->AssignedValues() : 0;
   FCacheValid = true;
 }
 
@@ -213,10 +216,15 @@ TcxViewParams TcxTreeListStyles::GetPreviewParams(TcxTreeListNode* ANode) {
   TcxCustomTreeListControl* C = TreeList();
   TcxTreeListColumn* Column = C ? C->Preview()->Column() : nullptr;
   TcxViewParams Result = GetContentParams(ANode, Column);
+  CacheParams();
   TcxStyle* Asked = nullptr;
   if (C) OnGetPreviewStyle(C, Column, Asked);
-  const TcxStyleValues Done = cxMergeStyle(Result, Asked);
-  cxMergeStyle(Result, static_cast<TcxStyle*>(ResolveStyle(PreviewIndex)), Done);
+  // The Preview slot fills what the handler's style left.
+  const TcxStyleValues Fill = FPreviewValues & ~cxMergeStyle(Result, Asked);
+  if (Fill & svBitmap) Result.Bitmap = FPreviewParams.Bitmap;
+  if (Fill & svColor) Result.Color = FPreviewParams.Color;
+  if (Fill & svFont) Result.Font = FPreviewParams.Font;
+  if (Fill & svTextColor) Result.TextColor = FPreviewParams.TextColor;
   return Result;
 }
 

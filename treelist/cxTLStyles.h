@@ -117,10 +117,17 @@ private:
   TcxViewParams ResolveItem(Integer AIndex, const TcxtlOnGetItemStyleEvent& AEvent, TObject* AItem,
                             TcxStyle* AItemStyle);
   TcxStyle* AskContentStyle(const TcxtlOnGetContentStyleEvent& AEvent, TObject* AItem, TcxTreeListNode* ANode);
+  // The looks kept between style changes: even and odd rows and the
+  // Preview slot (any change of a style drops them; the next query
+  // resolves them anew).
   void CacheParams();
   bool FCacheValid = false;
   TcxViewParams FContentEvenParams;
   TcxViewParams FContentOddParams;
+  TcxViewParams FPreviewParams;
+  // What the Preview slot's style assigns: only these values of
+  // FPreviewParams fill a preview's look.
+  TcxStyleValues FPreviewValues = 0;
 };
 
 // A style sheet of tree list styles.

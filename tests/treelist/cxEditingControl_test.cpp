@@ -957,6 +957,9 @@ protected:
   std::unique_ptr<TcxCustomControlViewInfo> CreateViewInfo() override {
     return std::make_unique<TNoted<TTestListViewInfo>>(this, "view info", this);
   }
+  std::unique_ptr<TcxCustomEditStyle> CreateEditStyle() override {
+    return std::make_unique<TNoted<TcxEditStyle>>(this, "edit style", nullptr, false);
+  }
 };
 
 TEST(EditingControl, TheBrushCacheStandsBetweenTheStylesAndTheControllerAndOutlivesTheViewInfo) {
@@ -964,10 +967,55 @@ TEST(EditingControl, TheBrushCacheStandsBetweenTheStylesAndTheControllerAndOutli
   GCompanionLog.clear();
   auto* List = new TCacheLoggedList(nullptr);
   List->Free();
-  const std::vector<std::string> Expected{
-      "styles made -cache",        "controller made +cache", "data controller made +cache", "view info made +cache",
-      "view info freed +cache",    "controller freed -cache", "data controller freed -cache", "styles freed -cache"};
+  // Two edit styles: the cells' and the one editors are measured in.
+  const std::vector<std::string> Expected{"styles made -cache",
+                                          "edit style made +cache",
+                                          "edit style made +cache",
+                                          "controller made +cache",
+                                          "data controller made +cache",
+                                          "view info made +cache",
+                                          "view info freed +cache",
+                                          "controller freed -cache",
+                                          "edit style freed -cache",
+                                          "edit style freed -cache",
+                                          "data controller freed -cache",
+                                          "styles freed -cache"};
   EXPECT_EQ(GCompanionLog, Expected);
+}
+
+// A descendant's edit style is the one the cells and the measuring use; its
+// look and feel follows the control's.
+class TOwnEditStyle : public TcxEditStyle {
+  KORVANE_CLASS(TOwnEditStyle, TcxEditStyle)
+  using TcxEditStyle::TcxEditStyle;
+};
+
+class TOwnEditStyleList : public TcxExtEditingControl {
+  KORVANE_CLASS(TOwnEditStyleList, TcxExtEditingControl)
+  explicit TOwnEditStyleList(TComponent* AOwner) : TcxExtEditingControl(AOwner) { CreateSubobjects(); }
+
+protected:
+  std::unique_ptr<TcxCustomControlController> CreateController() override {
+    return std::make_unique<TTestController>(this);
+  }
+  std::unique_ptr<TcxCustomControlViewInfo> CreateViewInfo() override {
+    return std::make_unique<TTestListViewInfo>(this);
+  }
+  std::unique_ptr<TcxCustomEditStyle> CreateEditStyle() override {
+    return std::make_unique<TOwnEditStyle>(nullptr, false);
+  }
+};
+
+TEST(EditingControl, TheEditStyleComesFromTheControlsFactory) {
+  EnsureGuiRuntime();
+  auto* List = new TOwnEditStyleList(nullptr);
+  ASSERT_NE(dynamic_cast<TOwnEditStyle*>(List->EditStyle()), nullptr);
+  EXPECT_EQ(List->EditStyle()->LookAndFeel()->Master(), List->LookAndFeel());
+  TcxCustomEditStyle* Measure = List->GetMeasureEditStyle(nullptr, ebtNone);
+  EXPECT_NE(dynamic_cast<TOwnEditStyle*>(Measure), nullptr);
+  EXPECT_NE(Measure, List->EditStyle());
+  EXPECT_EQ(Measure->LookAndFeel()->Master(), List->LookAndFeel());
+  List->Free();
 }
 
 // The view info is calculated with the brush cache locked: a brush released

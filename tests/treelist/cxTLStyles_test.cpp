@@ -207,6 +207,49 @@ TEST(TreeListStyles, ResolutionThroughTheSlotsEventsAndSheet) {
   }
 }
 
+// The even, odd and preview looks are kept between style changes; each
+// change, of a slot, of a style in place or of the sheet behind the slots,
+// shows in the very next query.
+TEST(TreeListStyles, StyleChangesReachTheKeptLooksAtOnce) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TStyleFixture&)> Change;
+    TColor Even, Odd, Preview;  // colours after the change
+  };
+  // Before each change: Content Red, ContentOdd Grey, Preview Green (with
+  // Navy text); the sheet behind them: ContentEven Olive, Preview Blue.
+  const TCase Cases[] = {
+      {"preview style changed in place", [](auto& F) { F.S->Preview()->SetColor(Teal); }, Olive, Grey, Teal},
+      {"preview slot given another style", [](auto& F) { F.S->SetPreview(F.Style(Navy)); }, Olive, Grey, Navy},
+      {"preview slot emptied: the sheet's", [](auto& F) { F.S->SetPreview(nullptr); }, Olive, Grey, Blue},
+      {"odd style changed in place", [](auto& F) { F.S->ContentOdd()->SetColor(Teal); }, Olive, Teal, Green},
+      {"even slot given its own style", [](auto& F) { F.S->SetContentEven(F.Style(Navy)); }, Navy, Grey, Green},
+      {"sheet's even style changed in place",
+       [](auto& F) { F.Sheet->Styles()->ContentEven()->SetColor(Teal); }, Teal, Grey, Green},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TStyleFixture F;
+    F.List.Preview()->SetColumn(F.Column);
+    F.Sheet = std::make_unique<TcxTreeListStyleSheet>(nullptr);
+    F.Sheet->Styles()->SetPreview(F.Style(Blue));
+    F.Sheet->Styles()->SetContentEven(F.Style(Olive));
+    F.S->SetStyleSheet(F.Sheet.get());
+    F.S->SetContent(F.Style(Red));
+    F.S->SetContentOdd(F.Style(Grey));
+    F.S->SetPreview(F.Style(Green, Navy));
+    // Asked once, so that the looks are kept.
+    EXPECT_EQ(F.S->GetContentEvenParams().Color, Olive);
+    EXPECT_EQ(F.S->GetPreviewParams(F.B).Color, Green);
+    EXPECT_EQ(F.S->GetPreviewParams(F.B).TextColor, Navy);
+    Case.Change(F);
+    EXPECT_EQ(F.S->GetContentEvenParams().Color, Case.Even);
+    EXPECT_EQ(F.S->GetContentOddParams().Color, Case.Odd);
+    EXPECT_EQ(F.S->GetContentParams(F.B, F.Column).Color, Case.Odd);
+    EXPECT_EQ(F.S->GetPreviewParams(F.A).Color, Case.Preview);
+  }
+}
+
 TEST(TreeListStyles, SelectionLookFollowsTheFocus) {
   TStyleFixture F;
   F.S->SetSelection(F.Style(Red));
