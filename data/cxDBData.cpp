@@ -264,6 +264,11 @@ std::vector<TcxDBDataProvider*> TcxDBDataProvider::ProvidersOnSameDataSet() {
   return Result;
 }
 
+void TcxDBDataProvider::MarkDataSetCurrent() {
+  for (TcxDBDataProvider* P : ProvidersOnSameDataSet()) P->FDataSetCurrent = false;
+  FDataSetCurrent = true;
+}
+
 bool TcxDBDataProvider::IsGridMode() {
   TDataSet* DS = DataSet();
   TcxDBDataController* C = DBDataController();
@@ -286,7 +291,7 @@ bool TcxDBDataProvider::IsSyncMode() {
   if (!M->GridMode() && !M->SyncMode()) return false;
   if (DBDataController()->IsDetailMode()) {
     if (!M->DetailSyncToMaster()) return false;
-    if (M->DetailInSQLMode()) return DBDataController()->IsDetailCurrentQuery();
+    if (M->DetailInSQLMode()) return IsDataSetCurrent();
     // Without keys a detail's records are known by their place only, which
     // the window of grid mode gives.
     if (!IsKeysInUse()) return IsGridMode();
@@ -673,16 +678,19 @@ void TcxDBDataProvider::First() {
   DS->First();
   TcxDBDataController* C = DBDataController();
   TcxDBDataModeController* M = C->DataModeController();
-  if (!M->DetailSyncToMaster() || C->DetailKeyFieldNames().empty() || VarIsNullOrEmpty(C->MasterKeyValues())) return;
-  bool Reopened = false;
-  {
-    TCountGuard Own(FOwnChange);
-    Reopened = M->DetailFirst(DS, C->DetailKeyFieldNames(), C->MasterKeyValues());
+  if (M->DetailSyncToMaster() && !C->DetailKeyFieldNames().empty() && !VarIsNullOrEmpty(C->MasterKeyValues())) {
+    bool Reopened = false;
+    {
+      TCountGuard Own(FOwnChange);
+      Reopened = M->DetailFirst(DS, C->DetailKeyFieldNames(), C->MasterKeyValues());
+    }
+    FPendingChange = false;
+    if (Reopened) {
+      C->RecreateFields();
+      ReloadData();
+    }
   }
-  FPendingChange = false;
-  if (!Reopened) return;
-  C->RecreateFields();
-  ReloadData();
+  MarkDataSetCurrent();
 }
 
 void TcxDBDataProvider::FieldUnbound() {
@@ -2422,6 +2430,7 @@ void TcxDBDataController::SetMasterRecord(TcxDBDataController* AMaster, Integer 
     TCountGuard Guard(P->FOwnChange);
     const bool Reopened = FDataModeController->DetailFirst(DS, FDetailKeyFieldNames, Key);
     P->FPendingChange = false;
+    P->MarkDataSetCurrent();
     if (Reopened) RecreateFields();
   } else if (FDataModeController->DetailSyncToMaster() && DS->Active()) {
     TCountGuard Guard(P->FOwnChange);
