@@ -517,6 +517,10 @@ void TcxDBDataProvider::DoDataSetChanged() {
       FPendingChange = false;
       return;
     }
+    if (DataSet()->State() == dsInsert && CanInsertFromDataSet()) {
+      InsertFromDataSet();
+      return;
+    }
     if (DataSet()->State() == dsEdit || DataSet()->State() == dsInsert) FocusMoved(0);
     return;
   }
@@ -625,17 +629,25 @@ void TcxDBDataProvider::EditingChanged() {
       FUpdatingInserting = false;
     }
   }
-  if (Inserting && !FWasInserting && FOwnChange == 0 && !TcxCustomDataProvider::IsEditing() &&
-      DBDataController()->DataModeController()->InsertInSync() && IsSyncMode() && !IsGridMode()) {
-    // The dataset began an insert of its own: the controller shows the new record at once.
-    TCountGuard Guard(FOwnChange);
-    if (DS->Eof())
-      TcxCustomDataProvider::Append();
-    else
-      TcxCustomDataProvider::Insert();
-    FPendingChange = false;
-  }
+  if (Inserting && !FWasInserting && FOwnChange == 0 && CanInsertFromDataSet()) InsertFromDataSet();
   FWasInserting = Inserting;
+}
+
+bool TcxDBDataProvider::CanInsertFromDataSet() {
+  // A record the controller already edits (the one inserted when the insert
+  // began) is not inserted a second time.
+  return !TcxCustomDataProvider::IsInserting() && !TcxCustomDataProvider::IsEditing() && DBDataController()->DataModeController()->InsertInSync() &&
+         IsSyncMode() && !IsGridMode();
+}
+
+void TcxDBDataProvider::InsertFromDataSet() {
+  // The dataset began an insert of its own: the controller shows the new record at once.
+  TCountGuard Guard(FOwnChange);
+  if (DataSet()->Eof())
+    TcxCustomDataProvider::Append();
+  else
+    TcxCustomDataProvider::Insert();
+  FPendingChange = false;
 }
 
 void TcxDBDataProvider::RequestReload(bool) {

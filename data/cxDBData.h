@@ -265,6 +265,10 @@ protected:
   // Grid mode: reads the window again after the dataset began a new row,
   // with the focus on that row.
   void ReloadGridWindow();
+  // A row the dataset began inserting becomes the controller's new record
+  // (outside grid mode, in sync, with InsertInSync on, once).
+  bool CanInsertFromDataSet();
+  void InsertFromDataSet();
 
   std::unique_ptr<TcxDBDataLink> FDataLink;
   String FSavedBookmark;

@@ -1590,6 +1590,31 @@ TEST_F(DBDataTest, InsertInTheDataSetShowsTheNewRecordAtOnce) {
   }
 }
 
+// A change notice that finds the dataset inserting makes the new row the
+// controller's record when the insert began unseen (here with InsertInSync
+// off at that time), and never a second time when it was already taken.
+TEST_F(DBDataTest, DataSetChangedWhileInsertingTakesTheNewRowOnce) {
+  for (bool SeenAtStart : {false, true}) {
+    SCOPED_TRACE(SeenAtStart ? "taken when the insert began" : "taken by the change notice");
+    TTempDatabase Local(Schema);
+    TComponent LocalOwner(nullptr);
+    TBound B(Local, ItemSql, {u"id", u"name"}, &LocalOwner);
+    B.Controller->DataModeController()->SetInsertInSync(SeenAtStart);
+    B.Query->Open();
+    B.Query->Append();
+    ASSERT_EQ(B.Controller->GetRecordCount(), SeenAtStart ? 6 : 5);
+    B.Controller->DataModeController()->SetInsertInSync(true);
+    B.Query->DisableControls();
+    B.Query->EnableControls();  // a change notice while the dataset inserts
+    EXPECT_EQ(B.Controller->GetRecordCount(), 6);
+    B.Query->FieldByName(u"name")->SetAsString(u"lambda");
+    EXPECT_EQ(B.FocusedText(1), "lambda");
+    B.Query->Post();
+    EXPECT_EQ(B.Controller->GetRecordCount(), 6);
+    EXPECT_EQ(B.FocusedText(1), "lambda");
+  }
+}
+
 TEST_F(DBDataTest, DetailBoundThroughARelationTakesTheMasterRecordKey) {
   auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"title"});  // no item on gid
   Master.Query->Open();
