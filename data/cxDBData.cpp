@@ -264,6 +264,11 @@ std::vector<TcxDBDataProvider*> TcxDBDataProvider::ProvidersOnSameDataSet() {
   return Result;
 }
 
+void TcxDBDataProvider::MarkDataSetCurrent() {
+  for (TcxDBDataProvider* P : ProvidersOnSameDataSet()) P->FDataSetCurrent = false;
+  FDataSetCurrent = true;
+}
+
 bool TcxDBDataProvider::IsGridMode() {
   TDataSet* DS = DataSet();
   TcxDBDataController* C = DBDataController();
@@ -286,7 +291,7 @@ bool TcxDBDataProvider::IsSyncMode() {
   if (!M->GridMode() && !M->SyncMode()) return false;
   if (DBDataController()->IsDetailMode()) {
     if (!M->DetailSyncToMaster()) return false;
-    if (M->DetailInSQLMode()) return DBDataController()->IsDetailCurrentQuery();
+    if (M->DetailInSQLMode()) return IsDataSetCurrent();
     // Without keys a detail's records are known by their place only, which
     // the window of grid mode gives.
     if (!IsKeysInUse()) return IsGridMode();
@@ -512,6 +517,10 @@ void TcxDBDataProvider::DoDataSetChanged() {
       FPendingChange = false;
       return;
     }
+    if (DataSet()->State() == dsInsert && CanInsertFromDataSet()) {
+      InsertFromDataSet();
+      return;
+    }
     if (DataSet()->State() == dsEdit || DataSet()->State() == dsInsert) FocusMoved(0);
     return;
   }
@@ -620,17 +629,25 @@ void TcxDBDataProvider::EditingChanged() {
       FUpdatingInserting = false;
     }
   }
-  if (Inserting && !FWasInserting && FOwnChange == 0 && !TcxCustomDataProvider::IsEditing() &&
-      DBDataController()->DataModeController()->InsertInSync() && IsSyncMode() && !IsGridMode()) {
-    // The dataset began an insert of its own: the controller shows the new record at once.
-    TCountGuard Guard(FOwnChange);
-    if (DS->Eof())
-      TcxCustomDataProvider::Append();
-    else
-      TcxCustomDataProvider::Insert();
-    FPendingChange = false;
-  }
+  if (Inserting && !FWasInserting && FOwnChange == 0 && CanInsertFromDataSet()) InsertFromDataSet();
   FWasInserting = Inserting;
+}
+
+bool TcxDBDataProvider::CanInsertFromDataSet() {
+  // A record the controller already edits (the one inserted when the insert
+  // began) is not inserted a second time.
+  return !TcxCustomDataProvider::IsInserting() && !TcxCustomDataProvider::IsEditing() && DBDataController()->DataModeController()->InsertInSync() &&
+         IsSyncMode() && !IsGridMode();
+}
+
+void TcxDBDataProvider::InsertFromDataSet() {
+  // The dataset began an insert of its own: the controller shows the new record at once.
+  TCountGuard Guard(FOwnChange);
+  if (DataSet()->Eof())
+    TcxCustomDataProvider::Append();
+  else
+    TcxCustomDataProvider::Insert();
+  FPendingChange = false;
 }
 
 void TcxDBDataProvider::RequestReload(bool) {
@@ -673,16 +690,19 @@ void TcxDBDataProvider::First() {
   DS->First();
   TcxDBDataController* C = DBDataController();
   TcxDBDataModeController* M = C->DataModeController();
-  if (!M->DetailSyncToMaster() || C->DetailKeyFieldNames().empty() || VarIsNullOrEmpty(C->MasterKeyValues())) return;
-  bool Reopened = false;
-  {
-    TCountGuard Own(FOwnChange);
-    Reopened = M->DetailFirst(DS, C->DetailKeyFieldNames(), C->MasterKeyValues());
+  if (M->DetailSyncToMaster() && !C->DetailKeyFieldNames().empty() && !VarIsNullOrEmpty(C->MasterKeyValues())) {
+    bool Reopened = false;
+    {
+      TCountGuard Own(FOwnChange);
+      Reopened = M->DetailFirst(DS, C->DetailKeyFieldNames(), C->MasterKeyValues());
+    }
+    FPendingChange = false;
+    if (Reopened) {
+      C->RecreateFields();
+      ReloadData();
+    }
   }
-  FPendingChange = false;
-  if (!Reopened) return;
-  C->RecreateFields();
-  ReloadData();
+  MarkDataSetCurrent();
 }
 
 void TcxDBDataProvider::FieldUnbound() {
@@ -2422,6 +2442,7 @@ void TcxDBDataController::SetMasterRecord(TcxDBDataController* AMaster, Integer 
     TCountGuard Guard(P->FOwnChange);
     const bool Reopened = FDataModeController->DetailFirst(DS, FDetailKeyFieldNames, Key);
     P->FPendingChange = false;
+    P->MarkDataSetCurrent();
     if (Reopened) RecreateFields();
   } else if (FDataModeController->DetailSyncToMaster() && DS->Active()) {
     TCountGuard Guard(P->FOwnChange);

@@ -231,6 +231,11 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   // Other providers on the same dataset.
   std::vector<TcxDBDataProvider*> ProvidersOnSameDataSet();
   bool IsLocked() const { return IsNotifyLocked(); }
+  // The dataset was last positioned (re-queried) for this provider's
+  // controller: a detail sharing its dataset with others is in sync only
+  // while the mark is its own.
+  bool IsDataSetCurrent() const { return FDataSetCurrent; }
+  void MarkDataSetCurrent();
   // A data field lost its dataset field: when that happens while the open
   // dataset moves to its first record, the fields were recreated.
   void FieldUnbound();
@@ -260,6 +265,10 @@ protected:
   // Grid mode: reads the window again after the dataset began a new row,
   // with the focus on that row.
   void ReloadGridWindow();
+  // A row the dataset began inserting becomes the controller's new record
+  // (outside grid mode, in sync, with InsertInSync on, once).
+  bool CanInsertFromDataSet();
+  void InsertFromDataSet();
 
   std::unique_ptr<TcxDBDataLink> FDataLink;
   String FSavedBookmark;
@@ -277,6 +286,7 @@ protected:
   bool FLoading = false;
   bool FWasInserting = false;
   bool FInFirst = false;
+  bool FDataSetCurrent = false;
   bool FPendingPostLocate = false;
   bool FInitializingEditing = false;
 };

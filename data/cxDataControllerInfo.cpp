@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "data/cxCustomDataController.h"
+#include "data/cxDataFilterBinding.h"
 #include "data/cxDataSummary.h"
 #include "data/cxVariants.h"
 
@@ -608,18 +609,6 @@ void TcxCustomDataControllerInfo::SaveStates(Word AMask) {
   }
 }
 
-namespace {
-struct TPathLess {
-  bool operator()(const std::vector<Variant>& A, const std::vector<Variant>& B) const {
-    for (size_t I = 0; I < A.size() && I < B.size(); ++I) {
-      const Integer R = CompareVariantValues(A[I], B[I]);
-      if (R != 0) return R < 0;
-    }
-    return A.size() < B.size();
-  }
-};
-}  // namespace
-
 void TcxCustomDataControllerInfo::RestoreStates() {
   const Integer Bits = FExpandingInfos->SaveStates();
   if (Bits == 0) return;
@@ -633,27 +622,35 @@ void TcxCustomDataControllerInfo::RestoreStates() {
   // Group entries name groups of the old tree.
   for (Integer I = FSelection->Count() - 1; I >= 0; --I)
     if (FSelection->Items(I).Level < 0) FSelection->DeleteEntry(I);
-  std::map<std::vector<Variant>, Integer, TPathLess> States;
-  std::vector<Variant> Path;
-  for (Integer I = 0; I < FExpandingInfos->Count(); ++I) {
-    const TcxDataExpandingInfo& Item = FExpandingInfos->Items(I);
-    Path.resize(size_t(Item.Level));
-    Path.push_back(Item.Value);
-    States[Path] = Item.State;
-  }
-  Path.clear();
   bool Changed = false;
-  for (Integer G = 0; G < FDataGroups->Count(); ++G) {
-    TcxDataGroupInfo* Group = FDataGroups->Items(G);
-    Path.resize(size_t(Group->Level));
-    Path.push_back(GroupValue(G, Group->Level));
-    auto It = States.find(Path);
-    if (It == States.end()) continue;
-    if ((It->second & 1) && !Group->Expanded) Group->Expanded = Changed = true;
-    if (It->second & 2) FSelection->InsertEntry(-1, -1, -1, G);
+  if (IsGrouped()) {
+    TcxDataControllerGroupLocateObject Locate(FDataController);
+    std::vector<Variant> Path;
+    for (Integer I = 0; I < FExpandingInfos->Count(); ++I) {
+      const TcxDataExpandingInfo& Item = FExpandingInfos->Items(I);
+      Path.resize(size_t(Item.Level));
+      Path.push_back(Item.Value);
+      const Integer G = FindSavedGroup(Locate, Path);
+      if (G < 0) continue;
+      TcxDataGroupInfo* Group = FDataGroups->Items(G);
+      if ((Item.State & 1) && !Group->Expanded) Group->Expanded = Changed = true;
+      if (Item.State & 2) FSelection->InsertEntry(-1, -1, -1, G);
+    }
   }
   FExpandingInfos->Clear();
   if (Changed) FDataGroups->Renumber();
+}
+
+Integer TcxCustomDataControllerInfo::FindSavedGroup(TcxDataControllerGroupLocateObject& ALocate,
+                                                    const std::vector<Variant>& APath) {
+  const Integer Level = Integer(APath.size()) - 1;
+  for (Integer L = 0; L <= Level; ++L) ALocate.SetValue(FGroupingFields->Items(L).Field, APath[size_t(L)]);
+  ALocate.SetLevel(Level);
+  const Integer Record = ALocate.FindRecordIndex();
+  if (Record < 0) return -1;
+  Integer G = GroupOfPosition(GetRecordListPosition(Record));
+  while (G >= 0 && FDataGroups->Items(G)->Level > Level) G = ParentOf(G);
+  return G;
 }
 
 void TcxCustomDataControllerInfo::RemapSelection() {

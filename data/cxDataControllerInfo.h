@@ -15,6 +15,7 @@
 
 class TcxCustomDataController;
 class TcxDataRecordComparer;
+class TcxDataControllerGroupLocateObject;
 
 // Change mask bits of the row list.
 enum : Word {
@@ -150,6 +151,9 @@ private:
   void SetAllExpanded(bool AExpanded);
   void SaveStates(Word AMask);
   void RestoreStates();
+  // The group whose grouping values (levels 0 .. size - 1) are APath, found
+  // through the locate object; -1 when it is gone.
+  Integer FindSavedGroup(TcxDataControllerGroupLocateObject& ALocate, const std::vector<Variant>& APath);
   void RemapSelection();
   void RestoreFocus();
   void FocusFirstRowAfterReorder();

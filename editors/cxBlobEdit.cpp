@@ -361,6 +361,11 @@ void cxBlobEditRegister() {
   GetEditPropertiesRegistry()->AddClass(TcxBlobEditProperties::StaticClass(), LoadResString(cxSEditBlobEditKind));
 }
 
+bool cxIsTextEditProperties(TcxCustomEditProperties* AProperties) {
+  return dynamic_cast<TcxCustomTextEditProperties*>(AProperties) &&
+         !dynamic_cast<TcxCustomMemoProperties*>(AProperties) && !dynamic_cast<TcxCustomBlobEditProperties*>(AProperties);
+}
+
 void cxBlobEditFinalize() {
   GetEditPropertiesRegistry()->RemoveClass(TcxBlobEditProperties::StaticClass());
   GlyphsSlot().reset();

@@ -365,6 +365,11 @@ class TcxBlobEdit : public TcxCustomBlobEdit {
 inline constexpr Cardinal cxBlobInplaceTextFlags = 0x210;
 inline constexpr Cardinal cxBlobTextFlags = 0xA10;
 
+// An editor that shows its value as one line of text: the display text of a
+// raw or Boolean field is what it shows. A memo or blob editor edits the
+// whole value, so such a field's placeholder text is not its text.
+bool cxIsTextEditProperties(TcxCustomEditProperties* AProperties);
+
 // Adds the blob editor kind to the editor properties registry (once);
 // cxBlobEditFinalize removes it and frees the shared glyphs.
 void cxBlobEditRegister();

@@ -52,6 +52,7 @@ void TcxLookupDBGridColumn::SetFieldName(const String& Value) {
   if (!grid || FieldName() == Value) return;
   grid->DBDataController()->SetItemFieldName(Index(), Value);
   BindDefaultValuesProvider();
+  PropertiesChanged();  // the field's default editor may be another kind
   Changed();
 }
 
@@ -111,7 +112,10 @@ TcxLookupDBGridColumn* TcxCustomLookupDBGrid::GetColumnByFieldName(const String&
 }
 
 void TcxCustomLookupDBGrid::DataChanged() {
-  for (Integer i = 0; i < ColumnCount(); ++i) Column(i)->BindDefaultValuesProvider();
+  for (Integer i = 0; i < ColumnCount(); ++i) {
+    Column(i)->BindDefaultValuesProvider();
+    Column(i)->PropertiesChanged();
+  }
   TcxCustomLookupGrid::DataChanged();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editors/cxBlobEdit.h"
 #include "editors/cxEditDataRegisteredRepositoryItems.h"
 #include "editors/cxEditRepositoryItems.h"
 #include "editors/cxEditViewInfo.h"
@@ -186,6 +187,7 @@ void TcxLookupGridColumn::SetRepositoryItem(TcxEditRepositoryItem* Value) {
   if (FRepositoryItem) FRepositoryItem->RemoveListener(this);
   FRepositoryItem = Value;
   if (FRepositoryItem) FRepositoryItem->AddListener(this);
+  PropertiesChanged();
   Changed();
 }
 
@@ -241,10 +243,21 @@ TcxEditRepositoryItem* TcxLookupGridColumn::GetRepositoryItem() {
 void TcxLookupGridColumn::ItemRemoved(TcxEditRepositoryItem* Sender) {
   if (Sender != FRepositoryItem) return;
   FRepositoryItem = nullptr;
+  PropertiesChanged();
   Changed();
 }
 
-void TcxLookupGridColumn::PropertiesChanged(TcxEditRepositoryItem*) { Changed(); }
+void TcxLookupGridColumn::PropertiesChanged(TcxEditRepositoryItem*) {
+  PropertiesChanged();
+  Changed();
+}
+
+void TcxLookupGridColumn::PropertiesChanged() {
+  TcxCustomLookupGrid* grid = Grid();
+  TcxCustomDataController* data = grid ? grid->DataController() : nullptr;
+  if (!data || ItemIndex() >= data->GetItemCount()) return;
+  data->SetItemIsTextEdit(ItemIndex(), cxIsTextEditProperties(GetProperties()));
+}
 
 void TcxLookupGridColumn::Changed() { TCollectionItem::Changed(false); }
 
@@ -708,6 +721,7 @@ Integer TcxCustomLookupGrid::GetPreferredWidth() {
 
 void TcxCustomLookupGrid::ColumnAdded(TcxLookupGridColumn* AColumn) {
   FDataController->AddItemField(AColumn);
+  AColumn->PropertiesChanged();
   Changed(lgcLayout);
 }
 

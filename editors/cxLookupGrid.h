@@ -156,6 +156,10 @@ class TcxLookupGridColumn : public TCollectionItem, public IcxEditRepositoryItem
   void ItemRemoved(TcxEditRepositoryItem* Sender) override;
   void PropertiesChanged(TcxEditRepositoryItem* Sender) override;
 
+  // The column's editor changed: its data item learns whether the editor is
+  // a text editor (whether display texts are stored).
+  void PropertiesChanged();
+
 protected:
   void Changed();
   Integer ItemIndex() const { return Index(); }

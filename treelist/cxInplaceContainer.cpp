@@ -385,16 +385,6 @@ void TcxCustomInplaceEditContainer::FreeEditData() {
   Editing->FreeEditData(this);
 }
 
-namespace {
-// An editor that shows its value as one line of text: the display text of a
-// raw or Boolean field is what it shows. A memo or blob editor edits the
-// whole value, so such a field's placeholder text is not its text.
-bool IsTextEditProperties(TcxCustomEditProperties* AProperties) {
-  return dynamic_cast<TcxCustomTextEditProperties*>(AProperties) &&
-         !dynamic_cast<TcxCustomMemoProperties*>(AProperties) && !dynamic_cast<TcxCustomBlobEditProperties*>(AProperties);
-}
-}  // namespace
-
 void TcxCustomInplaceEditContainer::PropertiesChanged() {
   if (FDestroying) return;
   FreeEditData();
@@ -403,7 +393,7 @@ void TcxCustomInplaceEditContainer::PropertiesChanged() {
   ListenToDefaultItem();
   // The data field learns the kind of editor (whether display texts are stored).
   if (TcxControlDataController* Data = DataController(); Data && FItemIndex >= 0 && FItemIndex < Data->GetItemCount())
-    Data->SetItemIsTextEdit(FItemIndex, IsTextEditProperties(FResolvedProperties));
+    Data->SetItemIsTextEdit(FItemIndex, cxIsTextEditProperties(FResolvedProperties));
   if (!FResolvedProperties) {
     PropertiesChangedHook();
     return;

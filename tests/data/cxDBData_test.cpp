@@ -1315,6 +1315,37 @@ TEST_F(DBDataTest, DetailInSQLModeIgnoresChangesOfAnotherQuery) {
   EXPECT_EQ(C->GetRecordCount(), 2);
 }
 
+// Two details in SQL mode sharing one dataset: only the one the dataset was
+// last brought to its first record for is in sync, even when both follow
+// the same master key.
+TEST_F(DBDataTest, DetailInSQLModeIsInSyncOnlyWhileItsDataSetIsMarkedCurrent) {
+  auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
+  Master.Query->Open();
+  TBound Detail(Db, u"SELECT id, name, grp FROM item WHERE grp = :grp ORDER BY id", {u"id", u"name"}, Owner);
+  TcxDBDataController Other(nullptr);
+  TItem Column;
+  Other.AddItemField(&Column);
+  Other.SetItemFieldName(0, u"name");
+  for (TcxDBDataController* C : {Detail.Controller.get(), &Other}) {
+    C->SetMasterFieldNames(u"gid");
+    C->SetDetailKeyFieldNames(u"grp");
+    C->DataModeController()->SetDetailInSQLMode(true);
+    C->DataModeController()->SetSyncMode(true);
+  }
+  Other.SetDataSource(Detail.Source);
+  Detail.Controller->SetMasterRecord(Master.Controller.get(), 0);
+  Other.SetMasterRecord(Master.Controller.get(), 0);
+  TcxDBDataProvider* Mine = Detail.Controller->GetDBProvider();
+  TcxDBDataProvider* Theirs = Other.GetDBProvider();
+  EXPECT_FALSE(Mine->IsSyncMode());
+  EXPECT_TRUE(Theirs->IsSyncMode());
+  Mine->First();
+  EXPECT_TRUE(Mine->IsSyncMode());
+  EXPECT_FALSE(Theirs->IsSyncMode());
+  EXPECT_TRUE(Detail.Controller->IsDetailCurrentQuery());  // same key: the query alone cannot tell
+  Other.SetDataSource(nullptr);
+}
+
 TEST_F(DBDataTest, DetailFilterAdapterMissingForADataSetClassRaises) {
   auto& B = Bind(ItemSql, {u"id"});
   cxDetailFilterControllers()->Unregister(TDataSet::StaticClass(), TcxDBProviderDetailFilterAdapter::StaticClass());
@@ -1556,6 +1587,31 @@ TEST_F(DBDataTest, InsertInTheDataSetShowsTheNewRecordAtOnce) {
     B.Query->Post();
     EXPECT_EQ(B.Controller->GetRecordCount(), 6);
     EXPECT_EQ(B.FocusedText(1), "kappa");
+  }
+}
+
+// A change notice that finds the dataset inserting makes the new row the
+// controller's record when the insert began unseen (here with InsertInSync
+// off at that time), and never a second time when it was already taken.
+TEST_F(DBDataTest, DataSetChangedWhileInsertingTakesTheNewRowOnce) {
+  for (bool SeenAtStart : {false, true}) {
+    SCOPED_TRACE(SeenAtStart ? "taken when the insert began" : "taken by the change notice");
+    TTempDatabase Local(Schema);
+    TComponent LocalOwner(nullptr);
+    TBound B(Local, ItemSql, {u"id", u"name"}, &LocalOwner);
+    B.Controller->DataModeController()->SetInsertInSync(SeenAtStart);
+    B.Query->Open();
+    B.Query->Append();
+    ASSERT_EQ(B.Controller->GetRecordCount(), SeenAtStart ? 6 : 5);
+    B.Controller->DataModeController()->SetInsertInSync(true);
+    B.Query->DisableControls();
+    B.Query->EnableControls();  // a change notice while the dataset inserts
+    EXPECT_EQ(B.Controller->GetRecordCount(), 6);
+    B.Query->FieldByName(u"name")->SetAsString(u"lambda");
+    EXPECT_EQ(B.FocusedText(1), "lambda");
+    B.Query->Post();
+    EXPECT_EQ(B.Controller->GetRecordCount(), 6);
+    EXPECT_EQ(B.FocusedText(1), "lambda");
   }
 }
 

@@ -390,6 +390,23 @@ TEST_F(GroupingTest, ExpansionAndSelectionSurviveRebuilds) {
   EXPECT_EQ(C.GetSelectedCount(), 2);
 }
 
+// Saved groups are found again the way the controller compares: ignoring
+// case, group "b" is found although its first record now reads "b" where
+// it read "B" when saved.
+TEST_F(GroupingTest, SavedGroupsAreFoundWithTheControllersComparison) {
+  C.SetMultiSelect(true);
+  C.SetOptions(C.GetOptions() | dcoCompareIgnoreCase);
+  C.SetValue(1, 1, Variant(String(u"B")));
+  C.SetItemSortOrder(0, soAscending);  // group b: records 1 ("B"), 4 ("b")
+  C.ChangeExpanding(1, true, false);
+  C.ChangeRowSelection(1, true);
+  C.SetItemSortOrder(0, soDescending);  // group b: records 4 ("b"), 1 ("B")
+  ASSERT_EQ(C.GetRowInfo(1).RecordIndex, 4);
+  EXPECT_TRUE(C.GetRowInfo(1).Expanded);
+  EXPECT_TRUE(C.IsRowSelected(1));
+  EXPECT_EQ(C.GetSelectedCount(), 1);
+}
+
 TEST_F(GroupingTest, WithoutKeepOptionGroupsComeBackCollapsed) {
   C.SetOptions(C.GetOptions() & ~dcoKeepExpansionAndSelection);
   C.ChangeExpanding(1, true, false);

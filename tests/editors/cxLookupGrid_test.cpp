@@ -730,6 +730,38 @@ TEST(cxLookupDBGrid, ColumnEditorsTakeTheirStyleClassAndTheColumnsDefaults) {
   Application->ProcessMessages();
 }
 
+// A column tells its data item whether its editor is a text editor, as the
+// editor changes: by repository item, by the item's removal, and for a new
+// column from its default editor.
+TEST(cxLookupDBGrid, ColumnsReportTheirEditorKindToTheirDataItem) {
+  TGridFixture f;
+  TcxEditRepository repository(nullptr);
+  TcxEditRepositoryItem* memo = repository.CreateItem(TcxEditRepositoryMemoItem::StaticClass());
+  TcxEditRepositoryItem* check = repository.CreateItem(TcxEditRepositoryCheckBoxItem::StaticClass());
+  TcxEditRepositoryItem* text = repository.CreateItem(TcxEditRepositoryTextItem::StaticClass());
+  TcxCustomDataController* data = f.Grid->DataController();
+  TcxLookupDBGridColumn* column = f.Grid->Column(1);
+  EXPECT_TRUE(data->GetItemField(1)->IsTextEdit());
+  const struct {
+    TcxEditRepositoryItem* Item;
+    bool TextEdit;
+  } cases[] = {{memo, false}, {text, true}, {check, false}, {nullptr, true}, {memo, false}};
+  for (const auto& c : cases) {
+    column->SetRepositoryItem(c.Item);
+    EXPECT_EQ(data->GetItemField(1)->IsTextEdit(), c.TextEdit) << StringToUTF8(c.Item ? c.Item->ClassName() : u"none");
+  }
+  delete memo;  // back on the field's default text editor
+  EXPECT_TRUE(data->GetItemField(1)->IsTextEdit());
+  Application->ProcessMessages();
+
+  TcxCustomLookupGrid plain(nullptr);
+  TcxLookupGridColumn* added = plain.Columns()->Add();
+  EXPECT_TRUE(plain.DataController()->GetItemField(added->Index())->IsTextEdit());
+  added->SetRepositoryItem(check);
+  EXPECT_FALSE(plain.DataController()->GetItemField(added->Index())->IsTextEdit());
+  added->SetRepositoryItem(nullptr);
+}
+
 // A plain grid's column answers the display-format question from the data
 // controller: a column whose texts are stored has a display format.
 TEST(cxLookupGrid, AColumnsDefaultsAskTheDataControllerForADisplayFormat) {
