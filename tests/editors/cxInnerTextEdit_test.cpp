@@ -16,8 +16,8 @@
 
 namespace {
 
-TcxTextEditProperties* TextProperties(TcxCustomTextEdit* AEdit) {
-  return static_cast<TcxTextEditProperties*>(AEdit->Properties());
+TcxCustomTextEditProperties* TextProperties(TcxCustomTextEdit* AEdit) {
+  return static_cast<TcxCustomTextEditProperties*>(AEdit->Properties());
 }
 
 // The settings of the properties reach the native edit through the
@@ -32,7 +32,7 @@ TEST(InnerTextEdit, ThePropertiesReachTheNativeEditThroughTheInterface) {
     IcxInnerTextEdit* inner = edit->InnerTextEdit();
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->GetControl(), edit->InnerEdit());
-    TcxTextEditProperties* p = TextProperties(edit);
+    TcxCustomTextEditProperties* p = TextProperties(edit);
     p->SetMaxLength(5);
     p->SetCharCase(ecUpperCase);
     p->SetReadOnly(true);
@@ -50,7 +50,7 @@ TEST(InnerTextEdit, ThePropertiesReachTheNativeEditThroughTheInterface) {
     EXPECT_FALSE(inner->GetReadOnly());
   }
   // Echo: the properties' password character, "*" for #0, none otherwise.
-  TcxTextEditProperties* p = TextProperties(text);
+  TcxCustomTextEditProperties* p = TextProperties(text);
   p->SetEchoMode(eemPassword);
   EXPECT_EQ(text->InnerTextEdit()->GetEchoMode(), eemPassword);
   EXPECT_EQ(text->InnerEdit()->PasswordChar(), u'*');

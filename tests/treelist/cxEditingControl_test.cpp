@@ -933,16 +933,20 @@ TEST(EditingControl, TheOptionsAreMadeFirstAndFreedLast) {
 class TCacheLoggedList : public TcxExtEditingControl {
   KORVANE_CLASS(TCacheLoggedList, TcxExtEditingControl)
   explicit TCacheLoggedList(TComponent* AOwner) : TcxExtEditingControl(AOwner) { CreateSubobjects(); }
-  void Note(const std::string& AWhat) { GCompanionLog.push_back(AWhat + (BrushCache() ? " +cache" : " -cache")); }
+  // Reached through the editing control, not this class: the companions are
+  // freed while the control's base destructor runs.
+  static void Note(TcxEditingControl* AControl, const std::string& AWhat) {
+    GCompanionLog.push_back(AWhat + (AControl->BrushCache() ? " +cache" : " -cache"));
+  }
 
 protected:
   template <class TBase> struct TNoted : TBase {
     template <class... A>
     TNoted(TCacheLoggedList* AList, std::string AName, A... Args) : TBase(Args...), List(AList), Name(AName) {
-      List->Note(Name + " made");
+      Note(List, Name + " made");
     }
-    ~TNoted() override { List->Note(Name + " freed"); }
-    TCacheLoggedList* List;
+    ~TNoted() override { Note(List, Name + " freed"); }
+    TcxEditingControl* List;
     std::string Name;
   };
   std::unique_ptr<TcxCustomControlStyles> CreateStyles() override {
