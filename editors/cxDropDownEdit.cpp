@@ -1675,17 +1675,8 @@ bool TcxCustomComboBox::SendKeyToList(Word Key, TShiftState Shift) {
 }
 
 void TcxCustomComboBox::StepListByKey(Word Key, TShiftState Shift) {
-  const bool ctrl = Shift & ssCtrl;
   TcxLookupStep step = lsNext;
-  switch (Key) {
-    case VK_UP: step = lsPrevious; break;
-    case VK_DOWN: step = lsNext; break;
-    case VK_PRIOR: step = ctrl ? lsFirst : lsPageBack; break;
-    case VK_NEXT: step = ctrl ? lsLast : lsPageForward; break;
-    case VK_HOME: step = lsFirst; break;
-    case VK_END: step = lsLast; break;
-    default: return;
-  }
+  if (!LookupStepOfKey(Key, Shift, step)) return;
   GetLookupData()->StepLookupItem(step);
   SyncList();
   if (ActiveComboProperties()->UpdateTextWhileListShown()) TakeLookupItem();

@@ -374,17 +374,8 @@ void TcxCustomLookupEditLookupData::ListClick(TObject*) { SelectFocusedRow(); }
 void TcxCustomLookupEditLookupData::ListKeyDown(TObject*, Word& Key, TShiftState Shift) {
   if (!FVisible || !Properties()->IsListNavigationKey(Key, Shift)) return;
   // The row only; the text follows when the popup accepts.
-  const bool ctrl = Shift & ssCtrl;
   TcxLookupStep step = lsNext;
-  switch (Key) {
-    case VK_UP: step = lsPrevious; break;
-    case VK_DOWN: step = lsNext; break;
-    case VK_PRIOR: step = ctrl ? lsFirst : lsPageBack; break;
-    case VK_NEXT: step = ctrl ? lsLast : lsPageForward; break;
-    case VK_HOME: step = lsFirst; break;
-    case VK_END: step = lsLast; break;
-    default: break;
-  }
+  LookupStepOfKey(Key, Shift, step);
   Key = 0;
   MoveInList(step);
 }

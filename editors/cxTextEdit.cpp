@@ -758,18 +758,10 @@ void TcxTextEditModel::KeyDown(Word& Key, TShiftState Shift) {
   // Enter takes the stepped item whole (the key goes on).
   if (Key == VK_RETURN && FSelectMode && FProperties->EditingStyle() == esFixedList) SelectAll();
   if (FAllowsLookupStepping && LookupItemCount() > 0 && !(Shift & ssAlt)) {
-    const bool ctrl = Shift & ssCtrl;
-    const bool fixed = FProperties->EditingStyle() == esFixedList;
-    TcxLookupStep step;
-    switch (Key) {
-      case VK_PRIOR: step = ctrl ? lsFirst : lsPageBack; break;
-      case VK_NEXT: step = ctrl ? lsLast : lsPageForward; break;
-      case VK_UP: step = lsPrevious; break;
-      case VK_DOWN: step = lsNext; break;
-      case VK_HOME: if (!fixed) return BaseKeyDown(Key, Shift); step = lsFirst; break;
-      case VK_END: if (!fixed) return BaseKeyDown(Key, Shift); step = lsLast; break;
-      default: return BaseKeyDown(Key, Shift);
-    }
+    // Home and End step only in a fixed list; elsewhere they move the caret.
+    const bool caretKey = (Key == VK_HOME || Key == VK_END) && FProperties->EditingStyle() != esFixedList;
+    TcxLookupStep step = lsNext;
+    if (caretKey || !LookupStepOfKey(Key, Shift, step)) return BaseKeyDown(Key, Shift);
     StepLookup(step);
     Key = 0;
     return;
@@ -875,6 +867,19 @@ TcxCustomInnerTextEdit::TcxCustomInnerTextEdit(TcxCustomTextEdit* AEdit)
   SetBorderStyle(bsNone);
   SetTabStop(false);
   SetMargins(0, 1);
+}
+
+bool LookupStepOfKey(Word AKey, TShiftState AShift, TcxLookupStep& AStep) {
+  const bool ctrl = AShift & ssCtrl;
+  switch (AKey) {
+    case VK_UP: AStep = lsPrevious; return true;
+    case VK_DOWN: AStep = lsNext; return true;
+    case VK_PRIOR: AStep = ctrl ? lsFirst : lsPageBack; return true;
+    case VK_NEXT: AStep = ctrl ? lsLast : lsPageForward; return true;
+    case VK_HOME: AStep = lsFirst; return true;
+    case VK_END: AStep = lsLast; return true;
+    default: return false;
+  }
 }
 
 TcxCustomInnerTextEdit::~TcxCustomInnerTextEdit() = default;

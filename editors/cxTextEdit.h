@@ -47,6 +47,10 @@ enum TcxEditEditingStyle : Integer {
 
 // Steps through the lookup items (StepLookupItem).
 enum TcxLookupStep : Integer { lsFirst, lsLast, lsNext, lsPrevious, lsPageBack, lsPageForward };
+// The step a list key takes: Up and Down one item, PageUp and PageDown a page
+// (with Ctrl the first or last item), Home and End the first and last item.
+// False for any other key.
+bool LookupStepOfKey(Word AKey, TShiftState AShift, TcxLookupStep& AStep);
 
 // The echo character used when PasswordChar is #0.
 inline constexpr Char cxDefaultPasswordChar = u'*';
