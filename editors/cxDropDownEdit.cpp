@@ -1173,11 +1173,18 @@ bool TcxCustomDropDownEdit::PreviewInnerMessage(TMessage& Message) {
   return TcxCustomMaskEdit::PreviewInnerMessage(Message);
 }
 
+TWinControl* TcxCustomDropDownEdit::PopupWheelControl() {
+  TcxCustomTextEditLookupData* lookup = Model()->LookupData();
+  return lookup ? lookup->GetListControl() : nullptr;
+}
+
 bool TcxCustomDropDownEdit::DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) {
-  if (HasOpenPopup()) {
+  // With lookup data the open popup keeps the wheel, whether its active
+  // control uses it or not: passed on, it would scroll the container and
+  // leave the popup behind its cell.
+  if (HasOpenPopup() && Model()->LookupData()) {
     TWinControl* target = PopupWheelControl();
-    if (!target || !target->HandleAllocated() || Model()->LookupItemCount() == 0)
-      return TcxCustomMaskEdit::DoMouseWheel(Shift, WheelDelta, MousePos);
+    if (!target || !target->HandleAllocated()) return true;
     const WPARAM wParam = (static_cast<WPARAM>(static_cast<Word>(static_cast<SmallInt>(WheelDelta))) << 16) |
                           ShiftStateToKeys(Shift);
     SendMessage(target->Handle(), WM_MOUSEWHEEL, wParam, PointToLParam(MousePos));

@@ -571,11 +571,11 @@ protected:
   // Takes the current lookup item as the text (marking the editor modified
   // when it differs).
   void TakeLookupItem();
-  // The control of the open popup that takes the wheel (the combo box's
-  // list); nullptr: the wheel is not passed on.
-  virtual TWinControl* PopupWheelControl() { return nullptr; }
-  // With the popup open the wheel goes to PopupWheelControl and counts as
-  // handled; otherwise the text editor's wheel.
+  // The active control of the open popup, which takes the wheel: the
+  // lookup data's list; nullptr: the wheel is not passed on.
+  virtual TWinControl* PopupWheelControl();
+  // With the popup open and lookup data the wheel goes to PopupWheelControl
+  // and counts as handled; otherwise the text editor's wheel.
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
 
 private:
@@ -818,7 +818,8 @@ protected:
   // A drag from the editor (holding the mouse) into the open list presses
   // the list there: the list follows the mouse and the release picks.
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
-  TWinControl* PopupWheelControl() override { return ListBox(); }
+  // The list the popup shows: the lookup editors' own list.
+  TWinControl* PopupWheelControl() override { return LookupListControl(); }
   // In lsFixedList with an OnDrawItem handler the closed editor shows its
   // item drawn by the handler (focused state when focused): the inner edit
   // keeps the keys but takes no room.

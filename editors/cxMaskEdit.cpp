@@ -61,10 +61,6 @@ bool TcxMaskEditStandardMode::IsLiteral(Integer APos) const {
   return APos < FStandardMask.Count() && FStandardMask.Items(APos)->IsLiteral();
 }
 
-bool TcxMaskEditStandardMode::IsLiteralChar(Integer APos, Char AChar) const {
-  return IsLiteral(APos) && static_cast<TcxStandardMaskLiteralItem*>(FStandardMask.Items(APos))->Literal() == AChar;
-}
-
 Integer TcxMaskEditStandardMode::NextEditable(Integer APos) const {
   while (APos < FStandardMask.Count() && IsLiteral(APos)) ++APos;
   return APos;
@@ -89,17 +85,8 @@ bool TcxMaskEditStandardMode::TypeChar(Char& AChar) {
   // A selection is blanked only by a character that is taken: a refused
   // one leaves the text as it was.
   const bool overSelection = Edit()->SelLength() > 1;
-  // Typing the literal that stands at the caret steps over it; typing the
-  // one the caret has just skipped is taken as done.
-  if (IsLiteralChar(pos, AChar)) {
-    if (overSelection) Delete();
-    PlaceCaret(NextEditable(pos + 1));
-    return false;
-  }
-  if (pos > 0 && IsLiteralChar(pos - 1, AChar)) {
-    if (overSelection) Delete();
-    return false;
-  }
+  // On a literal the character is tried at the next editable place, also
+  // when it equals that literal.
   pos = NextEditable(pos);
   Char converted = AChar;
   // A refused character is swallowed without a beep.

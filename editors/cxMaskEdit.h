@@ -108,7 +108,6 @@ public:
 
 private:
   bool IsLiteral(Integer APos) const;
-  bool IsLiteralChar(Integer APos, Char AChar) const;
   // The first editable position at or after APos (Count when none).
   Integer NextEditable(Integer APos) const;
   // Selects the one character at APos (nothing at the end).

@@ -73,6 +73,37 @@ TEST_F(TDropDownFixture, CodeListOpensBelowTheCellWithAllItsRows) {
   Application->ProcessMessages();
 }
 
+// The wheel over an open code list goes to the list and nowhere else: the
+// tree under it does not scroll and the list stays open below its cell.
+TEST_F(TDropDownFixture, TheWheelOverAnOpenListMovesTheListNotTheTree) {
+  Tree->EditingController()->ActivateCellEditor(W->cxDBTreeList1cxDBTreeListColumn6);
+  Application->ProcessMessages();
+  auto* editor = dynamic_cast<TcxCustomLookupComboBox*>(Tree->EditingController()->Edit());
+  ASSERT_NE(editor, nullptr);
+  TestKey(VK_F4);
+  Application->ProcessMessages();
+  ASSERT_TRUE(editor->HasOpenPopup());
+  auto* list = dynamic_cast<TcxCustomLookupGrid*>(editor->ActiveComboBoxProperties()->GetListControl());
+  ASSERT_NE(list, nullptr);
+  Integer listWheel = 0;
+  list->OnMouseWheel = TMouseWheelEvent(list, [&](TObject*, TShiftState, Integer, TPoint, bool&) { ++listWheel; });
+  const Integer top = Tree->TopVisibleIndex();
+  const TPoint cell = editor->ClientToScreen(TPoint{0, 0});
+  for (Integer notches : {-2, -2, 1}) {
+    TestWheel(list->Handle(), TPoint{5, 5}, notches);
+    Application->ProcessMessages();
+  }
+  EXPECT_EQ(listWheel, 3);
+  EXPECT_EQ(Tree->TopVisibleIndex(), top);
+  ASSERT_EQ(Tree->EditingController()->Edit(), editor);
+  EXPECT_TRUE(editor->HasOpenPopup());
+  EXPECT_EQ(editor->ClientToScreen(TPoint{0, 0}), cell);
+  EXPECT_EQ(editor->PopupWindow()->ClientToScreen(TPoint{0, 0}).Y, cell.Y + editor->Height());
+  list->OnMouseWheel = TMouseWheelEvent();
+  TestKey(VK_ESCAPE);
+  Application->ProcessMessages();
+}
+
 // A code that the list lacks (a file of another tool wrote "creation"
 // where the list has "001") shows as itself in the cell and in the
 // drop-down's text, and opening and leaving the editor keeps it; a code of

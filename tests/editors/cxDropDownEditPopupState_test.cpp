@@ -191,6 +191,22 @@ TEST(cxDropDownEditPopupState, TheWheelStepsAClosedEditorAndReachesAnOpenList) {
     EXPECT_FALSE(combo->IsModified());
   }
   {
+    SCOPED_TRACE("open with lookup data and no list: the popup keeps the wheel");
+    TLookupFixture f;
+    Integer reachedForm = 0;
+    f.Form->OnMouseWheel = TMouseWheelEvent(&f, [&](TObject*, TShiftState, Integer, TPoint, bool& handled) {
+      ++reachedForm;
+      handled = true;
+    });
+    f.Edit->SetEditValue(String(kItems[0]));
+    f.Open();
+    TestWheel(f.Edit->InnerEdit()->Handle(), TPoint{5, 5}, -1);
+    Application->ProcessMessages();
+    EXPECT_EQ(reachedForm, 0);
+    EXPECT_TRUE(f.Edit->HasOpenPopup());
+    EXPECT_EQ(f.Edit->Text(), kItems[0]);
+  }
+  {
     SCOPED_TRACE("in place, closed: the wheel is left to the container");
     TTestForm form(300, 200);
     auto* combo = form.Place<TcxComboBox>(20, 20, 160, 24, true);

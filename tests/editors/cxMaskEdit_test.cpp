@@ -69,6 +69,8 @@ TEST(MaskEditStandard, KeySequences) {
       {emkStandard, u"00:00", u"12⇤⌫", u"_2:__", 0, false, 0},
       {emkStandard, u"(000)", u"12⇤⌫", u"(_2_)", 1, false, 0},
       {emkStandard, u"00:00", u"12345", u"12:34", 5, true, 0},
+      // a character equal to the literal just passed goes to the next place
+      {emkStandard, u"CC-CC", u"ab-cd", u"ab--c", 5, true, 0},
       // date
       {emkStandard, u"00/00/0000", u"01022024", u"01/02/2024", 10, true, 0},
       {emkStandard, u"00/00/0000", u"0102⌫⌫⌫", u"0_/__/____", 1, false, 0},
@@ -80,6 +82,19 @@ TEST(MaskEditStandard, KeySequences) {
       {emkStandard, u"00", u"中1", u"1_", 1, false, 0},
       {emkStandard, u"CC", u"\U00020000中", u"中_", 1, true, 0},  // a pair never goes into one position (a "C" place takes the blank too)
   });
+}
+
+// With the caret on a literal, a character equal to it is written at the
+// next editable place.
+TEST(MaskEditStandard, ACharacterOnALiteralGoesToTheNextPlace) {
+  TcxMaskEditProperties properties(nullptr);
+  properties.SetEditMask(u"CC-CC");
+  TcxMaskEditModel model(&properties);
+  RunKeyScript(model, u"ab");
+  model.SetSelection(2, 1);
+  RunKeyScript(model, u"-");
+  EXPECT_EQ(Utf8(model.Text()), "ab--_");
+  EXPECT_EQ(model.SelStart(), 4);
 }
 
 TEST(MaskEditStandard, ValueKeepsLiteralsByDefaultAndBlanksAsSpaces) {

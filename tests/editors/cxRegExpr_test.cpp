@@ -88,7 +88,8 @@ TEST(cxRegExprCompile, FirstErrorWithMessageAndPosition) {
       // Limits against patterns that would exhaust memory or the stack.
       {u"a{1000000}", u"The regular expression is too complex", 1, 2},
       {u"(a{100}){100}", u"The regular expression is too complex", 1, 9},
-      {u"a{0,300}", u"The regular expression is too complex", 1, 2},
+      // Far beyond any length mask: a chain of 1500 optional copies.
+      {u"a{0,1500}", u"The regular expression is too complex", 1, 2},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(Utf8(C.Pattern));
@@ -121,6 +122,34 @@ TEST(cxRegExprCompile, DeeplyNestedPatternIsRefusedOnce) {
   EXPECT_EQ(CompileErrors(u"(" + String(cxRegExprMaxDepth - 1, u'(') + u"a" + String(cxRegExprMaxDepth, u')'))
                 .Count(),
             0);
+}
+
+// Length masks count hundreds of optional characters; they compile, accept
+// text up to their upper bound and are complete from their lower bound.
+TEST(cxRegExprCompile, LengthMasksCompileAndMatch) {
+  struct TCase {
+    const char16_t* Pattern;
+    Char Key;
+    int Min, Max;
+  };
+  const TCase Cases[] = {
+      {u".{0,255}", u'x', 0, 255},
+      {u"\\d{1,250}", u'7', 1, 250},
+      {u"[A-Z]{0,210}", u'Q', 0, 210},
+      {u"[A-Z]{3,}", u'Q', 3, 600},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(Utf8(C.Pattern));
+    TcxRegExpr R;
+    ASSERT_NO_THROW(R.Compile(C.Pattern));
+    for (int I = 0; I < C.Max; ++I) {
+      EXPECT_EQ(R.IsComplete(), I >= C.Min) << I;
+      ASSERT_TRUE(R.Advance(C.Key)) << I;
+    }
+    EXPECT_TRUE(R.IsComplete());
+    if (C.Max < 600) EXPECT_FALSE(R.Advance(C.Key));
+    EXPECT_FALSE(R.Advance(u'-'));
+  }
 }
 
 TEST(cxRegExprCompile, DescribeGivesPositionAndMessage) {
