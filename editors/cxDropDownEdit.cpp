@@ -4,6 +4,9 @@
 #include <optional>
 
 #include "foundation/cxStandardPainters.h"
+#include "foundation/qzThemeManager.h"
+#include "foundation/qzUxTheme.h"
+#include "platform/gui/bitmap.h"
 #include "platform/gui/sysmetrics.h"
 #include "platform/gui/windowing.h"
 
@@ -16,6 +19,45 @@ struct TStyleWidths {
 // In TcxEditPopupBorderStyle order.
 constexpr TStyleWidths kStyleWidths[] = {{0, 0}, {1, 2}, {4, 2}, {2, 1}};
 constexpr TStyleWidths kNativeWidths = {1, 2};
+
+// The theme parts the system panel is drawn with: the window's close
+// button (in its normal, hot and pushed states) and the status bar's size
+// grip.
+constexpr Integer kThemeWindowCloseButton = 18;
+constexpr Integer kThemeCloseNormal = 1;
+constexpr Integer kThemeCloseHot = 2;
+constexpr Integer kThemeClosePushed = 3;
+constexpr Integer kThemeStatusGripper = 3;
+
+// The true size of a theme part; (0, 0) when no theme is open.
+TSize ThemedPartSize(Integer AClass, Integer APart, Integer AState) {
+  const HTHEME theme = ThemeClassAvailable(AClass) ? OpenThemeClass(AClass) : 0;
+  TSize size{};
+  if (!theme || FAILED(GetThemePartSize(theme, nullptr, APart, AState, TS_TRUE, size))) return {};
+  return size;
+}
+TSize ThemedCloseButtonSize() { return ThemedPartSize(thcWindow, kThemeWindowCloseButton, kThemeCloseNormal); }
+TSize ThemedGripSize() { return ThemedPartSize(thcStatus, kThemeStatusGripper, 0); }
+
+Integer ThemedCloseButtonState(TcxButtonState AState) {
+  switch (AState) {
+    case cxbsHot: return kThemeCloseHot;
+    case cxbsPressed: return kThemeClosePushed;
+    default: return kThemeCloseNormal;
+  }
+}
+
+// The size-grip square: the panel height - 2, or the themed grip + 2 when larger.
+Integer SizeGripSide(Integer APanelHeight) {
+  const TSize themed = ThemedGripSize();
+  return std::max(APanelHeight - 2, themed.cx > 0 ? std::max(themed.cx, themed.cy) + 2 : 0);
+}
+
+// The close button: the themed part's size, else a square of the panel height - 4.
+TSize CloseButtonSize(Integer APanelHeight) {
+  const TSize themed = ThemedCloseButtonSize();
+  return themed.cx > 0 ? themed : TSize{APanelHeight - 4, APanelHeight - 4};
+}
 
 bool GripOnLeft(TcxEditPopupGripCorner C) { return C == epgcTopLeft || C == epgcBottomLeft; }
 bool GripOnTop(TcxEditPopupGripCorner C) { return C == epgcTopLeft || C == epgcTopRight; }
@@ -77,6 +119,8 @@ Integer TcxCustomEditPopupWindowViewInfo::ClientEdgeWidthValue() const {
 
 Integer TcxCustomEditPopupWindowViewInfo::CalculateSysPanelHeight() const {
   Integer h = std::max(GetSystemMetrics(SM_CYHSCROLL), GetSystemMetrics(SM_CYSIZE));
+  // With a theme, the panel is as tall as its themed parts.
+  if (SysPanel) h = std::max({h, ThemedCloseButtonSize().cy, ThemedGripSize().cy});
   return std::max(h, MinSysPanelHeight);
 }
 
@@ -100,8 +144,8 @@ TSize TcxCustomEditPopupWindowViewInfo::GetMinSize() const {
   if (Sizeable && SysPanel) {
     // The rectangles as Calculate would make them, for any bounds.
     const Integer panel = CalculateSysPanelHeight();
-    const Integer grip = panel - 2;
-    const Integer close = CloseButton ? panel - 4 : 0;
+    const Integer grip = SizeGripSide(panel);
+    const Integer close = CloseButton ? CloseButtonSize(panel).cx : 0;
     size.cx += close + grip + cxEditPopupPanelSpacing;
   }
   return size;
@@ -134,18 +178,22 @@ void TcxCustomEditPopupWindowViewInfo::Calculate() {
   SysPanelRect = top ? TRect{s.Left, s.Top, s.Right, s.Top + SysPanelHeight}
                      : TRect{s.Left, s.Bottom - SysPanelHeight, s.Right, s.Bottom};
   if (Sizeable) {
-    const Integer side = SysPanelHeight - 2;
+    const Integer side = SizeGripSide(SysPanelHeight);
     const Integer x = left ? s.Left : s.Right - side;
     const Integer y = top ? s.Top : s.Bottom - side;
     SizeGripRect = ::Bounds(x, y, side, side);
   }
   if (CloseButton) {
-    // On the side opposite the grip, 3 pixels in from the side and 2 from
+    // On the side opposite the grip: themed, 1 pixel in from the side and
+    // centred in the panel; classic, 3 pixels in from the side and 2 from
     // the panel's outer edge.
-    const Integer side = SysPanelHeight - 4;
-    const Integer x = left ? s.Right - 3 - side : s.Left + 3;
-    const Integer y = top ? s.Top + 2 : s.Bottom - 2 - side;
-    CloseButtonRect = ::Bounds(x, y, side, side);
+    const bool themed = ThemedCloseButtonSize().cx > 0;
+    const TSize size = CloseButtonSize(SysPanelHeight);
+    const Integer inset = themed ? 1 : 3;
+    const Integer x = left ? s.Right - inset - size.cx : s.Left + inset;
+    const Integer y = themed ? SysPanelRect.Top + (SysPanelHeight - size.cy) / 2
+                             : (top ? s.Top + 2 : s.Bottom - 2 - size.cy);
+    CloseButtonRect = ::Bounds(x, y, size.cx, size.cy);
   }
 }
 
@@ -215,14 +263,42 @@ void TcxCustomEditPopupWindowViewInfo::DrawSysPanel(TcxCanvas* ACanvas) {
     FillArea(ACanvas, TRect{SysPanelRect.Left, y, SysPanelRect.Right, y + 1}, clBtnText);
   }
   if (!IsRectEmpty(CloseButtonRect)) {
-    const TcxCustomLookAndFeelPainter* painter = PainterOf(TcxStandardLookAndFeelPainter::StaticClass());
-    painter->PaintCloseButton(ACanvas, CloseButtonRect, CloseButtonState);
+    const HTHEME theme = ThemedCloseButtonSize().cx > 0 ? OpenThemeClass(thcWindow) : 0;
+    const Integer state = ThemedCloseButtonState(CloseButtonState);
+    if (theme) {
+      if (IsThemeBackgroundPartiallyTransparent(theme, kThemeWindowCloseButton, state))
+        FillArea(ACanvas, CloseButtonRect, clBtnFace);
+      DrawThemeBackground(theme, ACanvas->GetHandle(), kThemeWindowCloseButton, state, CloseButtonRect, nullptr);
+    } else {
+      const TcxCustomLookAndFeelPainter* painter = PainterOf(TcxStandardLookAndFeelPainter::StaticClass());
+      painter->PaintCloseButton(ACanvas, CloseButtonRect, CloseButtonState);
+    }
   }
   DrawSizeGrip(ACanvas);
 }
 
 void TcxCustomEditPopupWindowViewInfo::DrawSizeGrip(TcxCanvas* ACanvas) {
   if (IsRectEmpty(SizeGripRect)) return;
+  if (ThemedGripSize().cx > 0) {
+    // The gripper part faces the bottom-right corner; for the other
+    // corners it is drawn on a bitmap and mirrored into place.
+    const HTHEME theme = OpenThemeClass(thcStatus);
+    const bool left = GripOnLeft(SizeGripCorner), top = GripOnTop(SizeGripCorner);
+    if (!left && !top) {
+      DrawThemeBackground(theme, ACanvas->GetHandle(), kThemeStatusGripper, 0, SizeGripRect, nullptr);
+      return;
+    }
+    const Integer w = SizeGripRect.Width(), h = SizeGripRect.Height();
+    TBitmap picture(w, h);
+    TcxCanvas canvas(picture.Canvas());
+    FillArea(&canvas, TRect{0, 0, w, h}, clBtnFace);
+    DrawThemeBackground(theme, canvas.GetHandle(), kThemeStatusGripper, 0, TRect{0, 0, w, h}, nullptr);
+    for (Integer y = 0; y < h; ++y)
+      for (Integer x = 0; x < w; ++x)
+        ACanvas->SetPixel(SizeGripRect.Left + (left ? w - 1 - x : x), SizeGripRect.Top + (top ? h - 1 - y : y),
+                          picture.Canvas()->Pixels(x, y));
+    return;
+  }
   // Groups of four diagonal lines (face, shadow, shadow, highlight counted
   // from the grip's outer corner, 2 pixels in from its outer sides), one
   // group per 4 pixels (more for a taller panel); drawn for the bottom-right
@@ -412,12 +488,13 @@ void TcxCustomEditPopupWindow::CalculatePosition(TPoint& P) {
 }
 
 void TcxCustomEditPopupWindow::Dispatch(TMessage& Message) {
-  if (Message.Msg == CXM_POPUPCHAR) {
-    HWND focused = GetFocus();
-    if (Visible() && focused) SendMessage(focused, WM_CHAR, Message.WParam, 0);
-    return;
-  }
+  if (Message.Msg == CXM_POPUPCHAR) return ForwardChar(Message);
   inherited::Dispatch(Message);
+}
+
+void TcxCustomEditPopupWindow::ForwardChar(TMessage& Message) {
+  HWND focused = GetFocus();
+  if (Visible() && focused) SendMessage(focused, WM_CHAR, Message.WParam, 0);
 }
 
 void TcxCustomEditPopupWindow::SetCloseButtonState(TcxButtonState AState) {
@@ -693,9 +770,20 @@ bool TcxCustomDropDownEditViewData::IsButtonPressedByMouse(TcxCustomEditViewInfo
 
 // ---- TcxCustomDropDownEdit ----
 
+// ---------------------------------------------------------------------------
+// TcxCustomDropDownInnerEdit
+
+void TcxCustomDropDownInnerEdit::WndProc(TMessage& Message) {
+  const bool altReleased = (Message.Msg == WM_SYSKEYUP || Message.Msg == WM_KEYUP) && Message.WParam == VK_MENU &&
+                           !(GetKeyState(VK_SHIFT) & 0x8000) && !(GetKeyState(VK_CONTROL) & 0x8000);
+  TcxCustomInnerTextEdit::WndProc(Message);
+  if (altReleased && HandleAllocated()) RemoveMessages(Handle(), WM_CHAR);
+}
+
 TcxCustomDropDownEdit::TcxCustomDropDownEdit(TComponent* AOwner, bool AIsInplace,
                                              TcxEditPopupWindowFactory ACreatePopupWindow)
-    : TcxCustomMaskEdit(AOwner, AIsInplace) {
+    : TcxCustomMaskEdit(AOwner, AIsInplace,
+                        [](TcxCustomTextEdit* AEdit) -> TCustomEdit* { return new TcxCustomDropDownInnerEdit(AEdit); }) {
   FPopupControlsLookAndFeel = std::make_unique<TcxEditPopupControlLookAndFeel>(this);
   FPopupControlsLookAndFeel->OnChanged =
       TcxLookAndFeelChangedEvent(this, &TcxCustomDropDownEdit::PopupControlsLookAndFeelChanged);
@@ -963,7 +1051,10 @@ void TcxCustomDropDownEdit::PopupWindowClosed(TObject*) {
   DoCloseUp();
   if (!guard.Alive()) return;
   TcxCustomDropDownEditProperties* p = ActiveDropDownProperties();
-  if (p->PostPopupValueOnClose() && p->ImmediatePost() && !IsLoading() && IsModified()) PostEditValue(true);
+  // Posting at close posts whatever the popup left, changed or not, once
+  // the value is valid; an invalid one stays in the editor unposted.
+  if (p->PostPopupValueOnClose() && p->ImmediatePost() && !IsLoading() && ValidateEdit(false) && guard.Alive())
+    PostEditValue(false);
 }
 
 void TcxCustomDropDownEdit::HandleStateChange(const TPoint& P, Integer AButton, bool ARefresh, TShiftState AShift) {
@@ -1157,10 +1248,6 @@ bool TcxCustomDropDownEdit::PreviewInnerMessage(TMessage& Message) {
   if (Message.Msg == WM_LBUTTONDOWN && ActiveDropDownProperties()->DropDownOnClick() && !HasOpenPopup() &&
       !FShowPending)
     DropDown();
-  if ((Message.Msg == WM_SYSKEYUP || Message.Msg == WM_KEYUP) && Message.WParam == VK_MENU &&
-      !(GetKeyState(VK_SHIFT) & 0x8000) && !(GetKeyState(VK_CONTROL) & 0x8000) && InnerEdit() &&
-      InnerEdit()->HandleAllocated())
-    RemoveMessages(InnerEdit()->Handle(), WM_CHAR);
   if (Message.Msg == WM_SYSKEYDOWN) {
     Word key = static_cast<Word>(Message.WParam);
     if (key == VK_UP || key == VK_DOWN) {

@@ -243,9 +243,11 @@ protected:
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void CMMouseLeave(TMessage& Message) override;
-  // CXM_POPUPCHAR: the character in WParam goes to the focused window as
-  // WM_CHAR while the popup is shown.
+  // CXM_POPUPCHAR goes to ForwardChar.
   void Dispatch(TMessage& Message) override;
+  // The character in WParam goes to the focused window as WM_CHAR while the
+  // popup is shown.
+  void ForwardChar(TMessage& Message);
 
 private:
   void SetCloseButtonState(TcxButtonState AState);
@@ -434,6 +436,15 @@ class TcxCustomDropDownEditViewData : public TcxCustomTextEditViewData {
   void ComputeViewInfo(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P, TcxMouseButton AButton,
                        TShiftState AShift, TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
   bool IsButtonPressedByMouse(TcxCustomEditViewInfo* AViewInfo, Integer AIndex) override;
+};
+
+// The drop-down editor's inner edit: an Alt key released without Shift
+// or Ctrl removes the characters queued for it, so that Alt+Down leaves no
+// character behind.
+class TcxCustomDropDownInnerEdit : public TcxCustomInnerTextEdit {
+  KORVANE_CLASS(TcxCustomDropDownInnerEdit, TcxCustomInnerTextEdit)
+  using TcxCustomInnerTextEdit::TcxCustomInnerTextEdit;
+  void WndProc(TMessage& Message) override;
 };
 
 class TcxCustomDropDownEdit : public TcxCustomMaskEdit, public IcxEditPopupWindowOwner {

@@ -30,11 +30,27 @@ void TcxMaskEditCustomMode::Refuse() {
   if (FEdit) FEdit->Beep();
 }
 
+TcxCustomMaskEditProperties* TcxMaskEditCustomMode::GetProperties() const {
+  return FEdit ? FEdit->MaskProperties() : FProperties;
+}
+
+void TcxMaskEditCustomMode::ShowValue() {
+  if (FEdit) FEdit->ShowUnformatted(FormatText(FEdit->Value()));
+}
+
+bool TcxMaskEditCustomMode::ApplyEmptyValue() {
+  if (!FNeedUpdateEditValue || !FEdit) return false;
+  FNeedUpdateEditValue = false;
+  const String& text = FEdit->Text();
+  return text.empty() || text == FormatText(String()) || text == EmptyText();
+}
+
 // ---------------------------------------------------------------------------
 // TcxMaskEditStandardMode
 
 void TcxMaskEditStandardMode::ApplyMask(const String& AMask) {
   FMask = AMask;
+  FNeedUpdateEditValue = true;
   if (!IsBlankMask(AMask)) FStandardMask.SetMask(AMask);
 }
 
@@ -100,6 +116,18 @@ bool TcxMaskEditStandardMode::TypeChar(Char& AChar) {
   PlaceCaret(NextEditable(pos + 1));
   return false;
 }
+
+void TcxMaskEditStandardMode::BeforePaste() {
+  const Integer start = Edit()->SelStart();
+  Edit()->SetSelection(start, std::min(FClipboardTextLength, Edit()->Length() - start));
+}
+
+void TcxMaskEditStandardMode::AfterPaste() {
+  const Integer last = std::max<Integer>(Edit()->Length() - 1, 0);
+  PlaceCaret(NextEditable(std::clamp<Integer>(Edit()->SelStart(), 0, last)));
+}
+
+void TcxMaskEditStandardMode::ReplaceText(const String&) { PlaceCaret(Edit()->SelStart()); }
 
 bool TcxMaskEditStandardMode::Backspace() {
   // At the first editable place the caret stays and that place is blanked.
@@ -172,6 +200,10 @@ TcxMaskEditRegExprMode::TcxMaskEditRegExprMode(TcxMaskEditModel* AEdit, TcxCusto
 
 void TcxMaskEditRegExprMode::ApplyMask(const String& AMask) {
   FMask = AMask;
+  FNeedUpdateEditValue = true;
+  FHead.clear();
+  FTail.clear();
+  FSelection.clear();
   if (IsBlankMask(AMask)) return;
   try {
     FRegExpr.Compile(AMask);
@@ -220,6 +252,65 @@ bool TcxMaskEditRegExprMode::IsValidText(const String& AText) {
 
 bool TcxMaskEditRegExprMode::CaretAtStart() { return Edit()->SelStart() == 0; }
 
+void TcxMaskEditRegExprMode::Split() {
+  const String& text = Edit()->Text();
+  const size_t caret = std::min<size_t>(Edit()->SelStart(), text.size());
+  FHead = text.substr(0, caret);
+  FTail = text.substr(caret);
+  Feed(FHead);
+}
+
+void TcxMaskEditRegExprMode::SelectForEntry() {
+  if (!Edit() || !FRegExpr.Compiled()) return;
+  FHead = Edit()->Text();
+  FTail.clear();
+  Feed(FHead);
+}
+
+void TcxMaskEditRegExprMode::ReplaceText(const String& AText) {
+  if (!Edit() || !FRegExpr.Compiled()) return;
+  const size_t caret = std::min<size_t>(Edit()->SelStart() + FClipboardTextLength, AText.size());
+  FClipboardTextLength = 0;
+  FHead = AText.substr(0, caret);
+  FTail = AText.substr(caret);
+  Feed(FHead);
+}
+
+void TcxMaskEditRegExprMode::ShowValue() {
+  if (!Edit()) return;
+  TcxMaskEditCustomMode::ShowValue();
+  Edit()->SetSelection(Edit()->Length(), 0);
+  FHead = Edit()->Text();
+  FTail.clear();
+  if (FRegExpr.Compiled()) Feed(FHead);
+}
+
+// The model's caret is the start of its selection: a selection always
+// begins at the caret and is cut from the front of the tail.
+bool TcxMaskEditRegExprMode::TakeSelection() {
+  const String& text = Edit()->Text();
+  const size_t start = std::min<size_t>(Edit()->SelStart(), text.size());
+  const size_t length = std::min<size_t>(Edit()->SelLength(), text.size() - start);
+  FHead = text.substr(0, start);
+  FSelection = text.substr(start, length);
+  FTail = text.substr(start + length);
+  FSelectionAtCaret = true;
+  if (FRegExpr.Compiled()) Feed(FHead);
+  return length > 0;
+}
+
+void TcxMaskEditRegExprMode::PutBackSelection() {
+  if (FSelectionAtCaret) {
+    FTail = FSelection + FTail;
+  } else {
+    for (Char c : FSelection) {
+      if (!FRegExpr.Advance(c)) break;
+      FHead += c;
+    }
+  }
+  FSelection.clear();
+}
+
 void TcxMaskEditRegExprMode::SplitAtSelection(String& AHead, String& ATail) const {
   AHead = Edit()->Text().substr(0, Edit()->SelStart());
   ATail = Edit()->Text().substr(Edit()->SelStart() + Edit()->SelLength());
@@ -238,13 +329,16 @@ bool TcxMaskEditRegExprMode::TypeInto(String& AHead, String&, Char& AChar) {
 }
 
 bool TcxMaskEditRegExprMode::TypeChar(Char& AChar) {
-  String head, tail;
-  SplitAtSelection(head, tail);
+  TakeSelection();
+  String head = FHead, tail = FTail;
   if (IsSurrogate(AChar) || !TypeInto(head, tail, AChar)) {
+    PutBackSelection();
     Refuse();
     return false;
   }
+  FSelection.clear();
   ShowSplit(head, tail);
+  Split();
   return false;
 }
 
@@ -362,6 +456,13 @@ bool TcxMaskEditRegExprExMode::TypeInto(String& AHead, String& ATail, Char& ACha
   // Forced characters already standing at the caret are not doubled.
   if (ATail.compare(0, added.size(), added) == 0) ATail.erase(0, added.size());
   return true;
+}
+
+void TcxMaskEditRegExprExMode::PutBackSelection() {
+  const bool autoAdvance = FRegExpr.AutoAdvance();
+  FRegExpr.SetAutoAdvance(false);
+  TcxMaskEditRegExprMode::PutBackSelection();
+  FRegExpr.SetAutoAdvance(autoAdvance);
 }
 
 bool TcxMaskEditRegExprExMode::Backspace() {
@@ -588,6 +689,7 @@ void TcxMaskEditModel::SetText(const String& AText) {
   // The standard mode shows its picture for an empty text too.
   const bool empty = AText.empty() && FMode->Kind() != emkStandard;
   TcxTextEditModel::SetText(empty ? FMode->EmptyText() : FMode->FormatText(AText));
+  FMode->ReplaceText(Text());
   if (FMode->Kind() == emkStandard) FMode->Home(false);
 }
 
@@ -671,10 +773,14 @@ bool TcxMaskEditModel::ClearSelection() {
 void TcxMaskEditModel::PasteText(const String& AText) {
   if (!FMode) return TcxTextEditModel::PasteText(AText);
   if (ReadOnly() || AText.empty()) return;
+  FMode->SetClipboardTextLength(static_cast<Integer>(AText.size()));
+  FMode->BeforePaste();
   // The regular-expression modes insert; the pasted text replaces the
   // selection first.
   if (FMode->Kind() != emkStandard && SelLength() > 0) FMode->Delete();
   CommitText(AText);
+  FMode->SetClipboardTextLength(0);
+  FMode->AfterPaste();
 }
 
 // ---------------------------------------------------------------------------
@@ -687,8 +793,35 @@ std::unique_ptr<TcxTextEditModel> TcxCustomMaskEdit::CreateModel(TcxCustomTextEd
 }
 
 void TcxCustomMaskEdit::PropertiesChanged(TObject* Sender) {
-  if (!IsDestroying()) MaskModel()->PropertiesChanged();
+  if (!IsDestroying()) {
+    MaskModel()->PropertiesChanged();
+    ApplyEmptyValue();
+  }
   TcxCustomTextEdit::PropertiesChanged(Sender);
+}
+
+void TcxCustomMaskEdit::ApplyEmptyValue() {
+  TcxMaskEditCustomMode* mode = MaskModel()->Mode();
+  if (!mode || VarIsNull(EditValue())) return;
+  if (mode->ApplyEmptyValue() && VarToStr(EditValue()) != mode->EmptyText()) ApplyEditValue(Variant(mode->EmptyText()));
+}
+
+void TcxCustomMaskEdit::DoEnter() {
+  TcxCustomTextEdit::DoEnter();
+  HandleEnter();
+}
+
+void TcxCustomMaskEdit::HandleEnter() {
+  if (MaskModel()->Mode() && ActiveProperties()->AutoSelect()) MaskModel()->Mode()->SelectForEntry();
+}
+
+void TcxCustomMaskEdit::DblClick() {
+  TcxCustomTextEdit::DblClick();
+  if (!IsDestroying()) HandleDblClick();
+}
+
+void TcxCustomMaskEdit::HandleDblClick() {
+  if (MaskModel()->Mode()) MaskModel()->Mode()->SelectForEntry();
 }
 
 void TcxCustomMaskEdit::UpdateDisplayValue() {

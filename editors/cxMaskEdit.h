@@ -67,14 +67,36 @@ public:
   virtual bool End(bool AShift) = 0;
   virtual bool Left(bool AShift) = 0;
   virtual bool Right(bool AShift) = 0;
+  // Around a clipboard paste of ClipboardTextLength characters.
+  virtual void BeforePaste() {}
+  virtual void AfterPaste() {}
+  // The editor is entered with AutoSelect, or double-clicked.
+  virtual void SelectForEntry() {}
+  // The editor's text was replaced by AText from outside the keys.
+  virtual void ReplaceText(const String&) {}
+  // The editor shows its value formatted by the mask.
+  virtual void ShowValue();
+  // When a refresh is due (a new mask) and the editor's text holds no
+  // value, true: the edit value is to become the mode's EmptyText.
+  virtual bool ApplyEmptyValue();
+  // The properties the mode works for: the editor's active ones, or
+  // without an editor the ones it was made for.
+  TcxCustomMaskEditProperties* GetProperties() const;
+  Integer ClipboardTextLength() const { return FClipboardTextLength; }
+  void SetClipboardTextLength(Integer Value) { FClipboardTextLength = Value; }
+  bool NeedUpdateEditValue() const { return FNeedUpdateEditValue; }
 
 protected:
-  TcxCustomMaskEditProperties* Properties() const { return FProperties; }
+  TcxCustomMaskEditProperties* Properties() const { return GetProperties(); }
   TcxMaskEditModel* Edit() const { return FEdit; }
   // A refused key: beeps when BeepOnError is set.
   void Refuse();
 
   String FMask;
+  Integer FClipboardTextLength = 0;
+  // Set by a new mask: the empty value an empty editor holds is the new
+  // mask's (ApplyEmptyValue).
+  bool FNeedUpdateEditValue = false;
 
 private:
   TcxMaskEditModel* FEdit;
@@ -104,7 +126,15 @@ public:
   const TcxStandardMask& StandardMask() const { return FStandardMask; }
   // The character a deleted place at APos gets: the mask's blank; 0 for a
   // place that keeps its character.
-  virtual Char BlankCharAt(Integer) const { return FStandardMask.Blank(); }
+  virtual Char BlankCharAt(Integer) const { return BlankChar(); }
+  // The mask's blank character.
+  Char BlankChar() const { return FStandardMask.Blank(); }
+  // Selects as many characters from the caret as the pasted text has.
+  void BeforePaste() override;
+  // The caret after the pasted characters, inside the text and off a literal.
+  void AfterPaste() override;
+  // Selects the character at the caret.
+  void ReplaceText(const String& AText) override;
 
 private:
   bool IsLiteral(Integer APos) const;
@@ -133,8 +163,32 @@ public:
   bool End(bool AShift) override;
   bool Left(bool AShift) override;
   bool Right(bool AShift) override;
+  // The engine consumes the tail: head = the whole text.
+  void SelectForEntry() override;
+  // Re-splits the new text at the caret (after a paste, at the caret plus
+  // the pasted length).
+  void ReplaceText(const String& AText) override;
+  // Shows the value with the caret at the end, the engine fed with it.
+  void ShowValue() override;
+  // An empty editor keeps no value of its own here.
+  bool ApplyEmptyValue() override { return false; }
+  // Takes the selection out of the text: one that begins at the caret from
+  // the front of the tail, one that ends at the caret from the end of the
+  // head (the engine stepping back over it). False: nothing selected.
+  virtual bool TakeSelection();
+  // Puts a taken selection back where it came from (onto the head with the
+  // engine advanced over it again).
+  virtual void PutBackSelection();
+  // The text split at the caret: the head is what the engine has consumed.
+  const String& Head() const { return FHead; }
+  const String& Tail() const { return FTail; }
+  const String& Selection() const { return FSelection; }
+  bool SelectionAtCaret() const { return FSelectionAtCaret; }
+  const TcxRegExpr& RegExpr() const { return FRegExpr; }
 
 protected:
+  // Splits the editor's text at the caret: the engine fed with the head.
+  void Split();
   // Restarts the engine and feeds AText; false when a character does not fit.
   bool Feed(const String& AText);
   // Shows AHead + ATail with the caret after AHead; a tail that no longer
@@ -148,6 +202,10 @@ protected:
   virtual bool TypeInto(String& AHead, String& ATail, Char& AChar);
 
   TcxRegExpr FRegExpr;
+  String FHead;
+  String FTail;
+  String FSelection;
+  bool FSelectionAtCaret = false;
 };
 
 class TcxMaskEditRegExprExMode : public TcxMaskEditRegExprMode {
@@ -162,6 +220,11 @@ public:
   bool Delete() override;
   bool Left(bool AShift) override;
   bool Right(bool AShift) override;
+  // As the parent, the engine then stepping back over forced characters
+  // that the put-back selection brought in.
+  void PutBackSelection() override;
+  // An empty editor takes the forced prefix as its value.
+  bool ApplyEmptyValue() override { return TcxMaskEditCustomMode::ApplyEmptyValue(); }
 
 protected:
   bool TypeInto(String& AHead, String& ATail, Char& AChar) override;
@@ -306,8 +369,19 @@ public:
   void UpdateDisplayValue() override;
 
 protected:
+  // A kind with another inner edit passes its maker.
+  TcxCustomMaskEdit(TComponent* AOwner, bool AIsInplace, TInnerEditFactory ACreateInner)
+      : TcxCustomTextEdit(AOwner, AIsInplace, ACreateInner) {}
   std::unique_ptr<TcxTextEditModel> CreateModel(TcxCustomTextEditProperties* AProperties) override;
   void InternalSetDisplayValue(const Variant& Value) override;
+  // With a mask and a value, the mode's ApplyEmptyValue; a changed text
+  // becomes the edit value.
+  void ApplyEmptyValue();
+  void DoEnter() override;
+  void DblClick() override;
+  // Entering with AutoSelect and a double click: the mode's SelectForEntry.
+  virtual void HandleEnter();
+  virtual void HandleDblClick();
 };
 
 class TcxMaskEdit : public TcxCustomMaskEdit {

@@ -190,31 +190,93 @@ using TcxRegExprPlusQuantifier = TcxRegExprQuantifierOf<false, true>;
 
 // ---- States -----------------------------------------------------------------------------
 
-class TcxRegExprSimpleState;
+TcxRegExprStatesPtr TcxRegExprState::StatesAccepting(Char&, bool) { return std::make_unique<TcxRegExprStates>(); }
 
-// A state of the automaton with its follow links (referenced, not owned).
-class TcxRegExprState {
-public:
-  virtual ~TcxRegExprState() = default;
-  virtual TcxRegExprSimpleState* AsSimple() { return nullptr; }
+std::unique_ptr<TcxRegExprState> TcxRegExprState::Copy() const { return std::make_unique<TcxRegExprState>(); }
 
-  std::vector<TcxRegExprState*> Follow;
-  // Stamp of the last walk that reached this state.
-  std::uint64_t Mark = 0;
-};
+void TcxRegExprState::Expand(TcxRegExprStates& AStates) { AStates.Add(this); }
 
-// One position of the pattern: a matching item (none for the start state).
-class TcxRegExprSimpleState : public TcxRegExprState {
-public:
-  explicit TcxRegExprSimpleState(std::unique_ptr<TcxRegExprItem> AItem) : Item(std::move(AItem)) {}
-  TcxRegExprSimpleState* AsSimple() override { return this; }
+TcxRegExprSimpleState::TcxRegExprSimpleState(std::unique_ptr<TcxRegExprItem> AItem) : Item(std::move(AItem)) {}
 
-  std::unique_ptr<TcxRegExprItem> Item;
-  bool Final = false;
-};
+TcxRegExprSimpleState::~TcxRegExprSimpleState() = default;
 
-// Entry or exit of a block: transparent, never part of a current set.
-class TcxRegExprBlockState : public TcxRegExprState {};
+TcxRegExprStatesPtr TcxRegExprSimpleState::StatesAccepting(Char& AChar, bool ACaseInsensitive) {
+  auto Result = std::make_unique<TcxRegExprStates>();
+  if (Item && Item->Matches(AChar, ACaseInsensitive)) Result->Add(this);
+  return Result;
+}
+
+std::unique_ptr<TcxRegExprState> TcxRegExprSimpleState::Copy() const {
+  return std::make_unique<TcxRegExprSimpleState>(Item ? Item->Copy() : nullptr);
+}
+
+TcxRegExprStatesPtr TcxRegExprBlockState::StatesAccepting(Char& AChar, bool ACaseInsensitive) {
+  // The follow list's states, looked through once, each asked in turn.
+  TcxRegExprStates Followers;
+  Expand(Followers);
+  auto Result = std::make_unique<TcxRegExprStates>();
+  for (Integer I = 0; I < Followers.Count(); ++I) Result->AddAll(Followers[I]->StatesAccepting(AChar, ACaseInsensitive));
+  return Result;
+}
+
+void TcxRegExprBlockState::Expand(TcxRegExprStates& AStates) {
+  if (!AStates.Pass(this)) return;
+  for (TcxRegExprState* F : Follow) F->Expand(AStates);
+}
+
+void TcxRegExprStates::Add(TcxRegExprState* AState) {
+  if (FMembers.insert(AState).second) FItems.push_back(AState);
+}
+
+void TcxRegExprStates::AddAll(TcxRegExprStatesPtr AStates) {
+  if (!AStates) return;
+  for (TcxRegExprState* S : AStates->FItems) Add(S);
+}
+
+TcxRegExprState* TcxRegExprStates::Items(Integer AIndex) const {
+  if (AIndex < 0 || AIndex >= Count()) throw EListError(u"List index out of bounds (" + DecimalText(AIndex) + u")");
+  return FItems[static_cast<size_t>(AIndex)];
+}
+
+TcxRegExprStatesPtr TcxRegExprStates::Step(Char& AChar, bool ACaseInsensitive) const {
+  // Equal to the union of StatesAccepting over every follower: the
+  // followers are expanded into one set first, so that pseudo-states shared
+  // by several members are looked through once.
+  TcxRegExprStatesPtr Followers = FollowSet();
+  auto Result = std::make_unique<TcxRegExprStates>();
+  for (TcxRegExprState* S : Followers->FItems) Result->AddAll(S->StatesAccepting(AChar, ACaseInsensitive));
+  return Result;
+}
+
+TcxRegExprStatesPtr TcxRegExprStates::FollowSet() const {
+  auto Result = std::make_unique<TcxRegExprStates>();
+  for (TcxRegExprState* S : FItems)
+    for (TcxRegExprState* F : S->Follow) F->Expand(*Result);
+  return Result;
+}
+
+bool TcxRegExprStates::ContainsFinal() const {
+  return std::any_of(FItems.begin(), FItems.end(), [](TcxRegExprState* S) {
+    const TcxRegExprSimpleState* Simple = S->AsSimple();
+    return Simple && Simple->Final;
+  });
+}
+
+bool TcxRegExprStates::ForcedChar(Char& AChar) const {
+  if (FItems.empty()) return false;
+  Char First = 0;
+  for (size_t I = 0; I < FItems.size(); ++I) {
+    const TcxRegExprSimpleState* Simple = FItems[I]->AsSimple();
+    Char c = 0;
+    if (!Simple || !Simple->Item || !Simple->Item->StandsFor(c)) return false;
+    if (I == 0)
+      First = c;
+    else if (c != First)
+      return false;
+  }
+  AChar = First;
+  return true;
+}
 
 // ---- Parse tree -------------------------------------------------------------------------
 
@@ -835,11 +897,12 @@ private:
 
 // ---- Automaton ----------------------------------------------------------------------------
 
-// The current set of states and the history of earlier sets are kept in one
-// array: every set is a segment of it, the current set is the last one.
+// A plain set simulation: the current set, and the history of earlier sets
+// for stepping back.
 class TcxRegExprAutomat {
 public:
-  explicit TcxRegExprAutomat(TcxRegExprParserAlts&& ATree) : FTree(std::move(ATree)), FStart(nullptr) {
+  TcxRegExprAutomat(TcxRegExprParserAlts&& ATree, TcxRegExpr* AOwner)
+      : FTree(std::move(ATree)), FStart(nullptr), FOwner(AOwner) {
     LinkAlts(FTree);
     MarkFinalAlts(FTree);
     for (auto& Alt : FTree) LinkToLeading(&FStart, Alt);
@@ -848,128 +911,69 @@ public:
   }
 
   bool Advance(Char& AChar, bool ACaseInsensitive) {
-    const size_t NewStart = FStore.size();
-    ForEachFollower([&](TcxRegExprSimpleState* S) {
-      if (S->Item->Matches(AChar, ACaseInsensitive)) FStore.push_back(S);
-    });
-    return Enter(NewStart);
+    TcxRegExprStatesPtr Next = FCurrent->Step(AChar, ACaseInsensitive);
+    if (Next->Count() == 0) return false;
+    Enter(std::move(Next));
+    return true;
   }
 
   bool StepBack() {
     if (FHistory.empty()) return false;
-    FStore.resize(FCurrent);
-    FCurrent = FHistory.back();
+    FCurrent = std::move(FHistory.back());
     FHistory.pop_back();
     return true;
   }
 
   void Restart() {
-    FStore.assign(1, &FStart);
     FHistory.clear();
-    FCurrent = 0;
+    FCurrent = std::make_unique<TcxRegExprStates>();
+    FCurrent->Add(&FStart);
   }
 
-  bool IsComplete() const { return IsComplete(FCurrent, FStore.size()); }
-  bool AtStart() const { return FStore[FCurrent] == &FStart; }
+  bool IsComplete() const { return FCurrent->ContainsFinal(); }
+  bool AtStart() const { return FCurrent->Count() > 0 && (*FCurrent)[0] == &FStart; }
 
-  // The forced character that follows the current set, or false when the
-  // next position leaves a choice; nothing changes.
-  bool NextForced(Char& AChar) {
-    const size_t Scratch = FStore.size();
-    ForEachFollower([&](TcxRegExprSimpleState* S) { FStore.push_back(S); });
-    const bool Result = ForcedChar(Scratch, FStore.size(), AChar);
-    FStore.resize(Scratch);
-    return Result;
-  }
-
-  // Advances over one forced character: answers it, or false when the next
-  // position leaves a choice.
-  bool AdvanceForced(Char& AChar) {
-    const size_t NewStart = FStore.size();
-    ForEachFollower([&](TcxRegExprSimpleState* S) { FStore.push_back(S); });
-    if (!ForcedChar(NewStart, FStore.size(), AChar)) {
-      FStore.resize(NewStart);
-      return false;
+  // Advances over the characters the pattern leaves no choice about, up to
+  // a complete match; the owner's event comes before each is taken. False
+  // when a handler cleared or recompiled the engine.
+  bool AdvanceOverForced() {
+    while (!IsComplete()) {
+      TcxRegExprStatesPtr Next = FCurrent->FollowSet();
+      Char c = 0;
+      if (!Next->ForcedChar(c)) return true;
+      if (!FOwner->FireForcedCharAdded(this, c)) return false;
+      Enter(std::move(Next));
     }
-    return Enter(NewStart);
+    return true;
   }
 
-  // True when the last character consumed was forced and the set before it
-  // was incomplete with only that character to follow, so that stepping back
-  // removes a character the engine inserted.
-  bool CanStepBackOverForced() {
+  // Steps back over trailing forced characters: while the last character
+  // consumed was forced, and the set before it was incomplete with only
+  // that character to follow. False when a handler cleared or recompiled
+  // the engine.
+  bool StepBackOverForced() {
     Char c = 0;
-    if (FHistory.empty() || !ForcedChar(FCurrent, FStore.size(), c)) return false;
-    const size_t Previous = FHistory.back();
-    if (IsComplete(Previous, FCurrent)) return false;
-    const size_t Scratch = FStore.size();
-    ForEachFollower(Previous, FCurrent, [&](TcxRegExprSimpleState* S) { FStore.push_back(S); });
-    const bool Result = ForcedChar(Scratch, FStore.size(), c);
-    FStore.resize(Scratch);
-    return Result;
+    while (FCurrent->ForcedChar(c) && !FHistory.empty()) {
+      const TcxRegExprStates& Previous = *FHistory.back();
+      Char Before = 0;
+      if (Previous.ContainsFinal() || !Previous.FollowSet()->ForcedChar(Before)) return true;
+      if (!FOwner->FireForcedCharRemoved(this)) return false;
+      StepBack();
+    }
+    return true;
   }
 
 private:
-  bool IsComplete(size_t ABegin, size_t AEnd) const {
-    return std::any_of(FStore.begin() + ABegin, FStore.begin() + AEnd,
-                       [](TcxRegExprSimpleState* S) { return S->Final; });
-  }
-
-  // Calls AProc for every simple state that follows a state of the current
-  // set, looking through block pseudo-states. Each state is reached at most
-  // once per walk, so loops made only of pseudo-states end.
-  template <class F>
-  void ForEachFollower(F AProc) {
-    ForEachFollower(FCurrent, FStore.size(), AProc);
-  }
-  template <class F>
-  void ForEachFollower(size_t ABegin, size_t AEnd, F AProc) {
-    const std::uint64_t Mark = ++FMark;
-    for (size_t I = ABegin; I < AEnd; ++I) {
-      const auto& Follow = FStore[I]->Follow;
-      for (auto It = Follow.rbegin(); It != Follow.rend(); ++It) FStack.push_back(*It);
-      while (!FStack.empty()) {
-        TcxRegExprState* S = FStack.back();
-        FStack.pop_back();
-        if (S->Mark == Mark) continue;
-        S->Mark = Mark;
-        if (TcxRegExprSimpleState* Simple = S->AsSimple())
-          AProc(Simple);
-        else
-          for (auto It = S->Follow.rbegin(); It != S->Follow.rend(); ++It) FStack.push_back(*It);
-      }
-    }
-  }
-
-  // Whether the set from AStart to AEnd stands for one character only.
-  bool ForcedChar(size_t AStart, size_t AEnd, Char& AChar) const {
-    if (AStart >= AEnd) return false;
-    for (size_t I = AStart; I < AEnd; ++I) {
-      Char c = 0;
-      if (!FStore[I]->Item || !FStore[I]->Item->StandsFor(c)) return false;
-      if (I == AStart)
-        AChar = c;
-      else if (c != AChar)
-        return false;
-    }
-    return true;
-  }
-
-  // Makes the set from ANewStart current (false and dropped when empty).
-  bool Enter(size_t ANewStart) {
-    if (FStore.size() == ANewStart) return false;
-    FHistory.push_back(FCurrent);
-    FCurrent = ANewStart;
-    return true;
+  void Enter(TcxRegExprStatesPtr ANext) {
+    FHistory.push_back(std::move(FCurrent));
+    FCurrent = std::move(ANext);
   }
 
   TcxRegExprParserAlts FTree;
   TcxRegExprSimpleState FStart;
-  std::vector<TcxRegExprSimpleState*> FStore;
-  std::vector<size_t> FHistory;  // start of each earlier set
-  size_t FCurrent = 0;           // start of the current set
-  std::vector<TcxRegExprState*> FStack;
-  std::uint64_t FMark = 0;
+  TcxRegExprStatesPtr FCurrent;
+  std::vector<TcxRegExprStatesPtr> FHistory;
+  TcxRegExpr* FOwner;
 };
 
 // ---- Errors -------------------------------------------------------------------------------
@@ -994,8 +998,38 @@ TcxRegExpr::~TcxRegExpr() = default;
 void TcxRegExpr::Clear() {
   FSource.clear();
   FErrors.Clear();
+  // While an event runs, the automaton that fired it is still working.
+  if (FFiring > 0 && FAutomat) FRetired.push_back(std::move(FAutomat));
   FAutomat.reset();
   FCompiled = false;
+}
+
+bool TcxRegExpr::FireForcedCharAdded(const TcxRegExprAutomat* AAutomat, Char AChar) {
+  ++FFiring;
+  try {
+    OnForcedCharAdded(AChar);
+  } catch (...) {
+    --FFiring;
+    throw;
+  }
+  --FFiring;
+  return FAutomat.get() == AAutomat;
+}
+
+bool TcxRegExpr::FireForcedCharRemoved(const TcxRegExprAutomat* AAutomat) {
+  ++FFiring;
+  try {
+    OnForcedCharRemoved();
+  } catch (...) {
+    --FFiring;
+    throw;
+  }
+  --FFiring;
+  return FAutomat.get() == AAutomat;
+}
+
+void TcxRegExpr::FreeRetired() {
+  if (FFiring == 0) FRetired.clear();
 }
 
 void TcxRegExpr::RaiseErrors() { throw EcxRegExprError(FErrors); }
@@ -1023,7 +1057,7 @@ void TcxRegExpr::Compile(const String& ASource) {
   if (FErrors.Count() > 0) RaiseErrors();
   TcxRegExprParserAlts Tree = TcxRegExprParser(Lexems, FErrors).Run();
   if (FErrors.Count() > 0) RaiseErrors();
-  FAutomat = std::make_unique<TcxRegExprAutomat>(std::move(Tree));
+  FAutomat = std::make_unique<TcxRegExprAutomat>(std::move(Tree), this);
   FCompiled = true;
   if (FAutoAdvance) AdvanceOverForced();
 }
@@ -1033,15 +1067,11 @@ void TcxRegExpr::CheckCompiled() const {
 }
 
 void TcxRegExpr::AdvanceOverForced() {
-  Char c = 0;
   // The event comes before the engine takes the character, so a handler sees
   // the engine as it was. A handler that clears or recompiles the engine
   // ends the walk.
-  while (FAutomat && !FAutomat->IsComplete() && FAutomat->NextForced(c)) {
-    const TcxRegExprAutomat* Automat = FAutomat.get();
-    OnForcedCharAdded(c);
-    if (FAutomat.get() != Automat || !FAutomat->AdvanceForced(c)) return;
-  }
+  if (FAutomat) FAutomat->AdvanceOverForced();
+  FreeRetired();
 }
 
 bool TcxRegExpr::Advance(Char& AChar) {
@@ -1053,12 +1083,11 @@ bool TcxRegExpr::Advance(Char& AChar) {
 
 bool TcxRegExpr::StepBack() {
   CheckCompiled();
-  if (FAutoAdvance)
-    while (FAutomat->CanStepBackOverForced()) {
-      OnForcedCharRemoved();
-      if (!FAutomat) return false;  // cleared by the handler
-      FAutomat->StepBack();
-    }
+  if (FAutoAdvance) {
+    const bool Kept = FAutomat->StepBackOverForced();
+    FreeRetired();
+    if (!Kept) return false;  // cleared or recompiled by the handler
+  }
   return FAutomat->StepBack();
 }
 

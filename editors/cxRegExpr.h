@@ -14,6 +14,7 @@
 // blocks, "|" alternatives, "* + ?" and "{n}", "{n,}", "{n,m}" quantifiers,
 // and "\1".."\9" repeating the pattern of an earlier block.
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/rtl/events.h"
@@ -59,9 +60,12 @@ inline constexpr TResourceString scxRegExprPlusQuantifierNotAllowed{
 
 // Limits that keep a hostile pattern from exhausting memory or the stack:
 // the number of character positions after counts and references are
-// expanded, and the nesting depth of blocks.
+// expanded, and the nesting depth of blocks. A count nests one optional
+// block per optional copy ("x{0,255}" nests 254), so the depth leaves room
+// for length masks of several hundred characters; compiling, copying and
+// stepping recurse once per level.
 inline constexpr Integer cxRegExprMaxPositions = 2000;
-inline constexpr Integer cxRegExprMaxDepth = 200;
+inline constexpr Integer cxRegExprMaxDepth = 1000;
 
 // ---- Errors ---------------------------------------------------------------------------
 
@@ -102,6 +106,91 @@ public:
 
 private:
   TcxRegExprErrors FErrors;
+};
+
+// ---- The automaton's states -----------------------------------------------------------
+// Every matching position of the pattern is a simple state; the entry and
+// exit of a block are transparent pseudo-states that no current set holds.
+// Follow links are references: the parse tree owns the states.
+
+class TcxRegExprItem;
+class TcxRegExprSimpleState;
+class TcxRegExprStates;
+using TcxRegExprStatesPtr = std::unique_ptr<TcxRegExprStates>;
+
+class TcxRegExprState {
+public:
+  TcxRegExprState() = default;
+  virtual ~TcxRegExprState() = default;
+  TcxRegExprState(const TcxRegExprState&) = delete;
+  TcxRegExprState& operator=(const TcxRegExprState&) = delete;
+
+  // The states reached by consuming AChar at this state; with
+  // ACaseInsensitive the character may come back in the pattern's case.
+  virtual TcxRegExprStatesPtr StatesAccepting(Char& AChar, bool ACaseInsensitive);
+  // A new state of the same class: no follow links, not final.
+  virtual std::unique_ptr<TcxRegExprState> Copy() const;
+  // Adds the simple states this state stands for to AStates.
+  virtual void Expand(TcxRegExprStates& AStates);
+  virtual TcxRegExprSimpleState* AsSimple() { return nullptr; }
+
+  std::vector<TcxRegExprState*> Follow;
+};
+
+// One position: a matching item (none for the start state).
+class TcxRegExprSimpleState : public TcxRegExprState {
+public:
+  explicit TcxRegExprSimpleState(std::unique_ptr<TcxRegExprItem> AItem);
+  ~TcxRegExprSimpleState() override;
+  // Itself when its item matches AChar, else empty.
+  TcxRegExprStatesPtr StatesAccepting(Char& AChar, bool ACaseInsensitive) override;
+  // With a copy of the item.
+  std::unique_ptr<TcxRegExprState> Copy() const override;
+  TcxRegExprSimpleState* AsSimple() override { return this; }
+
+  std::unique_ptr<TcxRegExprItem> Item;
+  bool Final = false;
+};
+
+// The entry or exit of a block: it stands for what follows it.
+class TcxRegExprBlockState : public TcxRegExprState {
+public:
+  // The union over the follow list.
+  TcxRegExprStatesPtr StatesAccepting(Char& AChar, bool ACaseInsensitive) override;
+  std::unique_ptr<TcxRegExprState> Copy() const override { return std::make_unique<TcxRegExprBlockState>(); }
+  // The union of the follow list's expansions; a loop made only of
+  // pseudo-states is walked once.
+  void Expand(TcxRegExprStates& AStates) override;
+};
+
+// A set of state references in the order added. A state already in the set
+// is not added again, so that sets stay small where the pattern loops.
+class TcxRegExprStates {
+public:
+  void Add(TcxRegExprState* AState);
+  // Appends the states of AStates, which is freed.
+  void AddAll(TcxRegExprStatesPtr AStates);
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  // Raises EListError when AIndex is out of range.
+  TcxRegExprState* Items(Integer AIndex) const;
+  TcxRegExprState* operator[](Integer AIndex) const { return Items(AIndex); }
+  // The states reached from this set by consuming AChar.
+  TcxRegExprStatesPtr Step(Char& AChar, bool ACaseInsensitive) const;
+  // The simple states that may come next.
+  TcxRegExprStatesPtr FollowSet() const;
+  // Some member is a final simple state: the input so far is a match.
+  bool ContainsFinal() const;
+  // True, with the character, when the set is not empty and every member
+  // stands for the same one character (a literal or a separator).
+  bool ForcedChar(Char& AChar) const;
+  // Records a pseudo-state being expanded into this set: false when it has
+  // been already.
+  bool Pass(const TcxRegExprState* AState) { return FPassed.insert(AState).second; }
+
+private:
+  std::vector<TcxRegExprState*> FItems;
+  std::unordered_set<const TcxRegExprState*> FMembers;
+  std::unordered_set<const TcxRegExprState*> FPassed;
 };
 
 // ---- The engine -----------------------------------------------------------------------
@@ -163,13 +252,23 @@ public:
   TcxRegExprForcedCharRemovedEvent OnForcedCharRemoved;
 
 private:
+  friend class TcxRegExprAutomat;
   void CheckCompiled() const;
   [[noreturn]] void RaiseErrors();
   void AdvanceOverForced();
+  // Fire the events for AAutomat; false when a handler cleared or
+  // recompiled the engine (AAutomat is then kept alive until the outermost
+  // call returns).
+  bool FireForcedCharAdded(const TcxRegExprAutomat* AAutomat, Char AChar);
+  bool FireForcedCharRemoved(const TcxRegExprAutomat* AAutomat);
+  // Frees automata a handler replaced, once no event is running.
+  void FreeRetired();
 
   String FSource;
   TcxRegExprErrors FErrors;
   std::unique_ptr<TcxRegExprAutomat> FAutomat;
+  std::vector<std::unique_ptr<TcxRegExprAutomat>> FRetired;
+  Integer FFiring = 0;
   bool FCompiled = false;
   bool FAutoAdvance = false;
   bool FCaseInsensitive = false;

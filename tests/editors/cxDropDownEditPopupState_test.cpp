@@ -253,10 +253,14 @@ TEST(cxDropDownEditPopupState, ImmediatePostStoresAtAcceptOrWhenThePopupHasClose
     EXPECT_EQ(f.Edit->Text(), kItems[2]);
     ASSERT_EQ(f.Edit->Binding()->PopupOpenAtStore.size(), 1u);
     EXPECT_EQ(f.Edit->Binding()->PopupOpenAtStore[0], !atClose);
-    // Escape takes nothing, so nothing is posted at close either.
+    // Escape takes nothing: posting at accept posts nothing, posting at
+    // close posts the unchanged value once.
     f.Open();
     f.Key(VK_ESCAPE);
-    EXPECT_EQ(f.Edit->Binding()->PopupOpenAtStore.size(), 1u);
+    EXPECT_FALSE(f.Edit->HasOpenPopup());
+    EXPECT_EQ(f.Edit->Text(), kItems[2]);
+    ASSERT_EQ(f.Edit->Binding()->PopupOpenAtStore.size(), atClose ? 2u : 1u);
+    EXPECT_FALSE(f.Edit->Binding()->PopupOpenAtStore.back() && atClose);
   }
 }
 
@@ -505,6 +509,7 @@ TEST(cxDropDownEditPopupState, AnOpenPopupKeepsTheEditorFocusedAndItsHintsAway) 
 
 TEST(cxDropDownEditPopupState, ReleasingAltAloneTakesBackAQueuedCharacter) {
   TLookupFixture f;
+  EXPECT_NE(dynamic_cast<TcxCustomDropDownInnerEdit*>(f.Edit->InnerEdit()), nullptr);
   f.Edit->SetEditValue(String(u"岩"));
   f.Edit->SetSelection(1, 0);
   HWND inner = f.Edit->InnerEdit()->Handle();

@@ -3,12 +3,18 @@
 // dragging the grip; the close button; and a picture of a sized popup.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "../platform/gui/guitestutil.h"
 #include "editors/cxDropDownEdit.h"
+#include "foundation/qzThemeManager.h"
+#include "foundation/qzUxTheme.h"
+#include "platform/rtl/encoding.h"
 #include "platform/gui/application.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/forms.h"
@@ -92,6 +98,85 @@ TEST(cxEditPopupWindowViewInfo, MinimumSizeKeepsRoomForCloseButtonAndGrip) {
   vi.Calculate();
   EXPECT_EQ(vi.SysPanelHeight, 30);
   EXPECT_EQ(vi.ClientRect.Bottom, 150 - 3 - 31);
+}
+
+// A theme whose close-button and size-grip parts are 30 x 30 and that
+// records what is drawn through it.
+struct TPanelTheme {
+  std::map<HTHEME, std::string> Classes;
+  std::vector<std::tuple<std::string, Integer, Integer, TRect>> Draws;
+  HTHEME Next = 700;
+} GPanelTheme;
+
+HTHEME PanelThemeOpen(HWND, const Char* AClassList) {
+  GPanelTheme.Classes[GPanelTheme.Next] = StringToUTF8(AClassList);
+  return GPanelTheme.Next++;
+}
+HRESULT PanelThemeClose(HTHEME) { return S_OK; }
+bool PanelThemeActive() { return true; }
+HRESULT PanelThemePartSize(HTHEME, HDC, Integer, Integer, const TRect*, THEMESIZE, TSize* ASize) {
+  *ASize = TSize{30, 30};
+  return S_OK;
+}
+HRESULT PanelThemeDraw(HTHEME ATheme, HDC, Integer APart, Integer AState, const TRect* ARect, const TRect*) {
+  GPanelTheme.Draws.emplace_back(GPanelTheme.Classes[ATheme], APart, AState, *ARect);
+  return S_OK;
+}
+bool PanelThemeTransparent(HTHEME, Integer, Integer) { return false; }
+
+struct TPanelThemeScope {
+  TPanelThemeScope() {
+    GPanelTheme = TPanelTheme{};
+    auto library = std::make_unique<TqzThemeLibrary>();
+    library->AddProc("OpenThemeData", &PanelThemeOpen);
+    library->AddProc("CloseThemeData", &PanelThemeClose);
+    library->AddProc("IsThemeActive", &PanelThemeActive);
+    library->AddProc("GetThemePartSize", &PanelThemePartSize);
+    library->AddProc("DrawThemeBackground", &PanelThemeDraw);
+    library->AddProc("IsThemeBackgroundPartiallyTransparent", &PanelThemeTransparent);
+    qzThemeManagerFinalize();
+    qzUxThemeInitialize(5, 1, std::move(library));
+    qzThemeManagerInitialize();
+  }
+  ~TPanelThemeScope() {
+    qzThemeManagerFinalize();
+    qzUxThemeFinalize();
+    qzUxThemeInitialize();
+    qzThemeManagerInitialize();
+  }
+};
+
+// With a theme the panel is as tall as its parts, the grip is the themed
+// grip + 2 and the close button has the themed size, 1 pixel in from the
+// side and centred in the panel; both are drawn through the theme.
+TEST(cxEditPopupWindowViewInfo, AThemedPanelTakesItsSizesAndPartsFromTheTheme) {
+  EnsureGuiRuntime();
+  TPanelThemeScope theme;
+  TLayoutCase c{"", epbsSingle, false, false, true, true, true, epgcBottomRight, {}, {}, {}};
+  auto owned = MakeViewInfo(c);
+  TcxCustomEditPopupWindowViewInfo& vi = *owned;
+  EXPECT_EQ(vi.SysPanelHeight, 30);
+  EXPECT_EQ(vi.SysPanelRect, (TRect{1, 119, 199, 149}));
+  EXPECT_EQ(vi.SizeGripRect, (TRect{167, 117, 199, 149}));
+  EXPECT_EQ(vi.CloseButtonRect, (TRect{2, 119, 32, 149}));
+  EXPECT_EQ(vi.ClientRect, (TRect{3, 3, 197, 116}));
+  // Frame 3 + 3 wide, 3 + 31 + 3 high; + close 30 + grip 32 + 10.
+  EXPECT_EQ(vi.GetMinSize(), (TSize{78, 37}));
+  // A grip on top: the close button is centred in the panel at the top.
+  c.Corner = epgcTopLeft;
+  EXPECT_EQ(MakeViewInfo(c)->CloseButtonRect, (TRect{168, 1, 198, 31}));
+
+  TBitmap picture(200, 150);
+  TcxCanvas canvas(picture.Canvas());
+  for (auto [state, themed] : {std::pair{cxbsNormal, 1}, std::pair{cxbsHot, 2}, std::pair{cxbsPressed, 3}}) {
+    SCOPED_TRACE(themed);
+    vi.CloseButtonState = state;
+    GPanelTheme.Draws.clear();
+    vi.Render(&canvas);
+    using TDraw = std::tuple<std::string, Integer, Integer, TRect>;
+    EXPECT_EQ(GPanelTheme.Draws, (std::vector<TDraw>{TDraw{"Window", 18, themed, vi.CloseButtonRect},
+                                                     TDraw{"Status", 3, 0, vi.SizeGripRect}}));
+  }
 }
 
 TEST(cxEditPopupWindowViewInfo, SizingHitTestAndCursor) {

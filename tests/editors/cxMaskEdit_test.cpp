@@ -492,3 +492,106 @@ TEST(MaskEditRegExpr, ShiftDeleteIsBackspaceWithoutASelection) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- The modes' operations ------------------------------------------------------------
+
+TEST(MaskEditModes, TheStandardModeAroundAPasteAndItsBlank) {
+  TcxMaskEditProperties properties(nullptr);
+  properties.SetEditMask(u"(000)000;1;*");
+  TcxMaskEditModel model(&properties);
+  auto* mode = static_cast<TcxMaskEditStandardMode*>(model.Mode());
+  ASSERT_NE(mode, nullptr);
+  EXPECT_EQ(mode->BlankChar(), u'*');
+  EXPECT_EQ(mode->GetProperties(), &properties);
+  // Before a paste of three characters, as many are selected from the
+  // caret; afterwards the caret stands after them, past the literal.
+  mode->SetClipboardTextLength(3);
+  mode->BeforePaste();
+  EXPECT_EQ(model.SelStart(), 1);
+  EXPECT_EQ(model.SelLength(), 3);
+  model.PasteText(u"123");
+  EXPECT_EQ(Utf8(model.Text()), "(123)***");
+  EXPECT_EQ(model.SelStart(), 5);
+  EXPECT_EQ(model.SelLength(), 1);
+  // Near the end the caret stays inside the text.
+  model.SetSelection(7, 1);
+  model.PasteText(u"9876");
+  EXPECT_EQ(Utf8(model.Text()), "(123)**9");
+  EXPECT_EQ(model.SelStart(), 7);
+}
+
+TEST(MaskEditModes, TheRegularExpressionModeKeepsHeadTailAndSelection) {
+  TcxMaskEditProperties properties(nullptr);
+  properties.SetBeepOnError(true);
+  properties.SetMaskKind(emkRegExpr);
+  properties.SetEditMask(u"\\d+");
+  TcxMaskEditModel model(&properties);
+  auto* mode = static_cast<TcxMaskEditRegExprMode*>(model.Mode());
+  ASSERT_NE(mode, nullptr);
+  RunKeyScript(model, u"12345");
+  model.SetSelection(1, 2);
+  EXPECT_TRUE(mode->TakeSelection());
+  EXPECT_EQ(Utf8(mode->Head()), "1");
+  EXPECT_EQ(Utf8(mode->Selection()), "23");
+  EXPECT_EQ(Utf8(mode->Tail()), "45");
+  EXPECT_TRUE(mode->SelectionAtCaret());
+  mode->PutBackSelection();
+  EXPECT_EQ(Utf8(mode->Tail()), "2345");
+  EXPECT_EQ(Utf8(mode->Selection()), "");
+  // A refused character over the selection puts it back: nothing changes.
+  RunKeyScript(model, u"x");
+  EXPECT_EQ(Utf8(model.Text()), "12345");
+  EXPECT_EQ(model.BeepCount(), 1);
+  EXPECT_EQ(Utf8(mode->Tail()), "2345");
+  // A taken one replaces it and the text is split at the new caret.
+  RunKeyScript(model, u"9");
+  EXPECT_EQ(Utf8(model.Text()), "1945");
+  EXPECT_EQ(Utf8(mode->Head()), "19");
+  EXPECT_EQ(Utf8(mode->Tail()), "45");
+  // Entering the editor consumes the tail; showing the value puts the
+  // caret at the end.
+  model.SetSelection(0, 0);
+  mode->SelectForEntry();
+  EXPECT_EQ(Utf8(mode->Head()), "1945");
+  EXPECT_EQ(Utf8(mode->Tail()), "");
+  model.SetSelection(1, 0);
+  mode->ShowValue();
+  EXPECT_EQ(model.SelStart(), 4);
+  EXPECT_EQ(Utf8(mode->Head()), "1945");
+  // Text from outside is split at the caret.
+  model.SetSelection(2, 0);
+  mode->ReplaceText(u"77");
+  EXPECT_EQ(Utf8(mode->Head()), "77");
+}
+
+// A new mask makes an empty editor's value the mode's empty text, once:
+// the extended mode's forced prefix, the standard mode's empty value.
+TEST(MaskEditModes, ApplyEmptyValueAnswersOnlyForANewMaskOverAnEmptyEditor) {
+  struct TCase {
+    TcxEditMaskKind Kind;
+    const char16_t* Mask;
+    const char16_t* Typed;
+    bool Applies;
+  };
+  const TCase cases[] = {
+      {emkRegExprEx, u"AB\\d", u"", true},
+      {emkRegExprEx, u"AB\\d", u"5", false},
+      {emkStandard, u"00:00", u"", true},
+      {emkStandard, u"00:00", u"12", false},
+      {emkRegExpr, u"\\d+", u"", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(Utf8(c.Mask) + " <- " + Utf8(c.Typed));
+    TcxMaskEditProperties properties(nullptr);
+    properties.SetMaskKind(c.Kind);
+    properties.SetEditMask(c.Mask);
+    TcxMaskEditModel model(&properties);
+    RunKeyScript(model, c.Typed);
+    EXPECT_EQ(model.Mode()->ApplyEmptyValue(), c.Applies);
+    EXPECT_FALSE(model.Mode()->ApplyEmptyValue());
+  }
+}
+
+}  // namespace

@@ -144,11 +144,13 @@ TEST(cxRegExprCompile, LengthMasksCompileAndMatch) {
     ASSERT_NO_THROW(R.Compile(C.Pattern));
     for (int I = 0; I < C.Max; ++I) {
       EXPECT_EQ(R.IsComplete(), I >= C.Min) << I;
-      ASSERT_TRUE(R.Advance(C.Key)) << I;
+      Char Key = C.Key;
+      ASSERT_TRUE(R.Advance(Key)) << I;
     }
     EXPECT_TRUE(R.IsComplete());
-    if (C.Max < 600) EXPECT_FALSE(R.Advance(C.Key));
-    EXPECT_FALSE(R.Advance(u'-'));
+    Char Key = C.Key, Other = u'-';
+    if (C.Max < 600) EXPECT_FALSE(R.Advance(Key));
+    EXPECT_FALSE(R.Advance(Other));
   }
 }
 
@@ -485,6 +487,53 @@ TEST(cxRegExprForcedHandlers, EventComesBeforeTheCharacterIsTaken) {
   R.Compile(u"abc");
   EXPECT_EQ(Seen, (std::vector<std::pair<char, bool>>{{'a', true}, {'b', false}, {'c', false}}));
   EXPECT_TRUE(R.IsComplete());
+}
+
+}  // namespace
+
+namespace {
+
+// The automaton's sets over hand-linked states: a plain state standing for
+// itself, a block's entry and exit linked both ways (a loop made only of
+// pseudo-states) and a second plain state behind them. (Sets of simple
+// states with their items are stepped by the engine's tests.)
+TEST(cxRegExprStates, SetOperationsOverPseudoStates) {
+  TcxRegExprState Start, Last;
+  TcxRegExprBlockState Entry, Exit;
+  Start.Follow = {&Entry};
+  Entry.Follow = {&Exit};
+  Exit.Follow = {&Entry, &Last};
+
+  TcxRegExprStates Current;
+  Current.Add(&Start);
+  Current.Add(&Start);
+  ASSERT_EQ(Current.Count(), 1);
+  EXPECT_EQ(Current[0], &Start);
+  EXPECT_THROW(Current.Items(1), EListError);
+  EXPECT_FALSE(Current.ContainsFinal());
+  Char c = u'a';
+  // A state that is no simple state stands for no character.
+  EXPECT_FALSE(Current.ForcedChar(c));
+
+  // The loop is looked through once and ends at the plain state.
+  TcxRegExprStatesPtr Follow = Current.FollowSet();
+  ASSERT_EQ(Follow->Count(), 1);
+  EXPECT_EQ((*Follow)[0], &Last);
+  TcxRegExprStates Expanded;
+  Entry.Expand(Expanded);
+  EXPECT_EQ(Expanded.Count(), 1);
+  // A plain state accepts nothing; the block state passes that on.
+  EXPECT_EQ(Entry.StatesAccepting(c, false)->Count(), 0);
+  EXPECT_EQ(Current.Step(c, false)->Count(), 0);
+
+  Current.AddAll(std::move(Follow));
+  EXPECT_EQ(Current.Count(), 2);
+  EXPECT_EQ(Current[1], &Last);
+
+  // A copy has the state's class and no links.
+  EXPECT_TRUE(Exit.Copy()->Follow.empty());
+  EXPECT_EQ(Exit.Copy()->AsSimple(), nullptr);
+  EXPECT_EQ(Last.Copy()->AsSimple(), nullptr);
 }
 
 }  // namespace
