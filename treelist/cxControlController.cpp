@@ -108,6 +108,7 @@ void TcxCustomControlController::HandleMouseDown(TMouseButton Button, TShiftStat
     ButtonCell = nullptr;
   const Integer ButtonRecord = ButtonCell ? ButtonCell->GetRecordIndex() : cxNoRecordIndex;
   TcxCustomInplaceEditContainer* ButtonItem = ButtonCell ? ButtonCell->GetItem() : nullptr;
+  BeforeMouseDownHook(Button, Shift, X, Y);
   FHitTestController->HitTestAtPoint(X, Y, Shift);
   TcxEditCellViewInfo* Cell = FHitTestController->HitEditCell();
   if (Button == mbMiddle || !Cell) return;
@@ -128,10 +129,12 @@ void TcxCustomControlController::HandleMouseDown(TMouseButton Button, TShiftStat
 }
 
 void TcxCustomControlController::HandleMouseMove(TShiftState Shift, Integer X, Integer Y) {
+  BeforeMouseMove(Shift, X, Y);
   FHitTestController->HitTestAtPoint(X, Y, Shift);
 }
 
 void TcxCustomControlController::HandleMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  BeforeMouseUp(Button, Shift, X, Y);
   const bool OpenHere = ClickOpensEditor(X, Y);
   TcxEditCellViewInfo* Cell = FHitTestController->HitEditCell();
   if (FClickedFocusedCell && !IsEditing() && !FDblClick && Cell && Button == mbLeft && OpenHere)
@@ -276,7 +279,8 @@ void TcxCustomControlController::ChangeFocusedItem(TcxCustomInplaceEditContainer
 }
 
 void TcxCustomControlController::FocusedItemChanged(TcxCustomInplaceEditContainer* APrevItem) {
-  if (FControl->IsDestroying()) return;
+  // A control being read or torn down has no search or cells to update yet.
+  if (FControl->IsLoading() || FControl->IsDestroying()) return;
   CancelIncSearch();
   MakeFocusedCellVisible();
   if (!FSameCell) {
@@ -400,11 +404,19 @@ void TcxCustomControlController::IncSearch(const String& AText) {
   TcxCustomInplaceEditContainer* Item = FIncSearchItem ? FIncSearchItem : SearchItem();
   if (!Item) return;
   if (AText.empty()) return CancelIncSearch();
-  if (FControl->DataController()->Search()->Locate(Item->ItemIndex(), AText)) {
+  if (IncSearchLocate(Item, AText)) {
     FIncSearchItem = Item;
     FIncSearchText = AText;
   }
   RefreshFocusedCell(Item);
+}
+
+bool TcxCustomControlController::IncSearchLocate(TcxCustomInplaceEditContainer* AItem, const String& AText) {
+  return FControl->DataController()->Search()->Locate(AItem->ItemIndex(), AText);
+}
+
+bool TcxCustomControlController::IncSearchLocateNext(TcxCustomInplaceEditContainer*, bool AForward) {
+  return FControl->DataController()->Search()->LocateNext(AForward);
 }
 
 void TcxCustomControlController::CancelIncSearch() {
@@ -425,7 +437,7 @@ bool TcxCustomControlController::ProcessIncSearchKey(Word Key, TShiftState Shift
     case VK_UP:
     case VK_DOWN:
       if (Shift != ssCtrl) return false;
-      FControl->DataController()->Search()->LocateNext(Key == VK_DOWN);
+      IncSearchLocateNext(FIncSearchItem, Key == VK_DOWN);
       return true;
     default: return false;
   }
@@ -477,8 +489,9 @@ void TcxCustomCellNavigator::SelectNextCell(bool AForward, bool AByRow, TShiftSt
 bool TcxCustomCellNavigator::FindFocusableCell(Integer& ARowIndex, Integer& ACellIndex, Integer ADirection,
                                                bool AByRow) {
   if (AByRow) {
-    const Integer Row = ARowIndex + ADirection;
-    if (Row < 0 || Row >= RowCount()) return false;
+    Integer Row = ARowIndex;
+    MoveRow(ADirection > 0, Row);
+    if (Row == ARowIndex || Row < 0 || Row >= RowCount()) return false;
     ARowIndex = Row;
     ACellIndex = std::min(ACellIndex, GetCellCount(Row) - 1);
     return ACellIndex >= 0 || AllowsEmptyRow();

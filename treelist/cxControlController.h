@@ -50,6 +50,11 @@ class TcxCustomControlController : public TObject {
   virtual void HandleMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   virtual void MouseLeave();
   virtual void DblClick() {}
+  // Hooks of the mouse handling (nothing here): a press before it is hit
+  // tested, a move before its hit test, a release before anything else.
+  virtual void BeforeMouseDownHook(TMouseButton, TShiftState, Integer, Integer) {}
+  virtual void BeforeMouseMove(TShiftState, Integer, Integer) {}
+  virtual void BeforeMouseUp(TMouseButton, TShiftState, Integer, Integer) {}
 
   // ---- Keyboard ----
   virtual void KeyDown(Word& Key, TShiftState Shift);
@@ -78,6 +83,9 @@ class TcxCustomControlController : public TObject {
   virtual Integer GetFocusedRecordIndex() const;
   // The control or its open editor holds the focus.
   virtual void FocusChanged();
+  // A mouse operation on the control ended: the focus steps run again (an
+  // editor a drag closed opens again when it always shows).
+  virtual void ControlFocusChanged() { FocusChanged(); }
   virtual void FocusStateChanged();
   virtual void ControlExit();
   virtual void FocusControlFromEditor();
@@ -148,6 +156,20 @@ class TcxCustomControlController : public TObject {
   // ---- Scrolling ----
   // The content scrolls to APosition of a bar (nothing in the base).
   virtual void ScrollContent(TScrollBarKind, TScrollCode, Integer&) {}
+  // The control's scroll bars take their ranges (nothing in the base).
+  virtual void ComputeScrollBarParams() {}
+  // Whether a bar's room may be given back to the content (not in the base).
+  virtual bool CanReclaimScrollBarSpace(TScrollBarKind) { return false; }
+
+  // ---- The control's own drag and drop ----
+  // The class of the drag-and-drop object (nullptr: the control's default).
+  virtual TcxDragAndDropObjectClass GetDragAndDropObjectClass() { return nullptr; }
+  // Whether a left press at P may start one (never in the base).
+  virtual bool StartsDragAndDropAt(const TPoint&) { return false; }
+  // A move of the running one and its end, told before the drag object
+  // hears of them (nothing in the base).
+  virtual void DoDragAndDrop(const TPoint&, bool&) {}
+  virtual void EndDragAndDrop(bool) {}
 
   // ---- Sizing ----
   // The element a sizing drag resizes (nullptr: none) and its direction.
@@ -160,6 +182,11 @@ class TcxCustomControlController : public TObject {
   bool IsIncSearching() const { return FIncSearchItem != nullptr; }
   const String& IncSearchText() const { return FIncSearchText; }
   void IncSearch(const String& AText);
+  // Moves the focus to the first record whose text in AItem begins with
+  // AText; false when there is none.
+  virtual bool IncSearchLocate(TcxCustomInplaceEditContainer* AItem, const String& AText);
+  // The next (AForward) or previous match of the running search.
+  virtual bool IncSearchLocateNext(TcxCustomInplaceEditContainer* AItem, bool AForward);
   virtual void CancelIncSearch();
   virtual bool ProcessIncSearchKey(Word Key, TShiftState Shift);
 
@@ -222,6 +249,9 @@ protected:
   virtual Integer GetCellCount(Integer ARowIndex) = 0;
   virtual TcxCustomInplaceEditContainer* GetCellItem(Integer ARowIndex, Integer ACellIndex) = 0;
   virtual Integer RowCount() = 0;
+  // The row a move by row reaches from ARowIndex, forward or backward
+  // (outside 0 .. RowCount - 1 when there is none).
+  virtual void MoveRow(bool AForward, Integer& ARowIndex) = 0;
   virtual void SetFocusedCell(Integer ARowIndex, Integer ACellIndex, TShiftState AShift) = 0;
   virtual bool AllowsEmptyRow() const { return false; }
   // From ACellIndex in ARowIndex, stepping by ADirection, the next cell

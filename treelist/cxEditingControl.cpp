@@ -222,22 +222,7 @@ void TcxEditCellViewInfo::CalculateIncSearch() {
   FIncSearchLength = Integer(Controller->IncSearchText().size());
 }
 
-void TcxEditCellViewInfo::InitProperties() {
-  TcxCustomEditProperties* Properties = FItem->GetCellProperties(GetRecordIndex());
-  const bool Changed = Properties != FProperties || !FViewData;
-  FProperties = Properties;
-  FValue = FProperties ? GetDisplayValue() : Null();
-  FViewParams = GetViewParams();
-  if (!FProperties) return;
-  if (Changed) {
-    FEditViewInfo.reset();
-    FOwnViewData.reset();
-    if (FProperties != FItem->ResolvedProperties() || !FItem->EditViewData())
-      FOwnViewData.reset(FProperties->CreateViewData(GetControl()->EditStyle(), true));
-    FEditViewInfo.reset(dynamic_cast<TcxCustomEditViewInfo*>(FProperties->GetViewInfoClass()->Create()));
-  }
-  FViewData = FOwnViewData ? FOwnViewData.get() : FItem->EditViewData();
-}
+void TcxEditCellViewInfo::InitProperties() { FItem->InitCellProperties(this); }
 
 void TcxEditCellViewInfo::Calculate() {
   // The height the cell is laid out with, for RefreshCellParams to compare
@@ -248,22 +233,8 @@ void TcxEditCellViewInfo::Calculate() {
 }
 
 void TcxEditCellViewInfo::CalculateAt(const TPoint& P) {
-  InitProperties();
-  if (!FViewData || !FEditViewInfo) return;
-  FViewData->ContentOffset = TRect{};
-  FViewData->SelTextColor = cxEditDefaultSelectionColor;
-  FViewData->SelBackgroundColor = cxEditDefaultSelectionColor;
-  FViewData->RecordIndex = GetRecordIndex();
-  CalculateIncSearch();
-  // Every cell's view data shares the control's edit style (silent, direct
-  // access): the buttons this cell shows are set on it before each calculation.
-  GetControl()->EditStyle()->SetButtonTransparency(GetButtonTransparency());
-  // The view of a text takes the cell's text (a cell hint shows it whole).
-  if (auto* TextData = dynamic_cast<TcxCustomTextEditViewData*>(FViewData)) TextData->EditValue = FValue;
-  CalcViewInfoAtOrigin(FViewData, GetControl()->cxCanvas(), FContentRect, P, cxmbNone, 0, FEditViewInfo.get(), false);
-  ApplyViewParams();
-  // The editor's own look of the value (a check box, an image, a link...).
-  FViewData->EditValueToDrawValue(GetControl()->cxCanvas(), FValue, FEditViewInfo.get());
+  FItem->InitCellProperties(this);
+  FItem->CalculateEditViewInfo(this, P);
 }
 
 bool TcxEditCellViewInfo::IsHotTrackable() const {
@@ -836,6 +807,22 @@ void TcxEditingControl::ScrollContent(TScrollBarKind AKind, TScrollCode ACode, I
   FController->ScrollContent(AKind, ACode, APosition);
 }
 
+// The controller is made after the control's own construction, which may
+// already ask for the bars.
+void TcxEditingControl::ComputeScrollBarParams() {
+  if (FController) FController->ComputeScrollBarParams();
+}
+
+bool TcxEditingControl::CanReclaimScrollBarSpace(TScrollBarKind AKind) {
+  return FController && FController->CanReclaimScrollBarSpace(AKind);
+}
+
+void TcxEditingControl::AfterMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxDestroyGuard guard(this);  // ending a drag and drop may free the control
+  TcxControl::AfterMouseUp(Button, Shift, X, Y);
+  if (guard.Alive() && !IsDestroying() && FController) FController->ControlFocusChanged();
+}
+
 bool TcxEditingControl::ConfirmBox(const String& AText, const String& ACaption) {
   return MessageBox(0, AText, ACaption, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }
@@ -1077,6 +1064,27 @@ void TcxEditingControl::StartDragAndDrop(const TPoint& P) {
     return;
   }
   TcxControl::StartDragAndDrop(P);
+}
+
+bool TcxEditingControl::StartsDragAndDropAt(const TPoint& P) {
+  return FController && FController->StartsDragAndDropAt(P);
+}
+
+TcxDragAndDropObjectClass TcxEditingControl::DragAndDropObjectClass() {
+  TcxDragAndDropObjectClass Result = FController ? FController->GetDragAndDropObjectClass() : nullptr;
+  return Result ? Result : TcxControl::DragAndDropObjectClass();
+}
+
+void TcxEditingControl::DoDragAndDrop(const TPoint& P, bool& Accepted) {
+  TcxDestroyGuard guard(this);  // a move may end in the control's destruction
+  if (FController) FController->DoDragAndDrop(P, Accepted);
+  if (guard.Alive()) TcxControl::DoDragAndDrop(P, Accepted);
+}
+
+void TcxEditingControl::EndDragAndDrop(bool Accepted) {
+  TcxDestroyGuard guard(this);
+  if (FController) FController->EndDragAndDrop(Accepted);
+  if (guard.Alive()) TcxControl::EndDragAndDrop(Accepted);
 }
 
 // ---- Painter ------------------------------------------------------------------------------

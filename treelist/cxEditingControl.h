@@ -218,6 +218,8 @@ private:
   std::unique_ptr<TcxCustomEditViewData> FOwnViewData;
   TcxCustomEditViewData* FViewData = nullptr;
   std::unique_ptr<TcxCustomEditViewInfo> FEditViewInfo;
+  // The item prepares and computes its cells.
+  friend class TcxCustomInplaceEditContainer;
 };
 
 // What a control view info must do before it is painted: be recalculated,
@@ -415,6 +417,14 @@ class TcxEditingControl : public TcxControl, public IcxEditingControl, public Ic
   // A drag and drop of the control's own hides the hint and ends the
   // editor first; an editor that keeps its value stops it.
   void StartDragAndDrop(const TPoint& P) override;
+  // The start test, the drag object's class, the moves and the end of the
+  // control's own drag and drop go to the controller (the drag object
+  // follows a move and the end after it; without a class of the
+  // controller's the control's default serves).
+  bool StartsDragAndDropAt(const TPoint& P) override;
+  TcxDragAndDropObjectClass DragAndDropObjectClass() override;
+  void DoDragAndDrop(const TPoint& P, bool& Accepted) override;
+  void EndDragAndDrop(bool Accepted) override;
 
   // The layout is computed anew (batched while update-locked).
   virtual void LayoutChanged();
@@ -552,6 +562,11 @@ protected:
   void Loaded() override;
   // The editor is placed anew after the scroll; the controller scrolls.
   void ScrollContent(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) override;
+  // The scroll bars' ranges and their room: the controller's.
+  void ComputeScrollBarParams() override;
+  bool CanReclaimScrollBarSpace(TScrollBarKind AKind) override;
+  // A release ended the mouse operation: the controller's focus steps run.
+  void AfterMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   bool HasFocus() override;
   // The controller's cursor, else the control's own.
   TCursor CursorAt(Integer X, Integer Y) override;

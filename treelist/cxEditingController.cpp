@@ -283,6 +283,9 @@ void TcxEditingController::ApplyCellStyle(TcxEditCellViewInfo* ACell) {
     Style->SetFont(Font);
     Style->SetColor(Params.Color);
     Style->SetTextColor(Params.TextColor);
+    // Its buttons show as the cell's would: an editor whose cell hides
+    // inactive buttons stops drawing them while it has not the focus.
+    Style->SetButtonTransparency(ACell->GetButtonTransparency());
     // The editor looks like the control it stands in.
     Style->SetLookAndFeel(EditingControl()->LookAndFeel());
   } catch (...) {

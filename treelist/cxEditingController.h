@@ -140,7 +140,7 @@ private:
   // The open editor's messages pass here first: an exit the editor refuses
   // (it raises, keeping the focus) is marked as an error on exit.
   void EditWindowProc(TMessage& Message);
-  // The cell's font and colours become the editor's.
+  // The cell's font, colours and button transparency become the editor's.
   void ApplyCellStyle(TcxEditCellViewInfo* ACell);
   TcxEditCellViewInfo* EditingCell() const;
 

@@ -174,7 +174,7 @@ void TcxSizingDragAndDropObject::DirtyChanged() {
 
 void TcxSizingDragAndDropObject::ShowLine() {
   TRect Line;
-  if (!IntersectRect(Line, GetSizingLineRect(), Control()->ClientRect())) {
+  if (!IntersectRect(Line, GetSizingLineRect(), Control()->ContentBounds())) {
     if (FLine) FLine->Hide();
     return;
   }

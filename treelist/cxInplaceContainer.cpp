@@ -3,7 +3,9 @@
 #include "editors/cxBlobEdit.h"
 #include "editors/cxEdit.h"
 #include "editors/cxEditDataRegisteredRepositoryItems.h"
+#include "editors/cxEditStyles.h"
 #include "editors/cxEditTextUtils.h"
+#include "editors/cxEditViewInfo.h"
 #include "editors/cxMemo.h"
 #include "editors/cxTextEdit.h"
 #include "platform/rtl/sysutils.h"
@@ -15,6 +17,11 @@
 void TcxControlDataController::NotifyControl(TcxUpdateControlInfo* AInfo) {
   FControl->ApplyDataChange(AInfo);
   inherited::NotifyControl(AInfo);
+}
+
+Integer TcxControlDataController::GetItemID(TObject* AItem) const {
+  auto* Item = dynamic_cast<TcxCustomInplaceEditContainer*>(AItem);
+  return Item ? Item->ItemIndex() : -1;
 }
 
 bool TcxControlDataController::LeaveRecord(Integer ARecordIndex) {
@@ -532,6 +539,51 @@ void TcxCustomInplaceEditContainer::SetItemFocused(bool AValue) {
   } else if (IsEditing()) {
     FEditingControl->SwitchEditedItem(nullptr);
   }
+}
+
+// ---- Cells --------------------------------------------------------------------------------------
+
+TcxCustomEditStyle* TcxCustomInplaceEditContainer::GetEditStyle() const {
+  auto* Control = dynamic_cast<TcxEditingControl*>(FEditingControl);
+  return Control ? Control->EditStyle() : nullptr;
+}
+
+void TcxCustomInplaceEditContainer::InitCellProperties(TcxEditCellViewInfo* ACell) {
+  TcxCustomEditProperties* Properties = GetCellProperties(ACell->GetRecordIndex());
+  const bool Changed = Properties != ACell->FProperties || !ACell->FViewData;
+  ACell->FProperties = Properties;
+  ACell->FValue = Properties ? ACell->GetDisplayValue() : Null();
+  ACell->FViewParams = ACell->GetViewParams();
+  if (!Properties) return;
+  if (Changed) {
+    ACell->FEditViewInfo.reset();
+    ACell->FOwnViewData.reset();
+    if (Properties != FResolvedProperties || !FEditViewData)
+      ACell->FOwnViewData.reset(Properties->CreateViewData(GetEditStyle(), true));
+    ACell->FEditViewInfo.reset(dynamic_cast<TcxCustomEditViewInfo*>(Properties->GetViewInfoClass()->Create()));
+  }
+  ACell->FViewData = ACell->FOwnViewData ? ACell->FOwnViewData.get() : FEditViewData.get();
+}
+
+void TcxCustomInplaceEditContainer::CalculateEditViewInfo(TcxEditCellViewInfo* ACell, const TPoint& P) {
+  TcxCustomEditViewData* ViewData = ACell->FViewData;
+  if (!ViewData || !ACell->FEditViewInfo) return;
+  TcxEditingControl* Control = ACell->GetControl();
+  ViewData->ContentOffset = TRect{};
+  ViewData->SelTextColor = cxEditDefaultSelectionColor;
+  ViewData->SelBackgroundColor = cxEditDefaultSelectionColor;
+  ViewData->RecordIndex = ACell->GetRecordIndex();
+  ACell->CalculateIncSearch();
+  // Every cell's view data shares the edit style (silent, direct access):
+  // the buttons this cell shows are set on it before each calculation.
+  if (TcxCustomEditStyle* Style = GetEditStyle()) Style->SetButtonTransparency(ACell->GetButtonTransparency());
+  // The view of a text takes the cell's text (a cell hint shows it whole).
+  if (auto* TextData = dynamic_cast<TcxCustomTextEditViewData*>(ViewData)) TextData->EditValue = ACell->FValue;
+  CalcViewInfoAtOrigin(ViewData, Control->cxCanvas(), ACell->FContentRect, P, cxmbNone, 0, ACell->FEditViewInfo.get(),
+                       false);
+  ACell->ApplyViewParams();
+  // The editor's own look of the value (a check box, an image, a link...).
+  ViewData->EditValueToDrawValue(Control->cxCanvas(), ACell->FValue, ACell->FEditViewInfo.get());
 }
 
 void TcxCustomInplaceEditContainer::ApplyIncSearchColors(TcxCustomEditViewData* AViewData, TColor ATextColor,

@@ -72,6 +72,9 @@ class TcxControlDataController : public TcxDataController {
 
   IcxControlDataControllerOwner* Control() const { return FControl; }
   TObject* GetItem(Integer AIndex) const override { return FControl->GetControlItem(AIndex); }
+  // An item's ID is its index in the control's item list (-1 for an
+  // object that is no item of an editing control).
+  Integer GetItemID(TObject* AItem) const override;
   void NotifyControl(TcxUpdateControlInfo* AInfo) override;
   void UpdateControlData() override { FControl->StoreCellEditorValue(); }
   bool LeaveRecord(Integer ARecordIndex) override;
@@ -434,6 +437,19 @@ class TcxCustomInplaceEditContainer : public TComponent, public IcxEditRepositor
   virtual Integer CalcCellHeight(TcxEditCellViewInfo* ACell) const;
   // The width the cell's editor needs for its value on one row.
   virtual Integer CalcCellWidth(TcxEditCellViewInfo* ACell) const;
+
+  // ---- Cells ----
+  // The style the views of the item's cells are made with: the control's
+  // edit style (nullptr without a control).
+  virtual TcxCustomEditStyle* GetEditStyle() const;
+  // Prepares a cell: the property set for its record, its value and look;
+  // for new properties the view data (the shared one for the resolved
+  // properties, else the cell's own) and a new edit view info.
+  virtual void InitCellProperties(TcxEditCellViewInfo* ACell);
+  // Computes the cell's editor view within its content rectangle for the
+  // mouse at P (client coordinates; (-1, -1): none), with its look, its
+  // buttons and the incremental-search highlight.
+  virtual void CalculateEditViewInfo(TcxEditCellViewInfo* ACell, const TPoint& P);
 
   // The incremental-search highlight of a cell in the view data.
   void ApplyIncSearchColors(TcxCustomEditViewData* AViewData, TColor ATextColor, TColor ABackgroundColor) const;

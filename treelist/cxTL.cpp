@@ -775,12 +775,20 @@ void TcxTreeListNodesOwner::MoveNode(TcxTreeListNode* ANode, TcxTreeListNode* AT
 }
 
 TcxTreeListNode* TcxTreeListNodesOwner::CopyNode(TcxTreeListNode* ASource, TcxTreeListNode* ATarget) {
-  // The source subtree is taken down first (pre-order, with each entry's
-  // parent slot), so a copy into the source's own subtree copies the subtree
-  // as it was instead of chasing its own new nodes.
-  std::vector<std::pair<TcxTreeListNode*, Integer>> Shape{{ASource, -1}};
-  for (size_t I = 0; I < Shape.size(); ++I)
-    for (TcxTreeListNode* C = Shape[I].first->FFirst; C; C = C->FNext) Shape.emplace_back(C, Integer(I));
+  // The source subtree is taken down first (depth first, each node before
+  // its children, with each entry's parent slot), so a copy into the
+  // source's own subtree copies the subtree as it was instead of chasing its
+  // own new nodes. The copies are made in that order.
+  std::vector<std::pair<TcxTreeListNode*, Integer>> Shape;
+  std::vector<std::pair<TcxTreeListNode*, Integer>> Pending{{ASource, -1}};
+  while (!Pending.empty()) {
+    const auto [Node, ParentSlot] = Pending.back();
+    Pending.pop_back();
+    const Integer Slot = Integer(Shape.size());
+    Shape.emplace_back(Node, ParentSlot);
+    // The first child is taken next.
+    for (TcxTreeListNode* C = Node->GetLastChild(); C; C = C->FPrev) Pending.emplace_back(C, Slot);
+  }
   TUpdateGuard Guard(this);
   std::vector<TcxTreeListNode*> Copies;
   Copies.reserve(Shape.size());

@@ -133,9 +133,13 @@ void TcxTreeListColumnPosition::Assign(const TcxTreeListColumnPosition& ASource)
 }
 
 TcxTreeListColumn::~TcxTreeListColumn() {
-  // The footer summary item names the column: it goes first.
-  if (TcxCustomTreeListControl* C = TreeList(); C && !C->IsDestroying())
+  if (TcxCustomTreeListControl* C = TreeList(); C && !C->IsDestroying()) {
+    // The column's sort order goes with it, noted as cleared: the tree takes
+    // the order the other columns give (a bound tree, with none, its data's).
+    if (ItemIndex() >= 0 && C->UpdateSortedItems(ItemIndex(), soNone) && !C->FDestroyingColumns) C->Resort();
+    // The footer summary item names the column: it goes first.
     if (TcxDataSummaryItem* Item = FSummaryFooter ? FSummaryFooter->SummaryItem() : nullptr) Item->Free();
+  }
   if (TcxCustomTreeListControl* C = TreeList()) C->ColumnDestroying(this);
   // The band's rows are built without the column.
   if (TcxTreeListBand* Band = FBand) {
@@ -340,11 +344,10 @@ String TcxTreeListColumn::GetStoredName() const {
   return Name().empty() ? ClassName() + IntToStr(ItemIndex()) : Name();
 }
 
-const std::vector<String>& TcxTreeListColumn::GetStoredPropertyNames() {
-  static const std::vector<String> Names{u"Visible",   u"Index",   u"LineCount", u"ColIndex",  u"RowIndex",
-                                         u"BandIndex", u"Caption", u"SortOrder", u"SortIndex", u"RealMinWidth",
-                                         u"RealWidth"};
-  return Names;
+void TcxTreeListColumn::GetStoredPropertyNames(std::vector<String>& ANames) const {
+  for (const char16_t* Name : {u"Visible", u"Index", u"LineCount", u"ColIndex", u"RowIndex", u"BandIndex", u"Caption",
+                               u"SortOrder", u"SortIndex", u"RealMinWidth", u"RealWidth"})
+    ANames.emplace_back(Name);
 }
 
 Variant TcxTreeListColumn::GetStoredPropertyValue(const String& AName) const {
@@ -567,8 +570,9 @@ void TcxCustomTreeListControl::RecordValueChanged(TcxTreeListNode* ANode, TcxTre
 
 void TcxCustomTreeListControl::RecordChanged(TcxTreeListNode* ANode) {
   // Every changed node is re-sorted, on screen or not: a node scrolled into
-  // view later must already stand in its place.
-  if (HasSortedItems() && ANode->Parent() && !IsSortLocked()) {
+  // view later must already stand in its place. An open BeginSort holds
+  // back only the re-sort of the whole tree, not this one.
+  if (HasSortedItems() && ANode->Parent()) {
     DoSorting();
     try {
       BuildSortInfo();
@@ -584,6 +588,26 @@ void TcxCustomTreeListControl::RecordChanged(TcxTreeListNode* ANode) {
 }
 
 // ---- Events ----
+
+void TcxCustomTreeListControl::DoEditChanged(TcxCustomInplaceEditContainer* AItem) {
+  NoteChange();
+  TcxTreeListNodesOwner::DoEditChanged(AItem);
+}
+
+void TcxCustomTreeListControl::DoEdited(TcxCustomInplaceEditContainer* AItem) {
+  NoteChange();
+  TcxTreeListNodesOwner::DoEdited(AItem);
+}
+
+bool TcxCustomTreeListControl::DoEditing(TcxCustomInplaceEditContainer* AItem) {
+  NoteChange();
+  return TcxTreeListNodesOwner::DoEditing(AItem);
+}
+
+void TcxCustomTreeListControl::DoEditValueChanged(TcxCustomInplaceEditContainer* AItem) {
+  NoteChange();
+  TcxTreeListNodesOwner::DoEditValueChanged(AItem);
+}
 
 void TcxCustomTreeListControl::DoFocusedNodeChanged(TcxTreeListNode* APrevNode, TcxTreeListNode* ANode) {
   RaiseEvent(OnFocusedNodeChanged, this, APrevNode, ANode);
@@ -761,15 +785,21 @@ void TcxCustomTreeListControl::ForgetNode(TcxTreeListNode* ANode) {
   if (Controller() && Controller()->IsEditing()) Controller()->EditingController()->EndCellEdit(false);
 }
 
+void TcxCustomTreeListControl::NodeRemoved(TcxTreeListNode* ANode) {
+  SaveFocusedPosition();
+  TcxTreeListNodesOwner::NodeRemoved(ANode);
+}
+
 void TcxCustomTreeListControl::SaveFocusedPosition() {
+  if (std::exchange(FFocusedPositionSaved, true)) return;
   TcxTreeListNode* Focused = FocusedNode();
   FSavedFocusedIndex = Focused ? Focused->VisibleIndex() : -1;
-  FFocusedNodeRemoved = false;
 }
 
 void TcxCustomTreeListControl::RestoreFocusedPosition() {
   const bool Removed = FFocusedNodeRemoved;
   FFocusedNodeRemoved = false;
+  FFocusedPositionSaved = false;
   if (!Removed || FSavedFocusedIndex < 0) return;
   Integer Index = FSavedFocusedIndex;
   FSavedFocusedIndex = -1;
@@ -932,7 +962,6 @@ void TcxCustomTreeListControl::SelectNode(TcxTreeListNode* ANode) {
 }
 
 void TcxCustomTreeListControl::SetSelection(const std::vector<TcxTreeListNode*>& AList) {
-  if (!IsMultiSelect()) throw EcxTreeList(LoadResString(cxSTreeListMultiSelectRequired));
   std::vector<TcxTreeListNode*> Selection;
   for (TcxTreeListNode* N : AList)
     if (N && N->Owner() == Nodes() && std::find(Selection.begin(), Selection.end(), N) == Selection.end())

@@ -291,7 +291,11 @@ class TcxTreeListColumn : public TcxCustomInplaceEditContainer, public IcxDragSi
   // The name the layout is stored under: Name, or the class name and the
   // item index for a column without one.
   String GetStoredName() const;
-  static const std::vector<String>& GetStoredPropertyNames();
+  // Appends the names of the stored layout properties: "Visible", "Index",
+  // "LineCount", "ColIndex", "RowIndex", "BandIndex", "Caption",
+  // "SortOrder", "SortIndex", "RealMinWidth", "RealWidth" (a descendant
+  // adds its own after them).
+  virtual void GetStoredPropertyNames(std::vector<String>& ANames) const;
   // Null for an unknown name and for "SortIndex" (listed, never kept).
   virtual Variant GetStoredPropertyValue(const String& AName) const;
   virtual void SetStoredPropertyValue(const String& AName, const Variant& AValue);
@@ -395,7 +399,7 @@ class TcxTreeListController : public TcxCustomControlController {
   bool SearchFrom(TcxTreeListNode* AStart, Integer AItemIndex, bool AForward, const String& AText);
   // The node a search visits after ANode.
   TcxTreeListNode* NextSearchNode(TcxTreeListNode* ANode, bool AForward) const;
-  bool ProcessIncSearchKey(Word Key, TShiftState Shift) override;
+  bool IncSearchLocateNext(TcxCustomInplaceEditContainer* AItem, bool AForward) override;
   TcxTreeListNode* SelectionAnchor() const { return FSelectionAnchor; }
   // Deleting and inserting need their setting and no open cell editor.
   bool CanDeleteNow() const;
@@ -405,6 +409,15 @@ class TcxTreeListController : public TcxCustomControlController {
     if (FPressColumn == AColumn) FPressColumn = nullptr;
   }
   void FocusedItemChanged(TcxCustomInplaceEditContainer* APrevItem) override;
+
+  // ---- The control's scroll bars and its own drag and drop ----
+  // The rows shown whole page the vertical bar; the content width the
+  // horizontal one (cxTLViewInfo.cpp).
+  void ComputeScrollBarParams() override;
+  // A press on a band or column header that may move, or on a sizing edge
+  // (which then sizes what lies there) (cxTLDragDrop.cpp).
+  bool StartsDragAndDropAt(const TPoint& P) override;
+  TcxDragAndDropObjectClass GetDragAndDropObjectClass() override;
 
   // ---- Sizing by dragging ----
   // Whether P lies on a sizing edge (a header's right or lower edge, a
@@ -471,6 +484,8 @@ private:
   std::unique_ptr<TcxControllerAutoScrollingObject> FAutoScrollAreas[4];
   bool FNodeDragging = false;
   IcxDragSizing* FSizingElement = nullptr;
+  // The last press that may start a drag and drop lay on a sizing edge.
+  bool FSizingPress = false;
   TcxSizingDirection FResizeDirection = cxsdHorizontal;
   TcxTreeListNode* FSelectionAnchor = nullptr;
   // The node focused before the last focus change.
@@ -742,7 +757,7 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   virtual void SelectNode(TcxTreeListNode* ANode);
   // The selection becomes the nodes of AList in its order (none, repeats
   // and other trees' nodes left out), with one selection change when it
-  // differs; EcxTreeList "Multi select required" without multi-selection.
+  // differs; also without multi-selection (the program sets it as it likes).
   virtual void SetSelection(const std::vector<TcxTreeListNode*>& AList);
   // Takes a node (none: nothing) out of the selection.
   virtual void UnselectNode(TcxTreeListNode* ANode);
@@ -759,6 +774,10 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
 
   void FocusNode(TcxTreeListNode* ANode) override;
   void ForgetNode(TcxTreeListNode* ANode) override;
+  // Whoever frees a node, the focused node's visible index is saved first
+  // (once until the outermost update ends): the node that then stands there
+  // takes the focus when the focused one went.
+  void NodeRemoved(TcxTreeListNode* ANode) override;
   // False while loading or while the records are known to be in step
   // (IsDataInStep); otherwise the data controller brings its records up to
   // date and a changed record count answers true.
@@ -887,14 +906,9 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   void NodeChangedNotify(TcxTreeListNode* ANode) override;
   // The node's row rectangle (cells only with ACellsOnly); empty without a row on screen.
   TRect NodeCellsBounds(TcxTreeListNode* ANode, bool ACellsOnly) override;
-  void ComputeScrollBarParams() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
   // ---- Header drag and drop (cxTLDragDrop.cpp) ----
-  // A press on a band or column header that may move.
-  // A press on a sizing edge (cxTLController.cpp) sizes what lies there.
-  bool StartsDragAndDropAt(const TPoint& P) override;
-  TcxDragAndDropObjectClass DragAndDropObjectClass() override;
   // A sizing edge's cursor outside a drag.
   TCursor CursorAt(Integer X, Integer Y) override;
 
@@ -915,6 +929,12 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
 
 protected:
   void DoEndDrag(TObject* Target, Integer X, Integer Y) override;
+  // The editing notices mark that something happened (for the delayed
+  // OnChange), then fire their events.
+  void DoEditChanged(TcxCustomInplaceEditContainer* AItem) override;
+  void DoEdited(TcxCustomInplaceEditContainer* AItem) override;
+  bool DoEditing(TcxCustomInplaceEditContainer* AItem) override;
+  void DoEditValueChanged(TcxCustomInplaceEditContainer* AItem) override;
   // Raised once the selection lock is back at 0.
   void SelectionChanged() override;
   // A value of one node changed outside the editor: RecordChanged, then OnNodeChanged.
@@ -972,6 +992,7 @@ private:
   std::vector<TcxTreeListNode*> FDeletingNodes;
   // The focused node's visible index, saved before nodes are removed.
   Integer FSavedFocusedIndex = -1;
+  bool FFocusedPositionSaved = false;
   bool FFocusedNodeRemoved = false;
   bool FDestroyingColumns = false;
   Integer FSelectionLock = 0;
@@ -990,7 +1011,6 @@ private:
   // Freed first; the window went when the columns were told the control goes.
   mutable std::unique_ptr<TcxTreeListCustomizing> FCustomizing;
   // The last press that may start a drag was on a sizing edge.
-  bool FSizingPress = false;
   bool FHourGlassShowing = false;
   // Set while the hot node is found again after a layout: the layouts this
   // causes keep it.

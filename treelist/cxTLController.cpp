@@ -758,19 +758,14 @@ bool TcxTreeListController::SearchFrom(TcxTreeListNode* AStart, Integer AItemInd
   return false;
 }
 
-bool TcxTreeListController::ProcessIncSearchKey(Word Key, TShiftState Shift) {
-  // Ctrl+Up and Ctrl+Down look for the next match along the tree (the
-  // shown nodes, or every node with ExpandOnIncSearch), never in record
-  // order, which would reach nodes hidden under a collapsed parent.
-  if (!IsIncSearching() || (Key != VK_UP && Key != VK_DOWN) || Shift != ssCtrl)
-    return TcxCustomControlController::ProcessIncSearchKey(Key, Shift);
+bool TcxTreeListController::IncSearchLocateNext(TcxCustomInplaceEditContainer* AItem, bool AForward) {
+  // The next match along the tree (the shown nodes, or every node with
+  // ExpandOnIncSearch), never in record order, which would reach nodes
+  // hidden under a collapsed parent.
   TcxCustomTreeListControl* C = TreeList();
-  TcxCustomInplaceEditContainer* Item = GetIncSearchingItem();
-  const bool Down = Key == VK_DOWN;
   TcxTreeListNode* Focused = C->FocusedNode();
-  TcxTreeListNode* Start = Focused ? NextSearchNode(Focused, Down) : C->GetFirstNode();
-  if (Item && Start) SearchFrom(Start, Item->ItemIndex(), Down, IncSearchText());
-  return true;
+  TcxTreeListNode* Start = Focused ? NextSearchNode(Focused, AForward) : C->GetFirstNode();
+  return AItem && Start && SearchFrom(Start, AItem->ItemIndex(), AForward, IncSearchText());
 }
 
 // ---- Sizing by dragging -----------------------------------------------------------------------

@@ -26,6 +26,8 @@ protected:
   Integer GetCellCount(Integer ARowIndex) override;
   TcxCustomInplaceEditContainer* GetCellItem(Integer ARowIndex, Integer ACellIndex) override;
   Integer RowCount() override;
+  // Rows are the shown nodes: the next or previous one.
+  void MoveRow(bool AForward, Integer& ARowIndex) override { ARowIndex += AForward ? 1 : -1; }
   void SetFocusedCell(Integer ARowIndex, Integer ACellIndex, TShiftState AShift) override;
   // Down from the last row inserts a node when inserting is allowed; the
   // new node's own row is focused (never a row past the end).

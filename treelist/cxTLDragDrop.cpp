@@ -440,12 +440,12 @@ void TcxTreeListDragAndDropObject::HideMarker() {
 
 // ---- The control's choice of drag object ----------------------------------------------------
 
-bool TcxCustomTreeListControl::StartsDragAndDropAt(const TPoint& P) {
-  FSizingPress = TreeListController()->PrepareSizing(P);
-  return FSizingPress || TcxTreeListDragAndDropObject::CanStartAt(this, P);
+bool TcxTreeListController::StartsDragAndDropAt(const TPoint& P) {
+  FSizingPress = PrepareSizing(P);
+  return FSizingPress || TcxTreeListDragAndDropObject::CanStartAt(TreeList(), P);
 }
 
-TcxDragAndDropObjectClass TcxCustomTreeListControl::DragAndDropObjectClass() {
+TcxDragAndDropObjectClass TcxTreeListController::GetDragAndDropObjectClass() {
   if (FSizingPress) return TcxSizingDragAndDropObject::StaticClass();
   return TcxTreeListDragAndDropObject::StaticClass();
 }

@@ -23,7 +23,10 @@ TcxTreeListOptionsView::TcxTreeListOptionsView(TcxCustomTreeListControl* AContro
 
 void TcxTreeListOptionsView::Assign(TPersistent* ASource) {
   if (auto* Source = dynamic_cast<TcxTreeListOptionsView*>(ASource)) {
+    const bool WasSingleLine = HeaderSingleLine();
     FBits = Source->FBits;
+    // Turned on here as by its setter: every column to row 0, one line.
+    if (!WasSingleLine && HeaderSingleLine()) FControl->FlattenColumnPositions();
     FBandLineCount = Source->FBandLineCount;
     // The column with the same item index in this control.
     FCategorizedColumn =

@@ -1725,18 +1725,19 @@ TRect TcxCustomTreeListControl::NodeCellsBounds(TcxTreeListNode* ANode, bool ACe
   return ACellsOnly ? Row->CellsArea : Row->RowRect;
 }
 
-void TcxCustomTreeListControl::ComputeScrollBarParams() {
-  TcxTreeListViewInfo* VI = TreeListViewInfo();
+void TcxTreeListController::ComputeScrollBarParams() {
+  TcxCustomTreeListControl* C = TreeList();
+  TcxTreeListViewInfo* VI = C->TreeListViewInfo();
   if (!VI) return;
-  const Integer Count = Nodes()->ShownNodeCount();
+  const Integer Count = C->Nodes()->ShownNodeCount();
   // The page is the rows shown whole; the bar is of use only while some
   // rows show but not every node does (no range: disabled).
   const Integer Page = VI->RowCount() > 0 ? VI->FullRowCount() : 0;
   if (Page > 0 && Page < Count)
-    SetScrollBarParams(sbVertical, 0, Count - 1, VI->TopIndex(), Page, 1, true, true);
+    C->SetScrollBarParams(sbVertical, 0, Count - 1, VI->TopIndex(), Page, 1, true, true);
   else
-    SetScrollBarParams(sbVertical, 0, -1, 0, 0, 1, true, true);
-  const Integer Width = ContentBounds().Width();
-  SetScrollBarParams(sbHorizontal, 0, std::max(VI->ContentWidth() - 1, 0), VI->LeftPos(), Width,
-                     TextWidthInFont(Font(), u"W"), true, true);
+    C->SetScrollBarParams(sbVertical, 0, -1, 0, 0, 1, true, true);
+  const Integer Width = C->ContentBounds().Width();
+  C->SetScrollBarParams(sbHorizontal, 0, std::max(VI->ContentWidth() - 1, 0), VI->LeftPos(), Width,
+                        TextWidthInFont(C->Font(), u"W"), true, true);
 }

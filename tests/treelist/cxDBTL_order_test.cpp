@@ -81,6 +81,20 @@ TEST(DBTreeListOrder, ClearingTheSortBringsBackTheRecordOrder) {
   }
 }
 
+// A sorted column that goes takes its sort order along: the tree goes back
+// to the data's order.
+TEST(DBTreeListOrder, DestroyingTheSortedColumnBringsBackTheRecordOrder) {
+  TBoundTree B;
+  TcxTreeListColumn* Code = B.Tree->GetColumn(CodeItem);
+  Code->SetPropertiesClass(TcxTextEditProperties::StaticClass());
+  Code->SetSortOrder(soDescending);
+  ASSERT_NE(Order(B.Tree.get()), RecordOrder);
+  delete Code;
+  EXPECT_EQ(B.Tree->ColumnCount(), 1);
+  EXPECT_EQ(Order(B.Tree.get()), RecordOrder);
+  EXPECT_EQ(B.TreeShape(), B.TableShape());
+}
+
 // A record's image and state index come from their fields wherever the
 // value reads as an integer, a text one included; anything else is -1.
 TEST(DBTreeListOrder, ImageAndStateIndexesReadIntegersFromAnyField) {

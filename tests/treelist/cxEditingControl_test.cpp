@@ -181,6 +181,7 @@ protected:
     return Controller()->EditingControl()->Items(ACell);
   }
   Integer RowCount() override { return Controller()->EditingControl()->DataController()->GetRecordCount(); }
+  void MoveRow(bool AForward, Integer& ARow) override { ARow += AForward ? 1 : -1; }
   void SetFocusedCell(Integer ARow, Integer ACell, TShiftState) override {
     Controller()->FocusRecordAndItem(ARow, Controller()->EditingControl()->Items(ACell));
   }
@@ -234,6 +235,24 @@ class TTestController : public TcxCustomControlController {
   std::vector<std::string> DragCalls;
   void DblClick() override { ++DblClicks; }
   Integer DblClicks = 0;
+  // The mouse hooks and the search's locate steps, as they are asked.
+  void BeforeMouseDownHook(TMouseButton, TShiftState, Integer, Integer) override { Hooks.push_back("down hook"); }
+  void BeforeMouseMove(TShiftState, Integer, Integer) override { Hooks.push_back("move hook"); }
+  void BeforeMouseUp(TMouseButton, TShiftState, Integer, Integer) override { Hooks.push_back("up hook"); }
+  void HandleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override {
+    Hooks.push_back("down");
+    TcxCustomControlController::HandleMouseDown(Button, Shift, X, Y);
+    Hooks.push_back(HitTestController()->HitEditCell() ? "cell" : "no cell");
+  }
+  bool IncSearchLocate(TcxCustomInplaceEditContainer* AItem, const String& AText) override {
+    Hooks.push_back("locate " + StringToUTF8(AText));
+    return TcxCustomControlController::IncSearchLocate(AItem, AText);
+  }
+  bool IncSearchLocateNext(TcxCustomInplaceEditContainer* AItem, bool AForward) override {
+    Hooks.push_back(AForward ? "next" : "previous");
+    return TcxCustomControlController::IncSearchLocateNext(AItem, AForward);
+  }
+  std::vector<std::string> Hooks;
   // A cursor of its own over the first column; the wheel's bar when set.
   TCursor GetCursorAt(Integer X, Integer) override { return X < kColumnWidth ? crHandPoint : crDefault; }
   Integer GetWheelScrollBarKind() override { return WheelKind; }
@@ -2713,4 +2732,34 @@ TEST(EditingControlPainting, ALookIsCollectedFromTheFirstStylesThatAssignEachVal
   const TcxViewParams None = Styles->CollectViewParams(TcxCustomControlStyles::SelectionIndex, nullptr, {});
   EXPECT_EQ(None.Color, Defaults.Color);
   EXPECT_EQ(None.TextColor, Defaults.TextColor);
+}
+
+// The hooks come first in the press, move and release handling; the
+// search finds its records through the controller's own locate steps.
+TEST(EditingControl, MouseHooksAndLocateStepsAreTheControllers) {
+  TListFixture F;
+  auto* Controller = static_cast<TTestController*>(F.List->Controller());
+  const TPoint P = F.List->CellCenter(1, 0);
+  TestMouseMove(F.List->Handle(), P);
+  Application->ProcessMessages();
+  EXPECT_EQ(Controller->Hooks, std::vector<std::string>({"move hook"}));
+  Controller->Hooks.clear();
+  TestMousePress(F.List->Handle(), P);
+  TestMouseRelease(F.List->Handle(), P);
+  Application->ProcessMessages();
+  EXPECT_EQ(Controller->Hooks, std::vector<std::string>({"down", "down hook", "cell", "up hook"}));
+  F.List->Controller()->EditingController()->EndCellEdit(true);
+  F.List->SetFocus();
+  Application->ProcessMessages();
+
+  F.List->OptionsBehavior()->SetIncSearch(true);
+  Controller->Hooks.clear();
+  F.List->Controller()->IncSearch(u"a");
+  EXPECT_EQ(Controller->Hooks, std::vector<std::string>({"locate a"}));
+  ASSERT_TRUE(F.List->Controller()->IsIncSearching());
+  Word Key = VK_DOWN;
+  F.List->Controller()->KeyDown(Key, ssCtrl);
+  Key = VK_UP;
+  F.List->Controller()->KeyDown(Key, ssCtrl);
+  EXPECT_EQ(Controller->Hooks, std::vector<std::string>({"locate a", "next", "previous"}));
 }

@@ -2,6 +2,7 @@
 // values and the incremental-search colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/rtl/colors.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/variant.h"
+#include "tests/treelist/treelist_view_fixture.h"
 #include "treelist/cxTLControl.h"
 
 namespace {
@@ -311,4 +313,92 @@ TEST(InplaceEditContainer, TheDataFieldLearnsWhetherTheEditorIsATextEditor) {
     EXPECT_EQ(F.Control.DataController()->GetItemField(F.Item->ItemIndex())->IsTextEdit(), K.TextEdit);
     F.Item->SetRepositoryItem(nullptr);
   }
+}
+
+// The control's data controller knows its items by their index: summaries
+// and filters copied between two trees find the column of the same index.
+TEST(InplaceEditContainer, AnItemsIDIsItsIndexSoSummariesCopyBetweenTrees) {
+  TcxCustomTreeListControl From, To;
+  for (auto* Tree : {&From, &To})
+    for (Integer I = 0; I < 3; ++I) Tree->CreateColumn();
+  TcxControlDataController* C = To.DataController();
+  TcxTreeListColumn* Columns[] = {To.GetColumn(0), To.GetColumn(1), To.GetColumn(2)};
+  for (Integer I = 0; I < 3; ++I) {
+    EXPECT_EQ(C->GetItemID(Columns[I]), I);
+    EXPECT_EQ(C->FindItemByID(I), I);
+  }
+  EXPECT_EQ(C->GetItemID(&From), -1);
+  EXPECT_EQ(C->FindItemByID(3), -1);
+
+  From.GetColumn(2)->SummaryFooter()->SetKind(skCount);
+  To.DataController()->Summary()->FooterSummaryItems()->Assign(From.DataController()->Summary()->FooterSummaryItems());
+  ASSERT_EQ(To.DataController()->Summary()->FooterSummaryItems()->Count(), 1);
+  EXPECT_EQ(To.GetColumn(2)->SummaryFooter()->Kind(), skCount);
+  EXPECT_EQ(To.GetColumn(1)->SummaryFooter()->Kind(), skNone);
+}
+
+namespace {
+
+// Records the cells it prepares and computes; may answer its own edit style.
+class TSlotColumn : public TcxTreeListColumn {
+  KORVANE_CLASS(TSlotColumn, TcxTreeListColumn)
+  using TcxTreeListColumn::TcxTreeListColumn;
+  std::vector<std::string> Prepared, Calculated;
+  TcxCustomEditStyle* OwnStyle = nullptr;
+  TcxCustomEditStyle* GetEditStyle() const override {
+    return OwnStyle ? OwnStyle : TcxTreeListColumn::GetEditStyle();
+  }
+  void InitCellProperties(TcxEditCellViewInfo* ACell) override {
+    Prepared.push_back(Name(ACell));
+    TcxTreeListColumn::InitCellProperties(ACell);
+  }
+  void CalculateEditViewInfo(TcxEditCellViewInfo* ACell, const TPoint& P) override {
+    Calculated.push_back(Name(ACell));
+    TcxTreeListColumn::CalculateEditViewInfo(ACell, P);
+  }
+  static std::string Name(TcxEditCellViewInfo* ACell) { return StringToUTF8(VarToStr(ACell->Value())); }
+};
+
+class TSlotTree : public TcxCustomTreeListControl {
+  KORVANE_CLASS(TSlotTree, TcxCustomTreeListControl)
+  using TcxCustomTreeListControl::TcxCustomTreeListControl;
+
+protected:
+  std::unique_ptr<TcxTreeListColumn> NewColumn() override { return std::make_unique<TSlotColumn>(this); }
+};
+
+}  // namespace
+
+// A shown tree's cells are prepared and computed by their column's slots;
+// a cell of other properties than the column's makes its view in the
+// column's edit style.
+TEST(InplaceEditContainer, TheItemPreparesAndComputesItsCells) {
+  // Both outlive the tree, whose cells may still hold them.
+  TcxEditStyle Own(nullptr, true);
+  TcxTextEditProperties Other(nullptr);
+  TTreeViewFixture F([](TForm* AForm) { return new TSlotTree(AForm); });
+  auto* Name = static_cast<TSlotColumn*>(F.Column(0));
+  Name->Prepared.clear();
+  Name->Calculated.clear();
+  F.Tree->LayoutChanged();
+  F.Layout();
+  const std::vector<std::string> Shown{"a", "a1", "a2", "a21", "b", "c"};
+  for (const std::string& N : Shown) {
+    SCOPED_TRACE(N);
+    EXPECT_NE(std::find(Name->Prepared.begin(), Name->Prepared.end(), N), Name->Prepared.end());
+    EXPECT_NE(std::find(Name->Calculated.begin(), Name->Calculated.end(), N), Name->Calculated.end());
+  }
+  TcxEditCellViewInfo* Cell = F.Row(F.B)->CellOfColumn(Name);
+  ASSERT_NE(Cell->EditViewInfo(), nullptr);
+  EXPECT_EQ(Cell->ViewData(), Name->EditViewData()) << "the column's own properties share its view data";
+
+  Name->OwnStyle = &Own;
+  Name->OnGetEditProperties = TcxGetEditPropertiesEvent(
+      &F, [&](TcxCustomInplaceEditContainer*, Integer, TcxCustomEditProperties*& P) { P = &Other; });
+  F.Tree->LayoutChanged();
+  F.Layout();
+  Cell = F.Row(F.B)->CellOfColumn(Name);
+  ASSERT_NE(Cell->ViewData(), nullptr);
+  EXPECT_NE(Cell->ViewData(), Name->EditViewData());
+  EXPECT_EQ(Cell->ViewData()->Style(), &Own);
 }

@@ -3,6 +3,7 @@
 // places, widths, fitting and sorting through the columns.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +108,39 @@ TEST(TreeListControl, DeletingNodesFocusesTheNodeAtTheFocusedPosition) {
     T.List.DeleteNodes(List);
     EXPECT_EQ(T.Shape(), Case.Expected) << Case.Focus;
     EXPECT_EQ(T.List.DataController()->GetRecordCount(), T.List.AbsoluteNodeCount());
+  }
+}
+
+// Whoever frees the focused node, and inside an update too, the node that
+// then stands at its visible position takes the focus (not the one whose
+// record follows in the data).
+TEST(TreeListControl, AFreedFocusedNodeLeavesTheFocusToTheNodeAtItsPosition) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TcxCustomTreeListControl&, TcxTreeListNode*)> Free;
+  };
+  const TCase Cases[] = {
+      {"the node's Delete", [](TcxCustomTreeListControl&, TcxTreeListNode* N) { N->Delete(); }},
+      {"inside an update",
+       [](TcxCustomTreeListControl& L, TcxTreeListNode* N) {
+         L.BeginUpdate();
+         N->Delete();
+         L.EndUpdate();
+       }},
+      {"DeleteNodes", [](TcxCustomTreeListControl& L, TcxTreeListNode* N) { L.DeleteNodes({N}); }},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TTree T;
+    // Shown a, b, c with the records 1, 2, 0.
+    TcxTreeListNode* C = T.Make(nullptr, "c");
+    T.Make(nullptr, "a");
+    TcxTreeListNode* B = T.Make(nullptr, "b");
+    C->MoveTo(B, tlamAdd);
+    ASSERT_EQ(T.Shape(), "a,b,c");
+    T.List.SetFocusedNode(B);
+    Case.Free(T.List, B);
+    EXPECT_EQ(T.Shape(), "a,c*");
   }
 }
 
@@ -257,10 +291,16 @@ TEST(TreeListControl, UnselectingEmptiesTheSelectionWithOneChange) {
 TEST(TreeListControl, SetSelectionTakesTheListWithOneChange) {
   TFiveNodes T;
   TFiveNodes Other;
-  EXPECT_THROW(T.List.SetSelection({T.A}), EcxTreeList);
-  T.List.SetMultiSelect(true);
   Integer Changes = 0;
   T.List.OnSelectionChanged = TcxTreeListNotifyEvent(&T, [&](TcxTreeListNodesOwner*) { ++Changes; });
+  // The program may set the list without multi-selection too.
+  T.List.SetSelection({T.C, T.A});
+  EXPECT_EQ(T.List.SelectionList(), std::vector<TcxTreeListNode*>({T.C, T.A}));
+  EXPECT_EQ(Changes, 1);
+  T.List.SetSelection({});
+  EXPECT_EQ(Changes, 2);
+  Changes = 0;
+  T.List.SetMultiSelect(true);
   T.List.SelectNode(T.B);
   // Repeats, none and another tree's nodes stay out; the order is the list's.
   T.List.SetSelection({T.E, nullptr, T.A, T.E, Other.A});
@@ -668,6 +708,39 @@ TEST(TreeListColumn, DisplayTextPassesThroughTheHandler) {
   T.Name->OnGetDisplayText = TcxTreeListOnGetDisplayTextEvent(
       &T, [](TcxTreeListColumn*, TcxTreeListNode*, String& Value) { Value = u"[" + Value + u"]"; });
   EXPECT_EQ(T.Name->GetDisplayText(N), String(u"[河流]"));
+}
+
+namespace {
+
+// A column of a descendant class stores one more property after the
+// column's own.
+class TNotedColumn : public TcxTreeListColumn {
+  KORVANE_CLASS(TNotedColumn, TcxTreeListColumn)
+  using TcxTreeListColumn::TcxTreeListColumn;
+  void GetStoredPropertyNames(std::vector<String>& ANames) const override {
+    TcxTreeListColumn::GetStoredPropertyNames(ANames);
+    ANames.emplace_back(u"Note");
+  }
+};
+
+}  // namespace
+
+TEST(TreeListColumn, StoredPropertyNamesAreAddedToAList) {
+  TcxCustomTreeListControl L;
+  TcxTreeListColumn* Plain = L.CreateColumn();
+  TNotedColumn Noted(nullptr);
+  const std::vector<String> Own{u"Visible",   u"Index",   u"LineCount", u"ColIndex",  u"RowIndex",    u"BandIndex",
+                                u"Caption",   u"SortOrder", u"SortIndex", u"RealMinWidth", u"RealWidth"};
+  std::vector<String> Names{u"Kept"};
+  Plain->GetStoredPropertyNames(Names);
+  std::vector<String> Expected{u"Kept"};
+  Expected.insert(Expected.end(), Own.begin(), Own.end());
+  EXPECT_EQ(Names, Expected);
+  Names.clear();
+  static_cast<TcxTreeListColumn&>(Noted).GetStoredPropertyNames(Names);
+  Expected = Own;
+  Expected.emplace_back(u"Note");
+  EXPECT_EQ(Names, Expected);
 }
 
 TEST(TreeListColumn, StoredPropertiesRoundTripByName) {

@@ -202,3 +202,27 @@ TEST(TreeListColumnView, MakeVisibleScrollsTheHeaderIntoView) {
   F.Column(0)->MakeVisible();
   EXPECT_EQ(F.HeaderRect(0).Left, F.Tree->ContentBounds().Left);
 }
+
+// In a bordered tree with a horizontal scroll bar the sizing line stays
+// within the content: inside the border and above the bar.
+TEST(TreeListSizing, TheSizingLineStaysWithinTheContent) {
+  TSizingFixture F;
+  F.Tree->SetBorderStyle(cxcbsDefault);
+  F.Column(1)->SetWidth(400);
+  Application->ProcessMessages();
+  ASSERT_TRUE(F.Tree->IsHScrollBarVisible());
+  const TRect Content = F.Tree->ContentBounds();
+  ASSERT_LT(Content.Bottom, F.Tree->ClientHeight());
+  const TPoint Edge = F.RightEdge(F.HeaderRect(0));
+  F.Press(Edge);
+  F.Move(F.Shifted(Edge, 20, 0));
+  ASSERT_NE(F.Sizing(), nullptr);
+  ASSERT_NE(F.Sizing()->SizingLine(), nullptr);
+  const TRect Line = F.Sizing()->SizingLine()->BoundsRect();
+  const TPoint ContentTop = F.Tree->ClientToScreen(Content.TopLeft());
+  const TPoint ContentBottom = F.Tree->ClientToScreen(Content.BottomRight());
+  EXPECT_EQ(Line.Top, ContentTop.Y);
+  EXPECT_EQ(Line.Bottom, ContentBottom.Y);
+  F.Release(F.Shifted(Edge, 20, 0));
+  EXPECT_EQ(F.Column(0)->Width(), 120);
+}

@@ -493,6 +493,33 @@ TEST(TreeListKeys, TheOpenEditorTakesTheCellsFontAndColoursAndKeepsItsBounds) {
   EXPECT_EQ(Edit->BoundsRect(), F.Row(F.B)->CellOfColumn(F.Column(0))->EditRect());
 }
 
+// The editor shows its buttons as its cell would: a column that hides them
+// (or follows the control's default, which hides them too) gives an editor
+// that hides them while inactive.
+TEST(TreeListKeys, TheOpenEditorTakesTheCellsButtonTransparency) {
+  struct TCase {
+    TcxEditItemShowEditButtons Item;
+    TcxEditingControlEditShowButtons Control;
+    TcxEditButtonTransparency Expected;
+  };
+  const TCase Cases[] = {
+      {eisbDefault, ecsbNever, ebtHideInactive}, {eisbNever, ecsbAlways, ebtHideInactive},
+      {eisbAlways, ecsbNever, ebtNone},          {eisbDefault, ecsbAlways, ebtNone},
+      {eisbDefault, ecsbFocused, ebtNone},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(testing::Message() << Case.Item << " " << Case.Control);
+    TInputFixture F;
+    F.Column(1)->Options()->SetShowEditButtons(Case.Item);
+    F.Tree->OptionsView()->SetShowEditButtons(Case.Control);
+    F.Tree->Controller()->FocusRecordAndItem(F.B->RecordIndex(), F.Column(1));
+    F.Key(VK_F2);
+    TcxCustomEdit* Edit = F.Tree->EditingController()->Edit();
+    ASSERT_NE(Edit, nullptr);
+    EXPECT_EQ(Edit->Style()->ButtonTransparency(), Case.Expected);
+  }
+}
+
 // An accepted edit gives back to the column what its editor added to its
 // own copy of the properties: the entries of a most-recently-used list.
 TEST(TreeListKeys, AnAcceptedEditKeepsTheEntriesTheEditorAddedToItsList) {

@@ -3,6 +3,7 @@
 // listeners, and copying rows to the clipboard as text.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "tests/platform/gui/guitestutil.h"
 #include "treelist/cxTLBands.h"
 #include "treelist/cxTLControl.h"
+#include "treelist_view_fixture.h"
 
 namespace {
 
@@ -105,6 +107,37 @@ TEST(TreeListEvents, WithoutDelayASortTellsAtOnceAndOnlyAfterSomethingHappened) 
   T.List->NoteChange();
   T.List->DoChange(false);
   EXPECT_EQ(Changes, 3);
+}
+
+// Opening an editor, typing into it and accepting it each give a delayed
+// OnChange at the next tick.
+TEST(TreeListEvents, EditingNoticesGiveADelayedChange) {
+  TTestClock Clock;
+  TTreeViewFixture F;
+  F.Tree->Controller()->FocusRecordAndItem(F.A->RecordIndex(), F.Column(0));
+  Integer Changes = 0;
+  F.Tree->OnChange = TcxTreeListNotifyEvent(&F, [&](TcxTreeListNodesOwner*) { ++Changes; });
+  F.Tree->OptionsBehavior()->SetChangeDelay(100);
+  Clock.Advance(100);  // what focusing did
+  struct TStep {
+    const char* Name;
+    std::function<void()> Act;
+  };
+  const TStep Steps[] = {
+      {"opening", [] { TestKey(VK_F2); }},
+      {"typing", [] { TestKey('X', u"x"); }},
+      {"accepting", [] { TestKey(VK_RETURN); }},
+  };
+  for (const TStep& Step : Steps) {
+    SCOPED_TRACE(Step.Name);
+    Changes = 0;
+    Step.Act();
+    Application->ProcessMessages();
+    EXPECT_EQ(Changes, 0);
+    Clock.Advance(100);
+    EXPECT_EQ(Changes, 1);
+  }
+  EXPECT_FALSE(F.Tree->Controller()->IsEditing());
 }
 
 TEST(TreeListEvents, RaisersMarkTheChangeAndPassTheirParameters) {

@@ -156,23 +156,41 @@ TEST(TreeListOptions, ValuesAreClampedWhenSet) {
   EXPECT_EQ(L.Preview()->MaxLineCount(), 0);
 }
 
+// Turned on by its setter or by taking another tree's view options alike.
 TEST(TreeListOptions, HeaderSingleLineFlattensTheColumns) {
-  TcxCustomTreeListControl L;
-  TcxTreeListColumn* A = L.CreateColumn();
-  TcxTreeListColumn* B = L.CreateColumn();
-  TcxTreeListColumn* C = L.CreateColumn();
-  L.SetColumnPosition(B, 0, true, 1);
-  C->SetRowIndex(2);
-  C->SetLineCount(3);
-  L.OptionsView()->SetHeaderSingleLine(true);
-  for (TcxTreeListColumn* X : {A, B, C}) {
-    EXPECT_EQ(X->Position().RowIndex, 0);
-    EXPECT_EQ(X->Position().LineCount, 1);
+  struct TCase {
+    const char* Name;
+    std::function<void(TcxCustomTreeListControl&)> TurnOn;
+  };
+  const TCase Cases[] = {
+      {"setter", [](TcxCustomTreeListControl& L) { L.OptionsView()->SetHeaderSingleLine(true); }},
+      {"assignment",
+       [](TcxCustomTreeListControl& L) {
+         TcxCustomTreeListControl Other;
+         Other.OptionsView()->SetHeaderSingleLine(true);
+         L.OptionsView()->Assign(Other.OptionsView());
+       }},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TcxCustomTreeListControl L;
+    TcxTreeListColumn* A = L.CreateColumn();
+    TcxTreeListColumn* B = L.CreateColumn();
+    TcxTreeListColumn* C = L.CreateColumn();
+    L.SetColumnPosition(B, 0, true, 1);
+    C->SetRowIndex(2);
+    C->SetLineCount(3);
+    Case.TurnOn(L);
+    EXPECT_TRUE(L.OptionsView()->HeaderSingleLine());
+    for (TcxTreeListColumn* X : {A, B, C}) {
+      EXPECT_EQ(X->Position().RowIndex, 0);
+      EXPECT_EQ(X->Position().LineCount, 1);
+    }
+    // One row, places in the order of the old rows.
+    EXPECT_EQ(A->Position().ColIndex, 0);
+    EXPECT_EQ(B->Position().ColIndex, 1);
+    EXPECT_EQ(C->Position().ColIndex, 2);
   }
-  // One row, places in the order of the old rows.
-  EXPECT_EQ(A->Position().ColIndex, 0);
-  EXPECT_EQ(B->Position().ColIndex, 1);
-  EXPECT_EQ(C->Position().ColIndex, 2);
 }
 
 TEST(TreeListOptions, ResetAndCategorizedColumn) {

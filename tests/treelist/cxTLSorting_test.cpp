@@ -161,6 +161,23 @@ TEST(TreeListSorting, ComparisonsThatAreNoOrderCannotBreakTheSort) {
   }
 }
 
+// BeginSort holds back the re-sort of the whole tree; a changed record
+// still takes its place among its siblings at once.
+TEST(TreeListSorting, AChangedRecordTakesItsPlaceAlsoInsideBeginSort) {
+  TTree T;
+  T.List.SetItemSortOrder(TTestTreeList::NameItem, soAscending);
+  ASSERT_EQ(T.Order(), "x1 x5 .q6 .q7 y0 .p4 .q2 y3 ");
+  T.List.BeginSort();
+  T.List.Events.clear();
+  T.List.GetNodeByRecord(1)->SetValues(TTestTreeList::NameItem, Variant(String(u"z")));
+  EXPECT_EQ(T.Order(), "x5 .q6 .q7 y0 .p4 .q2 y3 z1 ");
+  EXPECT_EQ(T.List.Events.front(), "sorting");
+  EXPECT_EQ(T.List.Events.back(), "sorted");
+  T.List.EndSort();
+  EXPECT_EQ(T.Order(), "x5 .q6 .q7 y0 .p4 .q2 y3 z1 ");
+  ExpectSound(T.List);
+}
+
 TEST(TreeListSorting, AnErrorInTheComparisonStillFinishesTheSort) {
   TTree T;
   bool AfterSorting = false;

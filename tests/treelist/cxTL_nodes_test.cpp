@@ -216,6 +216,24 @@ TEST(TreeListNodes, CopyIntoTheOwnSubtreeCopiesTheSubtreeAsItWas) {
   ExpectSound(T.List);
 }
 
+// The copies are made depth first: each node, then its children's
+// subtrees in order (their records follow that order).
+TEST(TreeListNodes, ACopyIsMadeDepthFirst) {
+  TTestTreeList L;
+  TcxTreeListNode* A = L.Make(nullptr, "a");
+  TcxTreeListNode* B = L.Make(A, "b");
+  L.Make(B, "d");
+  L.Make(A, "c");
+  TcxTreeListNode* E = L.Make(nullptr, "e");
+  TcxTreeListNode* Copy = L.CopyNode(A, E);
+  EXPECT_EQ(Shape(E), "a+(b+(d),c)");
+  std::string Order;
+  for (Integer R = Copy->RecordIndex(); R < L.DataController()->GetRecordCount(); ++R)
+    Order += TTestTreeList::Name(L.GetNodeByRecord(R));
+  EXPECT_EQ(Order, "abdc");
+  ExpectSound(L);
+}
+
 TEST(TreeListNodes, MakeVisibleExpandsTheAncestors) {
   TTestTreeList L;
   TcxTreeListNode* A = L.Make(nullptr, "a");

@@ -5,6 +5,7 @@
 // all expanded, plus an edit box that can take the focus away.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,11 +32,13 @@ class TTreeTextProperties : public TcxTextEditProperties {
 struct TTreeViewFixture {
   enum { NameItem = 0, NoteItem = 1 };
 
-  TTreeViewFixture() {
+  TTreeViewFixture() : TTreeViewFixture([](TForm* AForm) { return new TcxCustomTreeListControl(AForm); }) {}
+  // The tree made by AMake (a descendant class) on the form.
+  explicit TTreeViewFixture(const std::function<TcxCustomTreeListControl*(TForm*)>& AMake) {
     EnsureGuiRuntime();
     Form = new TForm(nullptr);
     Form->SetBounds(50, 50, 500, 400);
-    Tree = new TcxCustomTreeListControl(Form);
+    Tree = AMake(Form);
     Tree->SetBorderStyle(cxcbsNone);
     Tree->SetBounds(10, 10, 320, 240);
     Tree->SetParent(Form);
