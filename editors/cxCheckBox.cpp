@@ -321,15 +321,20 @@ void TcxCustomCheckBox::Toggle() {
   }
   LockChangeEvents(true);
   FToggling = true;
+  TcxDestroyGuard guard(this);  // the click handler may free the box
   try {
     SetEditValue(properties->GetValueByState(next));
+    if (!guard.Alive()) return;
     SetModified(true);
     if (properties->ImmediatePost() && IsModifiedForPost() && ValidateEdit(false)) PostEditValue(false);
   } catch (...) {
-    FToggling = false;
-    LockChangeEvents(false);
+    if (guard.Alive()) {
+      FToggling = false;
+      LockChangeEvents(false);
+    }
     throw;
   }
+  if (!guard.Alive()) return;
   FToggling = false;
   LockChangeEvents(false);
 }
@@ -454,12 +459,16 @@ void TcxCustomCheckBox::KeyPress(Char& Key) {
 }
 
 void TcxCustomCheckBox::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxDestroyGuard guard(this);  // the OnMouseDown handler may free the box
   TcxCustomEdit::MouseDown(Button, Shift, X, Y);
+  if (!guard.Alive()) return;
   SetDrawState(DrawStateAt(Point(X, Y), Shift | (Button == mbLeft ? TShiftState(ssLeft) : TShiftState(0)), Button == mbLeft));
 }
 
 void TcxCustomCheckBox::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxDestroyGuard guard(this);  // the OnMouseUp handler may free the box
   TcxCustomEdit::MouseUp(Button, Shift, X, Y);
+  if (!guard.Alive()) return;
   const TcxCheckBoxDrawState old = FDrawState;
   const TShiftState after = Button == mbLeft ? Shift & ~ssLeft : Shift;
   SetDrawState(DrawStateAt(Point(X, Y), after, false));

@@ -586,8 +586,9 @@ void TcxCustomEditPopupWindow::MouseUp(TMouseButton Button, TShiftState Shift, I
 }
 
 void TcxCustomEditPopupWindow::CMMouseLeave(TMessage& Message) {
+  TcxDestroyGuard guard(this);  // the OnMouseLeave handler may free the popup
   inherited::CMMouseLeave(Message);
-  if (FSizing) return;
+  if (!guard.Alive() || FSizing) return;
   SetCloseButtonState(cxbsNormal);
   SetCursor(crDefault);
 }

@@ -47,14 +47,22 @@ bool IsAccelerator(Char AChar, const String& ACaption) {
 template <class T>
 class TRestoreOnExit {
 public:
-  TRestoreOnExit(T& AValue, T ANew) : FValue(AValue), FSaved(AValue) { FValue = ANew; }
-  ~TRestoreOnExit() { FValue = FSaved; }
+  // AOwner: the object that holds AValue, when a call in the scope may free it.
+  TRestoreOnExit(T& AValue, T ANew, TObject* AOwner = nullptr)
+      : FValue(AValue), FSaved(AValue), FOwner(AOwner), FGuarded(AOwner != nullptr) {
+    FValue = ANew;
+  }
+  ~TRestoreOnExit() {
+    if (!FGuarded || FOwner.Object()) FValue = FSaved;
+  }
   TRestoreOnExit(const TRestoreOnExit&) = delete;
   TRestoreOnExit& operator=(const TRestoreOnExit&) = delete;
 
 private:
   T& FValue;
   T FSaved;
+  TWeakLink FOwner;
+  bool FGuarded;
 };
 
 // A bracket of an editor (BeginValueSetting, BeginEditingCheck) for the
@@ -64,12 +72,17 @@ public:
   TEditBracket(TcxCustomEdit* AEdit, void (TcxCustomEdit::*ABegin)(bool)) : FEdit(AEdit), FBegin(ABegin) {
     (FEdit->*FBegin)(true);
   }
-  ~TEditBracket() { (FEdit->*FBegin)(false); }
+  // A handler inside the bracket may free the editor: then nothing is closed.
+  ~TEditBracket() {
+    if (FAlive.Alive()) (FEdit->*FBegin)(false);
+  }
+  bool Alive() const { return FAlive.Alive(); }
   TEditBracket(const TEditBracket&) = delete;
   TEditBracket& operator=(const TEditBracket&) = delete;
 
 private:
   TcxCustomEdit* FEdit;
+  TcxDestroyGuard FAlive{FEdit};
   void (TcxCustomEdit::*FBegin)(bool);
 };
 
@@ -497,6 +510,7 @@ void TcxCustomEdit::SetEditValue(const Variant& Value) {
   if (FEditingCheckCount > 0) return;
   TEditBracket settingValue(this, &TcxCustomEdit::BeginValueSetting);
   InternalSetEditValue(Value, true);
+  if (!settingValue.Alive()) return;  // a change handler freed the editor
   // A value the program gives a focused editor is what Esc goes back to.
   if (Focused() && !FModified && ActiveProperties()->CanRevertEditValue()) FValueAtFocusIn = FEditValue;
 }
@@ -823,8 +837,9 @@ void TcxCustomEdit::HandleKeyDown(Word& Key, TShiftState Shift) {
     FireKeyDownEvent(Key, Shift);
     if (!guard.Alive() || Key == 0) return;
   }
+  TcxDestroyGuard alive(this);  // the OnKeyDown handler may free the editor
   TcxContainer::KeyDown(Key, Shift);
-  if (Key != 0) EditKeyDown(Key, Shift);
+  if (alive.Alive() && Key != 0) EditKeyDown(Key, Shift);
 }
 
 void TcxCustomEdit::EditKeyDown(Word& Key, TShiftState Shift) {
@@ -911,8 +926,10 @@ void TcxCustomEdit::DoEnter() {
   if (IsDestroying()) return;
   if (!FRefocusing) {
     PushModifiedState();
+    TcxDestroyGuard guard(this);  // the OnEnter handler may free the editor
     try {
       TcxContainer::DoEnter();
+      if (!guard.Alive()) return;
       if (RefreshesBindingOnEnter()) DataBinding()->Refresh();
       if (ActiveProperties()->CanRevertEditValue()) FValueAtFocusIn = FEditValue;
       if (RefreshesBindingOnEnter()) UpdateDisplayValue();
@@ -928,7 +945,7 @@ void TcxCustomEdit::DoEnter() {
 }
 
 void TcxCustomEdit::HandleExit() {
-  TRestoreOnExit<bool> notRequired(FEditingRequired, false);
+  TRestoreOnExit<bool> notRequired(FEditingRequired, false, this);  // the exit handlers may free the editor
   PostOnExit(true);
 }
 
@@ -966,12 +983,14 @@ void TcxCustomEdit::PostOnExit(bool ARunPlatformExit) {
   RefreshViewStateAtCursorEx();
   PopModifiedState();
   if (ARunPlatformExit) {
+    TcxDestroyGuard guard(this);  // the OnExit handler may free the editor
     try {
       TcxContainer::DoExit();
     } catch (...) {
-      FModified = false;
+      if (guard.Alive()) FModified = false;
       throw;
     }
+    if (!guard.Alive()) return;
   }
   FModified = false;
 }
@@ -1096,8 +1115,9 @@ void TcxCustomEdit::HandleMouseDown(TMouseButton Button, TShiftState Shift, Inte
     FDblClickTimer->SetEnabled(false);
     if (GetButtonAt(TPoint{X, Y}) < 0) DblClick();
   }
+  TcxDestroyGuard guard(this);  // the OnMouseDown handler may free the editor
   TcxContainer::MouseDown(Button, Shift, X, Y);
-  if (Button == mbLeft && FEditViewInfo && HasMouseCapture()) FCapturedButtonIndex = FEditViewInfo->PressedButton;
+  if (guard.Alive() && Button == mbLeft && FEditViewInfo && HasMouseCapture()) FCapturedButtonIndex = FEditViewInfo->PressedButton;
 }
 
 void TcxCustomEdit::HandleMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

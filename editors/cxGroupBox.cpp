@@ -539,26 +539,24 @@ TcxCustomButtonGroup::TcxCustomButtonGroup(TComponent* AOwner, bool AIsInplace)
 TcxCustomButtonGroup::~TcxCustomButtonGroup() {
   // The buttons go while the whole group still stands (their events point
   // at it).
-  while (!FButtons.empty()) FreeButton(ButtonCount() - 1);
+  FButtons.Clear();
 }
 
 Integer TcxCustomButtonGroup::IndexOfButton(const TControl* AControl) const {
-  for (size_t i = 0; i < FButtons.size(); ++i)
-    if (FButtons[i].get() == AControl) return static_cast<Integer>(i);
+  for (Integer i = 0; i < ButtonCount(); ++i)
+    if (Buttons(i) == AControl) return i;
   return -1;
 }
 
 bool TcxCustomButtonGroup::Focused() const {
   if (TcxCustomGroupBox::Focused()) return true;
-  for (const std::unique_ptr<TWinControl>& button : FButtons)
-    if (button->Focused()) return true;
+  for (Integer i = 0; i < ButtonCount(); ++i)
+    if (Buttons(i)->Focused()) return true;
   return false;
 }
 
 void TcxCustomButtonGroup::FreeButton(Integer AIndex) {
-  std::unique_ptr<TWinControl> button = std::move(FButtons[static_cast<size_t>(AIndex)]);
-  FButtons.erase(FButtons.begin() + AIndex);
-  button.reset();
+  FButtons.Delete(AIndex);
 }
 
 void TcxCustomButtonGroup::AttachButton(TWinControl* AButton) {
@@ -581,10 +579,7 @@ void TcxCustomButtonGroup::SetButtonCount(Integer AValue) {
   if (items->IsSingleChange() && items->ChangedItemKind() != bgicChanged) {
     const Integer index = items->ChangedItemIndex();
     if (items->ChangedItemKind() == bgicAdded && AValue == ButtonCount() + 1 && index >= 0 && index <= ButtonCount()) {
-      std::unique_ptr<TWinControl> button(CreateButton());
-      TWinControl* added = button.get();
-      FButtons.insert(FButtons.begin() + index, std::move(button));
-      AttachButton(added);
+      AttachButton(FButtons.Insert(index, CreateButton()));
       return;
     }
     if (items->ChangedItemKind() == bgicDeleted && AValue == ButtonCount() - 1 && index >= 0 && index < ButtonCount())
@@ -592,8 +587,7 @@ void TcxCustomButtonGroup::SetButtonCount(Integer AValue) {
   }
   while (ButtonCount() > AValue) FreeButton(ButtonCount() - 1);
   while (ButtonCount() < AValue) {
-    FButtons.emplace_back(CreateButton());
-    AttachButton(FButtons.back().get());
+    AttachButton(FButtons.Add(CreateButton()));
   }
 }
 
@@ -620,15 +614,16 @@ void TcxCustomButtonGroup::SynchronizeButtons() {
 
 void TcxCustomButtonGroup::PlaceButtons() {
   const std::vector<TRect> rects = ItemRects();
-  for (size_t i = 0; i < rects.size() && i < FButtons.size(); ++i) {
-    const TRect& r = rects[i];
-    FButtons[i]->SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+  for (Integer i = 0; i < static_cast<Integer>(rects.size()) && i < ButtonCount(); ++i) {
+    const TRect& r = rects[static_cast<size_t>(i)];
+    Buttons(i)->SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
   }
 }
 
 void TcxCustomButtonGroup::UpdateButtonStyles() {
   TcxCustomContainerStyle* style = GetCurrentStyle();
-  for (const std::unique_ptr<TWinControl>& button : FButtons) {
+  for (Integer i = 0; i < ButtonCount(); ++i) {
+    TWinControl* button = Buttons(i);
     button->SetColor(style->EffectiveColor());
     button->Font()->Assign(Style()->GetVisibleFont());
     button->Font()->SetColor(style->GetTextColor());
@@ -672,7 +667,7 @@ void TcxCustomButtonGroup::HandleCursorChange() {
 
 void TcxCustomButtonGroup::SetDragMode(TDragMode Value) {
   TcxCustomGroupBox::SetDragMode(Value);
-  for (const std::unique_ptr<TWinControl>& button : FButtons) button->SetDragMode(Value);
+  for (Integer i = 0; i < ButtonCount(); ++i) Buttons(i)->SetDragMode(Value);
 }
 
 void TcxCustomButtonGroup::AlignControls(TControl* AControl, TRect& Rect) {

@@ -402,8 +402,8 @@ class TcxCustomButtonGroup : public TcxCustomGroupBox {
   // the whole group without its windows).
   void PaintGroupBoxWithItems(TcxCanvas* ACanvas);
 
-  Integer ButtonCount() const { return static_cast<Integer>(FButtons.size()); }
-  TWinControl* Buttons(Integer AIndex) const { return FButtons.at(static_cast<size_t>(AIndex)).get(); }
+  Integer ButtonCount() const { return FButtons.Count(); }
+  TWinControl* Buttons(Integer AIndex) const { return FButtons.Items(AIndex); }
   // The index of AControl among the buttons, or -1.
   Integer IndexOfButton(const TControl* AControl) const;
   // The group or one of its buttons has the focus.
@@ -468,7 +468,8 @@ protected:
   // An arrow key pressed in button AIndex moves the focus to the button it
   // leads to (by columns and rows).
   void NavigateButtons(Integer AIndex, Word AKey);
-  std::vector<std::unique_ptr<TWinControl>> FButtons;
+  // The group owns its buttons; a button freed by anyone else leaves the list.
+  TcxOwnedList<TWinControl> FButtons;
 
 private:
   void FreeButton(Integer AIndex);

@@ -624,7 +624,9 @@ void TcxRadioButton::Dispatch(TMessage& Message) {
     }
     default: break;
   }
+  TcxDestroyGuard guard(this);  // a handler of the message may free the button
   TRadioButton::Dispatch(Message);
+  if (!guard.Alive()) return;
   switch (Message.Msg) {
     // The mouse messages carry the keys and buttons held (a held key or
     // button keeps the normal look).

@@ -1313,7 +1313,9 @@ bool TcxCustomTextEdit::IsEditorKey(Word Key, TShiftState Shift) {
 }
 
 void TcxCustomTextEdit::DoEnter() {
+  TcxDestroyGuard guard(this);  // the OnEnter handler may free the editor
   TcxCustomEdit::DoEnter();
+  if (!guard.Alive()) return;
   Model()->SetFocused(true);
   if (ActiveProperties()->AutoSelect())
     SelectWholeText();

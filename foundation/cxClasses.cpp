@@ -204,51 +204,18 @@ void TcxAutoWidthObject::DistributeWidth() {
 
 // ---- Object links -------------------------------------------------------------------------------
 
-namespace {
-
-// Lives while links are outstanding.
-struct TcxObjectLinkController {
-  std::vector<TcxObjectLink*> LiveLinks;
-  Integer RefCount = 0;
-};
-
-TcxObjectLinkController* ObjectLinkController = nullptr;
-
-}  // namespace
-
 TcxObjectLink* AddObjectLink(TObject* AObject) {
-  if (!ObjectLinkController) ObjectLinkController = new TcxObjectLinkController();
-  ++ObjectLinkController->RefCount;
   auto* Link = new TcxObjectLink();
   Link->Target = AObject;
-  // A link is in the live list exactly while its Target is set.
-  if (AObject) ObjectLinkController->LiveLinks.push_back(Link);
   return Link;
 }
 
 void RemoveObjectLink(TcxObjectLink* ALink) {
-  if (!ALink || !ObjectLinkController) return;
-  auto& Live = ObjectLinkController->LiveLinks;
-  if (ALink->Target) {
-    // Guards are nested, so the link is usually the last one.
-    const auto It = std::find(Live.rbegin(), Live.rend(), ALink);
-    if (It != Live.rend()) Live.erase(std::next(It).base());
-  }
-  ALink->Free();
-  if (--ObjectLinkController->RefCount == 0) {
-    delete ObjectLinkController;
-    ObjectLinkController = nullptr;
-  }
+  if (ALink) ALink->Free();
 }
 
 void ClearObjectLinks(TObject* AObject) {
-  if (!ObjectLinkController || !AObject) return;
-  auto& Live = ObjectLinkController->LiveLinks;
-  for (size_t I = Live.size(); I-- > 0;)
-    if (Live[I]->Target == AObject) {
-      Live[I]->Target = nullptr;
-      Live.erase(Live.begin() + static_cast<std::ptrdiff_t>(I));
-    }
+  if (AObject) AObject->ClearWeakReferences();
 }
 
 // ---- TcxFreeNotificator -------------------------------------------------------------------------

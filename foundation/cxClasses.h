@@ -202,40 +202,93 @@ private:
 };
 
 // ---------------------------------------------------------------------------
-// Object links: a link's Target becomes nullptr when ClearObjectLinks is
-// called for the object (TcxComponent and the library's controls do so when
-// they are destroyed). Code that calls out while an object may be destroyed
-// by the call (a handler, a message) holds a TcxDestroyGuard (below).
+// Object links: a link's Target becomes nullptr when its object dies (every
+// object clears its weak references, see TWeakRef in platform/rtl/object.h)
+// or when ClearObjectLinks is called for it. Code that calls out while an
+// object may be destroyed by the call (a handler, a message) holds a
+// TcxDestroyGuard.
 
 class TcxObjectLink : public TObject {
   KORVANE_CLASS(TcxObjectLink, TObject)
 
-  TObject* Target = nullptr;
+  TWeakRef<TObject> Target;
 };
 
 // A new link to AObject (nullptr gives a link that is already empty).
 TcxObjectLink* AddObjectLink(TObject* AObject);
 // Frees ALink (nullptr is ignored).
 void RemoveObjectLink(TcxObjectLink* ALink);
-// Empties every live link that targets AObject.
+// Empties every link and weak reference that targets AObject: it is dying.
 void ClearObjectLinks(TObject* AObject);
 
-// Watches an object for its scope: Alive() turns false once the object is
-// destroyed (its links cleared), so a caller never touches it afterwards.
-//
-//   TcxDestroyGuard guard(this);
-//   OnChange(this);
-//   if (!guard.Alive()) return;
-class TcxDestroyGuard {
+// TcxDestroyGuard, the check after a call that may free an object, is the
+// root's (platform/rtl/object.h): the platform raises most events and checks
+// with the same guard.
+
+// An owning list that forgets members freed elsewhere: it frees what is
+// still in it when it is cleared or destroyed (last first), and a member
+// freed by anyone else simply leaves it. Counts and indexes see live
+// members only.
+template <class T>
+class TcxOwnedList {
 public:
-  explicit TcxDestroyGuard(TObject* AObject) : FLink(AddObjectLink(AObject)) {}
-  ~TcxDestroyGuard() { RemoveObjectLink(FLink); }
-  TcxDestroyGuard(const TcxDestroyGuard&) = delete;
-  TcxDestroyGuard& operator=(const TcxDestroyGuard&) = delete;
-  bool Alive() const { return FLink->Target != nullptr; }
+  TcxOwnedList() = default;
+  TcxOwnedList(const TcxOwnedList&) = delete;
+  TcxOwnedList& operator=(const TcxOwnedList&) = delete;
+  ~TcxOwnedList() { Clear(); }
+
+  Integer Count() const {
+    Pack();
+    return static_cast<Integer>(FItems.size());
+  }
+  bool Empty() const { return Count() == 0; }
+  T* Items(Integer AIndex) const {
+    Pack();
+    return FItems.at(static_cast<size_t>(AIndex)).Get();
+  }
+  T* operator[](Integer AIndex) const { return Items(AIndex); }
+  T* Last() const { return Empty() ? nullptr : FItems.back().Get(); }
+  Integer IndexOf(const T* AItem) const {
+    Pack();
+    for (size_t I = 0; I < FItems.size(); ++I)
+      if (FItems[I].Get() == AItem) return static_cast<Integer>(I);
+    return -1;
+  }
+  // Takes ownership of AItem.
+  T* Add(T* AItem) { return Insert(Count(), AItem); }
+  T* Insert(Integer AIndex, T* AItem) {
+    Pack();
+    FItems.insert(FItems.begin() + AIndex, TWeakRef<T>(AItem));
+    return AItem;
+  }
+  // Takes AItem out without freeing it (nullptr: not a member).
+  T* Extract(const T* AItem) {
+    const Integer I = IndexOf(AItem);
+    if (I < 0) return nullptr;
+    T* Result = FItems[static_cast<size_t>(I)].Get();
+    FItems.erase(FItems.begin() + I);
+    return Result;
+  }
+  // Frees the member at AIndex.
+  void Delete(Integer AIndex) {
+    T* Item = Items(AIndex);
+    FItems.erase(FItems.begin() + AIndex);
+    Item->Free();
+  }
+  // Frees every member, last first; a member's destruction may free others.
+  void Clear() {
+    while (!FItems.empty()) {
+      T* Item = FItems.back().Get();
+      FItems.pop_back();
+      if (Item) Item->Free();
+    }
+  }
 
 private:
-  TcxObjectLink* FLink;
+  void Pack() const {
+    std::erase_if(FItems, [](const TWeakRef<T>& R) { return !R; });
+  }
+  mutable std::vector<TWeakRef<T>> FItems;
 };
 
 // BeginUpdate / EndUpdate of any object with such a pair, also when an

@@ -1014,8 +1014,9 @@ void TcxContainer::FocusInner() {
 }
 
 void TcxContainer::SetFocus() {
+  TcxDestroyGuard guard(this);  // the OnEnter handler may free the container
   TcxControl::SetFocus();
-  FocusInner();
+  if (guard.Alive()) FocusInner();
 }
 
 void TcxContainer::SetDragMode(TDragMode Value) {

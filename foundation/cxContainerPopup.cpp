@@ -598,11 +598,11 @@ void TcxCustomPopupWindow::Dispatch(TMessage& Message) {
 void TcxCustomPopupWindow::WMActivateApp(TMessage& Message) { Message.Result = 0; }
 
 void TcxCustomPopupWindow::Deactivate() {
+  TcxDestroyGuard guard(this);  // the OnDeactivate handler or closing the others may free it
   TForm::Deactivate();
-  if (FClosingByMessage) return;
+  if (!guard.Alive() || FClosingByMessage) return;
   HWND active = FNewActiveWindow;
   FNewActiveWindow = 0;
-  TcxDestroyGuard guard(this);  // closing (this one among the shown) may free it
   std::vector<TcxCustomPopupWindow*> shown = ShownCopy();
   for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
     TcxCustomPopupWindow* p = *it;

@@ -291,13 +291,13 @@ void TcxScrollBar::Paint() {
 // ---- Mouse -------------------------------------------------------------------------------
 
 void TcxScrollBar::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxDestroyGuard guard(this);  // the OnMouseDown handler may free the bar
   TCustomControl::MouseDown(Button, Shift, X, Y);
-  if (Button != mbLeft) return;
+  if (!guard.Alive() || Button != mbLeft) return;
   TcxScrollBarPart part = HitTest(TPoint{X, Y});
   if (part == sbpNone) return;
   FPressedPart = part;
   FHotPart = part;
-  TcxDestroyGuard guard(this);
   if (part == sbpThumbnail) {
     FDownPoint = TPoint{X, Y};
     FSavePosition = FPosition;
@@ -443,13 +443,17 @@ void TcxScrollBar::CMVisibleChanged(TMessage& M) {
 }
 
 void TcxScrollBar::CMMouseEnter(TMessage& M) {
+  TcxDestroyGuard guard(this);  // the OnMouseEnter handler may free the bar
   TCustomControl::CMMouseEnter(M);
+  if (!guard.Alive()) return;
   if (M.LParam != 0 && M.LParam != reinterpret_cast<LPARAM>(this)) return;
   if (HotTracks() || IsRepeatingPart(FPressedPart)) Repaint();
 }
 
 void TcxScrollBar::CMMouseLeave(TMessage& M) {
+  TcxDestroyGuard guard(this);  // the OnMouseLeave handler may free the bar
   TCustomControl::CMMouseLeave(M);
+  if (!guard.Alive()) return;
   if (M.LParam != 0 && M.LParam != reinterpret_cast<LPARAM>(this)) return;
   if (HotTracks() || IsRepeatingPart(FPressedPart)) {
     if (FPressedPart != sbpThumbnail) FHotPart = sbpNone;

@@ -867,9 +867,10 @@ void TcxEditingControl::MouseDown(TMouseButton Button, TShiftState Shift, Intege
     cxShowEditError();
     return;
   }
+  TcxDestroyGuard guard(this);  // the OnMouseDown handler may free the control
   TcxControl::MouseDown(Button, Shift, X, Y);
   // An editor that kept the focus (its value was refused) keeps the cell.
-  if (FocusWhenClicked() && !Focused()) return;
+  if (!guard.Alive() || (FocusWhenClicked() && !Focused())) return;
   FController->HandleMouseDown(Button, Shift, X, Y);
 }
 

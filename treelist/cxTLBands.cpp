@@ -738,8 +738,7 @@ void TcxTreeListColumn::RestoreWidths() {
 // ---- The control's band part --------------------------------------------------------------------
 
 TcxTreeListColumn* TcxCustomTreeListControl::CreateColumn(TcxTreeListBand* ABand) {
-  FColumns.push_back(NewColumn());
-  TcxTreeListColumn* Column = FColumns.back().get();
+  TcxTreeListColumn* Column = FColumns.Add(NewColumn().release());
   if (!ABand) ABand = FBands->Count() > 0 ? FBands->Items(0) : FBands->Add();
   Column->SetBand(ABand);
   return Column;
@@ -812,7 +811,8 @@ void TcxCustomTreeListControl::RestoreDefaultLayout() {
     TcxTreeListBand* First = FBands->Count() > 0 ? FBands->Items(0) : FBands->Add();
     First->RestoreDefaults();
     First->SetVisible(true);
-    for (const auto& Column : FColumns) {
+    for (Integer I = 0; I < FColumns.Count(); ++I) {
+      TcxTreeListColumn* Column = FColumns[I];
       Column->RestoreDefaults();
       Column->SetBand(First);
     }

@@ -459,7 +459,7 @@ TcxCustomTreeListControl::~TcxCustomTreeListControl() {
 
 void TcxCustomTreeListControl::DestroyColumns() {
   // Columns leave while the data controller still holds their fields.
-  while (!FColumns.empty()) FColumns.pop_back();
+  FColumns.Clear();
 }
 
 void TcxCustomTreeListControl::BandSizeChanged(TcxTreeListBand* ABand) {
@@ -668,7 +668,8 @@ void TcxCustomTreeListControl::ColumnDestroying(TcxTreeListColumn* AColumn) {
 void TcxCustomTreeListControl::FlattenColumnPositions() {
   // The places in the one row follow the old rows.
   const std::vector<TcxTreeListColumn*> Ordered = VisibleColumns();
-  for (const auto& Column : FColumns) {
+  for (Integer I = 0; I < FColumns.Count(); ++I) {
+    TcxTreeListColumn* Column = FColumns[I];
     Column->Pos().RowIndex = 0;
     Column->Pos().LineCount = 1;
   }
@@ -707,17 +708,6 @@ TcxTreeListColumn* TcxCustomTreeListControl::CreateStoredColumn(const String& AO
 TcxTreeListColumn* TcxCustomTreeListControl::GetColumn(Integer AIndex) const {
   // An item of another kind (a plain container item) is no column.
   return AIndex >= 0 && AIndex < ItemCount() ? dynamic_cast<TcxTreeListColumn*>(GetControlItem(AIndex)) : nullptr;
-}
-
-void TcxCustomTreeListControl::RemoveItem(TcxCustomInplaceEditContainer* AItem) {
-  TcxTreeListNodesOwner::RemoveItem(AItem);
-  if (FDestroyingColumns) return;
-  // A column freed by its user (not through the control) leaves the owned list.
-  const auto It = std::find_if(FColumns.begin(), FColumns.end(), [&](const auto& C) { return C.get() == AItem; });
-  if (It != FColumns.end()) {
-    It->release();
-    FColumns.erase(It);
-  }
 }
 
 std::vector<TcxTreeListColumn*> TcxCustomTreeListControl::VisibleColumns() const { return FBands->VisibleColumns(); }
@@ -776,8 +766,6 @@ void TcxCustomTreeListControl::ForgetNode(TcxTreeListNode* ANode) {
   if (Controller()) TreeListController()->ForgetNode(ANode);
   if (Controller() && Controller()->HitTestController()) HitTest()->NodeRemoved(ANode);
   if (ViewInfo() && !IsDestroying()) TreeListViewInfo()->NodeRemoved(ANode);
-  const auto It = std::find(FDeletingNodes.begin(), FDeletingNodes.end(), ANode);
-  if (It != FDeletingNodes.end()) FDeletingNodes.erase(It);
   if (IsDestroying() || !ANode->Focused()) return;
   FFocusedNodeRemoved = true;
   // The text typed for a node that goes away goes with it: it is stored in
@@ -876,11 +864,12 @@ void TcxCustomTreeListControl::MoveNodes(TcxTreeListNode* ATarget, TcxTreeListNo
 void TcxCustomTreeListControl::DeleteNodes(std::vector<TcxTreeListNode*> AList) {
   if (!IsLocked()) SaveFocusedPosition();
   TUpdateGuard Guard(this);
-  FDeletingNodes = std::move(AList);
-  while (!FDeletingNodes.empty()) {
-    TcxTreeListNode* Node = FDeletingNodes.back();
-    Node->Delete();
-    if (!FDeletingNodes.empty() && FDeletingNodes.back() == Node) FDeletingNodes.pop_back();
+  // A node freed with an ancestor drops out of the list.
+  std::vector<TWeakRef<TcxTreeListNode>> Pending(AList.begin(), AList.end());
+  while (!Pending.empty()) {
+    TcxTreeListNode* Node = Pending.back().Get();
+    Pending.pop_back();
+    if (Node) Node->Delete();
   }
 }
 

@@ -652,7 +652,7 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   virtual void DestroyColumns();
   // How many visible nodes a best fit measures; -1: all of them.
   virtual Integer GetBestFitRowLimit() const { return -1; }
-  Integer ColumnCount() const { return Integer(FColumns.size()); }
+  Integer ColumnCount() const { return FColumns.Count(); }
   // None outside 0 .. ColumnCount - 1.
   TcxTreeListColumn* GetColumn(Integer AIndex) const;
   // Visible columns of visible bands by row, then band, then place in the row.
@@ -769,7 +769,6 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   void GetSelections(std::vector<TcxTreeListNode*>& AList) const;
 
   // ---- Items and updates ----
-  void RemoveItem(TcxCustomInplaceEditContainer* AItem) override;
   void EndUpdate() override;
 
   void FocusNode(TcxTreeListNode* ANode) override;
@@ -986,10 +985,9 @@ private:
 
   void SaveFocusedPosition();
   void RestoreFocusedPosition();
-  // Owned columns, freed before the nodes' data controller.
-  std::vector<std::unique_ptr<TcxTreeListColumn>> FColumns;
-  // Nodes DeleteNodes still has to free; a node freed with an ancestor leaves it.
-  std::vector<TcxTreeListNode*> FDeletingNodes;
+  // Owned columns, freed before the nodes' data controller; a column freed
+  // by its user leaves the list.
+  TcxOwnedList<TcxTreeListColumn> FColumns;
   // The focused node's visible index, saved before nodes are removed.
   Integer FSavedFocusedIndex = -1;
   bool FFocusedPositionSaved = false;

@@ -437,9 +437,13 @@ void TDataSet::DataEvent(TDataEvent Event, NativeInt Info) {
   bool pass = FDisableCount == 0 || Event == deDisabledStateChange ||
               (Event == deUpdateState && (FState == dsInactive || FDisableState == dsInactive || FClosedWhileDisabled));
   if (!pass) return;
-  for (TDataSource* src : std::vector<TDataSource*>(FDataSources)) {
-    if (std::find(FDataSources.begin(), FDataSources.end(), src) == FDataSources.end()) continue;
+  // A source's links may free other sources or the dataset itself.
+  TcxDestroyGuard guard(this);
+  const std::vector<TWeakRef<TDataSource>> sources(FDataSources.begin(), FDataSources.end());
+  for (const TWeakRef<TDataSource>& src : sources) {
+    if (!src || std::find(FDataSources.begin(), FDataSources.end(), src.Get()) == FDataSources.end()) continue;
     src->DataEvent(Event, Info);
+    if (!guard.Alive()) return;
   }
 }
 

@@ -53,7 +53,12 @@ void TDataSource::SetState(TDataSetState Value) {
   if (Value == FState) return;
   TDataSetState prior = FState;
   FState = Value;
-  for (TDataLink* link : std::vector<TDataLink*>(FDataLinks)) link->DataEvent(deUpdateState, 0);
+  // A link's notice may free other links or the source itself.
+  TcxDestroyGuard guard(this);
+  for (const TWeakRef<TDataLink>& link : WeakLinks()) {
+    if (link && IsLinked(link.Get())) link->DataEvent(deUpdateState, 0);
+    if (!guard.Alive()) return;
+  }
   if (IsDestroying()) return;
   if (OnStateChange) OnStateChange(this);
   if (prior == dsInactive && OnDataChange) OnDataChange(this, nullptr);
@@ -72,6 +77,14 @@ void TDataSource::AddDataLink(TDataLink* Link) {
   if (FDataSet) FDataSet->UpdateBufferCount();
 }
 
+std::vector<TWeakRef<TDataLink>> TDataSource::WeakLinks() const {
+  return std::vector<TWeakRef<TDataLink>>(FDataLinks.begin(), FDataLinks.end());
+}
+
+bool TDataSource::IsLinked(const TDataLink* Link) const {
+  return std::find(FDataLinks.begin(), FDataLinks.end(), Link) != FDataLinks.end();
+}
+
 void TDataSource::RemoveDataLink(TDataLink* Link) {
   FDataLinks.erase(std::remove(FDataLinks.begin(), FDataLinks.end(), Link), FDataLinks.end());
 }
@@ -82,13 +95,15 @@ void TDataSource::DataEvent(TDataEvent Event, NativeInt Info) {
     return;
   }
   if (FState == dsInactive) return;
-  // Links of other datasets (details) hear first, then the controls.
-  std::vector<TDataLink*> links(FDataLinks);
+  // Links of other datasets (details) hear first, then the controls. A
+  // link's notice may free other links (they are skipped) or the source.
+  TcxDestroyGuard guard(this);
+  const std::vector<TWeakRef<TDataLink>> links = WeakLinks();
   for (int visual = 0; visual < 2; ++visual) {
-    for (TDataLink* link : links) {
-      if (link->VisualControl() != (visual == 1)) continue;
-      if (std::find(FDataLinks.begin(), FDataLinks.end(), link) == FDataLinks.end()) continue;
+    for (const TWeakRef<TDataLink>& link : links) {
+      if (!link || !IsLinked(link.Get()) || link->VisualControl() != (visual == 1)) continue;
       link->DataEvent(Event, Info);
+      if (!guard.Alive()) return;
       if (Event == deFocusControl && *reinterpret_cast<TFieldRef>(Info) == nullptr) return;
     }
   }

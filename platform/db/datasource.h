@@ -58,6 +58,9 @@ private:
   bool FEnabled = true;
   bool FAutoEdit = true;
   TDataSetState FState = dsInactive;
+  // The links as weak references, for a loop whose notices may free some.
+  std::vector<TWeakRef<TDataLink>> WeakLinks() const;
+  bool IsLinked(const TDataLink* Link) const;
   std::vector<TDataLink*> FDataLinks;
 };
 

@@ -62,13 +62,17 @@ void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, In
 }
 
 void TSpeedButton::CMMouseEnter(TMessage& M) {
+  TcxDestroyGuard guard(this);  // the OnMouseEnter handler may free the button
   TGraphicControl::CMMouseEnter(M);
+  if (!guard.Alive()) return;
   FMouseIn = true;
   if (FFlat) Invalidate();
 }
 
 void TSpeedButton::CMMouseLeave(TMessage& M) {
+  TcxDestroyGuard guard(this);  // the OnMouseLeave handler may free the button
   TGraphicControl::CMMouseLeave(M);
+  if (!guard.Alive()) return;
   FMouseIn = false;
   if (FFlat) Invalidate();
 }

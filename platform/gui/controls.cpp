@@ -332,10 +332,12 @@ void TControl::RequestAlign() {
 
 void TControl::SetVisible(bool Value) {
   if (FVisible == Value) return;
+  TcxDestroyGuard guard(this);  // hiding ends a press: its handlers may free the control
   VisibleChanging();
+  if (!guard.Alive()) return;
   FVisible = Value;
   Perform(CM_VISIBLECHANGED, Value ? 1 : 0);
-  RequestAlign();
+  if (guard.Alive()) RequestAlign();
 }
 
 bool TControl::Showing() const { return FVisible && (!FParent || FParent->Showing()); }
@@ -584,11 +586,15 @@ void TControl::SendCancelMode(TControl* Sender) {
 }
 
 void TControl::WMMouseDown(TMessage& M, TMouseButton Button, TShiftState Shift) {
+  TcxDestroyGuard guard(this);
   SendCancelMode(this);
+  if (!guard.Alive()) return;
   if (Button == mbLeft && (FControlStyle & csCaptureMouse)) SetMouseCapture(true);
+  if (!guard.Alive()) return;
   if (Button == mbLeft && (FControlStyle & csClickEvents)) {
     if (Shift & ssDouble) DblClick();
     else FControlState |= csClicked;
+    if (!guard.Alive()) return;
   }
   if (!(FControlStyle & csNoStdEvents)) {
     TPoint p = MsgPoint(M);
@@ -598,14 +604,18 @@ void TControl::WMMouseDown(TMessage& M, TMouseButton Button, TShiftState Shift) 
 
 void TControl::WMMouseUp(TMessage& M, TMouseButton Button) {
   TPoint p = MsgPoint(M);
+  TcxDestroyGuard guard(this);
   if (Button == mbLeft) {
     if (FControlStyle & csCaptureMouse) SetMouseCapture(false);
+    if (!guard.Alive()) return;
     if (FControlState & csClicked) {
       FControlState &= ~csClicked;
       if (PtInRect(ClientRect(), p)) Click();
+      if (!guard.Alive()) return;
     }
   }
   if (!(FControlStyle & csNoStdEvents)) MouseUp(Button, KeysToShiftState(M.WParam), p.X, p.Y);
+  if (!guard.Alive()) return;
   if (Button == mbRight && !dynamic_cast<TWinControl*>(this)) {
     TPoint s = ClientToScreen(p);
     Perform(WM_CONTEXTMENU, 0, PointToLParam(s));
@@ -657,13 +667,16 @@ void TControl::WMContextMenu(TMessage& M) {
   bool keyboard = pt.X == -1 && pt.Y == -1;
   TPoint local = keyboard ? TPoint{-1, -1} : ScreenToClient(pt);
   bool handled = false;
+  TcxDestroyGuard guard(this);
   DoContextPopup(local, handled);
   M.Result = handled ? 1 : 0;
-  if (handled) return;
+  if (handled || !guard.Alive()) return;
   if (FPopupMenu && GPopupMenuHandler) {
     SendCancelMode(nullptr);
+    if (!guard.Alive()) return;
     if (keyboard) pt = ClientToScreen(TPoint{0, 0});
     if (GPopupMenuHandler(FPopupMenu, this, pt)) M.Result = 1;
+    if (!guard.Alive()) return;
   }
   if (M.Result == 0) DefaultHandler(M);
 }
@@ -712,13 +725,17 @@ void TControl::CMParentShowHintChanged(TMessage&) {
 }
 
 void TControl::CMMouseEnter(TMessage& M) {
+  TcxDestroyGuard guard(this);
   if (M.LParam == 0 && OnMouseEnter) OnMouseEnter(this);
-  if (FParent) FParent->Perform(CM_MOUSEENTER, 0, M.LParam ? M.LParam : reinterpret_cast<LPARAM>(this));
+  if (guard.Alive() && FParent)
+    FParent->Perform(CM_MOUSEENTER, 0, M.LParam ? M.LParam : reinterpret_cast<LPARAM>(this));
 }
 
 void TControl::CMMouseLeave(TMessage& M) {
+  TcxDestroyGuard guard(this);
   if (M.LParam == 0 && OnMouseLeave) OnMouseLeave(this);
-  if (FParent) FParent->Perform(CM_MOUSELEAVE, 0, M.LParam ? M.LParam : reinterpret_cast<LPARAM>(this));
+  if (guard.Alive() && FParent)
+    FParent->Perform(CM_MOUSELEAVE, 0, M.LParam ? M.LParam : reinterpret_cast<LPARAM>(this));
 }
 
 void TControl::CMHitTest(TMessage& M) { M.Result = HTCLIENT; }
@@ -727,8 +744,9 @@ void TControl::SetMouseControl(TControl* Control) {
   if (GMouseControl == Control) return;
   TControl* old = GMouseControl;
   GMouseControl = Control;
+  TcxDestroyGuard entered(Control);  // the leave handler may free the control entered
   if (old) old->Perform(CM_MOUSELEAVE);
-  if (Control && GMouseControl == Control) Control->Perform(CM_MOUSEENTER);
+  if (entered.Alive() && GMouseControl == Control) Control->Perform(CM_MOUSEENTER);
 }
 
 TControl* TControl::MouseControl() { return GMouseControl; }
@@ -1082,13 +1100,14 @@ void TWinControl::RecreateWnd() {
 }
 
 void TWinControl::MainWndProc(TMessage& Message) {
+  TcxDestroyGuard guard(this);
   try {
     if (WindowProc) WindowProc(Message);
     else WndProc(Message);
   } catch (...) {
     HandleBoundaryException();
   }
-  if (Message.Msg == WM_NCDESTROY) ResetHandle();
+  if (Message.Msg == WM_NCDESTROY && guard.Alive()) ResetHandle();
 }
 
 void TWinControl::SetTabStop(bool Value) {
@@ -1280,17 +1299,26 @@ void TWinControl::SetZOrder(bool TopMost) {
 }
 
 void TWinControl::Broadcast(TMessage& Message) {
-  for (TControl* c : std::vector<TControl*>(FControls)) {
+  // A child's handling may free the parent or other children.
+  TcxDestroyGuard guard(this);
+  for (const TWeakRef<TControl>& c : WeakControls()) {
+    if (!c) continue;
     c->WindowProc(Message);
-    if (Message.Result != 0) return;
+    if (Message.Result != 0 || !guard.Alive()) return;
   }
+}
+
+std::vector<TWeakRef<TControl>> TWinControl::WeakControls() const {
+  return std::vector<TWeakRef<TControl>>(FControls.begin(), FControls.end());
 }
 
 void TWinControl::WndProc(TMessage& M) {
   switch (M.Msg) {
     case WM_SETFOCUS: {
       TCustomForm* f = GetParentForm();
+      TcxDestroyGuard guard(this);  // the enter and exit handlers may free the control
       if (f && !f->SetFocusedControl(this)) return;
+      if (!guard.Alive()) return;
       break;
     }
     case WM_KILLFOCUS:
@@ -1305,7 +1333,9 @@ void TWinControl::WndProc(TMessage& M) {
       TPoint p = LParamToPoint(M.LParam);
       if (PtInRect(ClientRect(), p) && !GetCaptureControl()) {
         TControl* c = ControlAtPos(p, false);
+        TcxDestroyGuard guard(this);  // the enter and leave handlers may free the control
         SetMouseControl(c ? c : this);
+        if (!guard.Alive()) return;
       }
       break;
     }
@@ -1316,8 +1346,9 @@ void TWinControl::WndProc(TMessage& M) {
     default:
       break;
   }
+  TcxDestroyGuard guard(this);
   if (IsMouseMsg(M.Msg) && IsControlMouseMsg(M)) {
-    if (M.Result == 0 && FHandle) DefWindowProc(FHandle, M);
+    if (guard.Alive() && M.Result == 0 && FHandle) DefWindowProc(FHandle, M);
     return;
   }
   if (M.Msg >= WM_KEYFIRST && M.Msg <= WM_KEYLAST && TDragManager::Current()) {
@@ -1432,7 +1463,9 @@ TWinControl* PreviewForm(TWinControl* Self) {
 bool TWinControl::DoKeyDown(TMessage& M) {
   TWMKey k(M);
   TShiftState shift = KeyDataToShiftState(M.LParam);
+  TcxDestroyGuard guard(this);
   if (TWinControl* f = PreviewForm(this); f && f->DoKeyDown(M)) return true;
+  if (!guard.Alive()) return true;  // the form's handler freed the control: the key is spent
   if (FControlStyle & csNoStdEvents) return false;
   Word key = k.CharCode();
   KeyDown(key, shift);
@@ -1443,7 +1476,9 @@ bool TWinControl::DoKeyDown(TMessage& M) {
 bool TWinControl::DoKeyUp(TMessage& M) {
   TWMKey k(M);
   TShiftState shift = KeyDataToShiftState(M.LParam);
+  TcxDestroyGuard guard(this);
   if (TWinControl* f = PreviewForm(this); f && f->DoKeyUp(M)) return true;
+  if (!guard.Alive()) return true;  // the form's handler freed the control: the key is spent
   if (FControlStyle & csNoStdEvents) return false;
   Word key = k.CharCode();
   KeyUp(key, shift);
@@ -1453,7 +1488,9 @@ bool TWinControl::DoKeyUp(TMessage& M) {
 
 bool TWinControl::DoKeyPress(TMessage& M) {
   TWMKey k(M);
+  TcxDestroyGuard guard(this);
   if (TWinControl* f = PreviewForm(this); f && f->DoKeyPress(M)) return true;
+  if (!guard.Alive()) return true;
   if (FControlStyle & csNoStdEvents) return false;
   Char c = static_cast<Char>(k.CharCode());
   KeyPress(c);
@@ -1462,15 +1499,18 @@ bool TWinControl::DoKeyPress(TMessage& M) {
 }
 
 void TWinControl::WMKeyDown(TMessage& M) {
-  if (!DoKeyDown(M)) DefaultHandler(M);
+  TcxDestroyGuard guard(this);
+  if (!DoKeyDown(M) && guard.Alive()) DefaultHandler(M);
 }
 
 void TWinControl::WMKeyUp(TMessage& M) {
-  if (!DoKeyUp(M)) DefaultHandler(M);
+  TcxDestroyGuard guard(this);
+  if (!DoKeyUp(M) && guard.Alive()) DefaultHandler(M);
 }
 
 void TWinControl::WMChar(TMessage& M) {
-  if (!DoKeyPress(M)) DefaultHandler(M);
+  TcxDestroyGuard guard(this);
+  if (!DoKeyPress(M) && guard.Alive()) DefaultHandler(M);
 }
 
 void TWinControl::CNKeyDown(TMessage& M) {
@@ -1480,9 +1520,11 @@ void TWinControl::CNKeyDown(TMessage& M) {
     return;
   }
   TCustomForm* f = GetParentForm();
+  TcxDestroyGuard guard(this);  // a shortcut's action or a parent may free the control
   if (f && f->IsShortCut(M)) return;
+  if (!guard.Alive()) return;
   Word key = TWMKey(M).CharCode();
-  if (Perform(CM_CHILDKEY, key, reinterpret_cast<LPARAM>(this)) != 0) return;
+  if (Perform(CM_CHILDKEY, key, reinterpret_cast<LPARAM>(this)) != 0 || !guard.Alive()) return;
   LRESULT mask = 0;
   switch (key) {
     case VK_TAB: mask = DLGC_WANTTAB; break;
@@ -1564,8 +1606,9 @@ void TWinControl::WMNCDestroy(TMessage& M) {
 }
 
 void TWinControl::WMMouseLeave(TMessage& M) {
+  TcxDestroyGuard guard(this);
   if (GMouseControl && (GMouseControl == this || GMouseControl->Parent() == this)) SetMouseControl(nullptr);
-  DefaultHandler(M);
+  if (guard.Alive()) DefaultHandler(M);
 }
 
 void TWinControl::WMSysColorChange(TMessage& M) {
@@ -1575,7 +1618,11 @@ void TWinControl::WMSysColorChange(TMessage& M) {
 
 void TWinControl::CMSysColorChange(TMessage& M) {
   FBrush->SetColor(Color());  // a system colour's brush follows the table
-  for (TControl* c : std::vector<TControl*>(FControls)) c->Perform(CM_SYSCOLORCHANGE);
+  TcxDestroyGuard guard(this);
+  for (const TWeakRef<TControl>& c : WeakControls()) {
+    if (c) c->Perform(CM_SYSCOLORCHANGE);
+    if (!guard.Alive()) return;
+  }
   TControl::CMSysColorChange(M);
 }
 

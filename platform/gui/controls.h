@@ -11,6 +11,13 @@
 // the numbers it handles (calling inherited::Dispatch for the rest);
 // unhandled messages end in DefaultHandler (for a windowed control, the
 // window system's default handling).
+//
+// Lifetime: a handler may free its sender (a control, a popup, a data link)
+// or the sender's neighbours. Code that raises an event therefore checks
+// before it touches the sender again: it holds a TcxDestroyGuard on the
+// sender (platform/rtl/object.h) across the call and returns when
+// Alive() turns false. Every object clears its weak references when it
+// dies, so the check holds for any object, not only the library's.
 #include <memory>
 #include <vector>
 
@@ -563,6 +570,8 @@ private:
   void ResetHandle();
   void DoAlign(TAlign AAlign, TRect& Rect);
   void UpdateChildBounds();
+  // The children as weak references, for a loop whose calls may free some.
+  std::vector<TWeakRef<TControl>> WeakControls() const;
 
   std::vector<TControl*> FControls;   // z-order of graphic and windowed children, bottom first
   std::vector<TWinControl*> FTabList;  // windowed children in tab order

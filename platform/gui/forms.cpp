@@ -412,10 +412,16 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
   }
   if (Control->ControlState() & csFocusing) return true;
   Control->SetControlState(Control->ControlState() | csFocusing);
+  // The exit and enter handlers may free the form or the control.
+  TcxDestroyGuard formAlive(this);
   struct TLeave {
     TWinControl* C;
-    ~TLeave() { C->SetControlState(C->ControlState() & ~csFocusing); }
+    TcxDestroyGuard Alive{C};
+    ~TLeave() {
+      if (Alive.Alive()) C->SetControlState(C->ControlState() & ~csFocusing);
+    }
   } leave{Control};
+  auto gone = [&] { return !formAlive.Alive() || !leave.Alive.Alive(); };
   if (!FFocusedControl) FFocusedControl = this;
   if (FFocusedControl == Control) return true;
   while (FFocusedControl && !FFocusedControl->ContainsControl(Control)) {
@@ -423,7 +429,7 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
     FFocusedControl = exiting->Parent();
     Integer count = GFocusCount;
     exiting->Perform(CM_EXIT);
-    if (count != GFocusCount) return false;
+    if (gone() || count != GFocusCount) return false;
   }
   while (FFocusedControl != Control) {
     TWinControl* t = Control;
@@ -431,7 +437,7 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
     FFocusedControl = t;
     Integer count = GFocusCount;
     t->Perform(CM_ENTER);
-    if (count != GFocusCount) return false;
+    if (gone() || count != GFocusCount) return false;
   }
   Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(Control));
   return true;
@@ -460,7 +466,9 @@ void TCustomForm::CMVisibleChanged(TMessage& M) {
     PlaceMDIChild();
     if (auto* frame = Application ? Application->MainForm() : nullptr) frame->FActiveMDIChild = this;
     if (!FActiveControl) FActiveControl = FindNextControl(nullptr, true, true, false);
+    TcxDestroyGuard guard(this);  // an OnShow handler may free the form
     DoShow();
+    if (!guard.Alive()) return;
     if (Visible() && HandleAllocated()) {
       ShowWindow(Handle(), SW_SHOW);
       SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -472,14 +480,18 @@ void TCustomForm::CMVisibleChanged(TMessage& M) {
     if (!FPlaced) PlaceOnScreen();
     HandleNeeded();
     if (!FActiveControl) FActiveControl = FindNextControl(nullptr, true, true, false);
+    TcxDestroyGuard guard(this);  // an OnShow handler may free the form
     DoShow();
+    if (!guard.Alive()) return;
     if (Visible() && HandleAllocated() && FWindowState == wsMaximized && FFormStyle != fsMDIChild)
       ShowMaximizedOnScreen(this);
     else if (Visible() && HandleAllocated())
       ShowWindow(Handle(), FNoActivate ? SW_SHOWNA : FWindowState == wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOW);
     if (FFormStyle == fsMDIForm) UpdateMDIChrome();
   } else if (HandleAllocated()) {
+    TcxDestroyGuard guard(this);  // an OnHide handler may free the form
     DoHide();
+    if (!guard.Alive()) return;
     ShowWindow(Handle(), SW_HIDE);
     if (TCustomForm* frame = FFormStyle == fsMDIChild ? MDIFrame() : nullptr) frame->UpdateMDIChrome();
   }
@@ -517,7 +529,9 @@ void TCustomForm::WMActivate(TMessage& M) {
   TWMActivate a(M);
   if (a.Active() != WA_INACTIVE) {
     FActive = true;
+    TcxDestroyGuard guard(this);  // a handler of the change of active form may free it
     if (Screen) Screen->SetActiveForm(this);
+    if (!guard.Alive()) return;
     HWND pending = PendingFocusWindow();
     HWND focus = GetFocus();
     bool inside = focus && (focus == FHandle || IsChild(FHandle, focus));
@@ -526,6 +540,7 @@ void TCustomForm::WMActivate(TMessage& M) {
       if (child) child->SetFocus();
       else if (FActiveControl && FActiveControl->CanFocus()) ::SetFocus(FActiveControl->Handle());
       else ::SetFocus(FHandle);
+      if (!guard.Alive()) return;
     }
     Activate();
   } else {
@@ -569,10 +584,11 @@ void TCustomForm::Close() {
     FModalResult = mrCancel;
     return;
   }
-  if (!CloseQuery()) return;
+  TcxDestroyGuard guard(this);  // the close handlers may free the form
+  if (!CloseQuery() || !guard.Alive()) return;
   TCloseAction action = caHide;
   DoClose(action);
-  if (action == caNone) return;
+  if (action == caNone || !guard.Alive()) return;
   if (Application && Application->MainForm() == this) {
     Application->Terminate();
     return;

@@ -417,10 +417,12 @@ void TCustomEdit::ScrollCaretIntoView() {
 
 void TCustomEdit::Dispatch(TMessage& M) {
   switch (M.Msg) {
-    case WM_SETFOCUS: case WM_KILLFOCUS:
+    case WM_SETFOCUS: case WM_KILLFOCUS: {
+      TcxDestroyGuard guard(this);  // the enter and exit handlers may free the edit
       TWinControl::Dispatch(M);
-      Invalidate();  // caret and selection
+      if (guard.Alive()) Invalidate();  // caret and selection
       return;
+    }
     default: TWinControl::Dispatch(M); return;
   }
 }
@@ -1099,15 +1101,18 @@ void TButton::Dispatch(TMessage& M) {
       TWinControl::Dispatch(M);
       return;
     case WM_GETDLGCODE: M.Result = FDefault ? DLGC_DEFPUSHBUTTON | DLGC_BUTTON : DLGC_UNDEFPUSHBUTTON | DLGC_BUTTON; return;
-    case WM_KEYDOWN:
+    case WM_KEYDOWN: {
+      TcxDestroyGuard guard(this);  // an OnKeyDown handler may free the button
       TWinControl::Dispatch(M);
-      if (TWMKey(M).CharCode() == VK_SPACE) Click();
+      if (guard.Alive() && TWMKey(M).CharCode() == VK_SPACE) Click();
       return;
+    }
     case CM_DIALOGCHAR:
       // Alt+the caption's accelerator presses the button.
       if (IsAccel(static_cast<Word>(M.WParam), Caption()) && CanFocus()) {
+        TcxDestroyGuard guard(this);  // the focus handlers may free the button
         SetFocus();
-        Click();
+        if (guard.Alive()) Click();
         M.Result = 1;
         return;
       }
@@ -1186,36 +1191,47 @@ void TButtonControl::SetChecked(bool Value) { SetStateQuiet(Value ? cbChecked : 
 void TButtonControl::Dispatch(TMessage& M) {
   switch (M.Msg) {
     case WM_PAINT: Paint(reinterpret_cast<HDC>(M.WParam)); return;
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: {
+      TcxDestroyGuard guard(this);  // the focus handlers may free the box
       if (CanFocus() && !Focused()) SetFocus();
+      if (!guard.Alive()) return;
       FControlState |= csClicked;
       TWinControl::Dispatch(M);
       return;
+    }
     case WM_LBUTTONUP: {
       bool clicked = (FControlState & csClicked) && PtInRect(ClientRect(), LParamToPoint(M.LParam));
       if (clicked) Toggle();  // the state changes before OnClick runs
       TWinControl::Dispatch(M);
       return;
     }
-    case WM_KEYDOWN:
+    case WM_KEYDOWN: {
+      TcxDestroyGuard guard(this);  // an OnKeyDown handler may free the box
       TWinControl::Dispatch(M);
-      if (TWMKey(M).CharCode() == VK_SPACE) {
+      if (guard.Alive() && TWMKey(M).CharCode() == VK_SPACE) {
         Toggle();
-        Click();
+        if (guard.Alive()) Click();
       }
       return;
+    }
     case CM_DIALOGCHAR:
       // Alt+the caption's accelerator focuses the box and changes it as a click would.
       if (IsAccel(static_cast<Word>(M.WParam), Caption()) && CanFocus()) {
+        TcxDestroyGuard guard(this);  // the focus handlers may free the box
         SetFocus();
-        Toggle();
-        Click();
+        if (guard.Alive()) Toggle();
+        if (guard.Alive()) Click();
         M.Result = 1;
         return;
       }
       TWinControl::Dispatch(M);
       return;
-    case WM_SETFOCUS: case WM_KILLFOCUS: TWinControl::Dispatch(M); Invalidate(); return;  // the focus frame
+    case WM_SETFOCUS: case WM_KILLFOCUS: {
+      TcxDestroyGuard guard(this);  // the enter and exit handlers may free the box
+      TWinControl::Dispatch(M);
+      if (guard.Alive()) Invalidate();  // the focus frame
+      return;
+    }
     case CM_TEXTCHANGED: case CM_ENABLEDCHANGED: Invalidate(); TWinControl::Dispatch(M); return;
     default: TWinControl::Dispatch(M); return;
   }

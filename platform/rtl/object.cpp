@@ -32,7 +32,11 @@ const TObject::MetaClass* TObject::StaticClass() {
   return &meta;
 }
 
-TObject::~TObject() = default;
+TObject::~TObject() { ClearWeakReferences(); }
+
+void TObject::ClearWeakReferences() {
+  while (FWeakLinks) FWeakLinks->Detach();
+}
 
 String TObject::ClassName() const { return ClassType()->ClassName(); }
 
@@ -41,6 +45,7 @@ TClass TObject::ClassParent() const { return ClassType()->ClassParent(); }
 bool TObject::InheritsFrom(TClass AClass) const { return ClassType()->InheritsFrom(AClass); }
 
 void TObject::Free() {
+  ClearWeakReferences();
   BeforeDestruction();
   delete this;
 }

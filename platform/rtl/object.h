@@ -25,6 +25,7 @@
 // TMetaClass). Class-level "virtual" operations are best taken there from
 // static member functions of Self (`&Self::Describe`): name lookup finds the
 // most derived declaration, which is what a virtual class method does.
+#include <cstddef>
 #include <initializer_list>
 #include <type_traits>
 
@@ -33,6 +34,41 @@
 class TObject;
 class TMetaClass;
 using TClass = const TMetaClass*;
+
+// ---- Weak references -------------------------------------------------------------------
+// A weak reference names an object without owning it and reads nullptr once
+// the object dies: every object clears the references to it at the start of
+// Free and in TObject's destructor (the program has one thread). It is the
+// one way to know whether an object outlived a call that may free it: an
+// event handler, a message, a notice. TWeakRef<T> (below) is the typed form.
+
+class TWeakLink {
+public:
+  TWeakLink() = default;
+  explicit TWeakLink(TObject* AObject) { Attach(AObject); }
+  TWeakLink(const TWeakLink& Other) { Attach(Other.FObject); }
+  TWeakLink& operator=(const TWeakLink& Other) {
+    if (this != &Other) Assign(Other.FObject);
+    return *this;
+  }
+  ~TWeakLink() { Detach(); }
+
+  TObject* Object() const { return FObject; }
+  void Assign(TObject* AObject) {
+    if (AObject == FObject) return;
+    Detach();
+    Attach(AObject);
+  }
+
+private:
+  friend class TObject;
+  inline void Attach(TObject* AObject);
+  inline void Detach();
+
+  TObject* FObject = nullptr;
+  TWeakLink* FPrior = nullptr;
+  TWeakLink* FNext = nullptr;
+};
 
 class TObject {
 public:
@@ -55,9 +91,77 @@ public:
 
   // Called by Free before the destructor runs, while the object is whole.
   virtual void BeforeDestruction() {}
-  // Frees the object: BeforeDestruction, then delete. (Through a pointer that
-  // may be nullptr, use FreeAndNil.)
+  // Frees the object: clears the weak references to it, BeforeDestruction,
+  // then delete. (Through a pointer that may be nullptr, use FreeAndNil.)
   void Free();
+  // Empties every weak reference to this object: it is dying. Free and the
+  // destructor call it; a destructor that calls out before TObject's runs
+  // may call it first, so that guards read the object as gone at once.
+  void ClearWeakReferences();
+
+private:
+  friend class TWeakLink;
+  TWeakLink* FWeakLinks = nullptr;  // the references to this object, newest first
+};
+
+void TWeakLink::Attach(TObject* AObject) {
+  FObject = AObject;
+  if (!AObject) return;
+  FNext = AObject->FWeakLinks;
+  if (FNext) FNext->FPrior = this;
+  AObject->FWeakLinks = this;
+}
+
+void TWeakLink::Detach() {
+  if (!FObject) return;
+  if (FPrior) FPrior->FNext = FNext;
+  else FObject->FWeakLinks = FNext;
+  if (FNext) FNext->FPrior = FPrior;
+  FObject = nullptr;
+  FPrior = FNext = nullptr;
+}
+
+// The destroy guard: watches an object for its scope; Alive() turns false
+// once the object dies. It is the one check, in the platform and in the
+// library alike, after raising an event whose handler may free the sender
+// or a neighbour:
+//
+//   TcxDestroyGuard guard(this);
+//   OnClick(this);                 // the handler may free the control
+//   if (!guard.Alive()) return;    // so it is not touched again
+class TcxDestroyGuard {
+public:
+  explicit TcxDestroyGuard(TObject* AObject) : FLink(AObject) {}
+  TcxDestroyGuard(const TcxDestroyGuard&) = delete;
+  TcxDestroyGuard& operator=(const TcxDestroyGuard&) = delete;
+  bool Alive() const { return FLink.Object() != nullptr; }
+
+private:
+  TWeakLink FLink;
+};
+
+// A weak reference to a T kept beyond a scope (a list, a field): Get() is
+// nullptr once the object died.
+template <class T>
+class TWeakRef {
+public:
+  TWeakRef() = default;
+  TWeakRef(T* AObject) : FLink(AObject), FTarget(AObject) {}
+  TWeakRef& operator=(T* AObject) {
+    FLink.Assign(AObject);
+    FTarget = AObject;
+    return *this;
+  }
+
+  T* Get() const { return FLink.Object() ? FTarget : nullptr; }
+  T* operator->() const { return Get(); }
+  explicit operator bool() const { return FLink.Object() != nullptr; }
+  friend bool operator==(const TWeakRef& A, const T* B) { return A.Get() == B; }
+  friend bool operator==(const TWeakRef& A, std::nullptr_t) { return !A; }
+
+private:
+  TWeakLink FLink;
+  T* FTarget = nullptr;  // the typed pointer, read only while the link holds
 };
 
 // A metaclass is an object too, so a class reference can be kept wherever
