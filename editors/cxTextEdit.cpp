@@ -287,7 +287,8 @@ String TcxCustomTextEditProperties::FormatEditValue(const Variant& AValue, bool 
     // Without a display format the value shows in its own string form
     // ("1234.50" stays as it is).
     String format = DisplayFormat();
-    return format.empty() ? VarToStr(AValue) : FormatFloat(format, number, Locale());
+    if (!format.empty()) return FormatFloat(format, number, Locale());
+    return VarIsStr(AValue) ? VarToStr(AValue) : FloatToStr(number, Locale());
   }
   const TcxEditFormatInfo info = GetEditFormatInfo();
   if (info.Kind == efkFormat) return FormatFloat(info.Format, number, Locale());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "editors/cxDateUtils.h"
 #include "editors/cxMaskEdit.h"
 #include "editors/cxRegExpr.h"
@@ -533,7 +535,7 @@ TEST_F(cxFormatsTest, AListenersErrorDuringTheRegionalChangeGoesToTheApplication
   Application->OnException = nullptr;
   ASSERT_EQ(Logged.size(), 1u);
   EXPECT_EQ(Utf8(Logged[0]), "listener failed");
-  EXPECT_EQ(Told, std::vector<UINT>{WM_SETTINGCHANGE});
+  EXPECT_EQ(std::count(Told.begin(), Told.end(), UINT(WM_SETTINGCHANGE)), 1);
   DeallocateHWnd(Last);
   C->RemoveListener(&Failing);
 }

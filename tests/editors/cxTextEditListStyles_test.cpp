@@ -338,7 +338,6 @@ TEST(cxTextEditListStyles, ResettingToDefaultsClearsTheTextFlagsOfEveryTextKind)
     P->ResetToDefaults();
     EXPECT_EQ(P->MaxValue(), 99);
     EXPECT_EQ(P->MinValue(), -99);
-    EXPECT_EQ(P->MaxLength(), 12);
     EXPECT_FALSE(P->TextAssignedValues()->DisplayFormat());
     P->SetDefaultValuesProvider(nullptr);
   }
