@@ -442,7 +442,7 @@ TEST_F(TextLayoutTest, WrappedRowsAreAlignedWithTheirTrailingBlanks) {
     Clear();
     TRect rr = r;
     cxTextOut(DC(), u"abc def", rr, c.Flags | cxtlWordBreak);
-    if (c.Flags == cxtlAlignRight) Save("wrapped_right_aligned.png");
+    if (c.Flags == cxtlAlignRight) Save("wrapped_right_aligned");
     reference.Canvas()->Brush()->SetColor(kWhite);
     reference.Canvas()->FillRect({0, 0, reference.Width(), reference.Height()});
     reference.Canvas()->Font()->Assign(Canvas()->Font());
