@@ -201,15 +201,15 @@ String TcxCustomBlobEditProperties::GetBlobText(const Variant& AValue, bool AFul
     case bekMemo:
       if (AFullText && VarIsStr(AValue)) return VarToStr(AValue);
       switch (FBlobPaintStyle) {
-        case bpsDefault: return LoadResString(isNull ? cxSBlobMemoEmpty : cxSBlobMemo);
+        case bpsDefault: return LoadResourceText(isNull ? cxSBlobMemoEmpty : cxSBlobMemo);
         case bpsText: return VarIsStr(AValue) ? BlobMemoShortText(VarToStr(AValue)) : String();
         default: return String();
       }
     case bekPict:
-      if (isNull) return FBlobPaintStyle == bpsDefault ? LoadResString(cxSBlobPictureEmpty) : String();
-      return LoadResString(cxSBlobPicture);
-    case bekOle: return LoadResString(cxSBlobOle);
-    default: return LoadResString(cxSBlobBlob);
+      if (isNull) return FBlobPaintStyle == bpsDefault ? LoadResourceText(cxSBlobPictureEmpty) : String();
+      return LoadResourceText(cxSBlobPicture);
+    case bekOle: return LoadResourceText(cxSBlobOle);
+    default: return LoadResourceText(cxSBlobBlob);
   }
 }
 
@@ -358,7 +358,7 @@ TSize TcxBlobEditViewData::CalcContentExtent(TcxCanvas* ACanvas, const Variant& 
 // ---- Registration -------------------------------------------------------------------------
 
 void cxBlobEditRegister() {
-  GetEditPropertiesRegistry()->AddClass(TcxBlobEditProperties::StaticClass(), LoadResString(cxSEditBlobEditKind));
+  GetEditPropertiesRegistry()->AddClass(TcxBlobEditProperties::StaticClass(), LoadResourceText(cxSEditBlobEditKind));
 }
 
 bool cxIsTextEditProperties(TcxCustomEditProperties* AProperties) {
@@ -553,7 +553,7 @@ void TcxCustomBlobEdit::CreateButtons() {
     FCloseButton->OnClick = TNotifyEvent(this, &TcxCustomBlobEdit::ButtonClick);
   }
   FCloseButton->SetParent(PopupWindow());
-  FCloseButton->SetCaption(LoadResString(canChange ? cxSBlobButtonCancel : cxSBlobButtonClose));
+  FCloseButton->SetCaption(LoadResourceText(canChange ? cxSBlobButtonCancel : cxSBlobButtonClose));
   FCloseButton->SetCancel(true);
   FCloseButton->SetModalResult(mrCancel);
   TFont* font = Style()->GetVisibleFont();
@@ -566,7 +566,7 @@ void TcxCustomBlobEdit::CreateButtons() {
       FOKButton->OnClick = TNotifyEvent(this, &TcxCustomBlobEdit::ButtonClick);
     }
     FOKButton->SetParent(PopupWindow());
-    FOKButton->SetCaption(LoadResString(cxSBlobButtonOK));
+    FOKButton->SetCaption(LoadResourceText(cxSBlobButtonOK));
     FOKButton->SetModalResult(mrOk);
     FOKButton->SetEnabled(false);
     FButtonWidth = std::max(FButtonWidth, TextWidthInFont(font, FOKButton->Caption() + u"00"));

@@ -554,12 +554,14 @@ void TcxPopupCalculator::KeyPress(Char& Key) {
 // ---- Properties ----------------------------------------------------------------------------
 
 void TcxCalcEditPropertiesValues::Assign(TPersistent* Source) {
-  TcxCustomEditPropertiesValues::Assign(Source);
+  TcxUpdateScope update(this);
+  TcxTextEditPropertiesValues::Assign(Source);
   if (auto* source = dynamic_cast<TcxCalcEditPropertiesValues*>(Source)) FPrecision = source->FPrecision;
 }
 
 void TcxCalcEditPropertiesValues::RestoreDefaults() {
-  TcxCustomEditPropertiesValues::RestoreDefaults();
+  TcxUpdateScope update(this);
+  TcxTextEditPropertiesValues::RestoreDefaults();
   SetPrecision(false);
 }
 

@@ -210,9 +210,9 @@ private:
 };
 
 // The Precision flag of the assigned values.
-class TcxCalcEditPropertiesValues : public TcxCustomEditPropertiesValues {
-  KORVANE_CLASS(TcxCalcEditPropertiesValues, TcxCustomEditPropertiesValues)
-  using TcxCustomEditPropertiesValues::TcxCustomEditPropertiesValues;
+class TcxCalcEditPropertiesValues : public TcxTextEditPropertiesValues {
+  KORVANE_CLASS(TcxCalcEditPropertiesValues, TcxTextEditPropertiesValues)
+  using TcxTextEditPropertiesValues::TcxTextEditPropertiesValues;
   void Assign(TPersistent* Source) override;
   void RestoreDefaults() override;
   bool Precision() const { return FPrecision; }

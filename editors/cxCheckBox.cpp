@@ -112,9 +112,9 @@ TcxCheckBoxLayout cxCalcCheckBoxLayout(const TRect& ABounds, const TSize& AGlyph
 
 TcxCustomCheckBoxProperties::TcxCustomCheckBoxProperties(TPersistent* AOwner)
     : TcxCustomEditProperties(AOwner),
-      FDisplayChecked(LoadResString(cxSCheckBoxChecked)),
-      FDisplayGrayed(LoadResString(cxSCheckBoxGrayed)),
-      FDisplayUnchecked(LoadResString(cxSCheckBoxUnchecked)),
+      FDisplayChecked(LoadResourceText(cxSCheckBoxChecked)),
+      FDisplayGrayed(LoadResourceText(cxSCheckBoxGrayed)),
+      FDisplayUnchecked(LoadResourceText(cxSCheckBoxUnchecked)),
       FValueChecked(true),
       FValueGrayed(Null()),
       FValueUnchecked(false) {}
@@ -806,7 +806,7 @@ void TcxCustomCheckBoxViewInfo::DrawBox(TcxCanvas* ACanvas) {
 // ---- Registration ----------------------------------------------------------------------------
 
 void cxCheckBoxRegister() {
-  GetEditPropertiesRegistry()->AddClass(TcxCheckBoxProperties::StaticClass(), LoadResString(cxSEditCheckBoxKind));
+  GetEditPropertiesRegistry()->AddClass(TcxCheckBoxProperties::StaticClass(), LoadResourceText(cxSEditCheckBoxKind));
 }
 
 void cxCheckBoxUnregister() { GetEditPropertiesRegistry()->RemoveClass(TcxCheckBoxProperties::StaticClass()); }

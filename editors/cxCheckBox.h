@@ -176,9 +176,9 @@ class TcxCustomCheckBoxProperties : public TcxCustomEditProperties {
   void SetDisplayGrayed(const String& Value) { SetValue(FDisplayGrayed, Value); }
   const String& DisplayUnchecked() const { return FDisplayUnchecked; }
   void SetDisplayUnchecked(const String& Value) { SetValue(FDisplayUnchecked, Value); }
-  bool IsDisplayCheckedStored() const { return FDisplayChecked != LoadResString(cxSCheckBoxChecked); }
-  bool IsDisplayGrayedStored() const { return FDisplayGrayed != LoadResString(cxSCheckBoxGrayed); }
-  bool IsDisplayUncheckedStored() const { return FDisplayUnchecked != LoadResString(cxSCheckBoxUnchecked); }
+  bool IsDisplayCheckedStored() const { return FDisplayChecked != LoadResourceText(cxSCheckBoxChecked); }
+  bool IsDisplayGrayedStored() const { return FDisplayGrayed != LoadResourceText(cxSCheckBoxGrayed); }
+  bool IsDisplayUncheckedStored() const { return FDisplayUnchecked != LoadResourceText(cxSCheckBoxUnchecked); }
   bool FullFocusRect() const { return FFullFocusRect; }
   void SetFullFocusRect(bool Value) { SetValue(FFullFocusRect, Value); }
   // Created empty on first read; its changes notify.

@@ -27,7 +27,7 @@ TDateTime Today(TcxCalendarKind AKind) { return AKind == ckDateTime ? Now() : Da
 // TcxDateEditPropertiesValues
 
 void TcxDateEditPropertiesValues::Assign(TPersistent* Source) {
-  TcxCustomEditPropertiesValues::Assign(Source);
+  TcxTextEditPropertiesValues::Assign(Source);
   auto* source = dynamic_cast<TcxDateEditPropertiesValues*>(Source);
   if (!source) return;
   TcxUpdateScope update(this);
@@ -36,7 +36,7 @@ void TcxDateEditPropertiesValues::Assign(TPersistent* Source) {
 }
 
 void TcxDateEditPropertiesValues::RestoreDefaults() {
-  TcxCustomEditPropertiesValues::RestoreDefaults();
+  TcxTextEditPropertiesValues::RestoreDefaults();
   TcxUpdateScope update(this);
   FDateButtons = false;
   FInputKind = false;

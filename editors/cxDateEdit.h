@@ -52,9 +52,9 @@ struct TcxDateEditTimePart {
 };
 
 // The assigned flags of the two settings whose default follows Kind.
-class TcxDateEditPropertiesValues : public TcxCustomEditPropertiesValues {
-  KORVANE_CLASS(TcxDateEditPropertiesValues, TcxCustomEditPropertiesValues)
-  using TcxCustomEditPropertiesValues::TcxCustomEditPropertiesValues;
+class TcxDateEditPropertiesValues : public TcxTextEditPropertiesValues {
+  KORVANE_CLASS(TcxDateEditPropertiesValues, TcxTextEditPropertiesValues)
+  using TcxTextEditPropertiesValues::TcxTextEditPropertiesValues;
   void Assign(TPersistent* Source) override;
   void RestoreDefaults() override;
   bool DateButtons() const { return FDateButtons; }

@@ -1484,12 +1484,12 @@ void TcxCustomComboBox::ListSelectItem(TObject*) {
 std::unique_ptr<TcxTextEditModel> TcxCustomComboBox::CreateModel(TcxCustomTextEditProperties* AProperties) {
   std::unique_ptr<TcxTextEditModel> model = TcxCustomDropDownEdit::CreateModel(AProperties);
   TcxCustomTextEditLookupData* lookup = model->LookupData();
-  lookup->OnCurrentKeyChanged = TNotifyEvent(this, &TcxCustomComboBox::LookupCurrentKeyChanged);
   lookup->OnSelectItem = TNotifyEvent(this, &TcxCustomComboBox::LookupItemSelected);
   return model;
 }
 
-void TcxCustomComboBox::LookupCurrentKeyChanged(TObject*) {
+void TcxCustomComboBox::LookupCurrentKeyChanged(TObject* Sender) {
+  TcxCustomDropDownEdit::LookupCurrentKeyChanged(Sender);
   if (HasOpenPopup() && !IsDestroying()) SyncList();
 }
 
@@ -1872,7 +1872,7 @@ void TcxCustomPopupEdit::PreparePopup() {
   TControl* control = ActivePopupProperties()->PopupControl();
   bool circular = control && (control == PopupWindow() || control == this);
   for (TControl* parent = Parent(); parent && !circular; parent = parent->Parent()) circular = control == parent;
-  if (circular) throw Exception(LoadResString(cxSEditPopupCircularReferencing));
+  if (circular) throw Exception(LoadResourceText(cxSEditPopupCircularReferencing));
   TcxCustomDropDownEdit::PreparePopup();
 }
 

@@ -490,9 +490,9 @@ public:
   // Typing (or an input method's text) marks the editor as just typed into:
   // a popup that takes the focus then starts its lookup at that text.
   void HandleInnerEditChange() override;
-  // The wheel steps the items of a stand-alone editor with its popup closed
-  // (an in-place one leaves the wheel to its container then).
-  bool LookupWheelAllowed() override { return !NeedsNoInnerEdit() && !IsInplace(); }
+  // The wheel steps the items of a stand-alone or in-place editor with its
+  // popup closed, unless it is being destroyed or has no inner edit.
+  bool LookupWheelAllowed() override { return !IsDestroying() && !NeedsNoInnerEdit(); }
   // Buttons and a popup: every style value is used.
   TcxEditStyleValues GetIgnoredStyleValues() override { return 0; }
   // An in-place editor takes the popup size kept in AEditData (with
@@ -809,8 +809,9 @@ protected:
   virtual TcxComboBoxListBox* CreateListBox(TComponent* AOwner);
   // The model's lookup data tells this editor of its changes.
   std::unique_ptr<TcxTextEditModel> CreateModel(TcxCustomTextEditProperties* AProperties) override;
-  // The lookup data's current item changed: an open list shows it.
-  virtual void LookupCurrentKeyChanged(TObject* Sender);
+  // The lookup data's current item changed: an open list shows it, a
+  // closed editor takes its text (see the text editor).
+  void LookupCurrentKeyChanged(TObject* Sender) override;
   // A row was chosen in the list: the popup closes taking it.
   virtual void LookupItemSelected(TObject* Sender);
   void DoPopup() override;

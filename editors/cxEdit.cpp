@@ -258,7 +258,6 @@ void TcxEditRepositoryItemListenerEditHelper::PropertiesChanged(TcxEditRepositor
 
 TcxCustomEdit::TcxCustomEdit(TComponent* AOwner, bool AIsInplace)
     : TcxContainer(AOwner), FIsInplace(AIsInplace), FAutoSize(!AIsInplace) {
-  cxEditRegisterCursors();
   RecreateStylesAndViewInfo();
   FChangeEventsCatcher = std::make_unique<TcxEditChangeEventsCatcher>(this);
   SetControlStyle(ControlStyle() | csCaptureMouse | csSetCaption);
@@ -465,7 +464,7 @@ bool TcxCustomEdit::CanUseRepositoryItem(TcxEditRepositoryItem* AItem) const {
 
 void TcxCustomEdit::SetRepositoryItem(TcxEditRepositoryItem* Value) {
   if (FRepositoryItem == Value) return;
-  if (!CanUseRepositoryItem(Value)) throw Exception(LoadResString(cxSEditRepositoryItemNotAcceptable));
+  if (!CanUseRepositoryItem(Value)) throw Exception(LoadResourceText(cxSEditRepositoryItemNotAcceptable));
   EnsureCreated();
   BeforeRepositoryItemChange();
   if (FRepositoryItem) FRepositoryItem->RemoveListener(FListenerHelper.get());

@@ -57,7 +57,7 @@ inline constexpr TResourceString cxSEditRepositoryItemNotAcceptable{65075, u"The
 // The editors' mouse-wheel cursor in Screen->Cursors (a wheel between an up
 // and a down arrow).
 inline constexpr TCursor crcxEditMouseWheel = 4101;
-// Registers crcxEditMouseWheel (once; TcxCustomEdit's constructor calls it).
+// Registers crcxEditMouseWheel (once; the editors' start-up calls it).
 void cxEditRegisterCursors();
 
 // The class reference of editors: builds stand-alone editors (Create(AOwner))
@@ -151,6 +151,9 @@ public:
   // Takes the stored value into the editor (a bound editor on entering).
   virtual void Refresh() {}
   virtual TcxCustomEditDefaultValuesProviderClass GetDefaultValuesProviderClass() const;
+  // An unbound editor carries out and updates no action.
+  virtual bool ExecuteAction(TBasicAction*) { return false; }
+  virtual bool UpdateAction(TBasicAction*) { return false; }
 
 private:
   TcxCustomEdit* FEdit;

@@ -56,6 +56,10 @@ class TcxEditRepositoryItem : public TComponent {
   TcxCustomEditProperties* Properties() const;
   // Assigns Value into the owned property set.
   void SetProperties(TcxCustomEditProperties* Value);
+  // The events of the owned property set (OnButtonClick, OnChange,
+  // OnEditValueChanged, OnValidate and those of the kind), which the
+  // designer shows as a group of their own beside the settings.
+  TcxCustomEditProperties* PropertiesEvents() const { return Properties(); }
 
   TcxEditRepository* Repository() const { return FRepository; }
   // Leaves the old repository's list and joins the end of the new one's;

@@ -59,20 +59,21 @@ bool CannotEndRow(char32_t C) { return IsOneOf(C, u"（《「『【〔〈‘“�
 
 bool IsBlank(char32_t C, Char ABreakChar) { return C == ABreakChar || C == kTab; }
 
-// A row may end before the character at I (I > 0): at the first blank of a
-// run of blanks, or beside a wide character unless a closing mark follows or
-// an opening mark precedes.
+// A row may end before the character at I (I > 0): after the last blank of
+// a run of blanks (a row keeps its trailing blanks), or beside a wide
+// character unless a closing mark follows or an opening mark precedes.
 bool IsBreakOpportunity(const String& S, Integer I, Char ABreakChar) {
   char32_t prev = CodePointBefore(S, I);
   char32_t cur = CodePointAt(S, I);
   bool prevBlank = IsBlank(prev, ABreakChar);
   bool curBlank = IsBlank(cur, ABreakChar);
-  if (curBlank || prevBlank) return curBlank && !prevBlank;
+  if (curBlank || prevBlank) return prevBlank && !curBlank;
   return (IsWide(prev) || IsWide(cur)) && !CannotStartRow(cur) && !CannotEndRow(prev);
 }
 
-Integer CountChar(const Char* S, Integer Count, Char C) {
-  return static_cast<Integer>(std::count(S, S + Count, C));
+// The justification gaps among the first Count units of S: blanks and tabs.
+Integer CountGaps(const Char* S, Integer Count, Char ABreakChar) {
+  return static_cast<Integer>(std::count_if(S, S + Count, [&](Char C) { return IsBlank(C, ABreakChar); }));
 }
 
 // ---- Measuring -----------------------------------------------------------------------------
@@ -133,6 +134,8 @@ TRowEnd FindRowEnd(HDC DC, const String& S, Integer AStart, Integer AWidth, bool
                                           : width + CharWidth(DC, S.data() + i, n);
     if (w > AWidth && i > AStart && !over) {
       if (ellipsisCut) return {i, i, false};
+      // A row filled up to a blank ends before it (the blank is skipped).
+      if (wrapping && IsBlank(c, P.BreakChar)) return {i, i, false};
       if (best >= 0) return {best, best, false};
       if (wrapping && P.BreakLongWords) return {i, i, false};
       over = true;
@@ -156,7 +159,7 @@ TcxTextRow FinishRow(HDC DC, const String& S, Integer AStart, Integer AEnd, bool
   row.Width = cxGetTextExtent(DC, S.data() + AStart, row.Length, P.ExpandTabs).cx;
   row.Height = P.RowHeight;
   bool lastOfParagraph = P.HorzAlignment == cxthJustify && AParagraphEnd;
-  row.BreakCount = lastOfParagraph ? 0 : CountChar(S.data() + AStart, row.Length, P.BreakChar);
+  row.BreakCount = lastOfParagraph ? 0 : CountGaps(S.data() + AStart, row.Length, P.BreakChar);
   return row;
 }
 
@@ -236,7 +239,7 @@ void OutputRow(HDC DC, Integer X, Integer Y, const Char* S, Integer Count, bool 
 // (Extra / Count each, one more for the first Extra mod Count of them).
 Integer JustifiedShift(const Char* S, Integer AIndex, Char ABreakChar, Integer AExtra, Integer ACount) {
   if (AExtra <= 0 || ACount <= 0) return 0;
-  Integer k = std::min(CountChar(S, AIndex, ABreakChar), ACount);
+  Integer k = std::min(CountGaps(S, AIndex, ABreakChar), ACount);
   return k * (AExtra / ACount) + std::min(k, AExtra % ACount);
 }
 

@@ -3,7 +3,14 @@
 #include <algorithm>
 
 #include "foundation/qzOffice11.h"
+#include "foundation/qzThemeManager.h"
+#include "foundation/qzUxTheme.h"
 #include "platform/gui/graphics.h"
+
+namespace {
+// The theme property of a part's fill colour.
+constexpr Integer kThemeFillColorProperty = 3802;
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // TcxEditButtonViewInfo
@@ -267,8 +274,16 @@ TRect TcxCustomEditViewData::CalcBorderExtent() const {
 
 TRect TcxCustomEditViewData::CalcThemedBorderExtent(TcxCanvas*) const {
   if (FIsInplace) return ContentOffset;
-  // No theme opens on this platform: the themed extent is the plain one.
-  return CalcBorderExtent();
+  if (!NativeStyle) return CalcBorderExtent();
+  if (!FStyle || !FStyle->BorderAllowed() || FStyle->BorderStyle() == ebsNone) return TRect{};
+  // The theme's edit content margins, measured on a probe rectangle; the
+  // plain native border without a theme.
+  const HTHEME theme = OpenThemeClass(thcEdit);
+  constexpr TRect kProbe{0, 0, 100, 100};
+  TRect content = kProbe;
+  if (!theme || FAILED(GetThemeBackgroundContentRect(theme, nullptr, 1, 1, kProbe, content))) return CalcBorderExtent();
+  return TRect{content.Left - kProbe.Left, content.Top - kProbe.Top, kProbe.Right - content.Right,
+               kProbe.Bottom - content.Bottom};
 }
 
 TRect TcxCustomEditViewData::CalcClientMargins(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo) const {
@@ -548,7 +563,13 @@ void TcxCustomEditViewData::CalculateEditViewInfoRects(TcxCanvas*, TcxCustomEdit
   if (!FIsInplace) vi.BorderColor = ComputeBorderColor();
   vi.TextColor = FStyle ? FStyle->TextColor() : clWindowText;
   vi.BackgroundColor = FStyle ? FStyle->Color() : clWindow;
-  if (NativeStyle && !Enabled) vi.BackgroundColor = clBtnFace;
+  // A disabled native editor takes the edit theme's fill colour (the
+  // button face without a theme).
+  if (NativeStyle && !Enabled) {
+    TColor fill = clBtnFace;
+    if (const HTHEME theme = OpenThemeClass(thcEdit)) GetThemeColor(theme, 1, vi.ThemeState, kThemeFillColorProperty, fill);
+    vi.BackgroundColor = fill;
+  }
   vi.ShadowRect = vi.Shadow ? TRect{Bounds.Left + cxContainerShadowWidth, Bounds.Top + cxContainerShadowWidth,
                                     Bounds.Right, Bounds.Bottom}
                             : TRect{};

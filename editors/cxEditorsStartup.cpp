@@ -26,6 +26,7 @@ void cxEditorsInitialize() {
   // The filter's captions and texts are read as the library's other texts,
   // so one text replacement covers both.
   SetFilterTextHook(&LoadResourceText);
+  cxEditRegisterCursors();
   cxTextAndMaskEditInitialize();
   cxDropDownEditInitialize();
   cxSpinEditInitialize();

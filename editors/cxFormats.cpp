@@ -562,10 +562,25 @@ void TcxFormatController::HandleWindowMessage(TMessage& AMessage) {
   }
 }
 
+void TcxFormatController::WindowProc(TMessage& AMessage) {
+  // A listener's error stays here: the sender (the settings broadcast to
+  // every top-level window) goes on, and the user is told.
+  try {
+    const LRESULT Unhandled = AMessage.Result = -1;
+    HandleWindowMessage(AMessage);
+    if (AMessage.Result == Unhandled) {
+      AMessage.Result = 0;
+      DefWindowProc(FWindow, AMessage);
+    }
+  } catch (...) {
+    if (Application) Application->HandleException(this);
+  }
+}
+
 void TcxFormatController::AddListener(IcxFormatControllerListener* AListener) {
   if (!AListener || std::find(FListeners.begin(), FListeners.end(), AListener) != FListeners.end()) return;
   FListeners.push_back(AListener);
-  if (!FWindow) FWindow = AllocateHWnd(TWndMethod(this, [this](TMessage& AMessage) { HandleWindowMessage(AMessage); }));
+  if (!FWindow) FWindow = AllocateHWnd(TWndMethod(this, [this](TMessage& AMessage) { WindowProc(AMessage); }));
 }
 
 void TcxFormatController::RemoveListener(IcxFormatControllerListener* AListener) {

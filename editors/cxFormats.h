@@ -104,8 +104,9 @@ class TcxFormatController : public TObject {
   // regional settings changes (UpdateFormatSettings): LocaleChanged; with
   // that switch off the message is left alone. WM_TIMECHANGE:
   // SystemTimeChanged. Result 0 for these; other messages are left alone.
-  // Exceptions pass on to the caller (the window system's catch boundary
-  // hands them to the application).
+  // Exceptions pass on to the caller; the controller's window hands them
+  // to the application's exception handler (Application->HandleException),
+  // so a broadcast of the message goes on to the other windows.
   virtual void HandleWindowMessage(TMessage& AMessage);
   // Adds a listener once (nullptr is ignored). While it has listeners the
   // controller keeps a hidden window of its own, which takes the system's
@@ -144,6 +145,9 @@ class TcxFormatController : public TObject {
   String TimePMString;
 
 private:
+  // The hidden window's procedure: HandleWindowMessage, the messages it
+  // leaves to DefWindowProc; exceptions go to the application.
+  void WindowProc(TMessage& AMessage);
   void ReadLocale();
   template <class Notice>
   void NotifyListeners(Notice ANotice);

@@ -100,7 +100,7 @@ bool cxHyperLinkIsOpenableURL(const String& AURL) {
 // Properties
 
 TcxCustomHyperLinkEditProperties::TcxCustomHyperLinkEditProperties(TPersistent* AOwner)
-    : TcxCustomTextEditProperties(AOwner), FPrefix(LoadResString(cxSHyperLinkPrefix)) {
+    : TcxCustomTextEditProperties(AOwner), FPrefix(LoadResourceText(cxSHyperLinkPrefix)) {
   SetAutoSelect(false);
   SetValidateOnEnter(false);
 }

@@ -56,7 +56,7 @@ class TcxCustomHyperLinkEditProperties : public TcxCustomTextEditProperties {
   const String& Prefix() const { return FPrefix; }
   void SetPrefix(const String& Value) { SetValue(FPrefix, Value); }
   // Stored only when it differs from the default text.
-  bool IsPrefixStored() const { return FPrefix != LoadResString(cxSHyperLinkPrefix); }
+  bool IsPrefixStored() const { return FPrefix != LoadResourceText(cxSHyperLinkPrefix); }
   bool SingleClick() const { return FSingleClick; }
   void SetSingleClick(bool Value) { SetValue(FSingleClick, Value); }
   TShortCut StartKey() const { return FStartKey; }

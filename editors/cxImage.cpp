@@ -760,5 +760,5 @@ void cxImageMenuGlyphsFree() { MenuGlyphsSlot().reset(); }
 // ---- Registration --------------------------------------------------------------------------
 
 void cxImageRegister() {
-  GetEditPropertiesRegistry()->AddClass(TcxImageProperties::StaticClass(), LoadResString(cxSEditImageKind));
+  GetEditPropertiesRegistry()->AddClass(TcxImageProperties::StaticClass(), LoadResourceText(cxSEditImageKind));
 }

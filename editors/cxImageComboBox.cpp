@@ -357,11 +357,24 @@ TcxCustomImageComboBoxProperties* TcxCustomImageComboBox::ActiveImageProperties(
   return static_cast<TcxCustomImageComboBoxProperties*>(ActiveProperties());
 }
 
+namespace {
+// The image combo box keeps its lookup's current item in step with the item
+// it shows, whose text may be none (images only): the move is not the
+// program's choice of a text.
+void FollowShownItem(TcxCustomTextEditLookupData* ALookup, Integer AIndex) {
+  IcxTextEditLookupData* lookup = ALookup;
+  const TNotifyEvent changed = lookup->GetOnCurrentKeyChanged();
+  lookup->SetOnCurrentKeyChanged(nullptr);
+  ALookup->SelectItemIndex(AIndex);
+  lookup->SetOnCurrentKeyChanged(changed);
+}
+}  // namespace
+
 void TcxCustomImageComboBox::UpdateDisplayValue() {
   TcxCustomImageComboBoxProperties* p = ActiveImageProperties();
   FItemIndex = p->FindItemByValue(EditValue());
   Model()->SetText(p->ShownDescription(FItemIndex));
-  GetLookupData()->SelectItemIndex(FItemIndex);
+  FollowShownItem(GetLookupData(), FItemIndex);
   SyncInnerEdit();
   Invalidate();
 }
@@ -380,7 +393,7 @@ void TcxCustomImageComboBox::InternalSetDisplayValue(const Variant& Value) {
   if (index >= 0) {
     ApplyEditValue(ActiveImageProperties()->Items()->Item(index)->Value());
     FItemIndex = index;  // of several items with this value, the one picked
-    GetLookupData()->SelectItemIndex(index);
+    FollowShownItem(GetLookupData(), index);
     Invalidate();
   } else if (text.empty() && ActiveImageProperties()->ShowDescriptions()) {
     ApplyEditValue(Null());

@@ -403,5 +403,5 @@ Integer TcxCustomMemo::ModelPosOf(Integer AInnerPos) {
 }
 
 void cxMemoRegister() {
-  GetEditPropertiesRegistry()->AddClass(TcxMemoProperties::StaticClass(), LoadResString(cxSEditMemoKind));
+  GetEditPropertiesRegistry()->AddClass(TcxMemoProperties::StaticClass(), LoadResourceText(cxSEditMemoKind));
 }

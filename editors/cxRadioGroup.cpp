@@ -78,7 +78,7 @@ void TcxRadioGroupItem::SetValue(const Variant& AValue) {
 // ---- TcxCustomRadioGroupProperties -----------------------------------------------------------
 
 TcxCustomRadioGroupProperties::TcxCustomRadioGroupProperties(TPersistent* AOwner)
-    : TcxCustomButtonGroupProperties(AOwner), FDefaultCaption(LoadResString(cxSRadioGroupDefaultCaption)) {}
+    : TcxCustomButtonGroupProperties(AOwner), FDefaultCaption(LoadResourceText(cxSRadioGroupDefaultCaption)) {}
 
 void TcxCustomRadioGroupProperties::Assign(TPersistent* Source) {
   auto* s = dynamic_cast<TcxCustomRadioGroupProperties*>(Source);
@@ -726,7 +726,7 @@ void TcxCustomRadioGroupButton::Dispatch(TMessage& Message) {
 // ---- Registration ----------------------------------------------------------------------------
 
 void cxRadioGroupRegister() {
-  GetEditPropertiesRegistry()->AddClass(TcxRadioGroupProperties::StaticClass(), LoadResString(cxSEditRadioGroupKind));
+  GetEditPropertiesRegistry()->AddClass(TcxRadioGroupProperties::StaticClass(), LoadResourceText(cxSEditRadioGroupKind));
 }
 
 void cxRadioGroupUnregister() { GetEditPropertiesRegistry()->RemoveClass(TcxRadioGroupProperties::StaticClass()); }

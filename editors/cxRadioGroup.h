@@ -119,7 +119,7 @@ class TcxCustomRadioGroupProperties : public TcxCustomButtonGroupProperties {
   TcxRadioGroupItems* Items() { return static_cast<TcxRadioGroupItems*>(TcxCustomButtonGroupProperties::Items()); }
   const String& DefaultCaption() const { return FDefaultCaption; }
   void SetDefaultCaption(const String& Value) { SetValue(FDefaultCaption, Value); }
-  bool IsDefaultCaptionStored() const { return FDefaultCaption != LoadResString(cxSRadioGroupDefaultCaption); }
+  bool IsDefaultCaptionStored() const { return FDefaultCaption != LoadResourceText(cxSRadioGroupDefaultCaption); }
   const Variant& DefaultValue() const { return FDefaultValue; }
   // A value equal with the same type is ignored.
   void SetDefaultValue(const Variant& Value);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "editors/cxStandardMask.h"
 #include "platform/gui/clipboard.h"
+#include "platform/gui/inputmethod.h"
 #include "platform/gui/windowing.h"
 #include "platform/gui/messages.h"
 #include "platform/rtl/currency.h"
@@ -89,7 +91,8 @@ void TcxCustomTextEditProperties::Assign(TPersistent* Source) {
     FEditFormat = source->FEditFormat;
     FMinValue = source->FMinValue;
     FMaxValue = source->FMaxValue;
-    TextAssignedValues()->Assign(source->TextAssignedValues());
+    // The text flags only: a kind's own flags follow its own copying rules.
+    TextAssignedValues()->TcxTextEditPropertiesValues::Assign(source->TextAssignedValues());
     OnNewLookupDisplayText = source->OnNewLookupDisplayText;
     FLocale = source->FLocale;
     // The order rule goes first: a sorted copy of unsorted items would lose
@@ -184,10 +187,7 @@ void TcxCustomTextEditProperties::RestoreAssignedValues() {
 
 TcxTextEditPropertiesValues* TcxCustomTextEditProperties::TextAssignedValues() const {
   if (auto* values = dynamic_cast<TcxTextEditPropertiesValues*>(AssignedValues())) return values;
-  if (!FTextValuesCompanion)
-    FTextValuesCompanion =
-        std::make_unique<TcxTextEditPropertiesValues>(const_cast<TcxCustomTextEditProperties*>(this));
-  return FTextValuesCompanion.get();
+  throw EInvalidCast(u"The assigned values of " + ClassName() + u" keep no text flags");
 }
 
 TcxCustomEditPropertiesValuesClass TcxCustomTextEditProperties::GetAssignedValuesClass() const {
@@ -284,8 +284,11 @@ String TcxCustomTextEditProperties::FormatEditValue(const Variant& AValue, bool 
   double number = 0;
   if (!TryNumberOf(AValue, Locale(), number)) throw EConvertError(LoadResourceText(cxSEditNumericValueConvertError));
   if (!AIsEditing) {
+    // Without a display format the value shows in its own string form
+    // ("1234.50" stays as it is).
     String format = DisplayFormat();
-    return format.empty() ? FloatToStr(number, Locale()) : FormatFloat(format, number, Locale());
+    if (!format.empty()) return FormatFloat(format, number, Locale());
+    return VarIsStr(AValue) ? VarToStr(AValue) : FloatToStr(number, Locale());
   }
   const TcxEditFormatInfo info = GetEditFormatInfo();
   if (info.Kind == efkFormat) return FormatFloat(info.Format, number, Locale());
@@ -356,7 +359,7 @@ bool TcxCustomTextEditProperties::IsLookupItem(const String& AText) const {
 
 bool TcxCustomTextEditProperties::IsDisplayValueAcceptable(String& AText) const {
   TcxEditEditingStyle style = EditingStyle();
-  if (AText.empty() || (style != esEditList && style != esFixedList) || !HasLookupData() || FLookupItems->Count() == 0)
+  if (AText.empty() || (style != esEditList && style != esFixedList) || !HasLookupData())
     return true;
   for (Integer i = 0; i < FLookupItems->Count(); ++i)
     if (AnsiSameText(FLookupItems->Strings(i), AText)) {
@@ -410,7 +413,36 @@ bool cxRegroupThousands(String& AText, const TFormatSettings& ALocale) {
 // ---------------------------------------------------------------------------
 // TcxCustomTextEditLookupData
 
+TcxCustomTextEditLookupData::TcxCustomTextEditLookupData(TcxCustomTextEditProperties* AProperties)
+    : TcxInterfacedPersistent(AProperties), FProperties(AProperties) {}
+
 Integer TcxCustomTextEditLookupData::GetItemCount() const { return FProperties->LookupItems()->Count(); }
+
+bool TcxCustomTextEditLookupData::IsTextInList(const String& AText) {
+  for (Integer i = 0; i < GetItemCount(); ++i)
+    if (AnsiSameText(GetItemText(i), AText)) return true;
+  return false;
+}
+
+namespace {
+// The item index a key names; -2 when it names none.
+Integer ItemIndexOfKey(const Variant& AKey) {
+  if (!VarIsNumeric(AKey)) return -2;
+  const double index = AKey.AsDouble();
+  return index == std::floor(index) && index >= -1 && index <= 2147483647.0 ? static_cast<Integer>(index) : -2;
+}
+}  // namespace
+
+String TcxCustomTextEditLookupData::GetDisplayText(const Variant& AKey) { return GetItemText(ItemIndexOfKey(AKey)); }
+
+void TcxCustomTextEditLookupData::SelectFocusedItem() {
+  if (FCurrentIndex >= 0) SelectItem(FCurrentIndex);
+}
+
+void TcxCustomTextEditLookupData::AssignCurrentKey(const Variant& AKey) {
+  const Integer index = ItemIndexOfKey(AKey);
+  SelectItemIndex(index < -1 || index >= GetItemCount() ? -1 : index);
+}
 
 TStrings* TcxCustomTextEditLookupData::GetItems() const { return FProperties->LookupItems(); }
 
@@ -639,6 +671,21 @@ bool TcxTextEditModel::ClearSelection() {
   return true;
 }
 
+namespace {
+// Sets a flag for the life of the scope.
+struct TcxFlagScope {
+  explicit TcxFlagScope(bool& AFlag) : Flag(AFlag), Old(std::exchange(AFlag, true)) {}
+  ~TcxFlagScope() { Flag = Old; }
+  bool& Flag;
+  bool Old;
+};
+}  // namespace
+
+bool TcxTextEditModel::SearchLookup(String& AText, String& ATail, bool AExact) {
+  TcxFlagScope searching(FSearchingLookup);
+  return FLookupData->FindTextItem(AText, ATail, AExact, false);
+}
+
 bool TcxTextEditModel::TypeLookupChar(Char AChar) {
   const TcxEditEditingStyle style = FProperties->EditingStyle();
   const bool listStyle = style == esEditList || style == esFixedList;
@@ -653,10 +700,10 @@ bool TcxTextEditModel::TypeLookupChar(Char AChar) {
   String tail;
   // With ExactLookupMatch the typed text must be a whole item.
   const bool exact = FProperties->ExactLookupMatch();
-  bool found = FLookupData->FindTextItem(candidate, tail, exact, false);
+  bool found = SearchLookup(candidate, tail, exact);
   if (!found && style == esFixedList && !FProperties->FixedListSelectMode()) {
     candidate = String(1, AChar);
-    found = FLookupData->FindTextItem(candidate, tail, exact, false);
+    found = SearchLookup(candidate, tail, exact);
   }
   if (!found) {
     FLookupPending = false;
@@ -674,7 +721,7 @@ bool TcxTextEditModel::LookupBackspace() {
     SetSelection(PrevCharPos(FSelStart), Length());
   if (!FLookupPending) return false;
   String typed = FText.substr(0, PrevCharPos(FSelStart)), tail;
-  if (FLookupData->FindTextItem(typed, tail, FProperties->ExactLookupMatch(), false)) {
+  if (SearchLookup(typed, tail, FProperties->ExactLookupMatch())) {
     ChangeText(typed + tail, static_cast<Integer>(typed.size()), static_cast<Integer>(tail.size()));
   } else {
     FLookupPending = false;
@@ -945,7 +992,11 @@ TcxTextEditModel* TcxCustomTextEdit::Model() {
   if (!FModel || FModel->Properties() != properties) {
     String text = FModel ? FModel->Text() : String();
     FModel = CreateModel(properties);
-    if (FModel->LookupData()) FModel->LookupData()->SetOwnerEditor(this);
+    if (TcxCustomTextEditLookupData* lookup = FModel->LookupData()) {
+      lookup->SetOwnerEditor(this);
+      IcxTextEditLookupData* intf = lookup;
+      intf->SetOnCurrentKeyChanged(TNotifyEvent(this, &TcxCustomTextEdit::LookupCurrentKeyChanged));
+    }
     FModel->SetText(text);
     FModel->OnChange = TNotifyEvent(this, &TcxCustomTextEdit::ModelChanged);
     FModel->OnBeep = TNotifyEvent(this, [](TObject*) { MessageBeep(); });
@@ -967,6 +1018,10 @@ void TcxCustomTextEdit::SyncInnerEdit() {
   inner->SetEchoMode(properties->EchoMode());
   inner->SetCharCase(properties->CharCase());
   inner->SetMaxLength(properties->MaxLength());
+  // The input method's name has no counterpart here; its "disable" mode
+  // switches the input method off for the inner edit.
+  if (FInnerEdit->HandleAllocated())
+    SetWindowInputMethodEnabled(FInnerEdit->Handle(), properties->ImeMode() != cxImeModeDisable);
   FInnerEdit->SetHideSelection(properties->HideSelection());
   // The native edit selects its whole text on entering only when the
   // editor does; else it would take the next key as a replacement of a
@@ -1015,10 +1070,16 @@ void TcxCustomTextEdit::UpdateDisplayValue() {
   } catch (const EConvertError&) {
     text = VarToStr(EditValue());  // shown as it is rather than lost
   }
-  // A list item is shown in the item's own text. A value that is no item
-  // is still shown as it is: an empty editor over a stored value would hide it.
+  // A list item is shown in the item's own text; in the styles that take
+  // only items a value that is no item shows the empty text (the value
+  // itself stays stored).
   String item = text;
-  if (ActiveTextProperties()->IsDisplayValueAcceptable(item)) text = item;
+  const TcxEditEditingStyle style = ActiveTextProperties()->EditingStyle();
+  const bool itemsOnly = style == esEditList || style == esFixedList;
+  if (ActiveTextProperties()->IsDisplayValueAcceptable(item))
+    text = item;
+  else if (itemsOnly)
+    text.clear();
   Model()->SetText(InCharCase(ActiveTextProperties(), text));
   SyncInnerEdit();
 }
@@ -1048,6 +1109,20 @@ bool TcxCustomTextEdit::SetTextByCode(const String& AText) {
 }
 
 void TcxCustomTextEdit::SetTextBuf(const String& Value) { SetTextByCode(Value); }
+
+void TcxCustomTextEdit::LookupCurrentKeyChanged(TObject*) {
+  // The editor's own steps, searches and an open list write (or leave) the
+  // text themselves; a change from elsewhere (the program choosing an item)
+  // shows the item as the user's choice.
+  IcxTextEditLookupData* lookup = GetLookupDataIntf();
+  if (IsDestroying() || !lookup || HasOpenPopup() || Model()->SearchingLookup()) return;
+  const Variant key = lookup->GetCurrentKey();
+  if (VarIsNull(key) || (VarIsNumeric(key) && key.AsDouble() < 0)) return;
+  const String text = lookup->GetDisplayText(key);
+  if (AnsiSameText(text, Model()->Text())) return;
+  TcxDestroyGuard guard(this);
+  if (ChangeTextByUser(text) && guard.Alive()) SelectWholeText();
+}
 
 bool TcxCustomTextEdit::ChangeTextByUser(const String& AText) {
   String text = InCharCase(ActiveTextProperties(), AText);

@@ -46,6 +46,9 @@ enum TcxEditEditingStyle : Integer {
 };
 
 // Steps through the lookup items (StepLookupItem).
+// The input-method mode that switches it off (ImeMode); 3 is "don't care".
+inline constexpr Integer cxImeModeDisable = 0;
+
 enum TcxLookupStep : Integer { lsFirst, lsLast, lsNext, lsPrevious, lsPageBack, lsPageForward };
 // The step a list key takes: Up and Down one item, PageUp and PageDown a page
 // (with Ctrl the first or last item), Home and End the first and last item.
@@ -172,9 +175,8 @@ class TcxCustomTextEditProperties : public TcxCustomEditProperties, public IcxFo
   bool IsMaxValueAssigned() const { return TextAssignedValues()->MaxValue(); }
   // Forgets every assigned value (they fall back to the provider).
   void RestoreAssignedValues();
-  // The AssignedValues object, or, when a descendant's GetAssignedValuesClass
-  // names a class of its own that does not derive from
-  // TcxTextEditPropertiesValues, a companion object that keeps these flags.
+  // The AssignedValues object: every text kind's flags class derives from
+  // TcxTextEditPropertiesValues (EInvalidCast when one does not).
   TcxTextEditPropertiesValues* TextAssignedValues() const;
   TcxCustomEditPropertiesValuesClass GetAssignedValuesClass() const override;
 
@@ -182,6 +184,8 @@ class TcxCustomTextEditProperties : public TcxCustomEditProperties, public IcxFo
   // platform's input methods are chosen per user session, not per field,
   // so on Linux they change nothing; OEMConvert (a legacy code-page round
   // trip) likewise. Setting one to a new value notifies.
+  // The platform's input-method modes; cxImeModeDisable switches the input
+  // method off for the inner edit, the others leave it on.
   Integer ImeMode() const { return FImeMode; }
   void SetImeMode(Integer Value) { SetValue(FImeMode, Value); }
   const String& ImeName() const { return FImeName; }
@@ -310,7 +314,6 @@ private:
   const TFormatSettings* FLocale = nullptr;
   std::unique_ptr<TStringList> FLookupItems;
   TcxEditCharSet FHandledChars;
-  mutable std::unique_ptr<TcxTextEditPropertiesValues> FTextValuesCompanion;
 };
 
 // ---------------------------------------------------------------------------
@@ -426,6 +429,61 @@ class TcxTextEditProperties : public TcxCustomTextEditProperties {
 bool cxRegroupThousands(String& AText, const TFormatSettings& ALocale);
 
 // ---------------------------------------------------------------------------
+// IcxTextEditLookupData: what a text editor asks of any lookup list (the
+// items of its property set, or the rows of a lookup editor's list), in
+// this order. Keys identify items: the item index for a list of strings,
+// the key field's value for a lookup list.
+
+class IcxTextEditLookupData {
+public:
+  virtual ~IcxTextEditLookupData() = default;
+  // A requested height above 0 and below AHeight replaces it (a list may
+  // snap it to whole rows); true when the drop-down may take it.
+  virtual bool AdjustDropDownHeight(Integer& AHeight) = 0;
+  // The drop-down showing the list has closed.
+  virtual void CloseUp() = 0;
+  // The control that takes the focus inside the drop-down.
+  virtual TWinControl* GetActiveControl() = 0;
+  // The drop-down is about to show the list.
+  virtual void DropDown() = 0;
+  // A request of the list's own kind, with an integer argument.
+  virtual void ListRequest(Integer ARequest) = 0;
+  // Whether AText is the text of an item (case-insensitive); nothing moves.
+  virtual bool IsTextInList(const String& AText) = 0;
+  virtual TWinControl* GetListControl() const = 0;
+  virtual Variant GetCurrentKey() const = 0;
+  // The text of the item AKey names (empty: none).
+  virtual String GetDisplayText(const Variant& AKey) = 0;
+  virtual TNotifyEvent GetOnCurrentKeyChanged() const = 0;
+  virtual TNotifyEvent GetOnSelectItem() const = 0;
+  // The size the drop-down would like for the list (0: no preference).
+  virtual TSize GetPreferredDropDownSize() = 0;
+  // Steps the current item; false when it stays.
+  virtual bool MoveInList(TcxLookupStep AStep, bool AWrap) = 0;
+  // The window that hosts the list (the drop-down).
+  virtual void SetListParent(TWinControl* AParent) = 0;
+  // No item to show.
+  virtual bool IsEmpty() = 0;
+  // AScreenPoint lies over a row of the shown list.
+  virtual bool IsMouseOverList(const TPoint& AScreenPoint) = 0;
+  // Incremental search from the first item: AText takes the item's case
+  // for its characters, ATail is the rest of the item.
+  virtual bool FindCompletion(String& AText, String& ATail) = 0;
+  // Places the list in ABounds of its host and shows the current item.
+  virtual void PositionList(const TRect& ABounds) = 0;
+  // The drop-down has been hidden.
+  virtual void PopupClosed() = 0;
+  // The list's focused row becomes current and is reported chosen.
+  virtual void SelectFocusedItem() = 0;
+  // AKey becomes current and the list shows it.
+  virtual void AssignCurrentKey(const Variant& AKey) = 0;
+  virtual void SetOnCurrentKeyChanged(TNotifyEvent AEvent) = 0;
+  virtual void SetOnSelectItem(TNotifyEvent AEvent) = 0;
+  // The editor's text changed (a list that filters by it follows).
+  virtual void TextChanged() = 0;
+};
+
+// ---------------------------------------------------------------------------
 // TcxCustomTextEditLookupData: the current lookup item, incremental search
 // and stepping over the items of a property set. Every change of the
 // current item is told through OnCurrentKeyChanged (once per change, not
@@ -434,11 +492,11 @@ bool cxRegroupThousands(String& AText, const TFormatSettings& ALocale);
 // (SelectItem) is told through OnSelectItem, also when it was current
 // already. Sender: the lookup data.
 
-class TcxCustomTextEditLookupData : public TObject {
+class TcxCustomTextEditLookupData : public TcxInterfacedPersistent, public IcxTextEditLookupData {
 public:
   using MetaClass = TcxCustomTextEditLookupDataMetaClass;
-  KORVANE_CLASS(TcxCustomTextEditLookupData, TObject)
-  explicit TcxCustomTextEditLookupData(TcxCustomTextEditProperties* AProperties) : FProperties(AProperties) {}
+  KORVANE_CLASS(TcxCustomTextEditLookupData, TcxInterfacedPersistent)
+  explicit TcxCustomTextEditLookupData(TcxCustomTextEditProperties* AProperties);
 
   TcxCustomTextEditProperties* GetEditProperties() const { return FProperties; }
   // The editor whose lookup data this is (nullptr for a model alone).
@@ -447,7 +505,7 @@ public:
   // The items: the properties' LookupItems.
   TStrings* GetItems() const;
   // The list shown in the editor's popup (nullptr: none, or not made yet).
-  virtual TWinControl* GetListControl() const { return nullptr; }
+  TWinControl* GetListControl() const override { return nullptr; }
   // The current item index as a value (-1: none).
   Variant GetCurrentIndexValue() const { return CurrentKey(); }
   // Before the popup opens: the current item becomes the one the owner
@@ -455,7 +513,7 @@ public:
   // already stays, so opening tells no change.
   virtual void Reset();
   // The popup showing the items has closed.
-  virtual void PopupClosed() {}
+  void PopupClosed() override {}
   // The items are the properties' LookupItems.
   virtual Integer GetItemCount() const;
   // Empty outside 0..Count-1.
@@ -478,6 +536,34 @@ public:
 
   TNotifyEvent OnCurrentKeyChanged;
   TNotifyEvent OnSelectItem;
+
+  // ---- IcxTextEditLookupData over the items: the key is the item index ----
+  // Always true; the height stays.
+  bool AdjustDropDownHeight(Integer&) override { return true; }
+  void CloseUp() override { PopupClosed(); }
+  TWinControl* GetActiveControl() override { return GetListControl(); }
+  void DropDown() override { Reset(); }
+  void ListRequest(Integer) override {}
+  bool IsTextInList(const String& AText) override;
+  Variant GetCurrentKey() const override { return CurrentKey(); }
+  String GetDisplayText(const Variant& AKey) override;
+  TNotifyEvent GetOnCurrentKeyChanged() const override { return OnCurrentKeyChanged; }
+  TNotifyEvent GetOnSelectItem() const override { return OnSelectItem; }
+  // No preference: the drop-down sizes the list box from its rows.
+  TSize GetPreferredDropDownSize() override { return TSize{0, 0}; }
+  bool MoveInList(TcxLookupStep AStep, bool AWrap) override { return StepLookupItem(AStep, AWrap); }
+  void SetListParent(TWinControl*) override {}
+  bool IsEmpty() override { return GetItemCount() == 0; }
+  bool IsMouseOverList(const TPoint&) override { return false; }
+  bool FindCompletion(String& AText, String& ATail) override { return FindTextItem(AText, ATail, false, false); }
+  void PositionList(const TRect&) override {}
+  // The current item is reported chosen (nothing without one).
+  void SelectFocusedItem() override;
+  // A key that is no item index makes no item current.
+  void AssignCurrentKey(const Variant& AKey) override;
+  void SetOnCurrentKeyChanged(TNotifyEvent AEvent) override { OnCurrentKeyChanged = AEvent; }
+  void SetOnSelectItem(TNotifyEvent AEvent) override { OnSelectItem = AEvent; }
+  void TextChanged() override {}
 
   // Runs AChange (several moves of the current item that make one step of
   // the user's) and tells the outcome once.
@@ -569,6 +655,8 @@ public:
   bool AllowsLookupStepping() const { return FAllowsLookupStepping; }
   void SetAllowsLookupStepping(bool Value) { FAllowsLookupStepping = Value; }
   bool LookupPending() const { return FLookupPending; }
+  // True while typing searches the items: the text follows the search.
+  bool SearchingLookup() const { return FSearchingLookup; }
   // Forgets the pending completion (the text stays as it is shown).
   void CancelLookup() { FLookupPending = false; }
   // The fixed-list style's select mode: on while the user steps the items
@@ -610,6 +698,8 @@ protected:
   Integer NextCharPos(Integer APos) const;
 
 private:
+  // The incremental search from the first item, told as typing's own.
+  bool SearchLookup(String& AText, String& ATail, bool AExact);
   bool TypeLookupChar(Char AChar);
   bool LookupBackspace();
   void StepLookup(TcxLookupStep AStep);
@@ -623,6 +713,7 @@ private:
   bool FFocused = true;
   bool FAllowsLookupStepping = false;
   bool FLookupPending = false;
+  bool FSearchingLookup = false;
   bool FSelectMode = false;
   bool FReadOnly = false;
   Integer FBeepCount = 0;
@@ -784,7 +875,12 @@ public:
   void SelectWholeText() { SetSelection(0, Model()->Length()); }
   // The lookup data the editor drives its items through (nullptr for a
   // kind without lookup data).
-  TcxCustomTextEditLookupData* GetLookupDataIntf() { return Model()->LookupData(); }
+  IcxTextEditLookupData* GetLookupDataIntf() { return Model()->LookupData(); }
+  // The lookup data's current item changed: unless the editor made the
+  // change itself (its text already names the item) or its list is open,
+  // the item's text becomes the editor's, as the user's change (after the
+  // editing permission), with the whole text selected.
+  virtual void LookupCurrentKeyChanged(TObject* Sender);
   void CopyToClipboard() override;
   void CutToClipboard() override;
   void PasteFromClipboard() override;

@@ -386,7 +386,9 @@ void TcxEditingController::DetachCellEditor() {
 }
 
 void TcxEditingController::PropertiesRemoved(TcxCustomEditProperties* AProperties) {
-  if (FEdit && GetCellEditProperties() == AProperties) SwitchEditedItem(nullptr);
+  // The open editor of the property set stores what was typed when it can
+  // (a refused value was shown to the user), then goes.
+  if (FEdit && GetCellEditProperties() == AProperties && !EndCellEdit(true)) EndCellEdit(false);
   FEditList->RemoveEdit(AProperties);
 }
 

@@ -98,7 +98,8 @@ class TcxEditingController : public TObject {
   // Frees AItem's edit data (an item leaving the control, a change of its
   // editor kind); the cached editors forget it first.
   void FreeEditData(const TcxCustomInplaceEditContainer* AItem);
-  // A property set goes away: its editor ends and leaves the cache.
+  // A property set goes away: its open editor stores what was typed when it
+  // can, ends and leaves the cache.
   virtual void PropertiesRemoved(TcxCustomEditProperties* AProperties);
   virtual bool IsEditorUnfocused() const;
   virtual bool CanEndEditOnExit() const;

@@ -270,7 +270,11 @@ TcxCustomInplaceEditContainer::~TcxCustomInplaceEditContainer() {
   SetRepositoryItem(nullptr);
   if (FDefaultRepositoryItem) FDefaultRepositoryItem->RemoveListener(this);
   FDefaultRepositoryItem = nullptr;
+  // The control ends this item's edit as the item leaves it; then the own
+  // property set's cached editor goes, since the property set goes with us.
+  IcxEditingControl* Control = FEditingControl;
   SetEditingControl(nullptr);
+  if (Control && FProperties) Control->EditPropertiesRemoved(FProperties.get());
   FResolvedProperties = nullptr;
   FEditViewData.reset();
   // The properties go before the binding, whose provider they refer to.
@@ -359,10 +363,9 @@ void TcxCustomInplaceEditContainer::SetPropertiesClassName(const String& AValue)
 
 void TcxCustomInplaceEditContainer::SetRepositoryItem(TcxEditRepositoryItem* AValue) {
   if (AValue == FRepositoryItem) return;
-  if (FRepositoryItem) {
-    FRepositoryItem->RemoveListener(this);
-    if (FEditingControl) FEditingControl->EditPropertiesRemoved(FRepositoryItem->Properties());
-  }
+  // The old item's property set stays (other items may share it, one may
+  // be edited now): its cached editor stays too.
+  if (FRepositoryItem) FRepositoryItem->RemoveListener(this);
   FRepositoryItem = AValue;
   if (AValue) AValue->AddListener(this);
   PropertiesChanged();
@@ -376,7 +379,8 @@ void TcxCustomInplaceEditContainer::ItemRemoved(TcxEditRepositoryItem* Sender) {
   Sender->RemoveListener(this);
   if (Sender == FRepositoryItem) FRepositoryItem = nullptr;
   if (Sender == FDefaultRepositoryItem) FDefaultRepositoryItem = nullptr;
-  if (FEditingControl && FResolvedProperties) FEditingControl->EditPropertiesRemoved(FResolvedProperties);
+  // The item's property set goes with it, and so does its cached editor.
+  if (FEditingControl) FEditingControl->EditPropertiesRemoved(Sender->Properties());
   FResolvedProperties = nullptr;
   FDyingItem = Sender;
   PropertiesChanged();

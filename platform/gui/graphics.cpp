@@ -1060,6 +1060,8 @@ Cardinal GetTextAlign(HDC DC) {
   KORVANE_STATE_OR(DC, 0);
   return s->DC.TextAlign;
 }
+// The break characters that take the shares are blanks and tabs, in the
+// order they come.
 bool SetTextJustification(HDC DC, Integer Extra, Integer Count) {
   KORVANE_STATE_OR(DC, false);
   s->JustifyExtra = Count > 0 ? Extra : 0;
@@ -1553,12 +1555,11 @@ std::vector<Integer> RunPositions(HDC DC, const QFontMetrics& fm, const QString&
       x += Dx[i];
       continue;
     }
-    if (tabs && text[i] == u'\t') {
+    if (tabs && text[i] == u'\t')
       x = TabStop(x + tabOrigin, fm, TabCount, Tabs) - tabOrigin;
-      continue;
-    }
-    x += adv[static_cast<size_t>(i)];
-    if (justify && text[i] == u' ' && breaks < s->JustifyCount) {
+    else
+      x += adv[static_cast<size_t>(i)];
+    if (justify && (text[i] == u' ' || text[i] == u'\t') && breaks < s->JustifyCount) {
       Integer share = s->JustifyExtra / s->JustifyCount + (breaks < s->JustifyExtra % s->JustifyCount ? 1 : 0);
       x += share;
       ++breaks;

@@ -184,16 +184,17 @@ void TestTypeText(const String& Text) {
   }
 }
 
+// The input method reaches only a window that takes it (see inputmethod.h).
 void TestInputMethodPreedit(const String& Text) {
   QWidget* w = KeyTarget();
-  if (!w) return;
+  if (!w || !w->testAttribute(Qt::WA_InputMethodEnabled)) return;
   QInputMethodEvent e(QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size())), {});
   QCoreApplication::sendEvent(w, &e);
 }
 
 void TestInputMethodCommit(const String& Text) {
   QWidget* w = KeyTarget();
-  if (!w) return;
+  if (!w || !w->testAttribute(Qt::WA_InputMethodEnabled)) return;
   QInputMethodEvent e;
   e.setCommitString(QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size())));
   QCoreApplication::sendEvent(w, &e);

@@ -142,6 +142,56 @@ TEST(cxComboBoxLookup, TheLookupDataTellsAChangeOnlyWhenTheCurrentItemMoves) {
   EXPECT_EQ(VarToStr(lookup.CurrentKey()), u"-1");
 }
 
+// The program moves the lookup data's current item: a closed editor takes
+// the item's text as the user's change (modified, whole text selected),
+// after the editing permission; an item whose text is shown changes
+// nothing. The text editor reaches its lookup data through the interface.
+TEST(cxComboBoxLookup, TheProgramsChoiceOfACurrentItemBecomesTheEditorsText) {
+  struct TCase {
+    const char* Name;
+    bool Refuse;
+    Integer Select;
+    const char16_t* Text;
+    bool Modified;
+  };
+  const TCase cases[] = {
+      {"another item is shown and selected", false, 2, kRocks[2], true},
+      {"the shown item changes nothing", false, 0, kRocks[0], false},
+      {"the editing permission refused", true, 2, kRocks[0], false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TLookupFixture f;
+    f.Combo->SetEditValue(String(kRocks[0]));
+    if (c.Refuse) f.Combo->OnEditing = TcxEditEditingEvent(&f, [](TObject*, bool& CanEdit) { CanEdit = false; });
+    f.Combo->GetLookupData()->SelectItemIndex(c.Select);
+    EXPECT_EQ(f.Combo->Text(), c.Text);
+    EXPECT_EQ(f.Combo->IsModified(), c.Modified);
+    if (c.Modified) {
+      EXPECT_EQ(f.Combo->SelStart(), 0);
+      EXPECT_EQ(f.Combo->SelLength(), static_cast<Integer>(String(c.Text).size()));
+    }
+  }
+  // The interface over the items: keys are item indexes.
+  TLookupFixture f;
+  IcxTextEditLookupData* lookup = f.Combo->GetLookupDataIntf();
+  ASSERT_NE(lookup, nullptr);
+  EXPECT_NE(dynamic_cast<TcxInterfacedPersistent*>(lookup), nullptr);
+  EXPECT_TRUE(lookup->IsTextInList(u"basalt"));
+  EXPECT_FALSE(lookup->IsTextInList(u"Bas"));
+  EXPECT_EQ(lookup->GetDisplayText(Variant(3)), kRocks[3]);
+  EXPECT_EQ(lookup->GetDisplayText(Variant(9)), u"");
+  lookup->AssignCurrentKey(Variant(3));
+  EXPECT_EQ(VarToStr(lookup->GetCurrentKey()), u"3");
+  EXPECT_EQ(f.Combo->Text(), kRocks[3]);
+  EXPECT_TRUE(lookup->MoveInList(lsPrevious, false));
+  EXPECT_EQ(f.Combo->Text(), kRocks[2]);
+  String text = u"ap", tail;
+  EXPECT_TRUE(lookup->FindCompletion(text, tail));
+  EXPECT_EQ(text + tail, kRocks[0]);
+  EXPECT_FALSE(lookup->IsEmpty());
+}
+
 TEST(cxComboBoxLookup, TheWheelStepsThroughTheItemsOfAClosedEditor) {
   struct TCase {
     const char* Name;

@@ -22,9 +22,11 @@ struct TComboFixture : TTestForm {
     auto* p = static_cast<TcxCustomComboBoxProperties*>(Combo->Properties());
     for (const char16_t* item : kRocks) p->Items()->Add(item);
     p->SetDropDownListStyle(AStyle);
+    Other = Place<TcxTextEdit>(20, 200, 180, 24);
     ShowForm(Combo);
   }
   TcxComboBox* Combo;
+  TcxTextEdit* Other;
 };
 
 TEST(cxComboBox, PropertiesMapListStylesAndKeepRowsAboveZero) {
@@ -105,21 +107,51 @@ TEST(cxComboBox, TypingByListStyle) {
   struct TTypeCase {
     const char* Name;
     TcxEditDropDownListStyle Style;
+    bool Items;
     const char16_t* Typed;
     const char16_t* Text;
   };
-  // Items start with Chinese; "x" starts none of them.
+  // Items start with Chinese; "x" starts none of them. In the two styles
+  // that take only items, a list without items takes no text at all.
   const TTypeCase cases[] = {
-      {"free list: the text takes the character", lsEditList, u"x", u"x"},
-      {"fixed list: a character that starts no item changes nothing", lsFixedList, u"x", kRocks[3]},
+      {"free list: the text takes the character", lsEditList, true, u"x", u"x"},
+      {"fixed list: a character that starts no item changes nothing", lsFixedList, true, u"x", kRocks[3]},
+      {"free list without items takes the character", lsEditList, false, u"x", u"x"},
+      {"fixed list without items refuses the character", lsFixedList, false, u"x", u""},
+      {"completing list without items refuses the character", lsEditFixedList, false, u"x", u""},
   };
   for (const TTypeCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TComboFixture f(c.Style);
-    f.Combo->SetEditValue(String(kRocks[3]));
+    if (!c.Items) static_cast<TcxCustomComboBoxProperties*>(f.Combo->Properties())->Items()->Clear();
+    f.Combo->SetEditValue(c.Items ? Variant(String(kRocks[3])) : Null());
     f.Combo->SelectWholeText();
     f.Type(c.Typed);
     EXPECT_EQ(f.Combo->Text(), c.Text);
+  }
+}
+
+// A value that is no item: the two styles that take only items show the
+// empty text, and the value stays stored (leaving the unchanged editor
+// does not clear it); the free list shows the value.
+TEST(cxComboBox, AValueThatIsNoItemShowsEmptyInTheStylesOfItemsOnly) {
+  const struct {
+    const char* Name;
+    TcxEditDropDownListStyle Style;
+    const char16_t* Shown;
+  } cases[] = {{"free list", lsEditList, u"Durian"},
+               {"completing list", lsEditFixedList, u""},
+               {"fixed list", lsFixedList, u""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TComboFixture f(c.Style);
+    f.Combo->SetEditValue(String(u"Durian"));
+    EXPECT_EQ(f.Combo->Text(), c.Shown);
+    EXPECT_EQ(VarToStr(f.Combo->EditValue()), u"Durian");
+    f.Focus(f.Combo);
+    f.Focus(f.Other);
+    EXPECT_EQ(VarToStr(f.Combo->EditValue()), u"Durian") << "leaving the unchanged editor keeps the value";
+    EXPECT_EQ(f.Combo->Text(), c.Shown);
   }
 }
 

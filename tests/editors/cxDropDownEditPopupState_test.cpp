@@ -100,7 +100,7 @@ TEST(cxDropDownEditPopupState, TheLookupTakesItsCurrentItemOnlyWhileThePopupIsOp
   // second one.
   const TCase cases[] = {
       {"open: the completion after the caret is selected", true, u"玄武岩", 1, 2},
-      {"closed: nothing is taken", false, u"玄", 1, 0},
+      {"closed: the item's text is taken, all of it selected", false, u"玄武岩", 0, 3},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -114,7 +114,7 @@ TEST(cxDropDownEditPopupState, TheLookupTakesItsCurrentItemOnlyWhileThePopupIsOp
     EXPECT_EQ(f.Edit->Text(), c.Text);
     EXPECT_EQ(f.Edit->SelStart(), c.SelStart);
     EXPECT_EQ(f.Edit->SelLength(), c.SelLength);
-    EXPECT_EQ(f.Edit->IsModified(), c.Open);
+    EXPECT_TRUE(f.Edit->IsModified());
   }
 
   // A fixed-list combo box selects the whole item.
@@ -207,7 +207,7 @@ TEST(cxDropDownEditPopupState, TheWheelStepsAClosedEditorAndReachesAnOpenList) {
     EXPECT_EQ(f.Edit->Text(), kItems[0]);
   }
   {
-    SCOPED_TRACE("in place, closed: the wheel is left to the container");
+    SCOPED_TRACE("in place, closed: the wheel steps the items too");
     TTestForm form(300, 200);
     auto* combo = form.Place<TcxComboBox>(20, 20, 160, 24, true);
     auto* p = static_cast<TcxCustomComboBoxProperties*>(combo->Properties());
@@ -220,7 +220,8 @@ TEST(cxDropDownEditPopupState, TheWheelStepsAClosedEditorAndReachesAnOpenList) {
     combo->SetEditValue(String(kItems[0]));
     TestWheel(combo->InnerEdit()->Handle(), TPoint{5, 5}, -1);
     Application->ProcessMessages();
-    EXPECT_EQ(combo->Text(), kItems[0]);
+    EXPECT_EQ(combo->Text(), kItems[1]);
+    EXPECT_TRUE(combo->IsModified());
     EXPECT_FALSE(combo->HasOpenPopup());
   }
 }

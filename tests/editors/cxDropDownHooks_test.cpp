@@ -111,6 +111,8 @@ TEST(cxDropDownHooks, TheLookupDataKnowsItsEditorItsItemsAndItsList) {
   f.Combo->SetEditValue(String(u"砂岩"));
   lookup->SelectItemIndex(0);
   EXPECT_EQ(lookup->GetCurrentIndexValue().AsInteger(), 0);
+  EXPECT_EQ(f.Combo->Text(), f.Properties()->Items()->Strings(0)) << "a closed editor takes the item";
+  f.Combo->SetEditValue(String(u"砂岩"));
   f.Key(VK_F4);
   ASSERT_TRUE(f.Combo->HasOpenPopup());
   EXPECT_EQ(lookup->GetCurrentIndexValue().AsInteger(), 2);

@@ -50,6 +50,26 @@ TEST(EditDisplayText, NumericKindsFormatAndNeverRaise) {
   EXPECT_EQ(Calc.GetDisplayTextOfValue(Variant(42.0)), u"42");
 }
 
+// A numeric text kind without a display format shows the value's own
+// string form: a text keeps its digits ("1234.50" is not printed again as
+// 1234.5). (The calculator formats by its own precision rule.)
+TEST(EditDisplayText, NumericKindsWithoutADisplayFormatShowTheValuesStringForm) {
+  TLocaleScope Locale;
+  TcxSpinEditProperties Spin(nullptr);
+  Spin.SetValueType(vtFloat);
+  const struct {
+    Variant Value;
+    const char16_t* Shown;
+  } cases[] = {{Variant(String(u"1234.50")), u"1234.50"},
+               {Variant(1234.5), u"1234.5"},
+               {Variant(String(u"007")), u"007"},
+               {Variant(String(u"abc")), u""}};
+  for (const auto& c : cases)
+    EXPECT_EQ(StringToUTF8(Spin.GetDisplayTextOfValue(c.Value)), StringToUTF8(c.Shown)) << StringToUTF8(VarToStr(c.Value));
+  Spin.SetDisplayFormat(u"0.0");
+  EXPECT_EQ(Spin.GetDisplayTextOfValue(Variant(String(u"1234.50"))), u"1234.5") << "a display format formats";
+}
+
 // A kind that works on the text (value kind 1) is handed the text its data
 // shows, a field's display text with the field's own format: it shows that
 // text as it is (with echo and case), not formatted again, and not emptied

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "../platform/gui/guitestutil.h"
 #include "editors/cxCheckBox.h"
+#include "editors/cxEditorsStartup.h"
 #include "editors/cxMaskEdit.h"
 #include "editors/cxTextEdit.h"
 #include "platform/gui/application.h"
@@ -260,16 +262,23 @@ TEST(cxCustomEditKeys, TabWithNowhereElseToGoLeavesTheFocusInTheInnerEdit) {
   }
 }
 
-TEST(cxCustomEditCursors, TheMouseWheelCursorIsInTheScreensTable) {
-  EnsureGuiRuntime();
-  std::unique_ptr<TcxTextEdit> edit(new TcxTextEdit(nullptr));
-  ASSERT_NE(Screen, nullptr);
-  const HCURSOR wheel = Screen->Cursors(crcxEditMouseWheel);
-  EXPECT_NE(wheel, 0u);
-  EXPECT_NE(wheel, Screen->Cursors(crDefault));
-  // A second editor registers nothing new.
-  std::unique_ptr<TcxTextEdit> second(new TcxTextEdit(nullptr));
-  EXPECT_EQ(Screen->Cursors(crcxEditMouseWheel), wheel);
+// The editors' start-up puts the mouse-wheel cursor into the screen's
+// table before any editor is built (a fresh process shows it); editors
+// built later change nothing.
+TEST(cxCustomEditCursors, TheStartUpPutsTheMouseWheelCursorIntoTheScreensTable) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        EnsureGuiRuntime();
+        const HCURSOR before = Screen->Cursors(crcxEditMouseWheel);
+        cxEditorsInitialize();
+        const HCURSOR wheel = Screen->Cursors(crcxEditMouseWheel);
+        const bool registered = wheel != 0 && wheel != before && wheel != Screen->Cursors(crDefault);
+        std::unique_ptr<TcxTextEdit> edit(new TcxTextEdit(nullptr));
+        const bool kept = Screen->Cursors(crcxEditMouseWheel) == wheel;
+        std::_Exit(registered && kept ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

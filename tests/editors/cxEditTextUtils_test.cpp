@@ -175,20 +175,20 @@ TEST_F(TextLayoutTest, LatinTextBreaksAtBlanksAndLineBreaks) {
     TcxTextLayoutFlags Flags;
     std::vector<String> Rows;
   } cases[] = {
-      {u"abc def", u"abc", wb, {u"abc", u"def"}},
+      {u"abc def", u"abc", wb, {u"abc", u"def"}},  // a filled row ends before the blank
       {u"abc def", u"abc", 0, {u"abc def"}},
       {u"abc def", u"abc", cxtlBreakLongWords, {u"abc def"}},  // long words break only with word break
-      {u"abc def", u"abc d", wb, {u"abc", u"def"}},
-      {u"abc   def", u"abc ", wb, {u"abc", u"def"}},  // the blanks at the break belong to no row
+      {u"abc def", u"abc d", wb, {u"abc ", u"def"}},  // else it ends after its last blank
+      {u"abc   def", u"abc ", wb, {u"abc ", u"def"}},  // blanks past the width are skipped
       {u"abcdef", u"abc", wb, {u"abcdef"}},          // no blank: the row runs on
       {u"abcdef", u"abc", wb | cxtlBreakLongWords, {u"abc", u"def"}},
-      {u"abc defghij kl", u"abc de", wb, {u"abc", u"defghij", u"kl"}},
-      {u"  abc def", u"  abc de", wb, {u"  abc", u"def"}},  // indentation stays
+      {u"abc defghij kl", u"abc de", wb, {u"abc ", u"defghij", u"kl"}},
+      {u"  abc def", u"  abc de", wb, {u"  abc ", u"def"}},  // indentation stays
       {u"ab\r\ncd\n\nef", u"abcdefgh", wb, {u"ab", u"cd", u"", u"ef"}},
       {u"ab\r\ncd", u"abcdefgh", 0, {u"ab", u"cd"}},
       {u"abc \r\ndef", u"abc", wb, {u"abc", u"def"}},  // a break before a line end makes no empty row
       {u"ab\r\ncd", u"a", cxtlSingleLine | wb, {u"ab\r\ncd"}},
-      {u"a&b &&c", u"a&b &", wb, {u"a&b", u"&&c"}},  // ampersands are plain characters
+      {u"a&b &&c", u"a&b &", wb, {u"a&b ", u"&&c"}},  // ampersands are plain characters
       {u"", u"abc", wb, {}},
       {u"abc", u"", wb | cxtlBreakLongWords, {u"a", u"b", u"c"}},  // no room: one character a row
   };
@@ -266,14 +266,14 @@ TEST_F(TextLayoutTest, RowRecordsHoldOffsetsWidthsAndGaps) {
   ASSERT_EQ(count, 2);
   EXPECT_EQ(rows.size() % 4, 0u);  // the array grows in steps of 4 rows
   EXPECT_EQ(rows[0].Start, 0);
-  EXPECT_EQ(rows[0].Length, 7);
-  EXPECT_EQ(rows[0].Width, W(u"one two"));
-  EXPECT_EQ(rows[0].BreakCount, 1);
+  EXPECT_EQ(rows[0].Length, 8);  // with its trailing blank
+  EXPECT_EQ(rows[0].Width, W(u"one two "));
+  EXPECT_EQ(rows[0].BreakCount, 2);
   EXPECT_EQ(rows[0].Height, Params(0).RowHeight);
   EXPECT_EQ(rows[1].Start, 8);
   EXPECT_EQ(rows[1].Width, W(u"three four"));
   EXPECT_EQ(cxMaxRowWidth(rows, count), W(u"three four"));
-  EXPECT_EQ(cxMaxRowWidth(rows, 1), W(u"one two"));
+  EXPECT_EQ(cxMaxRowWidth(rows, 1), W(u"one two "));
   EXPECT_EQ(cxMaxRowWidth(rows, 0), 0);
 
   // Justifying: the last row of a paragraph keeps its gaps only when every
@@ -290,6 +290,10 @@ TEST_F(TextLayoutTest, RowRecordsHoldOffsetsWidthsAndGaps) {
   ASSERT_EQ(count, 2);
   EXPECT_EQ(rows[0].BreakCount, 1);  // "aa bb": justified
   EXPECT_EQ(rows[1].BreakCount, 0);  // "cc dd": the last row
+  // A tab is a gap as a blank is.
+  ASSERT_TRUE(cxMakeTextRows(DC(), u"aa\tbb cc", Rect(0, 0, 1000, 1000), 0, count, rows, Params(cxtlJustifyAll)));
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(rows[0].BreakCount, 2);
 }
 
 TEST_F(TextLayoutTest, RowLimitsByCountAndHeight) {
@@ -404,7 +408,7 @@ TEST_F(TextLayoutTest, DrawingAnswersHeightOrRowCountAndCalcRectMeasures) {
   EXPECT_EQ(cxTextOut(DC(), u"abc def ghi", calc, cxtlWordBreak | cxtlCalcRect, -1, 0, clHighlight,
                       clHighlightText, 0, 5, 7),
             3 * h);  // the indents narrow the layout: three rows
-  EXPECT_EQ(calc, Rect(10, 10, 10 + 5 + W(u"abc") + 7, 10 + 3 * h));
+  EXPECT_EQ(calc, Rect(10, 10, 10 + 5 + W(u"abc ") + 7, 10 + 3 * h));  // rows keep their last blank
   TRect single = Rect(0, 0, 5, 5);
   cxTextOut(DC(), u"abc def ghi", single, cxtlSingleLine | cxtlCalcRect);
   EXPECT_EQ(single, Rect(0, 0, W(u"abc def ghi"), h));
@@ -414,6 +418,42 @@ TEST_F(TextLayoutTest, DrawingAnswersHeightOrRowCountAndCalcRectMeasures) {
   TRect again = r;
   cxTextOut(DC(), u"abc def ghi", again, cxtlWordBreak | cxtlCalcRect);
   EXPECT_EQ(Ink(), TRect{});
+}
+
+// A wrapped row keeps its trailing blank: right-aligned, "abc " ends at the
+// right edge (the ink of "abc" one blank short of it); centred, the row with
+// its blank is centred. Only the justify modes trim the blank.
+TEST_F(TextLayoutTest, WrappedRowsAreAlignedWithTheirTrailingBlanks) {
+  Reset(160, 60);
+  const TRect r = Rect(10, 10, 10 + W(u"abc d"), 50);
+  const Integer h = Params(0).RowHeight;
+  struct {
+    const char* Name;
+    TcxTextLayoutFlags Flags;
+    Integer FirstLeft;  // where "abc " is drawn
+  } cases[] = {
+      {"right", cxtlAlignRight, r.Right - W(u"abc ")},
+      {"centre", cxtlAlignHCenter, r.Left + (r.Width() - W(u"abc ")) / 2},
+      {"justify", cxtlJustify, r.Left},
+  };
+  TBitmap reference(FBitmap->Width(), FBitmap->Height(), pf32bit);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Clear();
+    TRect rr = r;
+    cxTextOut(DC(), u"abc def", rr, c.Flags | cxtlWordBreak);
+    if (c.Flags == cxtlAlignRight) Save("wrapped_right_aligned");
+    reference.Canvas()->Brush()->SetColor(kWhite);
+    reference.Canvas()->FillRect({0, 0, reference.Width(), reference.Height()});
+    reference.Canvas()->Font()->Assign(Canvas()->Font());
+    reference.Canvas()->Brush()->SetStyle(bsClear);
+    reference.Canvas()->TextOut(c.FirstLeft, r.Top, u"abc");
+    reference.Canvas()->Brush()->SetStyle(bsSolid);
+    // The first row's pixels only.
+    for (Integer y = r.Top; y < r.Top + h; ++y)
+      for (Integer x = 0; x < FBitmap->Width(); ++x)
+        ASSERT_EQ(FBitmap->PixelColor(x, y), reference.PixelColor(x, y)) << x << "," << y;
+  }
 }
 
 TEST_F(TextLayoutTest, AlignmentPlacesInkInTheRectangle) {

@@ -55,6 +55,9 @@ struct TFakeTheme {
   TSize CheckBoxSize{20, 18};
   // The check-box part has transparent corners: drawn 2 pixels inside.
   bool CheckBoxPartlyTransparent = false;
+  // The edit part's content margins and its fill colour.
+  TRect EditMargins{2, 2, 2, 2};
+  TColor EditFill = RGB(230, 225, 210);
 } GTheme;
 
 bool IsCheckBoxPart(HTHEME ATheme, Integer APart) { return GTheme.Classes[ATheme] == "Button" && APart == CheckBoxPart; }
@@ -85,8 +88,14 @@ HRESULT FakeParentBackground(HWND AWnd, HDC DC, const TRect* ARect) {
   TcxCustomLookAndFeelPainter::FillRectColor(&canvas, *ARect, ParentColor);
   return S_OK;
 }
-HRESULT FakeContentRect(HTHEME, HDC, Integer, Integer, const TRect* ABounds, TRect* AContent) {
-  *AContent = TRect{ABounds->Left + 2, ABounds->Top + 2, ABounds->Right - 2, ABounds->Bottom - 2};
+HRESULT FakeContentRect(HTHEME ATheme, HDC, Integer, Integer, const TRect* ABounds, TRect* AContent) {
+  const TRect m = GTheme.Classes[ATheme] == "Edit" ? GTheme.EditMargins : TRect{2, 2, 2, 2};
+  *AContent = TRect{ABounds->Left + m.Left, ABounds->Top + m.Top, ABounds->Right - m.Right, ABounds->Bottom - m.Bottom};
+  return S_OK;
+}
+HRESULT FakeColor(HTHEME ATheme, Integer, Integer, Integer AProperty, TColor* AColor) {
+  if (GTheme.Classes[ATheme] != "Edit" || AProperty != 3802) return E_FAIL;
+  *AColor = GTheme.EditFill;
   return S_OK;
 }
 HRESULT FakePartSize(HTHEME ATheme, HDC, Integer APart, Integer, const TRect*, THEMESIZE, TSize* ASize) {
@@ -104,6 +113,7 @@ std::unique_ptr<TqzThemeLibrary> FakeLibrary() {
   library->AddProc("GetThemePartSize", &FakePartSize);
   library->AddProc("IsThemeBackgroundPartiallyTransparent", &FakePartlyTransparent);
   library->AddProc("DrawThemeParentBackground", &FakeParentBackground);
+  library->AddProc("GetThemeColor", &FakeColor);
   return library;
 }
 
@@ -207,6 +217,54 @@ TEST_F(EditThemedPaintTest, NativeStyleDrawsTheEditAndButtonPartsOfTheTheme) {
 // A glyph button is as wide as its glyph and its frame: the ultra-flat
 // frame (2) in the standard style, the theme's content margins of the push
 // button (2 + 2 here) in the native style.
+// With the native style and a theme, the border extent is the theme's edit
+// content margins: the buttons-only view's client margins follow them; a
+// disabled editor takes the edit theme's fill colour as its background.
+TEST_F(EditThemedPaintTest, TheThemesEditMarginsAndFillColourServeTheNativeStyle) {
+  GTheme.EditMargins = TRect{3, 1, 4, 2};
+  struct TCase {
+    const char* Name;
+    bool Native;
+    TcxEditBorderStyle Border;
+    TRect Extent;
+  } cases[] = {{"native with a border", true, ebsSingle, TRect{3, 1, 4, 2}},
+               {"native without a border", true, ebsNone, TRect{}},
+               {"standard: the plain border", false, ebsSingle, TRect{1, 1, 1, 1}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Style.LookAndFeel()->SetNativeStyle(c.Native);
+    Style.SetBorderStyle(c.Border);
+    TcxCustomEditViewData data(&Properties, &Style, false);
+    TImage image(120, 24, clLime);
+    TcxCustomEditViewInfo vi;
+    data.ComputeViewInfo(&image.Canvas, TRect{0, 0, 120, 24}, TPoint{-1, -1}, cxmbNone, 0, &vi, false);
+    EXPECT_EQ(data.CalcThemedBorderExtent(&image.Canvas), c.Extent);
+  }
+  Style.SetBorderStyle(ebsSingle);
+  Style.LookAndFeel()->SetNativeStyle(true);
+  // Buttons only: the client rectangle starts inside the theme's margins.
+  Properties.SetButtonsViewStyle(cxbvsButtonsOnly);
+  {
+    TcxCustomEditViewData data(&Properties, &Style, false);
+    TImage image(120, 24, clLime);
+    TcxCustomEditViewInfo vi;
+    data.ComputeViewInfo(&image.Canvas, TRect{0, 0, 120, 24}, TPoint{-1, -1}, cxmbNone, 0, &vi, false);
+    ASSERT_TRUE(data.ButtonsOnlyStyle);
+    EXPECT_EQ(vi.ClientRect.Top, 1);
+    EXPECT_EQ(vi.ClientRect.Bottom, 22);
+  }
+  Properties.SetButtonsViewStyle(cxbvsNormal);
+  for (bool enabled : {true, false}) {
+    SCOPED_TRACE(enabled ? "enabled" : "disabled");
+    TcxCustomEditViewData data(&Properties, &Style, false);
+    data.Enabled = enabled;
+    TImage image(120, 24, clLime);
+    TcxCustomEditViewInfo vi;
+    data.ComputeViewInfo(&image.Canvas, TRect{0, 0, 120, 24}, TPoint{-1, -1}, cxmbNone, 0, &vi, false);
+    EXPECT_EQ(vi.BackgroundColor, enabled ? Style.Color() : GTheme.EditFill);
+  }
+}
+
 TEST_F(EditThemedPaintTest, AThemedGlyphButtonTakesTheThemesMarginsAsItsFrame) {
   Style.SetButtonStyle(btsUltraFlat);
   TBitmap glyph(16, 16, pf24bit);

@@ -14,11 +14,18 @@
 #include "../platform/gui/guitestutil.h"
 #include "../platform/gui/recordingdialogs.h"
 
+#include "editors/cxBlobEdit.h"
+#include "editors/cxCheckBox.h"
+#include "editors/cxEditRepository.h"
+#include "editors/cxHyperLinkEdit.h"
+#include "editors/cxRadioGroup.h"
+#include "foundation/cxClasses.h"
 #include "platform/gui/application.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/testinput.h"
 #include "platform/gui/windowing.h"
+#include "platform/rtl/encoding.h"
 #include "platform/rtl/exceptions.h"
 
 namespace {
@@ -531,6 +538,54 @@ TEST(cxEdit, ModalCancelDoesNotValidate) {
 }
 
 // ---- Repository items ------------------------------------------------------------------------
+
+// The library's texts are read through the message-text accessor: an
+// installed replacement reaches the display captions, default texts and
+// errors of the editors.
+TEST(cxEdit, LibraryTextsFollowAnInstalledReplacement) {
+  InstallTextReplacementTable({u"True", u"http://", u"(memo)", u"The repository item is not acceptable"},
+                              {u"是", u"https://", u"(备注)", u"不能用这个条目"});
+  struct TUninstall {
+    ~TUninstall() { UninstallTextReplacementTable(); }
+  } uninstall;
+  TcxCheckBoxProperties checkBox(nullptr);
+  TcxHyperLinkEditProperties hyperLink(nullptr);
+  TcxBlobEditProperties blob(nullptr);
+  blob.SetBlobEditKind(bekMemo);
+  blob.SetBlobPaintStyle(bpsDefault);
+  const struct {
+    const char* Name;
+    String Text;
+    const char* Expected;
+  } Cases[] = {{"check box caption", checkBox.DisplayChecked(), "是"},
+               {"hyperlink prefix", hyperLink.Prefix(), "https://"},
+               {"blob memo text", blob.GetBlobText(Null(), false), "(备注)"}};
+  for (const auto& Case : Cases) EXPECT_EQ(StringToUTF8(Case.Text), Case.Expected) << Case.Name;
+  EXPECT_FALSE(checkBox.IsDisplayCheckedStored()) << "the replaced default is the default";
+
+  TEditFixture f;
+  auto repository = std::make_unique<TcxEditRepository>(nullptr);
+  TcxEditRepositoryItem* other = repository->CreateItem(TcxEditRepositoryItem::StaticClass());
+  try {
+    f.Edit->SetRepositoryItem(other);
+    ADD_FAILURE() << "the item is refused";
+  } catch (const Exception& E) {
+    EXPECT_EQ(StringToUTF8(E.Message), "不能用这个条目");
+  }
+}
+
+// The unbound binding carries out no action; the item's events group is
+// its property set's, whose handlers reach the editors using the item.
+TEST(cxEdit, TheUnboundBindingTakesNoActionAndTheItemsEventsAreItsPropertySets) {
+  TEditFixture f;
+  TBasicAction* noAction = nullptr;
+  EXPECT_FALSE(f.Edit->DataBinding()->ExecuteAction(noAction));
+  EXPECT_FALSE(f.Edit->DataBinding()->UpdateAction(noAction));
+  auto repository = std::make_unique<TcxEditRepository>(nullptr);
+  TcxEditRepositoryItem* item = repository->CreateItem(TTestItem::StaticClass());
+  EXPECT_EQ(item->PropertiesEvents(), item->Properties());
+
+}
 
 TEST(cxEdit, RepositoryItemSuppliesTheSettingsUntilItGoes) {
   TEditFixture f;

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "editors/cxDateUtils.h"
 #include "editors/cxMaskEdit.h"
 #include "editors/cxRegExpr.h"
 #include "editors/cxStandardMask.h"
 #include "foundation/cxClasses.h"
 #include "platform/gui/application.h"
+#include "platform/gui/windowing.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/sysutils.h"
@@ -508,6 +511,33 @@ TEST_F(cxFormatsTest, ARegionalChangeIsTakenOnlyWhileTheApplicationUpdatesItsFor
     EXPECT_EQ(Utf8(C->DateDisplayPattern) == "'x'yyyy/mm/dd", Case.OwnFormatKept) << Case.Update;
   }
   C->RemoveListener(&L);
+}
+
+// A listener that fails while the regional settings change is told: the
+// error goes to the application's exception handler and the broadcast goes
+// on to the other windows.
+TEST_F(cxFormatsTest, AListenersErrorDuringTheRegionalChangeGoesToTheApplication) {
+  class TFailingListener : public IcxFormatControllerListener {
+  public:
+    void FormatsChanged() override { throw Exception(u"listener failed"); }
+  } Failing;
+  TcxFormatController* C = GetFormatController();
+  C->AddListener(&Failing);
+  std::vector<UINT> Told;
+  TObject Owner;
+  // The last of the top-level windows: it is told after the controller's.
+  HWND Last = AllocateHWnd(TWndMethod(&Owner, [&](TMessage& M) { Told.push_back(M.Msg); }));
+  SetWindowPos(Last, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  std::vector<String> Logged;
+  Application->OnException = TExceptionEvent(&Owner, [&](TObject*, Exception* E) { Logged.push_back(E->Message); });
+  static const Char Intl[] = u"intl";
+  EXPECT_NO_THROW(SendToTopLevelWindows(WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(Intl)));
+  Application->OnException = nullptr;
+  ASSERT_EQ(Logged.size(), 1u);
+  EXPECT_EQ(Utf8(Logged[0]), "listener failed");
+  EXPECT_EQ(std::count(Told.begin(), Told.end(), UINT(WM_SETTINGCHANGE)), 1);
+  DeallocateHWnd(Last);
+  C->RemoveListener(&Failing);
 }
 
 TEST(cxFormatsQuoting, RegularExpressionLiterals) {

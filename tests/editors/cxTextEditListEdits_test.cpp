@@ -121,10 +121,11 @@ TEST(cxTextEditListEdits, AValueShowsInItsItemsOwnText) {
   f.Focus(f.Other);
   f.Combo->SetEditValue(String(u"cherry"));
   EXPECT_EQ(f.Combo->Text(), u"Cherry");
-  // A stored value that is no item is still shown, not hidden behind an
-  // empty editor.
+  // A stored value that is no item shows the empty text in a style of
+  // items only; the value stays.
   f.Combo->SetEditValue(String(u"Durian"));
-  EXPECT_EQ(f.Combo->Text(), u"Durian");
+  EXPECT_EQ(f.Combo->Text(), u"");
+  EXPECT_EQ(VarToStr(f.Combo->EditValue()), u"Durian");
 }
 
 // The inner edit fills the content rectangle less one pixel at the left,

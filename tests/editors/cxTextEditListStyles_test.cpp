@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "../platform/gui/guitestutil.h"
+#include "editors/cxCalc.h"
+#include "editors/cxDateEdit.h"
 #include "editors/cxDropDownEdit.h"
 #include "platform/gui/application.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/inputmethod.h"
 #include "platform/gui/testinput.h"
 #include "platform/gui/windowing.h"
 #include "platform/rtl/exceptions.h"
@@ -297,6 +300,68 @@ TEST(cxTextEditListStyles, AssignedValuesTravelWithTheirSetAndFallBackWhenCleare
   EXPECT_EQ(p.MaxLength(), 0) << "an unassigned length falls back";
   EXPECT_EQ(p.DisplayFormat(), u"");
   EXPECT_FALSE(values->MinValue() || values->MaxValue());
+}
+
+// Every text kind keeps its text flags in its own assigned values: clearing
+// them to the defaults reaches the text flags, and copying the flags from
+// another set of the same kind carries them over.
+TEST(cxTextEditListStyles, ResettingToDefaultsClearsTheTextFlagsOfEveryTextKind) {
+  class TProvider : public TcxCustomEditDefaultValuesProvider {
+  public:
+    TProvider() : TcxCustomEditDefaultValuesProvider(nullptr) {}
+    Integer ProvideMaxLength() override { return 12; }
+    double ProvideMaxValue() override { return 99; }
+    double ProvideMinValue() override { return -99; }
+  } Provider;
+  const struct {
+    const char* Name;
+    TcxCustomEditPropertiesClass Class;
+  } Kinds[] = {{"text", TcxTextEditProperties::StaticClass()},
+               {"calculator", TcxCalcEditProperties::StaticClass()},
+               {"date", TcxDateEditProperties::StaticClass()}};
+  for (const auto& Kind : Kinds) {
+    SCOPED_TRACE(Kind.Name);
+    std::unique_ptr<TcxCustomEditProperties> Owned(Kind.Class->Create(nullptr));
+    auto* P = dynamic_cast<TcxCustomTextEditProperties*>(Owned.get());
+    ASSERT_NE(P, nullptr);
+    EXPECT_EQ(P->AssignedValues(), P->TextAssignedValues()) << "one flags object";
+    P->SetDefaultValuesProvider(&Provider);
+    P->SetMaxValue(5);
+    P->SetMinValue(1);
+    P->SetMaxLength(3);
+    P->SetDisplayFormat(u"0.0");
+    std::unique_ptr<TcxCustomEditProperties> Other(Kind.Class->Create(nullptr));
+    Other->SetAssignedValues(P->AssignedValues());
+    auto* OtherText = static_cast<TcxCustomTextEditProperties*>(Other.get());
+    EXPECT_TRUE(OtherText->IsMaxValueAssigned() && OtherText->IsMinValueAssigned() &&
+                OtherText->IsMaxLengthAssigned() && OtherText->TextAssignedValues()->DisplayFormat());
+    P->ResetToDefaults();
+    EXPECT_EQ(P->MaxValue(), 99);
+    EXPECT_EQ(P->MinValue(), -99);
+    EXPECT_FALSE(P->TextAssignedValues()->DisplayFormat());
+    P->SetDefaultValuesProvider(nullptr);
+  }
+}
+
+// The input-method mode reaches the inner edit: "disable" switches the
+// input method off there, so composed Chinese text does not arrive; the
+// other modes leave it on.
+TEST(cxTextEditListStyles, TheDisabledInputMethodModeKeepsComposedTextOut) {
+  const struct {
+    Integer Mode;
+    const char16_t* Text;
+  } cases[] = {{cxImeModeDisable, u""}, {3, u"地质"}, {2, u"地质"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Mode);
+    TTestForm f(300, 120);
+    auto* edit = f.Place<TcxTextEdit>(10, 10, 200, 24);
+    f.ShowForm(edit);
+    static_cast<TcxCustomTextEditProperties*>(edit->Properties())->SetImeMode(c.Mode);
+    Application->ProcessMessages();
+    EXPECT_EQ(WindowInputMethodEnabled(edit->InnerEdit()->Handle()), c.Mode != cxImeModeDisable);
+    f.Commit(u"地质");
+    EXPECT_EQ(edit->Text(), c.Text);
+  }
 }
 
 }  // namespace

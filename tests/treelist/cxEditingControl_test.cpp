@@ -27,6 +27,7 @@
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
+#include "editors/cxEditRepository.h"
 #include "editors/cxMaskEdit.h"
 #include "editors/cxTextEdit.h"
 #include "tests/platform/gui/recordingdialogs.h"
@@ -1089,6 +1090,87 @@ TEST(EditingControl, AColumnDestroyedWhileEditedTakesItsEditorAlong) {
   // The remaining column still edits.
   F.Run({"click:2,0", "t:k", "enter"});
   EXPECT_EQ(Narrow(F.Cell(2, 0)), "k");
+}
+
+// A repository item of the test's editor kind.
+class TTestRepositoryItem : public TcxEditRepositoryItem {
+  KORVANE_CLASS(TTestRepositoryItem, TcxEditRepositoryItem)
+  using TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TcxCustomEditPropertiesClass GetPropertiesClass() const override { return TTestEditProperties::StaticClass(); }
+};
+
+bool CachesEditorOf(TcxInplaceEditList* AList, const TcxCustomEditProperties* AProperties) {
+  for (Integer I = 0; I < AList->Count(); ++I)
+    if (AList->Items(I).Properties == AProperties) return true;
+  return false;
+}
+
+// The cached editor of a property set goes exactly when the property set
+// goes: a column destroyed or given another kind of editor, a repository
+// item destroyed. A column that only stops using a repository item leaves
+// the item's editor to the other columns that use it.
+TEST(EditingControl, ACachedEditorGoesExactlyWhenItsPropertySetGoes) {
+  enum TChange { chDestroyColumn, chChangeKind, chDestroyItem, chLeaveItem };
+  const struct {
+    const char* Name;
+    TChange Change;
+    bool Removed;
+  } Cases[] = {{"column destroyed", chDestroyColumn, true},
+               {"column given another kind", chChangeKind, true},
+               {"repository item destroyed", chDestroyItem, true},
+               {"column leaves the repository item", chLeaveItem, false}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TListFixture F;
+    auto Repository = std::make_unique<TcxEditRepository>(nullptr);
+    TcxEditRepositoryItem* Item = Repository->CreateItem(TTestRepositoryItem::StaticClass());
+    const bool UsesItem = Case.Change == chDestroyItem || Case.Change == chLeaveItem;
+    if (UsesItem) F.Columns[1]->SetRepositoryItem(Item);
+    F.Run({"click:1,1", "esc"});
+    TcxInplaceEditList* Cache = F.List->EditingController()->EditList();
+    TcxCustomEditProperties* Used = F.Columns[1]->ResolvedProperties();
+    ASSERT_TRUE(CachesEditorOf(Cache, Used));
+    const Integer Before = Cache->Count();
+    switch (Case.Change) {
+      case chDestroyColumn: F.Columns[1].reset(); break;
+      case chChangeKind: F.Columns[1]->SetPropertiesClass(TcxTextEditProperties::StaticClass()); break;
+      case chDestroyItem: Repository.reset(); break;
+      case chLeaveItem: F.Columns[1]->SetRepositoryItem(nullptr); break;
+    }
+    Application->ProcessMessages();
+    EXPECT_EQ(Cache->Count(), Before - (Case.Removed ? 1 : 0));
+    if (Case.Change != chLeaveItem) {
+      EXPECT_FALSE(CachesEditorOf(Cache, Used)) << "no editor stays paired with a freed property set";
+    } else {
+      EXPECT_TRUE(CachesEditorOf(Cache, Used));
+    }
+  }
+}
+
+// Two columns share a repository item; column 1 is edited while column 0
+// stops using the item: the edit goes on and the typed text is stored. The
+// item then goes while column 1 is edited: the typed text is stored too.
+TEST(EditingControl, TypedTextSurvivesChangesOfASharedRepositoryItem) {
+  TListFixture F;
+  auto Repository = std::make_unique<TcxEditRepository>(nullptr);
+  TcxEditRepositoryItem* Item = Repository->CreateItem(TTestRepositoryItem::StaticClass());
+  F.Columns[0]->SetRepositoryItem(Item);
+  F.Columns[1]->SetRepositoryItem(Item);
+  F.Run({"click:1,1", "t:note btyped"});
+  ASSERT_NE(F.Editor(), nullptr);
+  F.Columns[0]->SetRepositoryItem(nullptr);
+  Application->ProcessMessages();
+  ASSERT_NE(F.Editor(), nullptr) << "the edit of column 1 goes on";
+  EXPECT_EQ(Narrow(F.Editor()->Text), "note btyped");
+  F.Run({"enter"});
+  EXPECT_EQ(Narrow(F.Cell(1, 1)), "note btyped");
+  // The item itself goes while column 1 is edited: what was typed is stored.
+  F.Run({"click:2,1", "t:kept"});
+  ASSERT_NE(F.Editor(), nullptr);
+  Repository.reset();
+  Application->ProcessMessages();
+  EXPECT_EQ(F.Editor(), nullptr);
+  EXPECT_EQ(Narrow(F.Cell(2, 1)), "kept");
 }
 
 TEST(EditingControl, CellHintsShowOverCellsButNotOverTheEditor) {

@@ -1,0 +1,12 @@
+#pragma once
+// The input method of one window: whether the system's input method (the
+// one that composes Chinese text) may deliver text to it. Windows take the
+// input method by default.
+#include "platform/gui/messages.h"
+
+// Switches the input method on or off for Wnd (nothing when Wnd names no
+// window). Switched off, no composition starts in it and no composed text
+// reaches it.
+void SetWindowInputMethodEnabled(HWND Wnd, bool AEnabled);
+// False only for a window whose input method was switched off.
+bool WindowInputMethodEnabled(HWND Wnd);
