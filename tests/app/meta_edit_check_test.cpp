@@ -78,6 +78,22 @@ TEST(StructureCheck, ReportsTheFirstFaultAndFocusesIt) {
   }
 }
 
+// A top-level branch whose template choice is none of "M", "O" or a group
+// keeps the state it had; left negative from before, the check fails on it
+// though nothing below it is at fault: nothing is blamed, so nothing is
+// focused for it and the text stays empty.
+TEST(StructureCheck, ANegativeBranchWithNothingToBlameFocusesNothing) {
+  TRecordFixture f;
+  f.Change({F::FillLeaves(), "update templet set choice = 'X' where code = '02'",
+            "update t_metadata set choice_state = -1 where meta_id = KEY and code = '02'"});
+  ASSERT_TRUE(dm->aq_metadata->Locate(u"code", Variant(String(u"0101")), {}));
+  String text = u"old";
+  EXPECT_FALSE(frm_meta_edit->CheckStructure(text));
+  EXPECT_EQ(U8(text), "");
+  EXPECT_NE(f.Focused(), "02");
+  EXPECT_EQ(f.State("02"), "-1");
+}
+
 // The states stay in the record for the XML output.
 TEST(StructureCheck, StoresEachElementsState) {
   TRecordFixture f;
