@@ -27,6 +27,7 @@ Tfrm_about::Tfrm_about(TComponent* AOwner) : TForm(AOwner) {
   SetName(u"frm_about");
   SetCaption(u"关于");
   SetBorderStyle(bsDialog);
+  SetBorderIcons(biSystemMenu | biMinimize);
   SetPosition(poMainFormCenter);
   SetClientWidth(FormClientWidth);
   SetClientHeight(FormClientHeight);

@@ -4,6 +4,7 @@ namespace {
 
 constexpr Integer FormClientWidth = 293;
 constexpr Integer FormClientHeight = 190;
+constexpr Integer FormBorderWidth = 10;
 constexpr Integer ButtonWidth = 75;
 constexpr Integer ButtonHeight = 25;
 
@@ -14,6 +15,7 @@ Tfrm_kind::Tfrm_kind(TComponent* AOwner) : TForm(AOwner) {
   SetCaption(u"元数据类型");
   SetBorderStyle(bsDialog);
   SetPosition(poMainFormCenter);
+  SetBorderWidth(FormBorderWidth);
   SetClientWidth(FormClientWidth);
   SetClientHeight(FormClientHeight);
 
@@ -27,16 +29,16 @@ Tfrm_kind::Tfrm_kind(TComponent* AOwner) : TForm(AOwner) {
   rb_core->SetCaption(u"核心元数据");
   rb_core->SetBounds(70, 76, 160, 20);
 
-  btn_ok = new TButton(this);
+  btn_ok = new TBitBtn(this);
   btn_ok->SetParent(this);
+  btn_ok->SetKind(bkOK);
   btn_ok->SetCaption(u"确定");
-  btn_ok->SetDefault(true);
   btn_ok->SetBounds(50, 140, ButtonWidth, ButtonHeight);
   btn_ok->OnClick = TNotifyEvent(this, &Tfrm_kind::btn_okClick);
-  btn_cancel = new TButton(this);
+  btn_cancel = new TBitBtn(this);
   btn_cancel->SetParent(this);
+  btn_cancel->SetKind(bkNo);
   btn_cancel->SetCaption(u"取消");
-  btn_cancel->SetCancel(true);
   btn_cancel->SetBounds(FormClientWidth - 50 - ButtonWidth, 140, ButtonWidth, ButtonHeight);
   btn_cancel->OnClick = TNotifyEvent(this, &Tfrm_kind::btn_cancelClick);
 }

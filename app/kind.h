@@ -1,6 +1,7 @@
 #pragma once
 // The record-kind dialog, asked before a record is created or imported:
 // a full record ("元数据", the default) or a core record ("核心元数据").
+#include "platform/gui/buttons.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
 
@@ -10,8 +11,8 @@ class Tfrm_kind : public TForm {
 
   TRadioButton* rb_notCore = nullptr;
   TRadioButton* rb_core = nullptr;
-  TButton* btn_ok = nullptr;      // closes with mrOk
-  TButton* btn_cancel = nullptr;  // closes with mrCancel
+  TBitBtn* btn_ok = nullptr;      // of the OK kind: closes with mrOk
+  TBitBtn* btn_cancel = nullptr;  // of the No kind: closes with mrCancel (its click says so)
 
   // True exactly when rb_core was checked as OK closed the dialog.
   bool IsCore() const { return FIsCore; }

@@ -458,8 +458,9 @@ void Tfrm_main::OpenXmlFile() {
   const String fileName = file_dlg->FileName();
   String error;
   Integer leftOut = 0;
-  if (!ImportRecord(error, fileName, core, leftOut)) {
-    WriteLogLine(u"导入XML文件失败:" + error);
+  bool readRaised = false;
+  if (!ImportRecord(error, fileName, core, leftOut, &readRaised)) {
+    WriteLogLine((readRaised ? u"未知错误:" : u"导入XML文件失败:") + error);
     Warn(u"导入XML文件失败,错误信息:" + error);
     return;
   }
@@ -488,9 +489,7 @@ void Tfrm_main::OutputXml() {
     SaveDlg->SetFileName(window->FileName());
     if (!SaveDlg->Execute()) return;
     target = ForceFileExtension(SaveDlg->FileName(), u".xml");
-    if (FileExists(target) &&
-        !Confirm(u"XML文件已存在，是否覆盖？", u"确认", imported ? Cardinal(MB_YESNO) : MB_YESNO | MB_ICONQUESTION))
-      return;
+    if (FileExists(target) && !Confirm(u"XML文件已存在，是否覆盖？", u"确认")) return;
   }
   RunCommand([&] {
     TRecordReadyPause pause(window);
@@ -566,12 +565,22 @@ String Tfrm_main::ShowPreviewPage(const String& ScratchFile, const String& Style
 
 // ---- Import --------------------------------------------------------------------
 
-bool Tfrm_main::ImportRecord(String& ErrorText, const String& AFileName, bool Core, Integer& LeftOut) {
+bool Tfrm_main::ImportRecord(String& ErrorText, const String& AFileName, bool Core, Integer& LeftOut,
+                             bool* ReadRaised) {
   LeftOut = 0;
   ImportLosses.clear();
+  if (ReadRaised) *ReadRaised = false;
   if (!dm->NewRecordKey(ErrorText, ImportMetaId)) return false;
+  auto read = [&] {
+    try {
+      return ImportXmlFile(AFileName);
+    } catch (...) {
+      if (ReadRaised) *ReadRaised = true;
+      throw;
+    }
+  };
   const bool imported = dm->RunInTransaction(ErrorText, [&] {
-    return ImportXmlFile(AFileName) && dm->MatchImportToTemplate(ErrorText, ImportMetaId) &&
+    return read() && dm->MatchImportToTemplate(ErrorText, ImportMetaId) &&
            CheckSomethingMatched(ErrorText) && SettleImportedRows(ErrorText, LeftOut) &&
            DropUnknownElements(ErrorText) && dm->RegisterImportedRecord(ErrorText, ImportMetaId, Core);
   });

@@ -151,7 +151,11 @@ class Tfrm_main : public TForm {
   // the record's entry in the record list. A file of which no element
   // matches the template is refused. On failure nothing is written and
   // ErrorText says why. ImportLosses then lists what was left out.
-  bool ImportRecord(String& ErrorText, const String& AFileName, bool Core, Integer& LeftOut);
+  // ReadRaised (when given) tells whether reading the file raised (a file
+  // the XML document cannot parse): that failure is logged as an error the
+  // program did not expect.
+  bool ImportRecord(String& ErrorText, const String& AFileName, bool Core, Integer& LeftOut,
+                    bool* ReadRaised = nullptr);
   // The key of the record being imported.
   String ImportMetaId;
   // Every part of the last imported file that the record does not hold, one

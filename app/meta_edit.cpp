@@ -317,6 +317,18 @@ void Tfrm_meta_edit::BuildPanels() {
   m_descr->SetWordWrap(true);
 
   BuildTree();
+  BuildDocuments();
+}
+
+void Tfrm_meta_edit::BuildDocuments() {
+  XMLDocument1 = new TXMLDocument(this);
+  XMLDocument1->SetName(u"XMLDocument1");
+  XMLDocument1->SetOptions({doNodeAutoCreate, doNodeAutoIndent, doAttrNull, doAutoPrefix, doNamespaceDecl});
+  XMLDocument2 = new TXMLDocument(this);
+  XMLDocument2->SetName(u"XMLDocument2");
+  DataSource1 = new TDataSource(this);
+  DataSource1->SetName(u"DataSource1");
+  if (dm) DataSource1->SetDataSet(dm->aq_test);
 }
 
 namespace {
@@ -352,6 +364,7 @@ void Tfrm_meta_edit::BuildTree() {
   cxDBTreeList1->SetName(u"cxDBTreeList1");
   cxDBTreeList1->SetParent(Panel2);
   cxDBTreeList1->SetAlign(alClient);
+  cxDBTreeList1->SetTabOrder(0);  // the window's first control: it has the keyboard when the window shows
   cxDBTreeList1->Font()->SetName(u"宋体");
   cxDBTreeList1->Font()->SetHeight(TreeFontHeight);
   cxDBTreeList1->Font()->SetCharset(GB2312_CHARSET);
@@ -758,7 +771,6 @@ void Tfrm_meta_edit::BuildMenu() {
   N10 = Item(u"N10", u"下移", -1, &Tfrm_meta_edit::N9Click);
   N10->SetTag(MoveDownTag);
   cxDBTreeList1->SetPopupMenu(pm_oper);
-  cxDBTreeList1->OnKeyDown = TKeyEvent(this, &Tfrm_meta_edit::cxDBTreeList1KeyDown);
   cxDBTreeList1->OnFocusedColumnChanged =
       TcxTreeListFocusedColumnChanged(this, &Tfrm_meta_edit::cxDBTreeList1FocusedColumnChanged);
 }
@@ -806,11 +818,7 @@ void Tfrm_meta_edit::pm_operPopup(TObject*) {
   TcxTreeListNode* F = cxDBTreeList1->FocusedNode();
   N9->SetEnabled(F && SameCodeSibling(F, false, CodeItemIndex));
   N10->SetEnabled(F && SameCodeSibling(F, true, CodeItemIndex));
-  N2->SetEnabled(F != nullptr);
-  if (!F) {
-    N1->SetEnabled(false);
-    return;
-  }
+  if (!F) return;
   // The target: the node itself when it has children or the template
   // makes it a branch (one left empty, so that its children can be added),
   // else its parent; a top-level leaf has the record's invisible root above
@@ -840,7 +848,7 @@ void Tfrm_meta_edit::pm_operPopup(TObject*) {
     Application->MessageBox(u"读取可插入结点信息错误,错误信息：" + ErrorText, Application->Title(),
                             MB_OK | MB_ICONWARNING);
   }
-  N1->SetEnabled(N1->Count() > 0);
+  // "插入" keeps its state: with nothing to insert its submenu is empty.
 }
 
 void Tfrm_meta_edit::ShowFocusedFrom(Integer ATop) {
@@ -905,18 +913,6 @@ void Tfrm_meta_edit::N2Click(TObject*) {
     }
   }
   RefreshDescription();
-}
-
-void Tfrm_meta_edit::cxDBTreeList1KeyDown(TObject*, Word& Key, TShiftState Shift) {
-  if (Key != VK_DELETE || Shift != ssCtrl) return;
-  Key = 0;  // the tree's own deletion does not run
-  if (!cxDBTreeList1->FocusedNode()) return;
-  if (Application->MessageBox(DeleteKeyConfirmation, DeleteKeyConfirmationCaption, MB_YESNO | MB_ICONQUESTION) !=
-      IDYES)
-    return;
-  // An editor open on the element goes with it, unstored.
-  cxDBTreeList1->EditingController()->EndCellEdit(false);
-  N2Click(N2);
 }
 
 void Tfrm_meta_edit::N3Click(TObject*) {

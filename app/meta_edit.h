@@ -21,6 +21,7 @@
 #include "platform/gui/imagelist.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/stdctrls.h"
+#include "platform/xml/xmldoc.h"
 #include "editors/cxEditRepository.h"
 #include "foundation/cxStyles.h"
 #include "treelist/cxDBTL.h"
@@ -49,10 +50,6 @@ class TMyMenuItem : public TMenuItem {
 
 // The text that refuses to swap a branch with a leaf.
 inline constexpr const char16_t* BranchLeafSwapRefusal = u"本系统不允许枝和叶对调位置";
-
-// The question before Ctrl+Delete deletes the focused element.
-inline constexpr const char16_t* DeleteKeyConfirmation = u"删除当前元素及其全部下级元素吗?";
-inline constexpr const char16_t* DeleteKeyConfirmationCaption = u"删除确认";
 
 // The caption of a record that was never written to a file.
 inline constexpr const char16_t* UnnamedRecordCaption = u"未命名";
@@ -99,6 +96,12 @@ class Tfrm_meta_edit : public TForm {
   // ImageList3 the tree's nodes (a leaf 5, a branch 6).
   TImageList* ImageList2 = nullptr;
   TImageList* ImageList3 = nullptr;
+  // The document the XML output builds (active only while it writes).
+  TXMLDocument* XMLDocument1 = nullptr;
+  // A second document and a data source on the data module's spare query,
+  // which nothing uses.
+  TXMLDocument* XMLDocument2 = nullptr;
+  TDataSource* DataSource1 = nullptr;
 
   // The XML file the record was last written to or imported from; "" for
   // a record never written. Setting it sets the caption (UnnamedRecordCaption
@@ -174,13 +177,13 @@ class Tfrm_meta_edit : public TForm {
     TRecordNode* Next() const;   // the next element in pre-order; nullptr at the end
     TRecordNode* NextOutside() const;  // the next one after this element's own subtree
   };
-  // The check's result when it fails with no more to say.
-  static constexpr const char16_t* StructureCheckFailedText = u"结构检查未通过";
   // The record's elements under an invisible root; false with the reason
   // when the record or the template cannot be read. Posts a pending edit.
   bool ReadRecordTree(String& ErrorText, std::unique_ptr<TRecordNode>& Root);
   // True when the record is in order; else false with the reason in
-  // ErrorText (never empty) and the faulty element focused. Every
+  // ErrorText and the faulty element focused; a record that fails only over
+  // its top-level elements as a whole leaves ErrorText empty (the caller
+  // says so in its own words). Every
   // element's "choice_state" is rewritten. A core record passes untouched.
   bool CheckStructure(String& ErrorText);
   // The leaf state of a template choice ("M", "O" or a group id) and content.
@@ -219,6 +222,7 @@ class Tfrm_meta_edit : public TForm {
 private:
   void BuildPanels();
   void BuildTree();
+  void BuildDocuments();
   void BuildEditors();
   void BuildStyles();
   void BuildImages();
@@ -271,10 +275,6 @@ public:
   // Deletes the focused element with its subtree; a branch left without
   // children goes with it, up to the top level.
   void N2Click(TObject* Sender);
-  // Ctrl+Delete in the tree (an open editor passes it on) deletes as 删除
-  // does, once the user has confirmed (DeleteKeyConfirmation); the tree's
-  // own deletion never runs.
-  void cxDBTreeList1KeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void N3Click(TObject* Sender);
   void N4Click(TObject* Sender);
   void N6Click(TObject* Sender);

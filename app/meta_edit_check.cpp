@@ -314,7 +314,7 @@ bool Tfrm_meta_edit::CheckStructure(String& ErrorText) {
       found = T;
       fault = true;
     } else if (T->State < 0) {
-      if (!FindChoiceError(ErrorText, T, found)) found = T;
+      FindChoiceError(ErrorText, T, found);  // what it finds is focused; nothing found, nothing is
       fault = true;
     } else if (IsPresent(T->State)) {
       fault = FindMissingChildren(ErrorText, T, found);
@@ -348,6 +348,5 @@ bool Tfrm_meta_edit::CheckStructure(String& ErrorText) {
     return false;
   }
   if (found) FocusRecordNode(found);
-  if (!inOrder && Trim(ErrorText).empty()) ErrorText = StructureCheckFailedText;
   return inOrder;
 }

@@ -131,12 +131,17 @@ Tfrm_meta_edit::TXmlOutputResult Tfrm_meta_edit::WriteXmlFile(const String& AFil
   };
   const auto names = TemplateNames();
 
-  TXMLDocument document(nullptr);
-  document.SetOptions({doNodeAutoIndent, doAttrNull, doNamespaceDecl});
-  document.SetActive(true);
-  document.SetVersion(u"1.0");
-  document.SetEncoding(u"GB2312");
-  TXMLNode* top = document.AddChild(u"metadata");
+  // The window's document, active only while it is written, also when a
+  // step raises.
+  struct TActiveWhileWriting {
+    TXMLDocument* Document;
+    ~TActiveWhileWriting() { Document->SetActive(false); }
+  } active{XMLDocument1};
+  XMLDocument1->SetActive(false);
+  XMLDocument1->SetActive(true);
+  XMLDocument1->SetVersion(u"1.0");
+  XMLDocument1->SetEncoding(u"GB2312");
+  TXMLNode* top = XMLDocument1->AddChild(u"metadata");
   top->SetAttributeNS(u"xsi:noNamespaceSchemaLocation", XmlSchemaInstanceNamespace, Variant(String(SchemaLocation)));
 
   // Each written element's XML element; the record-information branch
@@ -160,7 +165,7 @@ Tfrm_meta_edit::TXmlOutputResult Tfrm_meta_edit::WriteXmlFile(const String& AFil
   }
   // A core record's elements are all written: the record says so too.
   if (IsCore()) StoreChoiceStates(root.get());
-  document.SaveToFile(AFileName);
+  XMLDocument1->SaveToFile(AFileName);
   SetFileName(AFileName);
   return passed ? xoWritten : xoWrittenUnchecked;
 }

@@ -162,10 +162,10 @@ void WriteLogLines(const std::vector<String>& Messages) {
 void ShowLogFile(String& Message) {
   String path = LogFileName();
   std::error_code ec;
-  if (fs::is_regular_file(ToPath(path), ec))
-    OpenDocument(path);
-  else
+  if (!fs::is_regular_file(ToPath(path), ec))
     Message = u"目前没有错误";
+  else if (!OpenDocument(path))
+    Message = u"无法打开日志文件：" + path;
 }
 
 // ---- Opening a document -----------------------------------------------------------

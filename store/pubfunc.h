@@ -58,8 +58,9 @@ void WriteLogLine(const String& Message);
 // Appends one entry per message, all with the same time, in one write.
 void WriteLogLines(const std::vector<String>& Messages);
 // Shows the current log file with the desktop's default program for text
-// files; when there is no log file, sets Message to "目前没有错误" (the
-// caller shows it) and leaves it alone otherwise.
+// files; when there is no log file, sets Message to "目前没有错误", and when
+// no program could be started for it, to "无法打开日志文件：" and the path
+// (the caller shows either); leaves it alone when the log opened.
 void ShowLogFile(String& Message);
 
 // ---- Opening a document -----------------------------------------------------------

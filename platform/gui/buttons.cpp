@@ -1,5 +1,7 @@
 #include "platform/gui/buttons.h"
 
+#include "platform/gui/forms.h"
+
 TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner), FGlyph(std::make_unique<TBitmap>()) {
   SetBounds(0, 0, 23, 22);
   FControlStyle = csCaptureMouse | csDoubleClicks | csClickEvents | csSetCaption;
@@ -108,4 +110,73 @@ void TSpeedButton::Paint() {
     c->TextOut(x + gw + spacing, (r.Bottom - c->TextHeight(Caption())) / 2 + shift, Caption());
     c->Brush()->SetStyle(bsSolid);
   }
+}
+
+// ---- TBitBtn -------------------------------------------------------------------------
+
+namespace {
+
+// The kinds' glyphs are drawn in a square of this side.
+constexpr Integer GlyphSide = 16;
+// Room between the glyph and the caption.
+constexpr Integer GlyphSpacing = 4;
+
+// A check mark in green.
+void DrawOkGlyph(TCanvas* C, Integer X, Integer Y) {
+  C->Pen()->SetColor(clGreen);
+  C->Pen()->SetWidth(1);
+  for (Integer d = 0; d < 3; ++d) {
+    C->MoveTo(X + 2, Y + 7 + d);
+    C->LineTo(X + 6, Y + 11 + d);
+    C->LineTo(X + 14, Y + 3 + d);
+  }
+}
+
+// A red ring crossed by a stroke: no.
+void DrawNoGlyph(TCanvas* C, Integer X, Integer Y) {
+  C->Pen()->SetColor(clRed);
+  C->Pen()->SetWidth(2);
+  C->Brush()->SetStyle(bsClear);
+  C->Ellipse(X + 2, Y + 2, X + 15, Y + 15);
+  C->MoveTo(X + 4, Y + 4);
+  C->LineTo(X + 13, Y + 13);
+  C->Pen()->SetWidth(1);
+}
+
+}  // namespace
+
+TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner) {}
+
+void TBitBtn::SetKind(TBitBtnKind Value) {
+  FKind = Value;
+  switch (Value) {
+    case bkOK:
+      SetCaption(u"OK");
+      SetModalResult(mrOk);
+      SetDefault(true);
+      break;
+    case bkNo:
+      SetCaption(u"&No");
+      SetModalResult(mrNo);
+      SetCancel(true);
+      break;
+    case bkCustom: break;
+  }
+  Invalidate();
+}
+
+void TBitBtn::DrawFace(HDC DC, const TRect& Rect) {
+  if (FKind == bkCustom) return TButton::DrawFace(DC, Rect);
+  TRect text = Rect;
+  ::DrawText(DC, Caption(), text, DT_SINGLELINE | DT_CALCRECT);
+  const Integer textWidth = text.Right - text.Left;
+  const Integer x = Rect.Left + (Rect.Right - Rect.Left - GlyphSide - GlyphSpacing - textWidth) / 2;
+  const Integer y = Rect.Top + (Rect.Bottom - Rect.Top - GlyphSide) / 2;
+  DC->Pen()->SetStyle(psSolid);
+  if (FKind == bkOK) DrawOkGlyph(DC, x, y);
+  else DrawNoGlyph(DC, x, y);
+  DC->Brush()->SetStyle(bsClear);
+  TRect caption{x + GlyphSide + GlyphSpacing, Rect.Top, Rect.Right, Rect.Bottom};
+  DC->Realize();
+  ::DrawText(DC, Caption(), caption, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }

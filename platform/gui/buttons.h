@@ -7,6 +7,7 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/imagelist.h"
+#include "platform/gui/stdctrls.h"
 
 class TSpeedButton : public TGraphicControl {
   KORVANE_CLASS(TSpeedButton, TGraphicControl)
@@ -48,4 +49,23 @@ private:
   bool FPressed = false;
   bool FMouseIn = false;
   Integer FGroupIndex = 0;
+};
+
+// TBitBtn: a push button of a standard kind, which gives it a glyph drawn
+// before the caption and the ModalResult of the kind (OK: mrOk and
+// Default; No: mrNo and Cancel). A caption set afterwards replaces the
+// kind's own ("OK", "&No") and keeps the glyph.
+enum TBitBtnKind : Integer { bkCustom, bkOK, bkNo };
+
+class TBitBtn : public TButton {
+  KORVANE_CLASS(TBitBtn, TButton)
+  explicit TBitBtn(TComponent* AOwner);
+  TBitBtnKind Kind() const { return FKind; }
+  void SetKind(TBitBtnKind Value);
+
+protected:
+  void DrawFace(HDC DC, const TRect& Rect) override;
+
+private:
+  TBitBtnKind FKind = bkCustom;
 };

@@ -382,12 +382,52 @@ void TCustomForm::Dispatch(TMessage& M) {
       if (forward && IsWindow(focus)) SendMessage(focus, WM_ACTIVATEAPP, M.WParam, M.LParam);
       return;
     }
+    case WM_NCCALCSIZE:
+      TWinControl::Dispatch(M);
+      if (auto* p = reinterpret_cast<TNCCalcSizeParams*>(M.LParam); p && FBorderWidth > 0)
+        InflateRect(p->Rgrc[0], -FBorderWidth, -FBorderWidth);
+      return;
+    case WM_NCPAINT:
+      TWinControl::Dispatch(M);
+      if (auto* dc = reinterpret_cast<HDC>(M.WParam); dc && FBorderWidth > 0) PaintBorderBand(dc);
+      return;
     case WM_CLOSE: WMClose(M); return;
     case CM_RELEASE: CMRelease(M); return;
     case CM_ACTIVATE: CMActivate(M); return;
     case CM_DEACTIVATE: CMDeactivate(M); return;
     default: TWinControl::Dispatch(M); return;
   }
+}
+
+void TCustomForm::SetBorderWidth(Integer Value) {
+  Value = std::max(0, Value);
+  if (Value == FBorderWidth) return;
+  FBorderWidth = Value;
+  if (HandleAllocated())
+    SetWindowPos(Handle(), 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  Realign();
+}
+
+void TCustomForm::PaintBorderBand(HDC DC) {
+  const TRect client = GetClientArea(Handle());
+  TRect window;
+  GetWindowRect(Handle(), window);
+  const TRect all{0, 0, window.Right - window.Left, window.Bottom - window.Top};
+  HBRUSH brush = CreateSolidBrush(Color());
+  for (const TRect& band : {TRect{all.Left, all.Top, all.Right, client.Top}, TRect{all.Left, client.Bottom, all.Right, all.Bottom},
+                            TRect{all.Left, client.Top, client.Left, client.Bottom},
+                            TRect{client.Right, client.Top, all.Right, client.Bottom}})
+    if (!IsRectEmpty(band)) ::FillRect(DC, band, brush);
+  DeleteObject(brush);
+}
+
+TRect TCustomForm::ClientRect() const {
+  if (HandleAllocated()) return TWinControl::ClientRect();
+  // Before the window exists: as its client area will be.
+  TRect r = TWinControl::ClientRect();
+  r.Right = std::max(0, r.Right - 2 * FBorderWidth);
+  r.Bottom = std::max(0, r.Bottom - 2 * FBorderWidth);
+  return r;
 }
 
 void TCustomForm::SetActiveControl(TWinControl* Control) {
@@ -473,7 +513,11 @@ void TCustomForm::CMVisibleChanged(TMessage& M) {
       ShowWindow(Handle(), SW_SHOW);
       SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
-    if (TCustomForm* frame = MDIFrame()) frame->UpdateMDIChrome();
+    TCustomForm* frame = MDIFrame();
+    if (frame) frame->UpdateMDIChrome();
+    // A child shown in the active frame is the one the user works in.
+    if (frame && Visible() && HandleAllocated() && frame->HandleAllocated() && GetActiveWindow() == frame->Handle())
+      TakeFocusOnShow();
     return;
   }
   if (Visible()) {
@@ -495,6 +539,15 @@ void TCustomForm::CMVisibleChanged(TMessage& M) {
     ShowWindow(Handle(), SW_HIDE);
     if (TCustomForm* frame = FFormStyle == fsMDIChild ? MDIFrame() : nullptr) frame->UpdateMDIChrome();
   }
+}
+
+void TCustomForm::TakeFocusOnShow() {
+  HWND focus = GetFocus();
+  if (focus && (focus == Handle() || IsChild(Handle(), focus)) && focus != Handle()) return;
+  if (PendingFocusWindow()) return;
+  if (!FActiveControl || !FActiveControl->CanFocus()) FActiveControl = FindNextControl(nullptr, true, true, false);
+  if (FActiveControl && FActiveControl->CanFocus()) ::SetFocus(FActiveControl->Handle());
+  else if (CanFocus()) ::SetFocus(Handle());
 }
 
 void TCustomForm::PlaceOnScreen() {

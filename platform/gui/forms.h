@@ -52,6 +52,12 @@ class TCustomForm : public TWinControl {
   // bsNone has no title bar.
   TBorderIcons BorderIcons() const { return FBorderIcons; }
   void SetBorderIcons(TBorderIcons Value);
+  // A band of the form's colour between the frame and the client area, on
+  // every side: the client area (ClientWidth, ClientHeight) lies inside it,
+  // and setting it keeps the form's size.
+  Integer BorderWidth() const { return FBorderWidth; }
+  void SetBorderWidth(Integer Value);
+  TRect ClientRect() const override;
   TPosition Position() const { return FPosition; }
   void SetPosition(TPosition Value) { FPosition = Value; }
   TDefaultMonitor DefaultMonitor() const { return FDefaultMonitor; }
@@ -155,6 +161,12 @@ protected:
   void CMTextChanged(TMessage& Message) override;
 
 private:
+  // A child shown in the active frame takes the keyboard as an activated
+  // form does: its active control, else its first tab stop, else the child
+  // itself (nothing when a control of the child has it already).
+  void TakeFocusOnShow();
+  // Fills the band of BorderWidth around the client area.
+  void PaintBorderBand(HDC DC);
   // The frame's title and the child close button follow the active child.
   void UpdateMDIChrome();
   TCustomForm* MDIFrame() const;
@@ -166,6 +178,7 @@ private:
   TFormStyle FFormStyle = fsNormal;
   TBorderStyle FBorderStyle = bsSizeable;
   TBorderIcons FBorderIcons = biSystemMenu | biMinimize | biMaximize;
+  Integer FBorderWidth = 0;
   TPosition FPosition = poDesigned;
   TDefaultMonitor FDefaultMonitor = dmActiveForm;
   TWindowState FWindowState = wsNormal;

@@ -1075,6 +1075,13 @@ void TButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integ
   TWinControl::MouseDown(Button, Shift, X, Y);
 }
 
+bool TButton::TakesEnter() const {
+  if (Focused()) return true;
+  // The default button stands back while another push button has the focus.
+  auto* focused = dynamic_cast<TButton*>(FindControl(GetFocus()));
+  return FDefault && !focused;
+}
+
 void TButton::CancelPress() {
   FControlState &= ~csClicked;
   if (MouseCapture()) SetMouseCapture(false);
@@ -1120,7 +1127,7 @@ void TButton::Dispatch(TMessage& M) {
       return;
     case CM_DIALOGKEY: {
       Word key = TWMKey(M).CharCode();
-      bool mine = (key == VK_RETURN && FDefault) || (key == VK_ESCAPE && FCancel);
+      bool mine = (key == VK_RETURN && TakesEnter()) || (key == VK_ESCAPE && FCancel);
       if (mine && Visible() && Enabled() && (!Parent() || Parent()->Showing())) {
         Click();
         M.Result = 1;
@@ -1167,9 +1174,14 @@ void TButton::Paint(HDC DC) {
   InflateRect(focus, -ButtonFocusInset, -ButtonFocusInset);
   if (FDown) OffsetRect(r, 1, 1);
   DC->Realize();  // the text calls through the handle use the context's colours
-  ::DrawText(DC, Caption(), r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  DrawFace(DC, r);
   // The focused button shows a dotted frame inside its edge.
   if (Focused()) ::DrawFocusRect(DC, focus);
+}
+
+void TButton::DrawFace(HDC DC, const TRect& Rect) {
+  TRect r = Rect;
+  ::DrawText(DC, Caption(), r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 // ---- Check boxes and radio buttons -------------------------------------------------------
@@ -1275,6 +1287,21 @@ void TCheckBox::Toggle() {
     case cbGrayed: SetState(cbChecked); break;
     case cbChecked: SetState(cbUnchecked); break;
   }
+}
+
+void TRadioButton::Dispatch(TMessage& M) {
+  if (M.Msg != CN_KEYDOWN) return TButtonControl::Dispatch(M);
+  const Word key = TWMKey(M).CharCode();
+  const bool arrow = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
+  const TWinControl* group = Parent();
+  TButtonControl::Dispatch(M);  // the form moves the focus through the group
+  if (!arrow || M.Result == 0) return;
+  // Whatever the move ran may have freed this button: only the control
+  // that has the focus now is looked at.
+  auto* reached = dynamic_cast<TRadioButton*>(FindControl(GetFocus()));
+  if (!reached || reached->Parent() != group || reached->Checked()) return;
+  reached->Toggle();
+  reached->Click();
 }
 
 void TRadioButton::SetChecked(bool Value) {

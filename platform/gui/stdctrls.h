@@ -240,8 +240,9 @@ class TMemo : public TCustomMemo {
 class TButton : public TWinControl {
   KORVANE_CLASS(TButton, TWinControl)
   explicit TButton(TComponent* AOwner);
-  // Enter anywhere on the form (unless the focused control wants it) clicks
-  // the default button; Esc clicks the cancel button.
+  // Space and Enter press the focused button; Enter elsewhere on the form
+  // (unless the focused control wants it, or another push button has the
+  // focus) clicks the default button; Esc clicks the cancel button.
   bool Default() const { return FDefault; }
   void SetDefault(bool Value);
   bool Cancel() const { return FCancel; }
@@ -255,9 +256,14 @@ protected:
   void Dispatch(TMessage& Message) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  // Draws what the button shows inside its edge (the caption, centred);
+  // the font and colours are set.
+  virtual void DrawFace(HDC DC, const TRect& Rect);
 
 private:
   void Paint(HDC DC);
+  // Enter presses the focused button, else the default one.
+  bool TakesEnter() const;
   // Ends a press without a click: its focus was refused or went elsewhere,
   // so the release must not act on a form the user was kept from leaving.
   void CancelPress();
@@ -308,12 +314,15 @@ private:
 };
 
 // Checking a radio button unchecks the other radio buttons of its parent.
+// The arrow keys move the focus through the parent's controls; a radio
+// button of the same parent that they reach is checked and clicked.
 class TRadioButton : public TButtonControl {
   KORVANE_CLASS(TRadioButton, TButtonControl)
   using TButtonControl::TButtonControl;
   void SetChecked(bool Value) override;
 
 protected:
+  void Dispatch(TMessage& Message) override;
   TGlyphKind GlyphKind() const override { return gkRadioButton; }
   void Toggle() override { SetChecked(true); }
 };

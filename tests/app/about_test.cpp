@@ -13,6 +13,8 @@ TEST(About, ShowsNameAndVersionAndClosesOnOk) {
   TProgramFixture f(true);
   auto* about = new Tfrm_about(nullptr);
   EXPECT_EQ(about->Caption(), u"关于");
+  EXPECT_EQ(about->BorderStyle(), bsDialog);
+  EXPECT_EQ(about->BorderIcons(), TBorderIcons(biSystemMenu | biMinimize));
   EXPECT_EQ(about->Label4->Caption(), u"Korvane");
   EXPECT_EQ(about->Label1->Caption(), u"Korvane");
   EXPECT_EQ(about->Label2->Caption(), u"版本：2.0");

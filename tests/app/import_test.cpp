@@ -220,6 +220,32 @@ std::string LogText() {
   return std::string((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
 }
 
+// A file the XML document cannot read is an error the program did not
+// expect, logged as such (and shown); a file it reads but refuses is logged
+// as a failed import.
+TEST(ImportXml, AFileThatCannotBeParsedIsLoggedAsAnUnexpectedError) {
+  struct {
+    const char* Name;
+    std::string Bytes;
+    std::string Logged;
+  } cases[] = {
+      {"a truncated file", "<metadata><dataIdInfo><idAbs>abc</idAbs>", "未知错误:"},
+      {"nothing of the template", "<metadata><Esri/></metadata>", "导入XML文件失败:"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMainFixture f;
+    ImportThroughMenu(f, f.WriteFile("bad.xml", c.Bytes), false);
+    ASSERT_EQ(f.Script.Boxes.size(), 1u);
+    const std::string shown = U8(f.Script.Boxes[0].Text);
+    const std::string prefix = "导入XML文件失败,错误信息:";
+    ASSERT_EQ(shown.rfind(prefix, 0), 0u) << shown;
+    const std::string log = LogText();
+    const std::string reason = shown.substr(prefix.size(), shown.find_first_of("\r\n") - prefix.size());
+    EXPECT_NE(log.find("   " + c.Logged + reason), std::string::npos) << log;
+  }
+}
+
 // What the template cannot hold is told line by line in the record's log;
 // what it can hold is kept, wherever the file puts it.
 TEST(ImportXml, EveryLossIsLoggedByItsPathAndNothingTheTemplateHoldsIsDropped) {
@@ -382,7 +408,7 @@ TEST(ImportXml, TheFirstOutputAfterAnImportAsksWhereToWrite) {
   ASSERT_EQ(f.Script.Boxes.size(), 1u);
   EXPECT_EQ(f.Script.Boxes[0].Text, u"XML文件已存在，是否覆盖？");
   EXPECT_EQ(f.Script.Boxes[0].Caption, u"确认");
-  EXPECT_EQ(f.Script.Boxes[0].Flags, Cardinal(MB_YESNO));
+  EXPECT_EQ(f.Script.Boxes[0].Flags, Cardinal(MB_YESNO | MB_ICONQUESTION));  // the output's question, as for any record
   EXPECT_EQ(ReadAll(source), kThirdPartyFile);
 
   // Cancelling the dialog writes nothing either.

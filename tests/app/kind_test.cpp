@@ -49,6 +49,39 @@ TEST(RecordKind, TheLastChoiceBeforeOkDecides) {
   }
 }
 
+// The design: a client area of 293 x 190 inside a border of 10, an OK
+// button of the OK kind and a 取消 button of the No kind.
+TEST(RecordKind, TheDesignValues) {
+  EnsureGuiRuntime();
+  auto* dialog = new Tfrm_kind(nullptr);
+  EXPECT_EQ(dialog->BorderWidth(), 10);
+  EXPECT_EQ(dialog->BorderStyle(), bsDialog);
+  for (bool shown : {false, true}) {
+    SCOPED_TRACE(shown);
+    if (shown) {
+      dialog->Show();
+      Application->ProcessMessages();
+    }
+    EXPECT_EQ(dialog->ClientWidth(), 293);
+    EXPECT_EQ(dialog->ClientHeight(), 190);
+    EXPECT_EQ(dialog->Width() - dialog->ClientWidth(), 20);
+    EXPECT_EQ(dialog->Height() - dialog->ClientHeight(), 20);
+  }
+  // The client area, and the controls in it, start inside the border.
+  TRect window;
+  GetWindowRect(dialog->Handle(), window);
+  EXPECT_EQ(dialog->ClientOrigin(), (TPoint{window.Left + 10, window.Top + 10}));
+  EXPECT_EQ(dialog->btn_ok->Kind(), bkOK);
+  EXPECT_EQ(dialog->btn_ok->ModalResult(), mrOk);
+  EXPECT_TRUE(dialog->btn_ok->Default());
+  EXPECT_EQ(dialog->btn_ok->Caption(), u"确定");
+  EXPECT_EQ(dialog->btn_cancel->Kind(), bkNo);
+  EXPECT_TRUE(dialog->btn_cancel->Cancel());
+  EXPECT_EQ(dialog->btn_cancel->Caption(), u"取消");
+  dialog->Hide();
+  dialog->Free();
+}
+
 TEST(RecordKind, PictureShowsBothChoicesAndButtons) {
   EnsureGuiRuntime();
   auto* dialog = new Tfrm_kind(nullptr);
@@ -57,6 +90,13 @@ TEST(RecordKind, PictureShowsBothChoicesAndButtons) {
   dialog->Show();
   Application->ProcessMessages();
   auto picture = Picture(dialog, "record_kind");
+  // Each button's kind shows as its glyph before the caption: a green check
+  // mark on OK, a red sign on 取消.
+  for (auto [button, colour] : {std::pair{dialog->btn_ok, clGreen}, std::pair{dialog->btn_cancel, clRed}}) {
+    TRect glyph = button->BoundsRect();
+    glyph.Right = glyph.Left + button->Width() / 2 - 4;
+    EXPECT_GT(CountOf(*picture, glyph, colour), 12) << U8(button->Name());
+  }
   for (TControl* c : std::initializer_list<TControl*>{dialog->rb_notCore, dialog->rb_core, dialog->btn_ok,
                                                        dialog->btn_cancel}) {
     // The Chinese caption drew to the right of the mark or inside the button.

@@ -320,6 +320,55 @@ TEST(MainWindow, OpenFromTheRecordListShowsTheChosenRecordWithItsKind) {
   EXPECT_TRUE(f.Script.Boxes.empty());
 }
 
+// By keyboard alone: the dialogs take their keys as soon as they show
+// (Down checks 核心元数据, Enter presses the focused 打开), and once the
+// record shows, the tree of elements has the keyboard: Down moves its focus.
+TEST(MainWindow, TheKeyboardAloneOpensARecordAndTheTreeHasItAfterwards) {
+  enum TWay { NewFull, NewCore, Open };
+  struct {
+    const char* Name;
+    TWay Way;
+    bool Core;
+  } cases[] = {{"new by Enter", NewFull, false}, {"new by Down, Enter", NewCore, true}, {"open", Open, true}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMainFixture f;
+    const std::string stored = f.AddRecord(true, "黄河流域水文站网");
+    TUserScript user;
+    user.Steps.push_back([&] {
+      if (c.Way == Open) {
+        Tfrm_openFile* list = ShowingModal<Tfrm_openFile>();
+        if (!list) return false;
+        Application->ProcessMessages();
+        EXPECT_TRUE(GetFocus() && IsChild(list->Handle(), GetFocus())) << "the list has the keyboard";
+        list->btn_open->SetFocus();
+      } else {
+        Tfrm_kind* kind = ShowingModal<Tfrm_kind>();
+        if (!kind) return false;
+        Application->ProcessMessages();
+        EXPECT_EQ(GetFocus(), kind->rb_notCore->Handle());
+        if (c.Way == NewCore) TestKey(VK_DOWN);
+      }
+      TestKey(VK_RETURN);
+      return true;
+    });
+    f.Run([&] { (c.Way == Open ? f.Main->N2 : f.Main->N1)->Click(); });
+    Application->ProcessMessages();
+    ASSERT_EQ(user.Acted, 1);
+    ASSERT_NE(frm_meta_edit, nullptr);
+    EXPECT_EQ(frm_meta_edit->IsCore(), c.Core);
+    if (c.Way == Open) {
+      EXPECT_EQ(f.Key(), stored);
+    }
+    TcxDBTreeList* tree = frm_meta_edit->cxDBTreeList1;
+    EXPECT_EQ(GetFocus(), tree->Handle());
+    TcxTreeListNode* first = tree->FocusedNode();
+    TestKey(VK_DOWN);
+    Application->ProcessMessages();
+    EXPECT_NE(tree->FocusedNode(), first) << "Down moves through the tree";
+  }
+}
+
 // A create that fails tells why and leaves the record shown before as it
 // was; with no record before, no editing window stays behind.
 TEST(MainWindow, AFailedCreateLeavesTheCurrentRecordAsItWas) {
@@ -455,6 +504,13 @@ TEST(MainWindow, TheLogViewerOpensTheLogOrSaysThereIsNone) {
   f.Run([&] { f.Main->N7->Click(); });
   EXPECT_EQ(f.Script.Boxes.size(), 1u);
   EXPECT_EQ(f.Opened, std::vector<String>{LogFileName()});
+
+  // No program starts for the log: the user is told, as for help and preview.
+  SetOpenDocumentProc([](const String&) { return false; });
+  f.Run([&] { f.Main->N7->Click(); });
+  ASSERT_EQ(f.Script.Boxes.size(), 2u);
+  EXPECT_EQ(f.Script.Boxes[1].Text, u"无法打开日志文件：" + LogFileName());
+  EXPECT_EQ(f.Script.Boxes[1].Flags, static_cast<Cardinal>(MB_ICONWARNING));
 }
 
 TEST(MainWindow, AboutShowsTheBoxModally) {

@@ -49,8 +49,8 @@ TEST(StructureCheck, ReportsTheFirstFaultAndFocusesIt) {
        "模板表(template)内部没有此编码：0199",
        "0199"},
       // Every top-level element optional and nothing filled: the check
-      // fails without a particular element to blame, and says so.
-      {"nothing filled", {F::Remove("01"), F::Remove("06"), F::Clear("0")}, false, "结构检查未通过", ""},
+      // fails without a particular element to blame, and its text is empty.
+      {"nothing filled", {F::Remove("01"), F::Remove("06"), F::Clear("0")}, false, "", ""},
       {"one optional leaf under an optional top-level branch",
        {F::Remove("01"), F::Remove("06"), F::Clear("0"),
         "update t_metadata set content = '3' where meta_id = KEY and code = '050301'"},
@@ -76,6 +76,22 @@ TEST(StructureCheck, ReportsTheFirstFaultAndFocusesIt) {
     }
     EXPECT_TRUE(f.Script.Boxes.empty());
   }
+}
+
+// A top-level branch whose template choice is none of "M", "O" or a group
+// keeps the state it had; left negative from before, the check fails on it
+// though nothing below it is at fault: nothing is blamed, so nothing is
+// focused for it and the text stays empty.
+TEST(StructureCheck, ANegativeBranchWithNothingToBlameFocusesNothing) {
+  TRecordFixture f;
+  f.Change({F::FillLeaves(), "update templet set choice = 'X' where code = '02'",
+            "update t_metadata set choice_state = -1 where meta_id = KEY and code = '02'"});
+  ASSERT_TRUE(dm->aq_metadata->Locate(u"code", Variant(String(u"0101")), {}));
+  String text = u"old";
+  EXPECT_FALSE(frm_meta_edit->CheckStructure(text));
+  EXPECT_EQ(U8(text), "");
+  EXPECT_NE(f.Focused(), "02");
+  EXPECT_EQ(f.State("02"), "-1");
 }
 
 // The states stay in the record for the XML output.
@@ -131,8 +147,8 @@ TEST(StructureCheck, ACoreRecordPassesWithItsStatesUntouched) {
   EXPECT_EQ(f.Count("t_metadata", "meta_id = '" + f.RecordKey + "' and choice_state <> 7"), "0");
 }
 
-// The main window's command shows the check's own message, and the fixed
-// one when the check has nothing particular to say.
+// The main window's command shows the check's own message, and its own
+// words when the check's text is empty.
 TEST(StructureCheck, TheCommandShowsTheMessage) {
   struct {
     const char* Name;

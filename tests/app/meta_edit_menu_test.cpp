@@ -2,6 +2,7 @@
 // deleting, moving and expanding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "app/meta_edit.h"
@@ -101,6 +102,23 @@ TEST(ContextMenu, InsertOffersTheInsertableChildrenAndARepeatableTarget) {
     EXPECT_EQ(f.Offered(), expected);
     EXPECT_TRUE(f.W->N1->Enabled());
   }
+}
+
+// Where nothing can be inserted the submenu is empty and 插入 keeps its
+// state; the popup sets the state of 上移 and 下移 only.
+TEST(ContextMenu, NothingToInsertLeavesAnEmptySubmenu) {
+  TMenuFixture f;
+  ExecSql(f.DbPath, "update templet set max_times = 1 where parent_code = '0101' or code = '0101'");
+  ExecSql(f.DbPath, "update t_metadata set max_times = 1 where " + f.Where() + " and code = '0101'");
+  f.Reload();
+  f.Focus(f.Node(u"010102"));
+  f.PopUp();
+  EXPECT_TRUE(f.Offered().empty());
+  EXPECT_EQ(f.W->N1->Count(), 0);
+  EXPECT_TRUE(f.W->N1->Enabled());
+  EXPECT_TRUE(f.W->N2->Enabled());
+  EXPECT_FALSE(f.W->N9->Enabled());
+  EXPECT_FALSE(f.W->N10->Enabled());
 }
 
 // A top-level leaf has the record's invisible root above it: the menu
@@ -210,39 +228,55 @@ TEST(ContextMenu, ARefusedDeleteIsShownAndDeletesNothing) {
   EXPECT_TRUE(f.W->EditIdle());
 }
 
-// Ctrl+Delete in the tree, and in an editor open in it, asks in Chinese
-// and then deletes as 删除 does: the branch left without children goes
-// too. Declined, nothing changes.
-TEST(ContextMenu, CtrlDeleteAsksAndDeletesAsTheMenuDoes) {
-  enum TWhere { InTheTree, InAnOpenEditor };
-  for (TWhere where : {InTheTree, InAnOpenEditor}) {
-    SCOPED_TRACE(where);
+// Ctrl+Delete is the tree's own deletion: its question, then the focused
+// element with its subtree; the branch above stays even when it is left
+// without children (that is the 删除 command's rule). Declined, nothing
+// changes; in an open editor the key is the editor's.
+TEST(ContextMenu, CtrlDeleteIsTheTreesOwnDeletion) {
+  struct {
+    const char* Name;
+    const char16_t* Code;
+    bool InEditor;
+    Integer Answer;
+    const char* Gone;  // codes of the rows that go
+  } cases[] = {
+      {"declined", u"010103", false, IDCANCEL, ""},
+      {"a branch with its subtree", u"010103", false, IDOK, "'010103','01010301','01010302'"},
+      {"the last child only", u"01010302", false, IDOK, "'01010302'"},
+      {"in an open editor", u"01010302", true, IDOK, ""},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
     TMenuFixture f;
-    f.Focus(f.Node(u"01010301"));
-    f.W->N2Click(f.W->N2);  // 010103 keeps one child: 01010302
-    f.Focus(f.Node(u"01010302"));
+    if (c.Code == std::u16string_view(u"01010302")) {
+      f.Focus(f.Node(u"01010301"));
+      f.W->N2Click(f.W->N2);  // 010103 keeps one child: 01010302
+    }
+    f.Script.Boxes.clear();
+    const std::string rows = f.Count("t_metadata", f.Where());
+    f.Focus(f.Node(c.Code));
     f.Tree->SetFocus();
-    if (where == InAnOpenEditor) {
+    if (c.InEditor) {
       f.W->cxDBTreeList1cxDBTreeListColumn6->SetItemFocused(true);
       f.Tree->EditingController()->ActivateCellEditor(f.W->cxDBTreeList1cxDBTreeListColumn6);
       Application->ProcessMessages();
       ASSERT_TRUE(f.Tree->EditingController()->IsEditing());
     }
-    for (Integer answer : {IDNO, IDYES}) {
-      f.Script.Answers = {answer};
-      TestKey(VK_DELETE, u"", tkCtrl);
-      Application->ProcessMessages();
-      ASSERT_FALSE(f.Script.Boxes.empty());
-      EXPECT_EQ(f.Script.Boxes.back().Text, DeleteKeyConfirmation);
-      EXPECT_EQ(f.Script.Boxes.back().Caption, DeleteKeyConfirmationCaption);
-      EXPECT_EQ(f.Script.Boxes.back().Flags, Cardinal(MB_YESNO | MB_ICONQUESTION));
-      const std::string left = answer == IDYES ? "0" : "1";
-      EXPECT_EQ(f.Count("t_metadata", f.Where() + " and code='01010302'"), left);
-      EXPECT_EQ(f.Count("t_metadata", f.Where() + " and code='010103'"), left);
+    f.Script.Answers = {c.Answer};
+    TestKey(VK_DELETE, u"", tkCtrl);
+    Application->ProcessMessages();
+    const std::string gone = c.Gone;
+    if (c.InEditor) {
+      EXPECT_TRUE(f.Script.Boxes.empty());
+    } else {
+      ASSERT_EQ(f.Script.Boxes.size(), 1u);
+      EXPECT_EQ(f.Script.Boxes[0].Text, LoadResString(cxSTreeListDeleteConfirmation));
+      EXPECT_EQ(f.Script.Boxes[0].Caption, LoadResString(cxSTreeListConfirmCaption));
     }
-    EXPECT_EQ(f.Script.Boxes.size(), 2u);
-    EXPECT_EQ(VarToStr(f.Tree->FocusedNode()->Values(3)), u"010104");
-    EXPECT_TRUE(f.W->EditIdle());
+    const Integer goneCount = gone.empty() ? 0 : static_cast<Integer>(std::count(gone.begin(), gone.end(), ',')) + 1;
+    EXPECT_EQ(f.Count("t_metadata", f.Where()), std::to_string(std::stoi(rows) - goneCount));
+    if (!gone.empty()) EXPECT_EQ(f.Count("t_metadata", f.Where() + " and code in (" + gone + ")"), "0");
+    EXPECT_EQ(f.Count("t_metadata", f.Where() + " and code='0101'"), "1");
   }
 }
 

@@ -166,6 +166,35 @@ TEST(XmlOutput, AFailedWriteLeavesTheOldFile) {
   EXPECT_EQ(frm_meta_edit->Caption(), u"未命名");
 }
 
+// The window's own components: the output's document with its five
+// options, a second document and a data source on the spare query. The
+// output builds its file in XMLDocument1, which is active only while it
+// writes, also when the write fails.
+TEST(XmlOutput, TheWindowsDocumentIsActiveOnlyWhileItWrites) {
+  TRecordFixture f;
+  Tfrm_meta_edit* w = frm_meta_edit;
+  ASSERT_NE(w->XMLDocument1, nullptr);
+  EXPECT_EQ(w->XMLDocument1->Owner(), w);
+  EXPECT_EQ(w->XMLDocument1->Options(),
+            (TXMLDocOptions{doNodeAutoCreate, doNodeAutoIndent, doAttrNull, doAutoPrefix, doNamespaceDecl}));
+  ASSERT_NE(w->XMLDocument2, nullptr);
+  EXPECT_EQ(w->XMLDocument2->Owner(), w);
+  ASSERT_NE(w->DataSource1, nullptr);
+  EXPECT_EQ(w->DataSource1->DataSet(), dm->aq_test);
+  EXPECT_EQ(w->FindComponent(u"XMLDocument1"), w->XMLDocument1);
+  EXPECT_EQ(w->FindComponent(u"DataSource1"), w->DataSource1);
+
+  f.Change({F::FillLeaves()});
+  const std::string path = WriteRecord(f, "record.xml");
+  EXPECT_FALSE(w->XMLDocument1->Active());
+  EXPECT_NE(ReadAll(path).find("<metadata"), std::string::npos);
+  // Written again: a fresh document, not the last one's elements twice.
+  WriteRecord(f, "again.xml");
+  EXPECT_EQ(ReadAll((f.Folder / "again.xml").string()), ReadAll(path));
+  EXPECT_THROW(w->WriteXml(U16((f.Folder / "no-such-folder" / "x.xml").string())), Exception);
+  EXPECT_FALSE(w->XMLDocument1->Active());
+}
+
 // ---- Preview -------------------------------------------------------------------
 
 struct TTempFolder {
@@ -326,7 +355,8 @@ TEST(XmlOutput, ElementsAreWrittenAsTheTemplateSpellsThem) {
 // /tmp/korvane_preview.png for looking at.
 TEST(Preview, APageRendersInABrowser) {
   const char* browser = "/usr/bin/chromium";
-  if (access(browser, X_OK) != 0) GTEST_SKIP() << "no headless browser here";
+  if (access(browser, X_OK) != 0)
+    GTEST_SKIP() << browser << " is missing: scripts/setup.sh installs Debian's chromium package";
   TRecordFixture f;
   TTempFolder temp;
   f.Change({F::FillLeaves(), "update t_metadata set content = '青藏高原冻土图' where meta_id = KEY and code = '010101'"});

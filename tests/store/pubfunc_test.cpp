@@ -110,7 +110,7 @@ protected:
     SetClockForTesting([] { return EncodeDateTime(2024, 3, 5, 7, 8, 9, 0); });
     SetOpenDocumentProc([this](const String& Path) {
       Opened.push_back(U8(Path));
-      return true;
+      return OpenerStarts;
     });
   }
   void TearDown() override {
@@ -121,6 +121,7 @@ protected:
   }
   std::string Folder;
   std::vector<std::string> Opened;
+  bool OpenerStarts = true;  // what the desktop's opener answers
 };
 
 TEST_F(LogTest, EntriesGoToTheDefaultFileWithAnEmptyKeyHeader) {
@@ -165,6 +166,12 @@ TEST_F(LogTest, ShowLogFileOpensAnExistingLogAndReportsAMissingOne) {
   EXPECT_EQ(U8(message), "unchanged");
   ASSERT_EQ(Opened.size(), 1u);
   EXPECT_EQ(Opened[0], Folder + "/log/Korvane.log");  // the folder has blanks in its name
+
+  // No program could be started for the log: the caller is told so.
+  OpenerStarts = false;
+  message = u"unchanged";
+  ShowLogFile(message);
+  EXPECT_EQ(U8(message), "无法打开日志文件：" + Folder + "/log/Korvane.log");
 }
 
 }  // namespace

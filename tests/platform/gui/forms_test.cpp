@@ -333,6 +333,71 @@ TEST(Forms, FreeingAFocusedChildLeavesTheFormConsistent) {
 
 namespace {
 
+// A form that shows takes the keyboard at once: its active control, else
+// its first tab stop (a control without a tab stop is passed over), also a
+// modal form and a multiple-document child shown in the active frame.
+TEST(Forms, AShownFormGivesTheFocusToItsActiveOrFirstTabStopControl) {
+  EnsureGuiRuntime();
+  TestSetApplicationActive(true);
+  enum TKind { Normal, WithActiveControl, Modal, MDIChild };
+  for (TKind kind : {Normal, WithActiveControl, Modal, MDIChild}) {
+    SCOPED_TRACE(kind);
+    TCustomForm* oldMain = Application->MainForm();
+    TForm* frame = nullptr;
+    if (kind == MDIChild) {
+      frame = new TForm(nullptr);
+      frame->SetFormStyle(fsMDIForm);
+      frame->SetBounds(50, 50, 400, 300);
+      Application->SetMainForm(frame);
+      frame->Show();
+      Application->ProcessMessages();
+    }
+    TForm* form = new TForm(nullptr);
+    if (kind == MDIChild) form->SetFormStyle(fsMDIChild);
+    form->SetBounds(100, 100, 300, 200);
+    auto place = [&](Integer Left, bool TabStop) {
+      auto* c = new TRecorder(form);
+      c->SetBounds(Left, 10, 50, 20);
+      c->SetTabStop(TabStop);
+      c->SetParent(form);
+      return c;
+    };
+    TRecorder* noStop = place(10, false);
+    TRecorder* first = place(70, true);
+    TRecorder* second = place(130, true);
+    TWinControl* expected = first;
+    if (kind == WithActiveControl) {  // shown before, with the focus left on the second
+      form->Show();
+      Application->ProcessMessages();
+      second->SetFocus();
+      form->Hide();
+      Application->ProcessMessages();
+      expected = second;
+    }
+    HWND focusWhileShown = 0;
+    if (kind == Modal) {
+      auto* timer = new TTimer(form);
+      timer->SetInterval(1);
+      timer->SetOnTimer(TNotifyEvent(form, [&](TObject*) {
+        timer->SetEnabled(false);
+        focusWhileShown = GetFocus();
+        form->SetModalResult(mrOk);
+      }));
+      form->ShowModal();
+    } else {
+      form->Show();
+      Application->ProcessMessages();
+      focusWhileShown = GetFocus();
+    }
+    EXPECT_EQ(focusWhileShown, expected->Handle());
+    EXPECT_NE(focusWhileShown, noStop->Handle());
+    form->Free();
+    if (frame) frame->Free();
+    Application->SetMainForm(oldMain);
+    Application->ProcessMessages();
+  }
+}
+
 TEST(Forms, MultipleDocumentFrameHostsItsChildMaximised) {
   EnsureGuiRuntime();
   TCustomForm* oldMain = Application->MainForm();

@@ -448,6 +448,55 @@ TEST(Buttons, ModalResultCancelAndCheckStates) {
   EXPECT_FALSE(r1->Checked());
 }
 
+// The keyboard alone works a dialog's buttons: the focused push button is
+// pressed by Space and by Enter (Enter is the default button's only while no
+// other push button has the focus), and the arrow keys move through a group
+// of radio buttons, checking the one they reach.
+TEST(Buttons, TheKeyboardPressesTheFocusedButtonAndChecksTheRadioButtonReached) {
+  TTestForm f(400, 200);
+  auto* open = f.Place<TButton>(10, 10, 75, 25);
+  auto* ok = f.Place<TButton>(100, 10, 75, 25);
+  ok->SetDefault(true);
+  std::vector<String> clicked;
+  open->OnClick = TNotifyEvent(&f, [&](TObject*) { clicked.push_back(u"open"); });
+  ok->OnClick = TNotifyEvent(&f, [&](TObject*) { clicked.push_back(u"ok"); });
+  f.ShowForm(open);
+  f.Key(VK_SPACE);
+  f.Key(VK_RETURN);
+  EXPECT_EQ(clicked, (std::vector<String>{u"open", u"open"}));
+  clicked.clear();
+  auto* edit = f.Place<TEdit>(10, 50, 100, 20);
+  f.Focus(edit);
+  f.Key(VK_RETURN);  // from a control that is no push button: the default one
+  EXPECT_EQ(clicked, std::vector<String>{u"ok"});
+
+  auto* group = f.Place<TPanel>(200, 50, 150, 120);
+  auto radio = [&](Integer Top) {
+    auto* r = new TRadioButton(f.Form);
+    r->SetParent(group);
+    r->SetBounds(10, Top, 100, 20);
+    return r;
+  };
+  TRadioButton* first = radio(10);
+  TRadioButton* second = radio(40);
+  TRadioButton* third = radio(70);
+  first->SetChecked(true);
+  Integer clicks = 0;
+  third->OnClick = TNotifyEvent(&f, [&](TObject*) { ++clicks; });
+  f.Focus(first);
+  struct {
+    Word Key;
+    TRadioButton* Reached;
+  } steps[] = {{VK_DOWN, second}, {VK_RIGHT, third}, {VK_UP, second}, {VK_LEFT, first}, {VK_UP, third}};
+  for (auto& step : steps) {
+    SCOPED_TRACE(step.Key);
+    f.Key(step.Key);
+    EXPECT_TRUE(step.Reached->Focused());
+    for (TRadioButton* r : {first, second, third}) EXPECT_EQ(r->Checked(), r == step.Reached);
+  }
+  EXPECT_EQ(clicks, 2);  // reaching a button clicks it, as the mouse would
+}
+
 // A press on a button whose focus the edit refuses (its exit puts the focus
 // back, as an editor keeping an invalid value does) must not click on release.
 TEST(Buttons, APressWhoseFocusWasRefusedDoesNotClick) {
