@@ -790,15 +790,52 @@ void TcxDataGroups::SetSummarySort(Integer AItemIndex, TcxDataSortOrder ASortOrd
   FSummarySortOrder = ASortOrder;
 }
 
+namespace {
+
+// The quicksort of the group list: the middle element is the pivot and
+// equal elements are swapped across it, so groups with equal summaries do
+// not keep their order (three equal ones come out reversed).
+template <class TItem, class TCompare>
+void QuickSortByMiddle(std::vector<TItem>& AItems, Integer L, Integer R, const TCompare& ACompare) {
+  Integer I;
+  do {
+    I = L;
+    Integer J = R, P = (L + R) / 2;
+    do {
+      while (ACompare(AItems[size_t(I)], AItems[size_t(P)]) < 0) ++I;
+      while (ACompare(AItems[size_t(J)], AItems[size_t(P)]) > 0) --J;
+      if (I <= J) {
+        if (I != J) std::swap(AItems[size_t(I)], AItems[size_t(J)]);
+        if (P == I)
+          P = J;
+        else if (P == J)
+          P = I;
+        ++I;
+        --J;
+      }
+    } while (I <= J);
+    if (L < J) QuickSortByMiddle(AItems, L, J, ACompare);
+    L = I;
+  } while (I < R);
+}
+
+}  // namespace
+
 void TcxDataGroups::SortBySummary() {
   if (FieldCount() != 1 || FGroups.empty()) return;
-  const Integer Item = FSummaryItemIndex;
-  auto SummaryOf = [this, Item](const TcxDataGroupInfo* AGroup) { return SummaryValueOf(AGroup, Item); };
+  struct TSorted {
+    TcxDataGroupInfo* Group;
+    Variant Summary;
+  };
+  std::vector<TSorted> Items;
+  Items.reserve(FGroups.size());
+  for (TcxDataGroupInfo* Group : FGroups) Items.push_back({Group, SummaryValueOf(Group, FSummaryItemIndex)});
   const bool Descending = FSummarySortOrder == soDescending;
-  std::stable_sort(FGroups.begin(), FGroups.end(), [&](const TcxDataGroupInfo* A, const TcxDataGroupInfo* B) {
-    const Integer Result = CompareVariantValues(SummaryOf(A), SummaryOf(B));
-    return Descending ? Result > 0 : Result < 0;
+  QuickSortByMiddle(Items, 0, Integer(Items.size()) - 1, [Descending](const TSorted& A, const TSorted& B) {
+    const Integer Result = CompareVariantValues(A.Summary, B.Summary);
+    return Descending ? -Result : Result;
   });
+  for (size_t I = 0; I < Items.size(); ++I) FGroups[I] = Items[I].Group;
   Renumber();
 }
 

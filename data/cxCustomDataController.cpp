@@ -496,9 +496,9 @@ void TcxCustomDataController::SetItemValueTypeClass(Integer AItemIndex, TcxValue
   NotifyIfUnlocked();
 }
 
-bool TcxCustomDataController::GetItemSortByDisplayText(Integer AItemIndex) const {
-  return GetItemField(AItemIndex)->SortByDisplayText();
-}
+// The plain controller compares values; a view that sorts by what it shows
+// answers true here (the field keeps the flag that was set).
+bool TcxCustomDataController::GetItemSortByDisplayText(Integer) const { return false; }
 
 void TcxCustomDataController::SetItemSortByDisplayText(Integer AItemIndex, bool AValue) {
   TcxCustomDataField* Field = GetItemField(AItemIndex);
@@ -508,9 +508,7 @@ void TcxCustomDataController::SetItemSortByDisplayText(Integer AItemIndex, bool 
   NotifyIfUnlocked();
 }
 
-bool TcxCustomDataController::IsItemDisplayTextSorted(Integer AItemIndex, bool) const {
-  return GetItemSortByDisplayText(AItemIndex);
-}
+bool TcxCustomDataController::IsItemDisplayTextSorted(Integer, bool) const { return false; }
 
 bool TcxCustomDataController::IsItemSortedByDisplayTextOrString(Integer AItemIndex) const {
   if (IsItemDisplayTextSorted(AItemIndex, HasOption(dcoCompareDisplayTexts))) return true;
@@ -1374,7 +1372,7 @@ std::optional<std::u16string_view> TcxCustomDataController::GetFilterItemTextVie
   const void* Value = nullptr;
   FDataStorage->LocateValue(ARecordIndex, AField->ValueDef(), IsNull, Value);
   if (IsNull || !Value) return std::nullopt;
-  return TcxStoredWideText::AtValuePointer(Value);
+  return std::u16string_view(*static_cast<const String*>(Value));
 }
 
 String TcxCustomDataController::GetFilterItemText(Integer, TcxCustomDataField*) { return String(); }

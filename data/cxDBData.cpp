@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "data/cxDataControllerInfo.h"
@@ -739,9 +740,12 @@ bool TcxDBDataProvider::IsSourceInSync() {
   TcxDBDataController* C = DBDataController();
   if (!C->IsDetailMode() || IsGridMode()) return !FDataLink->Active() || DataSet()->Eof();
   TDataSet* DS = DataSet();
+  const Variant& MasterKey = C->MasterKeyValues();
+  if (VarIsNull(MasterKey) || VarIsEmpty(MasterKey)) return true;
   if (!DS || !DS->Active() || DS->Eof()) return true;
   if (IsDataSetEditing()) return false;
-  return VariantsEqual(DS->FieldValues(C->DetailKeyFieldNames()), C->MasterKeyValues());
+  // In step once the dataset has gone past the master's rows.
+  return !VariantsEqual(DS->FieldValues(C->DetailKeyFieldNames()), MasterKey);
 }
 
 void TcxDBDataProvider::ClearNearestRecord() {
@@ -1015,7 +1019,7 @@ void TcxDBDataProvider::DeleteSelection() {
     try {
       TCountGuard Guard(FOwnChange);
       TControlsGuard Controls(DS);
-      for (Integer I = Sel->Count() - 1; I >= 0; --I)
+      for (Integer I = Sel->BookmarkCount() - 1; I >= 0; --I)
         if (DS->BookmarkValid(Sel->Bookmarks(I))) {
           DS->GotoBookmark(Sel->Bookmarks(I));
           DS->Delete();
@@ -1024,7 +1028,7 @@ void TcxDBDataProvider::DeleteSelection() {
       Refresh();
       throw;
     }
-    Sel->Clear();
+    Sel->ClearBookmarks();
     Refresh();
     return;
   }
@@ -1417,6 +1421,14 @@ Variant TcxDBDataRelation::GetMasterKeyValue(Integer AMasterRecordIndex, TcxDBDa
   return Master->GetRecordValue(AMasterRecordIndex, FMasterKeyField);
 }
 
+void TcxDBDataRelation::FieldNamesChanged() {
+  TcxDBDataController* Master = MasterController();
+  TcxDBDataController* Detail = DetailController(nullptr);
+  if (!Master || Master->IsDestroying() || !Detail) return;
+  Master->UpdateInternalField(Detail->MasterFieldNames(), FMasterKeyField);
+  Changed();
+}
+
 // ---- Summary item -----------------------------------------------------------------------
 
 TcxDBDataSummaryItem::~TcxDBDataSummaryItem() {
@@ -1427,8 +1439,17 @@ TcxDBDataSummaryItem::~TcxDBDataSummaryItem() {
 }
 
 void TcxDBDataSummaryItem::Assign(TPersistent* ASource) {
+  auto* Source = dynamic_cast<TcxDBDataSummaryItem*>(ASource);
+  if (!Source) return inherited::Assign(ASource);
+  // One update of the controller, and within it of the items, for the
+  // whole copy: the summary is calculated once, when the controller's
+  // update ends.
+  std::optional<TcxUpdateBracket> ControllerUpdate;
+  if (GetDataController()) ControllerUpdate.emplace(GetDataController());
+  std::optional<TcxUpdateScope<TCollection>> ItemsUpdate;
+  if (Collection()) ItemsUpdate.emplace(Collection());
   inherited::Assign(ASource);
-  if (auto* Source = dynamic_cast<TcxDBDataSummaryItem*>(ASource)) SetFieldName(Source->FFieldName);
+  SetFieldName(Source->FFieldName);
 }
 
 TcxCustomDataField* TcxDBDataSummaryItem::SourceField() const {
@@ -1447,6 +1468,11 @@ void TcxDBDataSummaryItem::SetFieldName(const String& AValue) {
 }
 
 // ---- Grid-mode selection --------------------------------------------------------------------
+
+TcxDBDataSelection::TcxDBDataSelection(IcxCustomDataController* AController)
+    : TcxDataSelection(AController), FDataController(dynamic_cast<TcxDBDataController*>(AController)) {
+  if (!FDataController) throw EInvalidOperation(u"A dataset selection needs a dataset controller");
+}
 
 TDataSet* TcxDBDataSelection::DataSet() const { return FDataController->GetDataSet(); }
 
@@ -1470,7 +1496,7 @@ String TcxDBDataSelection::GetRowBookmark(Integer ARowIndex) {
 }
 
 bool TcxDBDataSelection::Find(const String& ABookmark, Integer& AIndex) const {
-  Integer Low = 0, High = Count() - 1;
+  Integer Low = 0, High = BookmarkCount() - 1;
   while (Low <= High) {
     const Integer Mid = (Low + High) / 2;
     const Integer R = Compare(FBookmarks[size_t(Mid)], ABookmark);
@@ -1503,7 +1529,7 @@ void TcxDBDataSelection::Select(const String& ABookmark, bool ASelect) {
   }
 }
 
-void TcxDBDataSelection::Clear() { FBookmarks.clear(); }
+void TcxDBDataSelection::ClearBookmarks() { FBookmarks.clear(); }
 
 void TcxDBDataSelection::SelectAll() {
   TDataSet* DS = DataSet();
@@ -1552,7 +1578,7 @@ void TcxDBDataSelection::SelectFromAnchor(const String& ABookmark, bool AKeep) {
 
 void TcxDBDataSelection::ClearStale() {
   TDataSet* DS = DataSet();
-  for (Integer I = Count() - 1; I >= 0; --I) {
+  for (Integer I = BookmarkCount() - 1; I >= 0; --I) {
     const String& B = FBookmarks[size_t(I)];
     if (B.empty() || !DS || !DS->BookmarkValid(B)) {
       if (FAnchorBookmark == B) FAnchorBookmark.clear();
@@ -1622,9 +1648,10 @@ TcxDBAdapterList* cxDetailFilterControllers() {
 
 TcxDBDataController::TcxDBDataController(TComponent* AOwner) : TcxCustomDataController(AOwner) {
   FDataModeController = std::make_unique<TcxDBDataModeController>(this);
-  FDBSelection = std::make_unique<TcxDBDataSelection>(this);
   FFilter.reset(FilterCriteriaClass()->Create(this));
   RecreateProvider();
+  RecreateSummary();
+  DataControllerInfo()->RecreateSelection();
 }
 
 void TcxDBDataController::ReloadData() { GetDBProvider()->ReloadData(); }
@@ -1650,8 +1677,11 @@ void TcxDBDataController::RecreateStorage() {
 TcxDBDataController::~TcxDBDataController() {
   FDestroying = true;
   if (FProvider) GetDBProvider()->DataLink()->SetDataSource(nullptr);
-  FDBSelection.reset();
   FDataModeController.reset();
+}
+
+TcxDBDataSelection* TcxDBDataController::DBSelection() const {
+  return DataControllerInfo() ? static_cast<TcxDBDataSelection*>(DataControllerInfo()->Selection()) : nullptr;
 }
 
 TcxDBDataFilterCriteria* TcxDBDataController::DBFilter() const { return static_cast<TcxDBDataFilterCriteria*>(FFilter.get()); }
@@ -1699,8 +1729,26 @@ void TcxDBDataController::SetKeyFieldNames(const String& AValue) {
   UpdateInternalField(AValue, FKeyField);
 }
 
-void TcxDBDataController::SetDetailKeyFieldNames(const String& AValue) { FDetailKeyFieldNames = AValue; }
-void TcxDBDataController::SetMasterFieldNames(const String& AValue) { FMasterFieldNames = AValue; }
+void TcxDBDataController::SetDetailKeyFieldNames(const String& AValue) {
+  if (FDetailKeyFieldNames == AValue) return;
+  FDetailKeyFieldNames = AValue;
+  UpdateRelation();
+}
+
+void TcxDBDataController::SetMasterFieldNames(const String& AValue) {
+  if (FMasterFieldNames == AValue) return;
+  FMasterFieldNames = AValue;
+  UpdateRelation();
+}
+
+void TcxDBDataController::UpdateRelation() {
+  if (IsDestroying()) return;
+  // Only the relation's own detail speaks for it; a clone bound to one
+  // master record takes its names from that detail.
+  auto* Relation = dynamic_cast<TcxDBDataRelation*>(GetMasterRelation());
+  if (Relation && Relation->DetailDataController() == static_cast<IcxCustomDataController*>(this))
+    Relation->FieldNamesChanged();
+}
 
 void TcxDBDataController::UpdateInternalField(const String& AFieldNames, TcxDBDataField*& AField) {
   TcxUpdateBracket Bracket(this);
@@ -2027,8 +2075,8 @@ Integer TcxDBDataController::GetFocusedRecordIndex() const {
 
 String TcxDBDataController::GetSelectedBookmark(Integer AIndex) const {
   if (!IsGridMode()) cxDataControllerError(cxSDBNotInGridMode);
-  if (AIndex < 0 || AIndex >= FDBSelection->Count()) cxDataControllerError(cxSDataRowIndexError);
-  return FDBSelection->Bookmarks(AIndex);
+  if (AIndex < 0 || AIndex >= DBSelection()->BookmarkCount()) cxDataControllerError(cxSDataRowIndexError);
+  return DBSelection()->Bookmarks(AIndex);
 }
 
 // ---- Grid-mode selection of the controller ----
@@ -2049,7 +2097,7 @@ Integer WindowRowOf(TDataSet* ADataSet, const std::vector<String>& AWindow, cons
 }  // namespace
 
 Integer TcxDBDataController::GetSelectedCount() const {
-  return IsBookmarkSelection() ? FDBSelection->Count() : inherited::GetSelectedCount();
+  return IsBookmarkSelection() ? DBSelection()->BookmarkCount() : inherited::GetSelectedCount();
 }
 
 Integer TcxDBDataController::GetSelectedRowIndex(Integer AIndex) const {
@@ -2057,28 +2105,28 @@ Integer TcxDBDataController::GetSelectedRowIndex(Integer AIndex) const {
   // the selected count and IsRowSelected say.
   if (!IsBookmarkSelection()) return inherited::GetSelectedRowIndex(AIndex);
   TDataSet* DS = GetDataSet();
-  if (!DS || AIndex < 0 || AIndex >= FDBSelection->Count()) return -1;
-  return WindowRowOf(DS, WindowBookmarks(this, FDBSelection.get()), FDBSelection->Bookmarks(AIndex));
+  if (!DS || AIndex < 0 || AIndex >= DBSelection()->BookmarkCount()) return -1;
+  return WindowRowOf(DS, WindowBookmarks(this, DBSelection()), DBSelection()->Bookmarks(AIndex));
 }
 
 bool TcxDBDataController::IsRowSelected(Integer ARowIndex) const {
   if (!IsBookmarkSelection()) return inherited::IsRowSelected(ARowIndex);
   GetRowInfo(ARowIndex);  // "RowIndex out of range" for a row outside the window
-  return FDBSelection->IsSelected(RowBookmark(ARowIndex));
+  return DBSelection()->IsSelected(RowBookmark(ARowIndex));
 }
 
 void TcxDBDataController::ChangeRowSelection(Integer ARowIndex, bool ASelect) {
   if (!IsBookmarkSelection()) return inherited::ChangeRowSelection(ARowIndex, ASelect);
   GetRowInfo(ARowIndex);
   if (ASelect && !CanSelectRow(ARowIndex)) return;
-  const Integer Before = FDBSelection->Count();
-  FDBSelection->Select(RowBookmark(ARowIndex), ASelect);
-  if (FDBSelection->Count() != Before) Change(dccSelection);
+  const Integer Before = DBSelection()->BookmarkCount();
+  DBSelection()->Select(RowBookmark(ARowIndex), ASelect);
+  if (DBSelection()->BookmarkCount() != Before) Change(dccSelection);
 }
 
 void TcxDBDataController::ClearSelection() {
-  if (IsGridMode() && FDBSelection->Count() > 0) {
-    FDBSelection->Clear();
+  if (IsGridMode() && DBSelection()->BookmarkCount() > 0) {
+    DBSelection()->ClearBookmarks();
     Change(dccSelection);
   }
   inherited::ClearSelection();
@@ -2086,18 +2134,18 @@ void TcxDBDataController::ClearSelection() {
 
 void TcxDBDataController::SelectAll() {
   if (!IsBookmarkSelection()) return inherited::SelectAll();
-  FDBSelection->SelectAll();
+  DBSelection()->SelectAll();
   Change(dccSelection);
 }
 
 void TcxDBDataController::SetSelectionAnchor(Integer ARowIndex) {
   if (!IsGridMode()) return inherited::SetSelectionAnchor(ARowIndex);
   GetRowInfo(ARowIndex);
-  FDBSelection->SetAnchor(RowBookmark(ARowIndex));
+  DBSelection()->SetAnchor(RowBookmark(ARowIndex));
 }
 
 void TcxDBDataController::ClearSelectionAnchor() {
-  FDBSelection->SetAnchor(String());
+  DBSelection()->SetAnchor(String());
   inherited::ClearSelectionAnchor();
 }
 
@@ -2106,13 +2154,13 @@ Integer TcxDBDataController::GetSelectionAnchorRowIndex() const {
 }
 
 bool TcxDBDataController::IsSelectionAnchorSet() const {
-  return IsGridMode() ? FDBSelection->AnchorSet() : inherited::IsSelectionAnchorSet();
+  return IsGridMode() ? DBSelection()->AnchorSet() : inherited::IsSelectionAnchorSet();
 }
 
 void TcxDBDataController::SelectFromAnchor(Integer ARowIndex, bool AKeepSelection) {
   if (!IsBookmarkSelection()) return inherited::SelectFromAnchor(ARowIndex, AKeepSelection);
   GetRowInfo(ARowIndex);
-  FDBSelection->SelectFromAnchor(RowBookmark(ARowIndex), AKeepSelection);
+  DBSelection()->SelectFromAnchor(RowBookmark(ARowIndex), AKeepSelection);
   Change(dccSelection);
 }
 
@@ -2120,9 +2168,9 @@ void TcxDBDataController::ForEachRow(bool ASelectedOnly, const TcxDataController
   TDataSet* DS = GetDataSet();
   if (!IsGridMode() || (ASelectedOnly && IsFocusedRowOnlySelection()) || !DS || !DS->Active())
     return inherited::ForEachRow(ASelectedOnly, AProc);
-  const std::vector<String> Window = WindowBookmarks(this, FDBSelection.get());
+  const std::vector<String> Window = WindowBookmarks(this, DBSelection());
   std::vector<String> Selected;
-  for (Integer I = 0; I < FDBSelection->Count(); ++I) Selected.push_back(FDBSelection->Bookmarks(I));
+  for (Integer I = 0; I < DBSelection()->BookmarkCount(); ++I) Selected.push_back(DBSelection()->Bookmarks(I));
   TcxDBDataProvider* P = GetDBProvider();
   auto Visit = [&] {
     const Integer Row = WindowRowOf(DS, Window, DS->Bookmark());
@@ -2170,7 +2218,7 @@ Variant TcxDBDataController::GetRowKey(Integer ARowIndex) const {
 
 String TcxDBDataController::GetAnchorBookmark() const {
   if (!IsGridMode()) cxDataControllerError(cxSDBNotInGridMode);
-  return FDBSelection->AnchorBookmark();
+  return DBSelection()->AnchorBookmark();
 }
 
 void TcxDBDataController::GridModeScroll(Integer ADistance) { GetDBProvider()->Scroll(ADistance); }

@@ -202,8 +202,10 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   TClass ReaderClass() override;
   void ActiveChanged(bool AActive) override;
   void FocusMoved() override { FocusMoved(0); }
-  // Not a detail (or grid mode): the dataset is at its end; a detail: its
-  // dataset holds the master's key.
+  // Not a detail (or grid mode): the dataset is at its end (or the link is
+  // inactive); a detail: no master key set or the dataset at its end, false
+  // while editing, else whether the dataset's detail key differs from the
+  // master key (it has gone past the master's rows).
   bool IsSourceInSync() override;
   void ClearNearestRecord() override;
   void RequestReload(bool AFlag) override;
@@ -352,6 +354,10 @@ class TcxDBDataRelation : public TcxCustomDataRelation {
   bool IsLinked(TcxDBDataController* ADetail = nullptr);
   // One value or a variant array; Null when the relation is not linked.
   Variant GetMasterKeyValue(Integer AMasterRecordIndex, TcxDBDataController* ADetail = nullptr);
+  // The detail controller's MasterFieldNames or DetailKeyFieldNames changed:
+  // the master key field is bound anew and the master hears of the change
+  // (its details are made again with the new key).
+  void FieldNamesChanged();
 
 private:
   TcxDBDataController* MasterController() const;
@@ -428,12 +434,15 @@ private:
 
 // ---- Grid-mode selection --------------------------------------------------------------------
 
-// Selected rows as dataset bookmark strings, kept sorted by the dataset's order.
-class TcxDBDataSelection : public TObject {
-  KORVANE_CLASS(TcxDBDataSelection, TObject)
-  explicit TcxDBDataSelection(TcxDBDataController* ADataController) : FDataController(ADataController) {}
+// The dataset controller's selection: the generic row entries, and in grid
+// mode the selected rows as dataset bookmark strings, kept sorted by the
+// dataset's order.
+class TcxDBDataSelection : public TcxDataSelection {
+  KORVANE_CLASS(TcxDBDataSelection, TcxDataSelection)
+  // AController is a TcxDBDataController.
+  explicit TcxDBDataSelection(IcxCustomDataController* AController);
 
-  Integer Count() const { return Integer(FBookmarks.size()); }
+  Integer BookmarkCount() const { return Integer(FBookmarks.size()); }
   const String& Bookmarks(Integer AIndex) const { return FBookmarks.at(size_t(AIndex)); }
   const String& AnchorBookmark() const { return FAnchorBookmark; }
   bool AnchorSet() const { return !FAnchorBookmark.empty(); }
@@ -449,7 +458,7 @@ class TcxDBDataSelection : public TObject {
   void SelectFromAnchor(const String& ABookmark, bool AKeep);
   // Empty or no longer valid bookmarks are dropped.
   void ClearStale();
-  void Clear();
+  void ClearBookmarks();
 
 private:
   TDataSet* DataSet() const;
@@ -499,6 +508,8 @@ class TcxDBDataController : public TcxCustomDataController {
   TcxCustomDataProviderClass ProviderClass() const override { return TcxDBDataProvider::StaticClass(); }
   TcxCustomDataFieldClass FieldClass() const override;
   TcxDataFilterCriteriaClass FilterCriteriaClass() const override { return TcxDBDataFilterCriteria::StaticClass(); }
+  TcxDataSelectionClass SelectionClass() const override { return TcxDBDataSelection::StaticClass(); }
+  TCollectionItemClass SummaryItemClass() const override { return TcxDBDataSummaryItem::StaticClass(); }
   TClass RelationClass() const override;
   // Reloads from the dataset through the provider.
   void ReloadData() override;
@@ -568,7 +579,7 @@ class TcxDBDataController : public TcxCustomDataController {
   // ---- Grid mode ----
   // Grid mode: the link's active record (its row of the window).
   Integer GetFocusedRecordIndex() const override;
-  TcxDBDataSelection* DBSelection() const { return FDBSelection.get(); }
+  TcxDBDataSelection* DBSelection() const;
   // Raises "DataController not in GridMode" outside grid mode and "RowIndex
   // out of range" for an index outside the selection.
   String GetSelectedBookmark(Integer AIndex) const;
@@ -697,17 +708,18 @@ protected:
   friend class TcxDBDataSummaryItem;
   friend class TcxDBDataRelation;
   void UpdateInternalField(const String& AFieldNames, TcxDBDataField*& AField);
+  // The relation this controller is the detail of hears of new field names.
+  void UpdateRelation();
 
 private:
   // Grid mode with multi-select: rows are selected by bookmark.
   bool IsBookmarkSelection() const { return IsGridMode() && !IsFocusedRowOnlySelection(); }
   // The dataset's bookmark of a window row ("" outside the window).
-  String RowBookmark(Integer ARowIndex) const { return FDBSelection->GetRowBookmark(ARowIndex); }
+  String RowBookmark(Integer ARowIndex) const { return DBSelection()->GetRowBookmark(ARowIndex); }
   // Owned parts, declared in reverse order of destruction; the destructor
   // frees them one by one before the generic parts go, the field notifier
   // last, so that the data fields freed afterwards find it cleared.
   std::unique_ptr<TcxDBDataModeController> FDataModeController;
-  std::unique_ptr<TcxDBDataSelection> FDBSelection;
   String FKeyFieldNames;
   String FDetailKeyFieldNames;
   String FMasterFieldNames;

@@ -51,7 +51,7 @@ public:
         if (V.State != 2) continue;
         switch (Key.Kind) {
           case kText:
-            V.Text = static_cast<const TcxStoredWideText*>(P);
+            V.Text = static_cast<const String*>(P);
             break;
           case kInteger: {
             Integer N;
@@ -107,7 +107,7 @@ private:
   struct TValue {
     UInt64 Prefix = 0;
     union {
-      const TcxStoredWideText* Text;
+      const String* Text;
       const void* Pointer;
       double Number;
     };
@@ -136,7 +136,7 @@ private:
     for (Integer R = 0; R < ACount; ++R) {
       const TValue& V = Value(AKey, size_t(R));
       if (V.State != 2) continue;
-      const std::u16string_view Text = V.Text->View();
+      const std::u16string_view Text = std::u16string_view(*V.Text);
       if (!HasFirst) {
         First = Text;
         HasFirst = true;
@@ -151,7 +151,7 @@ private:
     for (Integer R = 0; R < ACount; ++R) {
       TValue& V = Value(AKey, size_t(R));
       if (V.State != 2) continue;
-      const std::u16string_view Text = V.Text->View();
+      const std::u16string_view Text = std::u16string_view(*V.Text);
       const size_t Rest = Text.size() - Shared;
       V.Length = Rest > 4 ? 5 : Byte(Rest);
       for (size_t I = Shared; I < Shared + 4; ++I) V.Prefix = (V.Prefix << 16) | (I < Text.size() ? Text[I] : 0);
@@ -234,7 +234,7 @@ private:
         // Texts of at most four code units after the shared beginning are
         // whole in their prefixes.
         if (X.Length <= 4 && Y.Length <= 4) return X.Length < Y.Length ? -1 : (X.Length > Y.Length ? 1 : 0);
-        const Integer R = X.Text->View().compare(Y.Text->View());
+        const Integer R = X.Text->compare(*Y.Text);
         return R < 0 ? -1 : (R > 0 ? 1 : 0);
       }
       case kInteger:
@@ -266,9 +266,15 @@ TcxCustomDataControllerInfo::TcxCustomDataControllerInfo(TcxCustomDataController
   FExpandingInfos = new TcxDataExpandingInfos();
   FFocusingInfo = new TcxDataFocusingInfo(this);
   FPrevFocusingInfo = new TcxDataFocusingInfo(this);
-  FSelection = static_cast<TcxDataSelection*>(
-      FDataController->SelectionClass()->Create(static_cast<IcxCustomDataController*>(FDataController)));
-  FSelection->OnChanged = TcxDataChangeEvent(this, &TcxCustomDataControllerInfo::SelectionChanged);
+  RecreateSelection();
+}
+
+void TcxCustomDataControllerInfo::RecreateSelection() {
+  auto Selection = std::unique_ptr<TcxDataSelection>(static_cast<TcxDataSelection*>(
+      FDataController->SelectionClass()->Create(static_cast<IcxCustomDataController*>(FDataController))));
+  Selection->OnChanged = TcxDataChangeEvent(this, &TcxCustomDataControllerInfo::SelectionChanged);
+  delete FSelection;
+  FSelection = Selection.release();
 }
 
 TcxCustomDataControllerInfo::~TcxCustomDataControllerInfo() {
@@ -467,9 +473,14 @@ void TcxCustomDataControllerInfo::BuildRecordList() {
   const Integer Editing = Provider->IsEditing() ? Provider->EditingRecordIndex() : cxNoRecordIndex;
   const Integer Passing = FDataController->FilterByStoredTexts(FRecordList, Editing);
   size_t Kept = Passing >= 0 ? size_t(Passing) : 0;
-  if (Passing < 0)
+  if (Passing < 0) {
+    // The records are asked from the last to the first; the list keeps
+    // their order.
+    std::vector<bool> Passes(size_t(Count), false);
+    for (Integer R = Count - 1; R >= 0; --R) Passes[size_t(R)] = R == Editing || FDataController->RecordPassesFilters(R);
     for (Integer R = 0; R < Count; ++R)
-      if (R == Editing || FDataController->RecordPassesFilters(R)) FRecordList[Kept++] = R;
+      if (Passes[size_t(R)]) FRecordList[Kept++] = R;
+  }
   if (Kept == FRecordList.size()) return;
   // Selected records filtered out leave the selection when it is re-mapped.
   FRecordList.resize(Kept);
@@ -1017,9 +1028,9 @@ void TcxCustomDataControllerInfo::ChangeRowSelection(Integer ARowIndex, bool ASe
   CheckUpdate();
 }
 
+// The anchor stays: a range selected afterwards still starts from it.
 void TcxCustomDataControllerInfo::ClearSelection() {
   if (FSelection->Count() > 0) FSelection->Clear();
-  FSelection->ClearAnchor();
   CheckUpdate();
 }
 

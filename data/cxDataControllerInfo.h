@@ -123,6 +123,9 @@ class TcxCustomDataControllerInfo : public TObject, public IcxDataControllerInfo
 
   // ---- Selection ----
   TcxDataSelection* Selection() const { return FSelection; }
+  // Replaces the selection by a new, empty one of the controller's
+  // SelectionClass (a subclass calls this from its own constructor).
+  void RecreateSelection();
   void ChangeRowSelection(Integer ARowIndex, bool ASelect);
   void ClearSelection();
   Integer SelectedCount() const { return FSelection->Count(); }
@@ -177,7 +180,7 @@ private:
   TcxDataExpandingInfos* FExpandingInfos;
   TcxDataFocusingInfo* FFocusingInfo;
   TcxDataFocusingInfo* FPrevFocusingInfo;
-  TcxDataSelection* FSelection;
+  TcxDataSelection* FSelection = nullptr;
   // Aids over the group tree: the parent of each group and the groups of
   // the deepest level in list order.
   std::vector<Integer> FParents;

@@ -89,14 +89,16 @@ TObject* TcxDataFilterCriteria::ItemLinkOfId(Integer AId) {
 
 bool TcxDataFilterCriteria::IsFiltering() { return FActive && !IsEmpty() && !FDataController->IsGridMode(); }
 
+// Only a change of the main filter is acted on, and not while it or the
+// owner goes or the owner loads: then the pending edit is posted, the
+// controller hears of the change and OnChanged fires.
 void TcxDataFilterCriteria::NotifyChanged() {
-  if (!FExtra && !FDestroying && !FDataController->IsDestroying() && !FDataController->IsOwnerLoading()) {
-    // The pending edit is posted first, so that the new filter neither hides
-    // nor drops it; an active outside source posts through its own steps.
-    TcxCustomDataProvider* Provider = FDataController->Provider();
-    if (Provider && !Provider->IsSourceActive() && Provider->IsEditing()) FDataController->PostRecord();
-    FDataController->FilterChanged();
-  }
+  if (FExtra || FDestroying || FDataController->IsDestroying() || FDataController->IsOwnerLoading()) return;
+  // The pending edit is posted first, so that the new filter neither hides
+  // nor drops it; an active outside source posts through its own steps.
+  TcxCustomDataProvider* Provider = FDataController->Provider();
+  if (Provider && !Provider->IsSourceActive() && Provider->IsEditing()) FDataController->PostRecord();
+  FDataController->FilterChanged();
   inherited::NotifyChanged();
 }
 

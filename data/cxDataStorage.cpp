@@ -50,50 +50,6 @@ constexpr Integer PointerSize = Integer(sizeof(void*));
 
 }  // namespace
 
-// ---- TcxStoredWideText ---------------------------------------------------------------------
-
-namespace {
-
-// A block's length is kept in four bytes of the area.
-constexpr size_t MaxBlockLength = std::numeric_limits<Cardinal>::max();
-
-}  // namespace
-
-std::u16string_view TcxStoredWideText::View() const {
-  if (FMark != BlockMark) return std::u16string_view(FUnits, FMark);
-  const Char* Chars;
-  Cardinal Length;
-  std::memcpy(&Chars, FUnits, sizeof Chars);
-  std::memcpy(&Length, FUnits + 4, sizeof Length);
-  return std::u16string_view(Chars, Length);
-}
-
-void TcxStoredWideText::Assign(std::u16string_view AText) {
-  if (AText.size() <= InlineLength) {
-    std::copy(AText.begin(), AText.end(), FUnits);
-    std::fill(FUnits + AText.size(), FUnits + InlineLength, Char(0));
-    FMark = Word(AText.size());
-    return;
-  }
-  if (AText.size() > MaxBlockLength) throw std::length_error("wide text too long for the storage");
-  Char* Chars = new Char[AText.size()];
-  std::copy(AText.begin(), AText.end(), Chars);
-  const Cardinal Length = Cardinal(AText.size());
-  std::fill(FUnits, FUnits + InlineLength, Char(0));
-  std::memcpy(FUnits, &Chars, sizeof Chars);
-  std::memcpy(FUnits + 4, &Length, sizeof Length);
-  FMark = BlockMark;
-}
-
-void TcxStoredWideText::Release() {
-  if (FMark == BlockMark) {
-    Char* Chars;
-    std::memcpy(&Chars, FUnits, sizeof Chars);
-    delete[] Chars;
-  }
-  *this = TcxStoredWideText();
-}
-
 // ---- TcxValueTypeMetaClass --------------------------------------------------------------
 
 Integer TcxValueTypeMetaClass::CompareDataAreas(const void* A, const void* B) const {
@@ -403,19 +359,23 @@ Integer TcxSQLTimeStampValueType::DataAreaSize() const { return Integer(sizeof(T
 Variant TcxSQLTimeStampValueType::ValuePointerToVariant(const void* P) const { return DataToVariant(P); }
 bool TcxSQLTimeStampValueType::IsTextType() const { return false; }
 const void* TcxSQLTimeStampValueType::AreaToValuePointer(const void* AArea) const { return AArea; }
+// Field by field from the year down; the first difference is the answer
+// (2020 against 2010 gives 10).
 Integer TcxSQLTimeStampValueType::CompareValuePointers(const void* P, const void* Q) const {
-  return SQLTimeStampCompare(LoadValue<TSQLTimeStamp>(P), LoadValue<TSQLTimeStamp>(Q));
+  const TSQLTimeStamp A = LoadValue<TSQLTimeStamp>(P), B = LoadValue<TSQLTimeStamp>(Q);
+  const Int64 Differences[] = {Int64(A.Year) - B.Year,     Int64(A.Month) - B.Month,   Int64(A.Day) - B.Day,
+                               Int64(A.Hour) - B.Hour,     Int64(A.Minute) - B.Minute, Int64(A.Second) - B.Second,
+                               Int64(A.Fractions) - B.Fractions};
+  for (const Int64 D : Differences)
+    if (D != 0) return Integer(std::clamp<Int64>(D, std::numeric_limits<Integer>::min(), std::numeric_limits<Integer>::max()));
+  return 0;
 }
 Variant TcxSQLTimeStampValueType::DataToVariant(const void* AArea) const {
   return VarFromDateTime(SQLTimeStampToDateTime(LoadValue<TSQLTimeStamp>(AArea)));
 }
-String TcxSQLTimeStampValueType::DataToText(const void* AArea) const {
-  try {
-    return TcxValueType::DataToText(AArea);
-  } catch (const ESQLTimeStampException&) {
-    return String();
-  }
-}
+// A stamp outside the calendar raises its own error; only a variant
+// conversion error gives the empty text.
+String TcxSQLTimeStampValueType::DataToText(const void* AArea) const { return TcxValueType::DataToText(AArea); }
 void TcxSQLTimeStampValueType::LoadData(void* AArea, TStream* AStream) const {
   TcxValueType::LoadData(AArea, AStream);
 }
@@ -496,48 +456,46 @@ const void* TcxStringValueType::AreaToValuePointer(const void* AArea) const {
   return LoadPointer<RawByteString>(AArea);
 }
 
-// A wide text lies in its area (see TcxStoredWideText); reading one copies
-// the area first, as areas may be unaligned.
+// A wide text is kept through a holder whose pointer is in the area; no
+// holder is Null.
 void TcxWideStringValueType::ReleaseData(void* AArea) const {
-  TcxStoredWideText Text = TcxStoredWideText::Load(AArea);
-  Text.Release();
-  std::memcpy(AArea, &Text, sizeof Text);
+  delete LoadPointer<String>(AArea);
+  StoreValue<String*>(AArea, nullptr);
 }
-Integer TcxWideStringValueType::DataAreaSize() const { return Integer(sizeof(TcxStoredWideText)); }
+Integer TcxWideStringValueType::DataAreaSize() const { return PointerSize; }
 Variant TcxWideStringValueType::DataToVariant(const void* AArea) const {
   return ValuePointerToVariant(AreaToValuePointer(AArea));
 }
 String TcxWideStringValueType::DataToText(const void* AArea) const {
-  return String(TcxStoredWideText::Load(AArea).View());
+  const String* Holder = LoadPointer<String>(AArea);
+  return Holder ? *Holder : String();
 }
 void TcxWideStringValueType::LoadData(void* AArea, TStream* AStream) const {
   VariantToData(AArea, Variant(ReadStreamWideString(AStream)));
 }
 // The new text is made before the old one goes: a failure leaves the area.
 void TcxWideStringValueType::VariantToData(void* AArea, const Variant& AValue) const {
-  const String Text = AValue.AsString();
-  TcxStoredWideText Made;
-  Made.Assign(Text);
-  TcxStoredWideText Old = TcxStoredWideText::Load(AArea);
-  Old.Release();
-  std::memcpy(AArea, &Made, sizeof Made);
+  String Text = AValue.AsString();
+  if (String* Holder = LoadPointer<String>(AArea))
+    *Holder = std::move(Text);
+  else
+    StoreValue(AArea, new String(std::move(Text)));
 }
 void TcxWideStringValueType::SaveData(const void* AArea, TStream* AStream) const {
   WriteStreamWideString(AStream, DataToText(AArea));
 }
 Integer TcxWideStringValueType::CompareValuePointers(const void* P, const void* Q) const {
   Integer Result;
-  if (CompareHolders<TcxStoredWideText>(P, Q, Result)) return Result;
-  const TcxStoredWideText A = TcxStoredWideText::Load(P), B = TcxStoredWideText::Load(Q);
-  const Integer R = A.View().compare(B.View());
+  if (CompareHolders<String>(P, Q, Result)) return Result;
+  const Integer R = static_cast<const String*>(P)->compare(*static_cast<const String*>(Q));
   return R < 0 ? -1 : (R > 0 ? 1 : 0);
 }
 Variant TcxWideStringValueType::ValuePointerToVariant(const void* P) const {
-  return P ? Variant(String(TcxStoredWideText::Load(P).View())) : Null();
+  return P ? Variant(*static_cast<const String*>(P)) : Null();
 }
 TVarType TcxWideStringValueType::VariantType() const { return varOleStr; }
 bool TcxWideStringValueType::IsTextType() const { return true; }
-const void* TcxWideStringValueType::AreaToValuePointer(const void* AArea) const { return AArea; }
+const void* TcxWideStringValueType::AreaToValuePointer(const void* AArea) const { return LoadPointer<String>(AArea); }
 
 void TcxVariantValueType::ReleaseData(void* AArea) const {
   delete LoadPointer<Variant>(AArea);
@@ -745,7 +703,7 @@ TcxValueDef* TcxValueDefs::Add(TcxValueTypeClass AValueTypeClass, bool AStored, 
   if (FDataStorage)
     FDataStorage->PrepareValueDefs(this);
   else
-    Prepare(TcxDataStorage::RecordHeaderSize);
+    Prepare(TcxDataStorage::RecordFlagsSize);
   return Def;
 }
 
@@ -789,7 +747,7 @@ void TcxValueDefs::Remove(TcxValueDef* AValueDef) {
   if (FDataStorage)
     FDataStorage->PrepareValueDefs(this);
   else
-    Prepare(TcxDataStorage::RecordHeaderSize);
+    Prepare(TcxDataStorage::RecordFlagsSize);
 }
 
 // ---- Internal definitions --------------------------------------------------------------------
@@ -841,7 +799,7 @@ TcxDataStorage::~TcxDataStorage() {
   delete FInternalValueDefs;
 }
 
-void TcxDataStorage::PrepareValueDefs(TcxValueDefs* AValueDefs) { AValueDefs->Prepare(RecordHeaderSize); }
+void TcxDataStorage::PrepareValueDefs(TcxValueDefs* AValueDefs) { AValueDefs->Prepare(RecordStartOffset()); }
 
 void TcxDataStorage::ValueDefsChanged(TcxValueDef*, bool) {}
 
@@ -1106,6 +1064,7 @@ void TcxDataStorage::SetUseRecordIDs(bool AValue) {
   FreeSlots(FValueDefs);
   FUseRecordIDs = AValue;
   PrepareValueDefs(FValueDefs);
+  PrepareValueDefs(FInternalValueDefs);
   for (Integer I = 0; I < RecordCount(); ++I) GiveRecordId(I);
 }
 

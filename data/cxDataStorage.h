@@ -11,9 +11,8 @@
 // area per slot in one array, a bit per slot that tells a value from Null,
 // and, when it keeps display texts, a pointer per slot to its text. A record
 // without values has no slot. Deleted records give their slots back for
-// reuse. Pointer-held values (8-bit texts, variants, objects) take a
-// pointer's size; a wide text takes sixteen bytes and holds a short text in
-// place (TcxStoredWideText).
+// reuse. Pointer-held values (8-bit and wide texts, variants, objects) take
+// a pointer's size; a text or variant column without a holder reads as Null.
 #include <cstring>
 #include <functional>
 #include <string_view>
@@ -28,48 +27,6 @@
 
 class TStream;
 class TcxValueType;
-
-// ---- Wide texts in place ----------------------------------------------------------------
-
-// The data area of a wide-text value: a text of up to InlineLength UTF-16
-// units lies in the area itself; a longer one lies in a block of its own
-// that the area points to. A zeroed area is the empty text. An area is plain
-// bytes, moved with memcpy; Release frees its block.
-class TcxStoredWideText {
-public:
-  // Seven units beside the length mark fill sixteen bytes, room for most
-  // names and codes of a record without a block.
-  static constexpr size_t InlineLength = 7;
-
-  std::u16string_view View() const;
-  // Makes the text in a zeroed or released area. Raises std::bad_alloc, or
-  // std::length_error for a text longer than a block can tell, leaving the
-  // area as it was.
-  void Assign(std::u16string_view AText);
-  // Frees the block; the area is then the empty text.
-  void Release();
-
-  // The text at a value pointer the storage gave for a wide-text column (its
-  // areas are aligned for reading in place); valid while that record's value
-  // stays.
-  static std::u16string_view AtValuePointer(const void* AValuePointer) {
-    return static_cast<const TcxStoredWideText*>(AValuePointer)->View();
-  }
-  // A copy of a possibly unaligned area.
-  static TcxStoredWideText Load(const void* AArea) {
-    TcxStoredWideText Result;
-    std::memcpy(&Result, AArea, sizeof Result);
-    return Result;
-  }
-
-private:
-  // The mark of a text in a block: the block's address is in the first eight
-  // bytes of FUnits, its length in the next four.
-  static constexpr Word BlockMark = 0xFFFF;
-  Char FUnits[InlineLength] = {};
-  Word FMark = 0;  // the length of a text in place, or BlockMark
-};
-static_assert(sizeof(TcxStoredWideText) == 16, "a wide-text area is sixteen bytes");
 
 // ---- Value types ---------------------------------------------------------------------
 
@@ -180,7 +137,8 @@ public:
 
 // Text of 8-bit characters (the platform's byte strings, UTF-8 text).
 KORVANE_VALUE_TYPE(TcxStringValueType, TcxValueType);
-// UTF-16 text, its area a TcxStoredWideText; a value pointer is the area.
+// UTF-16 text through a holder whose pointer is the area; the value pointer
+// is the holder (nil: Null).
 KORVANE_VALUE_TYPE(TcxWideStringValueType, TcxValueType);
 KORVANE_VALUE_TYPE(TcxSmallintValueType, TcxValueType);
 KORVANE_VALUE_TYPE(TcxIntegerValueType, TcxValueType);
@@ -414,9 +372,9 @@ class TcxDataStorage : public TObject {
   void LocateValue(Integer ARecordIndex, TcxValueDef* AValueDef, bool& AIsNull,
                    const void*& AValuePointer) const;
   // Calls AAction(ARecordIndex, AText) for every record in order with the
-  // record's text of the wide-text column AValueDef read in place (a
-  // const std::u16string_view*, nullptr for Null or a record without
-  // values). Answers false, calling nothing, when the column holds no wide
+  // record's text of the wide-text column AValueDef read from its holder (a
+  // const std::u16string_view*, nullptr for Null, a record without values
+  // or a column without a holder). Answers false, calling nothing, when the column holds no wide
   // texts.
   template <class TAction>
   bool ForEachStoredText(TcxValueDef* AValueDef, TAction&& AAction) const;
@@ -449,9 +407,12 @@ class TcxDataStorage : public TObject {
   TNotifyEvent OnClearInternalRecords;
 
   static constexpr Byte RecordFlagInternalInUse = 0x01;
-  // The bytes a record with values takes before its columns: its flags and
-  // ID (an ID takes room only once records are numbered).
-  static constexpr Integer RecordHeaderSize = 5;
+  // The bytes a record takes before its columns: its flags, then its ID
+  // when records are numbered.
+  static constexpr Integer RecordFlagsSize = 1;
+  static constexpr Integer RecordIdSize = 4;
+  // Where the first column starts: 1, or 5 with record IDs.
+  Integer RecordStartOffset() const { return RecordFlagsSize + (FUseRecordIDs ? RecordIdSize : 0); }
 
 protected:
   friend class TcxValueDefs;
@@ -578,7 +539,13 @@ bool TcxDataStorage::ForEachStoredText(TcxValueDef* AValueDef, TAction&& AAction
       AAction(Integer(R), static_cast<const std::u16string_view*>(nullptr));
       continue;
     }
-    const std::u16string_view Text = TcxStoredWideText::AtValuePointer(Def->Area(Slot));
+    const String* Holder;
+    std::memcpy(&Holder, Def->Area(Slot), sizeof Holder);
+    if (!Holder) {
+      AAction(Integer(R), static_cast<const std::u16string_view*>(nullptr));
+      continue;
+    }
+    const std::u16string_view Text = *Holder;
     AAction(Integer(R), &Text);
   }
   return true;

@@ -108,7 +108,7 @@ bool TcxDataSummaryItem::IsPositionStored() const {
   return Items ? Items->IsItemPositionStored(this) : FPosition != spGroup;
 }
 
-bool TcxDataSummaryItem::IsCalculable() const { return FField || (FKind == skCount && Position() == spGroup); }
+bool TcxDataSummaryItem::IsCalculable() const { return SourceField() || (FKind == skCount && Position() == spGroup); }
 
 // Non-numeric values (texts, Booleans, other kinds) are shown as text after
 // the prefix of the kind; a number format is never applied to them.
@@ -306,9 +306,16 @@ void TcxDataSummaryGroupItemLink::LinkChanging(TcxCustomDataField* AField) {
 
 void TcxDataSummaryGroupItemLinks::Update(TCollectionItem*) { FGroup->Summary()->SummaryChanged(false); }
 
+TPersistent* TcxDataSummaryItems::GetOwner() const { return FSummary; }
+TPersistent* TcxDataGroupSummaryItems::GetOwner() const {
+  return FSummaryGroup ? static_cast<TPersistent*>(FSummaryGroup) : static_cast<TPersistent*>(Summary());
+}
+TPersistent* TcxDataSummaryGroupItemLinks::GetOwner() const { return FGroup; }
+TPersistent* TcxDataSummaryGroups::GetOwner() const { return FSummary; }
+
 TcxDataSummaryGroup::TcxDataSummaryGroup(TCollection* ACollection) : TCollectionItem(ACollection) {
   FLinks = new TcxDataSummaryGroupItemLinks(this, Summary()->SummaryGroupItemLinkClass());
-  FSummaryItems = new TcxDataGroupSummaryItems(Summary(), Summary()->SummaryItemClass());
+  FSummaryItems = new TcxDataGroupSummaryItems(Summary(), Summary()->SummaryItemClass(), this);
 }
 
 TcxDataSummaryGroup::~TcxDataSummaryGroup() {
@@ -596,148 +603,38 @@ void TcxDataSummary::CalculateFooterSummary() {
   FFooterSummaryValues = FinishAllValues(FFooterSummaryItems, Counts, Values);
 }
 
-// A sum, average or count of a stored float column, with no summary handler
-// and no record source in between, adds plain numbers: the column's value
-// definition; nullptr for every other item.
-TcxValueDef* TcxDataSummary::PlainNumberSource(TcxDataSummaryItem* AItem) const {
-  if (!AItem || (AItem->Kind() != skSum && AItem->Kind() != skAverage && AItem->Kind() != skCount)) return nullptr;
-  TcxCustomDataField* Field = AItem->SourceField();
-  if (!Field || !Field->ValueDef() || FDataController->Provider()->CustomDataSource()) return nullptr;
-  TcxValueDef* Def = Field->ValueDef();
-  return Def->ValueTypeClass() == TcxFloatValueType::StaticClass() ? Def : nullptr;
-}
-
-// What AccumulateValue does for such an item, on a double: a Null first
-// starts the sum at the integer 0, a number first starts it at the number.
-void TcxDataSummary::AccumulatePlainNumber(TcxSummaryKind AKind, TcxValueDef* ADef, Integer ARecordIndex,
-                                           TRunning& ASlot) const {
-  bool IsNull = true;
-  const void* Value = nullptr;
-  FDataController->DataStorage()->LocateValue(ARecordIndex, ADef, IsNull, Value);
-  IsNull = IsNull || !Value;
-  if (FNullIgnore && IsNull) return;
-  if (AKind != skCount) {
-    if (!IsNull) {
-      double Number;
-      std::memcpy(&Number, Value, sizeof Number);
-      ASlot.Number = ASlot.NumberState == TRunning::nsNone ? Number : ASlot.Number + Number;
-      ASlot.NumberState = TRunning::nsNumber;
-    } else if (ASlot.NumberState == TRunning::nsNone) {
-      ASlot.NumberState = TRunning::nsNullZero;
-    }
-  }
-  ++ASlot.Count;
-}
-
+// Each group of a level adds up the records beneath it in record-list
+// order: the group list is walked in order, a group of the level finishes
+// the previous one's running values and starts afresh, and a group of the
+// deepest level adds its records' positions.
 void TcxDataSummary::CalculateGroupSummaries() {
   TcxCustomDataControllerInfo* Info = FDataController->DataControllerInfo();
   TcxDataGroups* Groups = Info->DataGroups();
   const Integer GroupCount = Groups->Count();
-  std::vector<Variant>& Table = Groups->SummaryTable();
-  Table.clear();
-  if (GroupCount == 0) return;
-  // Without a summary handler or a selection condition the order in which
-  // a group's records are taken does not matter: the records are then read
-  // in storage order, which reads the storage front to back.
-  bool InStorageOrder = !FSelectedOnly;
-  for (Integer L = 0; InStorageOrder && L < Info->LevelCount(); ++L)
-    if (TcxDataGroupSummaryItems* Items = GetGroupSummaryItems(L)) InStorageOrder = !Items->OnSummary;
-  std::vector<Integer> GroupOfRecord;
-  std::vector<Integer> Parents;
-  std::vector<Integer> Levels;
-  if (InStorageOrder) {
-    GroupOfRecord.assign(size_t(FDataController->GetRecordCount()), -1);
-    Parents.assign(size_t(GroupCount), -1);
-    Levels.assign(size_t(GroupCount), 0);
-    std::vector<Integer> Open;
-    const Integer Deepest = Info->LevelCount() - 1;
-    for (Integer G = 0; G < GroupCount; ++G) {
-      const TcxDataGroupInfo* Group = Groups->Items(G);
-      Open.resize(size_t(Group->Level));
-      Parents[size_t(G)] = Open.empty() ? -1 : Open.back();
-      Levels[size_t(G)] = Group->Level;
-      Open.push_back(G);
-      if (Group->Level == Deepest)
-        for (Integer P = Group->FirstIndex; P <= Group->LastIndex; ++P)
-          GroupOfRecord[size_t(Info->GetRecordListItem(P))] = G;
-    }
-  }
-  for (Integer L = 0; L < Info->LevelCount(); ++L) {
+  Groups->SummaryTable().clear();
+  const Integer Deepest = Info->LevelCount() - 1;
+  for (Integer L = 0; L <= Deepest; ++L) {
     TcxDataGroupSummaryItems* Items = GetGroupSummaryItems(L);
-    const Integer ItemCount = Items ? Items->Count() : 0;
-    if (!InStorageOrder || ItemCount == 0) {
-      for (Integer G = 0; G < GroupCount; ++G) {
-        TcxDataGroupInfo* Group = Groups->Items(G);
-        if (Group->Level != L) continue;
-        TcxDataSummaryCountValues Counts;
-        TcxDataSummaryValues Values;
-        PrepareValueArrays(Items, Counts, Values);
-        if (ItemCount > 0) {
-          Integer First, Last;
-          Info->GroupPositions(G, First, Last);
-          AccumulateRecords(Items, First, Values, Counts, Last);
-        }
-        Group->SummaryValues = FinishAllValues(Items, Counts, Values);
-        Group->SummaryCount = 0;
-      }
-      continue;
-    }
-    std::vector<TcxDataSummaryItem*> Calculable;
-    for (Integer I = 0; I < ItemCount; ++I)
-      Calculable.push_back(Items->Items(I)->IsCalculable() ? Items->Items(I) : nullptr);
-    std::vector<TcxValueDef*> Plain;
-    for (TcxDataSummaryItem* Item : Calculable) Plain.push_back(PlainNumberSource(Item));
-    const size_t SlotCount = size_t(GroupCount) * size_t(ItemCount);
-    std::vector<TRunning> Running(SlotCount);
-    // Running Variants only for the items that are not plain numbers.
-    bool AllPlain = true;
-    for (Integer I = 0; I < ItemCount; ++I) AllPlain = AllPlain && (Plain[size_t(I)] || !Calculable[size_t(I)]);
-    std::vector<Variant> RunningValues(AllPlain ? 0 : SlotCount);
-    const bool Deepest = L == Info->LevelCount() - 1;
-    for (Integer R = 0; R < Integer(GroupOfRecord.size()); ++R) {
-      Integer G = GroupOfRecord[size_t(R)];
-      if (!Deepest)
-        while (G != -1 && Levels[size_t(G)] > L) G = Parents[size_t(G)];
-      if (G == -1) continue;
-      const size_t First = size_t(G) * size_t(ItemCount);
-      for (Integer I = 0; I < ItemCount; ++I) {
-        if (Plain[size_t(I)])
-          AccumulatePlainNumber(Calculable[size_t(I)]->Kind(), Plain[size_t(I)], R, Running[First + size_t(I)]);
-        else if (Calculable[size_t(I)])
-          AccumulateValue(Calculable[size_t(I)], R, Running[First + size_t(I)].Count, RunningValues[First + size_t(I)]);
-      }
-    }
-    // The finished values go to the group list's table, not to an array per group.
-    Table.reserve(Table.size() + SlotCount);
+    TcxDataSummaryCountValues Counts;
+    TcxDataSummaryValues Values;
+    TcxDataGroupInfo* Running = nullptr;
+    auto Finish = [&] {
+      if (!Running) return;
+      Running->SummaryValues = FinishAllValues(Items, Counts, Values);
+      Running->SummaryCount = 0;
+    };
     for (Integer G = 0; G < GroupCount; ++G) {
-      if (Levels[size_t(G)] != L) continue;
       TcxDataGroupInfo* Group = Groups->Items(G);
-      Group->SummaryValues = Variant();
-      Group->SummaryOffset = Integer(Table.size());
-      Group->SummaryCount = ItemCount;
-      const size_t First = size_t(G) * size_t(ItemCount);
-      for (Integer I = 0; I < ItemCount; ++I) {
-        const TRunning& Slot = Running[First + size_t(I)];
-        if (!Calculable[size_t(I)])
-          Table.push_back(Null());
-        else if (Plain[size_t(I)])
-          Table.push_back(FinishValue(Calculable[size_t(I)], PlainNumberValue(Slot), Slot.Count));
-        else
-          Table.push_back(FinishValue(Calculable[size_t(I)], RunningValues[First + size_t(I)], Slot.Count));
+      if (Group->Level == L) {
+        Finish();
+        Running = Group;
+        PrepareValueArrays(Items, Counts, Values);
       }
+      if (Group->Level == Deepest && Running && Items)
+        AccumulateRecords(Items, Group->FirstIndex, Values, Counts, Group->LastIndex);
     }
+    Finish();
   }
-}
-
-// The running value AccumulateValue would have made: Unassigned before the
-// first record, the integer 0 when a Null came first and no number after it.
-Variant TcxDataSummary::PlainNumberValue(const TRunning& ASlot) {
-  switch (ASlot.NumberState) {
-    case TRunning::nsNullZero: return Variant(Integer(0));
-    case TRunning::nsNumber: return Variant(ASlot.Number);
-    case TRunning::nsNone: break;
-  }
-  return Unassigned();
 }
 
 void TcxDataSummary::FireAfterSummary() {

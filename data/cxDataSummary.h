@@ -94,6 +94,8 @@ class TcxDataSummaryItems : public TCollection {
   TcxDataSummaryItems(TcxDataSummary* ASummary, TCollectionItemClass AItemClass);
 
   TcxDataSummary* Summary() const { return FSummary; }
+  // The summary.
+  TPersistent* GetOwner() const override;
   TcxDataSummaryItem* Add() { return static_cast<TcxDataSummaryItem*>(TCollection::Add()); }
   // A new item linked to AItemLink with the given kind and position.
   TcxDataSummaryItem* Add(TObject* AItemLink, TcxSummaryPosition APosition, TcxSummaryKind AKind,
@@ -128,9 +130,17 @@ class TcxDataFooterSummaryItems : public TcxDataSummaryItems {
   bool IsItemPositionStored(const TcxDataSummaryItem*) const override { return false; }
 };
 
+class TcxDataSummaryGroup;
+
 class TcxDataGroupSummaryItems : public TcxDataSummaryItems {
   KORVANE_CLASS(TcxDataGroupSummaryItems, TcxDataSummaryItems)
-  using TcxDataSummaryItems::TcxDataSummaryItems;
+  // AGroup: the summary group the items belong to (nullptr: the summary's
+  // default group items).
+  TcxDataGroupSummaryItems(TcxDataSummary* ASummary, TCollectionItemClass AItemClass,
+                           TcxDataSummaryGroup* AGroup = nullptr)
+      : TcxDataSummaryItems(ASummary, AItemClass), FSummaryGroup(AGroup) {}
+  // The summary group, else the summary.
+  TPersistent* GetOwner() const override;
 
   // The spGroup items' values joined by Separator and wrapped in BeginText
   // and EndText, as in "(SUM=10.00, MIN=2.00)".
@@ -144,6 +154,7 @@ class TcxDataGroupSummaryItems : public TcxDataSummaryItems {
 
 private:
   void TextChanged();
+  TcxDataSummaryGroup* FSummaryGroup;
   String FBeginText = u"(";
   String FEndText = u")";
   String FSeparator = u",";
@@ -159,13 +170,13 @@ protected:
   void LinkChanging(TcxCustomDataField* AField) override;
 };
 
-class TcxDataSummaryGroup;
-
 class TcxDataSummaryGroupItemLinks : public TCollection {
   KORVANE_CLASS(TcxDataSummaryGroupItemLinks, TCollection)
   TcxDataSummaryGroupItemLinks(TcxDataSummaryGroup* AGroup, TCollectionItemClass AItemClass)
       : TCollection(AItemClass), FGroup(AGroup) {}
   TcxDataSummaryGroup* SummaryGroup() const { return FGroup; }
+  // The summary group.
+  TPersistent* GetOwner() const override;
   TcxDataSummaryGroupItemLink* Add() { return static_cast<TcxDataSummaryGroupItemLink*>(TCollection::Add()); }
   TcxDataSummaryGroupItemLink* Items(Integer AIndex) const {
     return static_cast<TcxDataSummaryGroupItemLink*>(TCollection::Items(AIndex));
@@ -197,6 +208,8 @@ class TcxDataSummaryGroups : public TCollection {
   explicit TcxDataSummaryGroups(TcxDataSummary* ASummary)
       : TCollection(TcxDataSummaryGroup::StaticClass()), FSummary(ASummary) {}
   TcxDataSummary* Summary() const { return FSummary; }
+  // The summary.
+  TPersistent* GetOwner() const override;
   TcxDataSummaryGroup* Add() { return static_cast<TcxDataSummaryGroup*>(TCollection::Add()); }
   TcxDataSummaryGroup* Items(Integer AIndex) const {
     return static_cast<TcxDataSummaryGroup*>(TCollection::Items(AIndex));
@@ -242,8 +255,8 @@ public:
   void BeginUpdate();
   void EndUpdate();
   void CancelUpdate();
-  void Calculate();
-  void SummaryChanged(bool AFieldsChanged);
+  virtual void Calculate();
+  virtual void SummaryChanged(bool AFieldsChanged);
   void FieldRemoved(TcxCustomDataField* AField);
   void FireAfterSummaryIfPending();
   bool Destroying() const { return FDestroying; }
@@ -275,24 +288,9 @@ protected:
                                   const TcxDataSummaryValues& AValues);
   virtual Integer RecordIndexOfPosition(Integer APosition);
   virtual void FireAfterSummary();
-  void CalculateFooterSummary();
-  void CalculateGroupSummaries();
+  virtual void CalculateFooterSummary();
+  virtual void CalculateGroupSummaries();
 
-  // The running count of one group and item, and for a plain number its
-  // running sum (the other items run in a Variant kept beside it, made only
-  // for levels that have such items).
-  struct TRunning {
-    enum TNumberState : Byte { nsNone, nsNullZero, nsNumber };
-    Integer Count = 0;
-    double Number = 0;
-    TNumberState NumberState = nsNone;
-  };
-  // Sums, averages and counts of a stored float column take this way in
-  // place of AccumulateValue when the group summaries are taken in storage
-  // order (a subclass that changes AccumulateValue must change these too).
-  TcxValueDef* PlainNumberSource(TcxDataSummaryItem* AItem) const;
-  void AccumulatePlainNumber(TcxSummaryKind AKind, TcxValueDef* ADef, Integer ARecordIndex, TRunning& ASlot) const;
-  static Variant PlainNumberValue(const TRunning& ASlot);
 
 private:
   TcxCustomDataController* FDataController;

@@ -32,8 +32,10 @@ TDateTime DateOfDateTime(TDateTime AValue) { return DateOf(AValue); }
 TDateTime TimeOfDateTime(TDateTime AValue) { return TimeOf(AValue); }
 
 Integer LocaleFirstDayOfWeek() {
-  const Integer Day = FormatSettings().FirstDayOfWeek;
-  return Day >= 0 && Day <= 6 ? Day : 0;
+  const TFormatSettings& Settings = FormatSettings();
+  const Integer Day = Settings.FirstDayOfWeek;
+  if (!Settings.LocaleGivesFirstDayOfWeek || Day < 0 || Day > 6) return cxDefaultFirstDayOfWeek;
+  return Day;
 }
 
 TDateTime StartOfWeek(TDateTime ADate) {

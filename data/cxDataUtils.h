@@ -16,7 +16,11 @@ String GetCurrencyDisplayFormat();
 TDateTime DateOfDateTime(TDateTime AValue);
 TDateTime TimeOfDateTime(TDateTime AValue);
 
-// 0 Sunday .. 6 Saturday, from the process format settings.
+// The week starts on Monday where the locale says nothing of its own.
+inline constexpr Integer cxDefaultFirstDayOfWeek = 1;
+
+// 0 Sunday .. 6 Saturday, from the process format settings; Monday when the
+// locale gives no first day of its own (the C locale, an unknown name).
 Integer LocaleFirstDayOfWeek();
 // The whole-day date of the first day of the week that holds ADate.
 TDateTime StartOfWeek(TDateTime ADate);

@@ -1,6 +1,8 @@
 #include "data/cxVariants.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 #include "foundation/cxClasses.h"
@@ -119,6 +121,11 @@ Integer CompareVariantArrays(const Variant& A, const Variant& B) {
   if (!ArrayA) return -1;
   const Integer Dims = VarArrayDimCount(A);
   if (Dims != VarArrayDimCount(B)) return Sign(Int64(Dims) - VarArrayDimCount(B));
+  // Arrays of different lengths answer the difference of their upper
+  // bounds itself; callers look only at its sign.
+  const Int64 HighDiff = Int64(VarArrayHighBound(A, 1)) - VarArrayHighBound(B, 1);
+  if (HighDiff != 0) return Integer(std::clamp<Int64>(HighDiff, std::numeric_limits<Integer>::min(),
+                                                     std::numeric_limits<Integer>::max()));
   for (Integer D = 1; D <= Dims; ++D) {
     const Integer Diff = ArrayElementCount(A, D) - ArrayElementCount(B, D);
     if (Diff != 0) return Sign(Diff);
@@ -426,12 +433,6 @@ Variant ReadValue(TStream* AStream, Integer ADepth) {
       return VarFromDateTime(ReadStreamDateTime(AStream));
     case cxvtWideString:
       return Variant(ReadStreamWideString(AStream));
-    case cxvtWord:
-      return Variant(ReadStreamWord(AStream));
-    case cxvtLongWord:
-      return Variant(ReadStreamLongWord(AStream));
-    case cxvtInt64:
-      return Variant(ReadStreamInt64(AStream));
     default:
       DamagedStream(cxSStreamReadError);
   }
@@ -470,15 +471,6 @@ void WriteTaggedVariant(TStream* AStream, const Variant& AValue) {
       return WriteStreamByte(AStream, AValue.AsBoolean() ? cxvtTrue : cxvtFalse);
     case varString:
       return WriteByteString(AStream, AValue.RawBytes());
-    case varWord:
-      WriteStreamByte(AStream, cxvtWord);
-      return WriteStreamWord(AStream, Word(AValue.RawInt()));
-    case varLongWord:
-      WriteStreamByte(AStream, cxvtLongWord);
-      return WriteStreamLongWord(AStream, LongWord(AValue.RawInt()));
-    case varInt64:
-      WriteStreamByte(AStream, cxvtInt64);
-      return WriteStreamInt64(AStream, AValue.RawInt());
     default:
       break;
   }

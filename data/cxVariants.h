@@ -29,7 +29,8 @@ inline constexpr TResourceString cxSStreamTooDeep{65244,
 inline constexpr Integer cxMaxTaggedVariantDepth = 64;
 
 // Tags of the tagged variant form. Word, long word and 64-bit integer values
-// have tags of their own so that they come back with their type.
+// have no tag of their own: they are written as their text (a short or long
+// string), and no tag above cxvtWideString is ever written or accepted.
 enum : Byte {
   cxvtNull = 0,
   cxvtArray = 1,
@@ -46,9 +47,6 @@ enum : Byte {
   cxvtCurrency = 16,
   cxvtDate = 17,
   cxvtWideString = 18,
-  cxvtWord = 19,
-  cxvtLongWord = 20,
-  cxvtInt64 = 21,
 };
 
 // ---- Comparison ------------------------------------------------------------
@@ -68,8 +66,10 @@ enum : Byte {
 // keeps every record exactly once, in some order.
 Integer CompareVariantValues(const Variant& A, const Variant& B);
 // Only A an array: 1; only B: -1; neither: CompareVariantValues. Two arrays:
-// first by dimension count, then by element count of each dimension, then
-// element by element (each array from its own low bound); -1, 0 or 1.
+// first by dimension count (-1 or 1); then, when the upper bounds of the
+// first dimension differ, their difference itself (any integer: test only
+// its sign); then by element count of each dimension (-1 or 1); then
+// element by element (each array from its own low bound; -1, 0 or 1).
 Integer CompareVariantArrays(const Variant& A, const Variant& B);
 bool VariantsEqual(const Variant& A, const Variant& B);
 // A Boolean against a value that is not Null compares as text; everything

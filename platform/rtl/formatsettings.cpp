@@ -277,6 +277,7 @@ TFormatSettings FromLocale(const QLocale& locale) {
     fs.LongDayNames[index] = FromQ(locale.dayName(d, QLocale::LongFormat));
   }
   fs.FirstDayOfWeek = static_cast<Integer>(locale.firstDayOfWeek()) % 7;
+  fs.LocaleGivesFirstDayOfWeek = true;
   ReadCurrency(locale, fs);
   return fs;
 }

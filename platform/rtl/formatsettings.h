@@ -26,6 +26,9 @@ struct TFormatSettings {
   std::array<String, 7> LongDayNames;   // Sunday first
   Word TwoDigitYearCenturyWindow = 50;
   Integer FirstDayOfWeek = 0;           // 0 Sunday .. 6 Saturday, as the locale says
+  // Whether FirstDayOfWeek is the locale's own; the C locale and unknown
+  // names have none of their own (the invariant set leaves this false).
+  bool LocaleGivesFirstDayOfWeek = false;
 
   // English names, US-style formats: a fixed, predictable set for tests.
   static TFormatSettings Invariant();

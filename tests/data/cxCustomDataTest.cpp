@@ -459,6 +459,37 @@ TEST(GroupTree, SortBySummary) {
   EXPECT_EQ(Groups.Items(0)->FirstIndex, 0);
 }
 
+// Groups are sorted by the list's quicksort around the middle element:
+// equal totals do not keep their order.
+TEST(GroupTree, SortBySummaryTiesFollowTheQuicksort) {
+  struct Case {
+    std::vector<Integer> Totals;
+    TcxDataSortOrder Order;
+    std::vector<Integer> FirstIndexes;  // of the groups after sorting
+  };
+  const Case Cases[] = {
+      {{7, 7, 7}, soAscending, {2, 1, 0}},        // A B C come out C B A
+      {{7, 7, 7}, soDescending, {2, 1, 0}},
+      {{2, 7, 7, 1}, soAscending, {3, 0, 2, 1}},
+      {{4, 4, 9, 4}, soDescending, {2, 3, 0, 1}},
+      {{3}, soAscending, {0}},
+  };
+  for (const Case& C : Cases) {
+    TcxDataGroups Groups;
+    Groups.AddField(nullptr);
+    for (size_t I = 0; I < C.Totals.size(); ++I) {
+      TcxDataGroupInfo* Group = Groups.AddGroup();
+      Group->FirstIndex = Group->LastIndex = Integer(I);
+      Group->SummaryValues = VarArrayOf({C.Totals[I]});
+    }
+    Groups.SetSummarySort(0, C.Order);
+    Groups.SortBySummary();
+    std::vector<Integer> Got;
+    for (Integer G = 0; G < Groups.Count(); ++G) Got.push_back(Groups.Items(G)->FirstIndex);
+    EXPECT_EQ(Got, C.FirstIndexes) << "case " << (&C - Cases);
+  }
+}
+
 // ---- Focus, expansion and selection ----------------------------------------------------------
 
 class FakeInfo : public IcxDataControllerInfo {

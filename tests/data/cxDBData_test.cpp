@@ -730,26 +730,26 @@ TEST_F(DBDataTest, GridModeSelectionKeepsBookmarksSorted) {
   B.Query->Open();
   TcxDBDataSelection* S = B.Controller->DBSelection();
   for (Integer Row : {3, 0, 4, 1}) S->Select(S->GetRowBookmark(Row), true);
-  ASSERT_EQ(S->Count(), 4);
-  for (Integer I = 1; I < S->Count(); ++I)
+  ASSERT_EQ(S->BookmarkCount(), 4);
+  for (Integer I = 1; I < S->BookmarkCount(); ++I)
     EXPECT_LT(B.Query->CompareBookmarks(S->Bookmarks(I - 1), S->Bookmarks(I)), 0);
   EXPECT_EQ(B.Controller->GetSelectedBookmark(0), S->GetRowBookmark(0));
 
   // A range from the anchor over a deleted row skips it.
-  S->Clear();
+  S->ClearBookmarks();
   S->SetAnchor(S->GetRowBookmark(0));
   const String Last = S->GetRowBookmark(3);
   B.Query->Locate(u"id", Variant(2), {});
   B.Query->Delete();
   S->SelectFromAnchor(Last, false);
-  EXPECT_EQ(S->Count(), 3);  // alpha, gamma, delta
+  EXPECT_EQ(S->BookmarkCount(), 3);  // alpha, gamma, delta
 
   S->SelectAll();
-  EXPECT_EQ(S->Count(), 4);
+  EXPECT_EQ(S->BookmarkCount(), 4);
   B.Query->First();
   B.Query->Delete();
   S->ClearStale();
-  EXPECT_EQ(S->Count(), 3);
+  EXPECT_EQ(S->BookmarkCount(), 3);
 }
 
 // With multi-select in grid mode rows are selected by bookmark, so a
@@ -766,7 +766,7 @@ TEST_F(DBDataTest, GridModeSelectsRowsByBookmarkBeyondTheWindow) {
   C->ChangeRowSelection(2, true);  // gamma
   C->ChangeRowSelection(0, true);  // alpha
   ASSERT_EQ(C->GetSelectedCount(), 2);
-  EXPECT_EQ(C->DBSelection()->Count(), 2);
+  EXPECT_EQ(C->DBSelection()->BookmarkCount(), 2);
   EXPECT_EQ(C->GetSelectedBookmark(0), VarToStr(C->GetRowKey(0)));
   EXPECT_EQ(C->GetSelectedBookmark(1), VarToStr(C->GetRowKey(2)));
   EXPECT_EQ(C->GetSelectedRowIndex(0), 0);
@@ -874,6 +874,16 @@ TEST(DBDataClasses, TheDataSetControllerMakesDataSetParts) {
   EXPECT_EQ(C.CreateFilter()->ClassType(), TcxDBDataFilterCriteria::StaticClass());
   EXPECT_EQ(C.FieldClass(), TcxDBDataField::StaticClass());
   EXPECT_EQ(C.RelationClass(), TcxDBDataRelation::StaticClass());
+  // Its selection is a dataset selection, its summary items bind by field name.
+  EXPECT_EQ(C.SelectionClass(), TcxDBDataSelection::StaticClass());
+  EXPECT_TRUE(C.SelectionClass()->InheritsFrom(TcxDataSelection::StaticClass()));
+  EXPECT_EQ(C.DataControllerInfo()->Selection()->ClassType(), TcxDBDataSelection::StaticClass());
+  EXPECT_EQ(C.DBSelection(), C.DataControllerInfo()->Selection());
+  EXPECT_EQ(C.SummaryItemClass(), TcxDBDataSummaryItem::StaticClass());
+  EXPECT_EQ(C.Summary()->FooterSummaryItems()->Add()->ClassType(), TcxDBDataSummaryItem::StaticClass());
+  EXPECT_EQ(C.Summary()->DefaultGroupSummaryItems()->Add()->ClassType(), TcxDBDataSummaryItem::StaticClass());
+  EXPECT_EQ(C.Summary()->SummaryGroups()->Add()->SummaryItems()->Add()->ClassType(),
+            TcxDBDataSummaryItem::StaticClass());
 }
 
 // Groups are built over all records: grouping leaves grid mode, loading
@@ -1109,6 +1119,82 @@ TEST_F(DBDataTest, DetailFollowsItsMasterRecord) {
 
 // Before a dataset detail moves to another row, its master's pending edit
 // and its own are settled by their datasets, and the controllers take the post.
+// A master that counts the changes of its relations.
+class TRelationCountingController : public TcxDBDataController {
+  KORVANE_CLASS(TRelationCountingController, TcxDBDataController)
+  using TcxDBDataController::TcxDBDataController;
+  void RelationChanged(TcxCustomDataRelation* ARelation) override {
+    ++RelationChanges;
+    TcxDBDataController::RelationChanged(ARelation);
+  }
+  Integer RelationChanges = 0;
+};
+
+// New master or detail key field names of the relation's detail reach the
+// relation at once: its master key is taken from the new fields and the
+// master hears of the change (its details are made again). A detail bound
+// to one master record does not speak for the relation.
+TEST_F(DBDataTest, NewKeyFieldNamesOfTheDetailUpdateTheRelation) {
+  TBound Master(Db, u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"}, Owner,
+                std::make_unique<TRelationCountingController>(nullptr));
+  Master.Query->Open();
+  auto* Counting = static_cast<TRelationCountingController*>(Master.Controller.get());
+  TBound Detail(Db, ItemSql, {u"id", u"name", u"grp"}, Owner);
+  TcxDBDataController* C = Detail.Controller.get();
+  C->SetMasterFieldNames(u"gid");
+  C->SetDetailKeyFieldNames(u"grp");
+  TItem RelationItem;
+  auto* Relation = new TcxDBDataRelation(Master.Controller->Relations(), &RelationItem);
+  Master.Controller->Relations()->Add(Relation);
+  C->SetMasterRelation(Relation, -1);
+  Relation->SetDetailDataController(C);
+  EXPECT_EQ(Relation->GetMasterKeyValue(1).AsInteger(), 2);
+  Counting->RelationChanges = 0;
+  C->SetMasterFieldNames(u"title");
+  EXPECT_EQ(Counting->RelationChanges, 1);
+  EXPECT_EQ(VarToStr(Relation->GetMasterKeyValue(1)), u"second");
+  C->SetMasterFieldNames(u"title");  // unchanged
+  EXPECT_EQ(Counting->RelationChanges, 1);
+  C->SetDetailKeyFieldNames(u"name");
+  EXPECT_EQ(Counting->RelationChanges, 2);
+
+  TBound Clone(Db, ItemSql, {u"id", u"name", u"grp"}, Owner);
+  Clone.Controller->SetMasterRelation(Relation, 0);
+  Clone.Controller->SetMasterFieldNames(u"gid");
+  EXPECT_EQ(Counting->RelationChanges, 2);
+  Clone.Controller->SetMasterRelation(nullptr, -1);
+  Relation->SetDetailDataController(nullptr);
+  C->SetMasterRelation(nullptr, -1);
+  delete Relation;
+}
+
+// A detail's source is in step once its dataset has gone past the master's
+// rows: at the end, or on a row of another key; not on one of the master's
+// rows, and not while editing.
+TEST_F(DBDataTest, ADetailIsInStepWithItsSourceOncePastTheMastersRows) {
+  auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
+  Master.Query->Open();
+  TBound Detail(Db, u"SELECT id, name, grp FROM item ORDER BY grp, id", {u"id", u"name", u"grp"}, Owner);
+  TcxDBDataController* C = Detail.Controller.get();
+  C->SetKeyFieldNames(u"id");
+  C->SetMasterFieldNames(u"gid");
+  C->SetDetailKeyFieldNames(u"grp");
+  Detail.Query->Open();
+  TcxDBDataProvider* P = C->GetDBProvider();
+  EXPECT_TRUE(P->IsSourceInSync() == Detail.Query->Eof());  // not a detail yet
+  C->SetMasterRecord(Master.Controller.get(), 1);
+  ASSERT_EQ(Detail.Current(u"grp"), "2");
+  EXPECT_FALSE(P->IsSourceInSync());
+  ASSERT_TRUE(Detail.Query->Locate(u"grp", Variant(3), {}));
+  EXPECT_TRUE(P->IsSourceInSync());
+  Detail.Query->Edit();
+  EXPECT_FALSE(P->IsSourceInSync());
+  Detail.Query->Cancel();
+  Detail.Query->Last();
+  Detail.Query->Next();
+  EXPECT_TRUE(P->IsSourceInSync());
+}
+
 TEST_F(DBDataTest, ADetailMovingSettlesTheMastersPendingEditFirst) {
   auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
   Master.Query->Open();
@@ -1566,6 +1652,29 @@ TEST_F(DBDataTest, SummaryItemBindsItsFieldByName) {
   EXPECT_EQ(Item->SourceField(), nullptr);
 }
 
+// The controller's own footer items bind by field name; copying one is a
+// single update of the controller: no summary is calculated halfway, with
+// the kind copied and the field name not yet.
+TEST_F(DBDataTest, TheControllersSummaryItemsBindByNameAndCopyInOneUpdate) {
+  auto& B = Bind(ItemSql, {u"id", u"name"});
+  B.Query->Open();
+  TcxDataFooterSummaryItems* Items = B.Controller->Summary()->FooterSummaryItems();
+  auto* Source = dynamic_cast<TcxDBDataSummaryItem*>(Items->Add());
+  ASSERT_NE(Source, nullptr);
+  Source->SetFieldName(u"qty");
+  Source->SetKind(skSum);
+  EXPECT_EQ(B.Controller->Summary()->FooterSummaryValues(0).AsInteger(), 150);
+  auto* Copy = static_cast<TcxDBDataSummaryItem*>(Items->Add());
+  std::vector<std::string> Seen;
+  B.Controller->Summary()->OnAfterSummary = TcxAfterSummaryEvent(Owner, [&](TcxDataSummary* S) {
+    Seen.push_back(StringToUTF8(Copy->FieldName() + u"=" + VarToStr(S->FooterSummaryValues(1))));
+  });
+  Copy->Assign(Source);
+  ASSERT_FALSE(Seen.empty());
+  for (const std::string& Text : Seen) EXPECT_EQ(Text, "qty=150");
+  B.Controller->Summary()->OnAfterSummary = nullptr;
+}
+
 TEST_F(DBDataTest, InsertInTheDataSetShowsTheNewRecordAtOnce) {
   for (bool InSync : {true, false}) {
     SCOPED_TRACE(InSync ? "insert in sync" : "insert after post");
@@ -1929,7 +2038,7 @@ TEST_F(DBDataTest, RestoringAPositionAfterDeletesInGridModeLandsOnTheSavedRecord
 
   // Selecting all rows walks the dataset and comes back to the same record.
   B.Controller->DBSelection()->SelectAll();
-  EXPECT_EQ(B.Controller->DBSelection()->Count(), 3);
+  EXPECT_EQ(B.Controller->DBSelection()->BookmarkCount(), 3);
   EXPECT_EQ(B.Current(u"name"), "gamma");
 }
 

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "data/cxVariants.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/sqltimst.h"
 #include "platform/rtl/streams.h"
 
 namespace {
@@ -28,7 +30,7 @@ std::vector<TypeCase> TypeCases() {
   return {
       {TcxStringValueType::StaticClass(), u"String", P, varString, VarFromRawByteString("abc"),
        VarFromRawByteString("abd"), u"abc"},
-      {TcxWideStringValueType::StaticClass(), u"WideString", Integer(sizeof(TcxStoredWideText)), varOleStr, Variant(u"地质"), Variant(u"地震"),
+      {TcxWideStringValueType::StaticClass(), u"WideString", P, varOleStr, Variant(u"地质"), Variant(u"地震"),
        u"地质"},
       {TcxSmallintValueType::StaticClass(), u"Smallint", 2, varSmallint, Variant(SmallInt(-300)),
        Variant(SmallInt(12)), u"-300", -312},  // 16-bit values compare by their difference
@@ -44,8 +46,10 @@ std::vector<TypeCase> TypeCases() {
        Variant(Int64(1) << 40), u"-1099511627776"},
       {TcxFMTBcdValueType::StaticClass(), u"FMTBcd", Integer(sizeof(TBcd)), VarFMTBcd(), Variant(1.25),
        Variant(2.5), u"1.25"},
+      // Time stamps answer their first difference: the years here.
       {TcxSQLTimeStampValueType::StaticClass(), u"SQLTimeStamp", Integer(sizeof(TSQLTimeStamp)),
-       VarSQLTimeStamp(), VarFromDateTime(40000), VarFromDateTime(40001), nullptr},
+       VarSQLTimeStamp(), VarFromDateTime(EncodeDate(2010, 6, 1)), VarFromDateTime(EncodeDate(2020, 6, 1)), nullptr,
+       -10},
       {TcxVariantValueType::StaticClass(), u"Variant", P, varVariant, Variant(1), Variant(u"z"), u"1"},
       {TcxObjectValueType::StaticClass(), u"Object", P, varInt64, Variant(Int64(0)), Variant(Int64(0)), u"0"},
   };
@@ -99,6 +103,7 @@ TEST(ValueTypes, StreamFormsOfTextAndNumbers) {
     TcxValueTypeClass Type;
     Variant Value;
     Int64 Bytes;
+    TVarType BackType = varEmpty;  // varEmpty: the value's own type
   };
   const FormCase Cases[] = {
       {TcxStringValueType::StaticClass(), VarFromRawByteString("abc"), 4 + 3},
@@ -107,7 +112,8 @@ TEST(ValueTypes, StreamFormsOfTextAndNumbers) {
       {TcxFloatValueType::StaticClass(), Variant(0.1), 10},
       {TcxCurrencyValueType::StaticClass(), Variant(Currency(1)), 8},
       {TcxLargeIntValueType::StaticClass(), Variant(Int64(1)), 8},
-      {TcxVariantValueType::StaticClass(), Variant(Word(7)), 3},
+      // A word travels as its text, as every tagged value of no tag of its own.
+      {TcxVariantValueType::StaticClass(), Variant(Word(7)), 3, varString},
   };
   for (const FormCase& C : Cases) {
     Area A(C.Type);
@@ -119,7 +125,7 @@ TEST(ValueTypes, StreamFormsOfTextAndNumbers) {
     Area Back(C.Type);
     C.Type->LoadData(Back.Data(), &Stream);
     const Variant V = C.Type->DataToVariant(Back.Data());
-    EXPECT_EQ(VarType(V), VarType(C.Value)) << "case " << (&C - Cases);
+    EXPECT_EQ(VarType(V), C.BackType != varEmpty ? C.BackType : VarType(C.Value)) << "case " << (&C - Cases);
     EXPECT_EQ(CompareVariantValues(V, C.Value), 0) << "case " << (&C - Cases);
   }
 }
@@ -155,6 +161,48 @@ TEST(ValueTypes, TimeStampRefusesDatesOutsideItsCalendar) {
     std::vector<Byte> Area(size_t(Type->DataAreaSize()));
     EXPECT_THROW(Type->LoadData(Area.data(), &Stream), EVariantError);
   }
+}
+
+// A time stamp the calendar has no date for is no variant error: showing it
+// raises the time stamp's own error instead of an empty text.
+TEST(ValueTypes, TimeStampOutsideTheCalendarRaisesWhenShown) {
+  const TcxValueTypeClass Type = TcxSQLTimeStampValueType::StaticClass();
+  TSQLTimeStamp Stamp;
+  Stamp.Year = 2020;
+  Stamp.Month = 13;
+  Stamp.Day = 1;
+  Area A(Type);
+  std::memcpy(A.Data(), &Stamp, sizeof Stamp);
+  EXPECT_THROW(Type->DataToText(A.Data()), ESQLTimeStampException);
+  // Two stamps differing only in the fractions answer that difference.
+  Area B(Type);
+  Stamp.Month = 1;
+  std::memcpy(A.Data(), &Stamp, sizeof Stamp);
+  Stamp.Fractions = 250;
+  std::memcpy(B.Data(), &Stamp, sizeof Stamp);
+  EXPECT_EQ(Type->CompareDataAreas(A.Data(), B.Data()), -250);
+}
+
+// A wide text is kept through a holder: an area without one is Null, sorts
+// before every text (the empty one too), and its value pointer is the
+// holder, not the area.
+TEST(ValueTypes, WideTextWithoutAHolderIsNull) {
+  const TcxValueTypeClass Type = TcxWideStringValueType::StaticClass();
+  Area None(Type), Empty(Type), Text(Type);
+  Type->VariantToData(Empty.Data(), Variant(String()));
+  Type->VariantToData(Text.Data(), Variant(u"地质"));
+  EXPECT_TRUE(VarIsNull(Type->DataToVariant(None.Data())));
+  EXPECT_EQ(Type->DataToText(None.Data()), u"");
+  EXPECT_EQ(Type->AreaToValuePointer(None.Data()), nullptr);
+  EXPECT_FALSE(VarIsNull(Type->DataToVariant(Empty.Data())));
+  EXPECT_EQ(Type->CompareDataAreas(None.Data(), Empty.Data()), -1);
+  EXPECT_EQ(Type->CompareDataAreas(Empty.Data(), None.Data()), 1);
+  EXPECT_EQ(Type->CompareDataAreas(None.Data(), None.Data()), 0);
+  const void* Holder = Type->AreaToValuePointer(Text.Data());
+  ASSERT_NE(Holder, nullptr);
+  EXPECT_NE(Holder, static_cast<const void*>(Text.Data()));
+  EXPECT_EQ(*static_cast<const String*>(Holder), u"地质");
+  EXPECT_EQ(Type->ValuePointerToVariant(Holder).AsString(), u"地质");
 }
 
 TEST(ValueTypeRegistry, HoldsTheFourteenTypesInOrder) {
@@ -252,6 +300,28 @@ TEST_F(StorageTest, RecordIDs) {
   Storage.SetUseRecordIDs(false);
   EXPECT_TRUE(VarIsNull(Storage.ReadValue(0, Defs[0])));
   EXPECT_EQ(Storage.RecordCount(), 1);
+}
+
+// The columns follow the record's flag byte, and its ID only when records
+// are numbered.
+TEST_F(StorageTest, ColumnsStartAfterTheFlagsAndTheIDWhenThereIsOne) {
+  TcxValueDef* Number = Storage.ValueDefs()->Add(TcxIntegerValueType::StaticClass(), true, nullptr, false);
+  TcxValueDef* Small = Storage.ValueDefs()->Add(TcxSmallintValueType::StaticClass(), true, nullptr, false);
+  struct Case {
+    bool IDs;
+    Integer RecordOffset, NumberOffset, SmallOffset, RecordSize;
+  };
+  const Case Cases[] = {{false, 1, 1, 6, 9}, {true, 5, 5, 10, 13}, {false, 1, 1, 6, 9}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.IDs);
+    Storage.SetUseRecordIDs(C.IDs);
+    for (TcxValueDefs* List : {Storage.ValueDefs(), static_cast<TcxValueDefs*>(Storage.InternalValueDefs())}) {
+      EXPECT_EQ(List->RecordOffset(), C.RecordOffset);
+      EXPECT_EQ(List->RecordSize(), C.RecordSize);
+    }
+    EXPECT_EQ(Number->Offset(), C.NumberOffset);
+    EXPECT_EQ(Small->Offset(), C.SmallOffset);
+  }
 }
 
 TEST_F(StorageTest, InternalRecords) {

@@ -20,12 +20,10 @@
 
 namespace {
 
-// Texts around the length kept in place: empty, short, exactly in place,
-// one past it, and long; with a shared beginning so that orders need more
-// than the first units.
+// Texts of many lengths, empty and long ones among them; with a shared
+// beginning so that orders need more than the first units.
 String RandomText(std::mt19937& ARandom) {
-  static const size_t Lengths[] = {0, 1, 3, TcxStoredWideText::InlineLength - 1, TcxStoredWideText::InlineLength,
-                                   TcxStoredWideText::InlineLength + 1, 30};
+  static const size_t Lengths[] = {0, 1, 3, 6, 7, 8, 30};
   const size_t Length = Lengths[ARandom() % std::size(Lengths)];
   String Text;
   for (size_t K = 0; K < Length; ++K) Text += K < 2 ? u'地' : Char(u'a' + ARandom() % 3);
@@ -245,7 +243,8 @@ private:
       const void* Pointer = nullptr;
       Storage.LocateValue(Integer(R), FDefs[AColumn], IsNull, Pointer);
       ASSERT_FALSE(IsNull);
-      EXPECT_EQ(String(TcxStoredWideText::AtValuePointer(Pointer)), *Seen[R]) << "record " << R;
+      ASSERT_NE(Pointer, nullptr);
+      EXPECT_EQ(*static_cast<const String*>(Pointer), *Seen[R]) << "record " << R;
     }
   }
 
@@ -275,15 +274,14 @@ TEST(StorageAgainstReference, RandomEditsOfEveryTypeKeepEveryValueTextAndOrder) 
   }
 }
 
-// A text made in place of a long one and a long one made in place of a
-// short one: each frees what it replaces (the sanitizer builds watch for
-// leaks) and a failed conversion keeps what was there.
+// Texts of every length replacing one another: each frees what it replaces
+// (the sanitizer builds watch for leaks) and a failed conversion keeps what
+// was there.
 TEST(StoredWideText, ReplacingTextsOfEveryLengthKeepsTheLastOne) {
   TcxDataStorage Storage;
   TcxValueDef* Text = Storage.ValueDefs()->Add(TcxWideStringValueType::StaticClass(), true, nullptr, false);
   Storage.SetRecordCount(1);
-  const String Long(40, u'长'), Exact(TcxStoredWideText::InlineLength, u'x'),
-      OnePast(TcxStoredWideText::InlineLength + 1, u'y');
+  const String Long(40, u'长'), Exact(7, u'x'), OnePast(8, u'y');
   for (const String& Value : {Long, String(), Exact, OnePast, Long, String(u"a"), OnePast, Exact}) {
     Storage.WriteValue(0, Text, Variant(Value));
     ASSERT_EQ(StringToUTF8(Storage.ReadValue(0, Text).AsString()), StringToUTF8(Value));

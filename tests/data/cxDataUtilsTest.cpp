@@ -5,6 +5,7 @@
 #include "data/cxFilterConsts.h"
 #include "foundation/cxClasses.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/encoding.h"
 #include "platform/rtl/formatsettings.h"
 
 namespace {
@@ -43,6 +44,7 @@ TEST(DataUtils, CurrencyDisplayFormat) {
 TEST(DataUtils, WeeksAndDays) {
   SettingsScope Scope;
   const TDateTime Monday = EncodeDate(2024, 12, 9), Sunday = EncodeDate(2024, 12, 15);
+  FormatSettings().LocaleGivesFirstDayOfWeek = true;
   FormatSettings().FirstDayOfWeek = 1;
   EXPECT_EQ(LocaleFirstDayOfWeek(), 1);
   EXPECT_EQ(StartOfWeek(Monday), Monday);
@@ -53,6 +55,20 @@ TEST(DataUtils, WeeksAndDays) {
   EXPECT_EQ(StartOfWeek(Sunday), Sunday);
   FormatSettings().FirstDayOfWeek = 6;
   EXPECT_EQ(StartOfWeek(Sunday), Sunday - 1);
+
+  // A locale with no first day of its own starts the week on Monday.
+  struct LocaleCase {
+    String Name;
+    Integer FirstDay;
+  };
+  const LocaleCase Locales[] = {{u"C", 1}, {u"xx_NOWHERE", 1}, {u"en_US", 0}, {u"de_DE", 1}};
+  for (const LocaleCase& L : Locales) {
+    FormatSettings() = GetLocaleFormatSettings(L.Name);
+    EXPECT_EQ(LocaleFirstDayOfWeek(), L.FirstDay) << StringToUTF8(L.Name);
+  }
+  FormatSettings() = TFormatSettings::Invariant();
+  EXPECT_EQ(StartOfWeek(Sunday), Monday);
+  EXPECT_EQ(StartOfWeek(Monday + 0.5), Monday);
 
   EXPECT_EQ(DateOfDateTime(45000.75), 45000);
   EXPECT_DOUBLE_EQ(TimeOfDateTime(45000.75), 0.75);

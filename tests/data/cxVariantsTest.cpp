@@ -76,18 +76,28 @@ TEST(VariantComparison, IsATotalOrderOverMixedValuesWithoutNumericTexts) {
 TEST(VariantComparison, Arrays) {
   EXPECT_LT(CompareVariantArrays(VarArrayOf({9, 9}), VarArrayOf({1, 1, 1})), 0);
   EXPECT_GT(CompareVariantArrays(VarArrayOf({1, 1, 1}), VarArrayOf({9, 9})), 0);
+  // Different lengths answer the difference of the upper bounds itself.
+  EXPECT_EQ(CompareVariantArrays(VarArrayOf({9, 9}), VarArrayOf({1, 1, 1, 1, 1})), -3);
+  EXPECT_EQ(CompareVariantArrays(VarArrayOf({1, 1, 1, 1, 1}), VarArrayOf({9, 9})), 3);
+  EXPECT_EQ(CompareVariantValues(VarArrayOf({}), VarArrayOf({1, 2, 3, 4})), -4);
   EXPECT_EQ(CompareVariantArrays(VarArrayOf({1, u"a"}), VarArrayOf({1, u"a"})), 0);
   EXPECT_EQ(CompareVariantArrays(VarArrayOf({1, u"a"}), VarArrayOf({1, u"b"})), -1);
   EXPECT_EQ(CompareVariantArrays(VarArrayOf({}), VarArrayOf({})), 0);
   EXPECT_EQ(CompareVariantValues(VarArrayOf({1}), Variant(1)), 1);
   EXPECT_EQ(CompareVariantValues(Null(), VarArrayOf({1})), -1);
   EXPECT_EQ(CompareVariantArrays(Variant(1), Variant(2)), -1);
-  // Arrays with other low bounds compare element by element all the same.
+  // Arrays are told apart by their upper bounds first, whatever their low
+  // bounds; with the same upper bound they compare element by element.
   Variant OneBased = VarArrayCreate(1, 2, varVariant);
   OneBased.PutElement(1, 1);
   OneBased.PutElement(2, 2);
-  EXPECT_EQ(CompareVariantArrays(OneBased, VarArrayOf({1, 2})), 0);
-  EXPECT_EQ(CompareVariantArrays(OneBased, VarArrayOf({1, 3})), -1);
+  EXPECT_EQ(CompareVariantArrays(OneBased, VarArrayOf({1, 2})), 1);
+  EXPECT_EQ(CompareVariantArrays(VarArrayOf({1, 2}), OneBased), -1);
+  EXPECT_EQ(CompareVariantArrays(OneBased, VarArrayOf({0, 1, 2})), -1);  // fewer elements
+  Variant Other = VarArrayCreate(1, 2, varVariant);
+  Other.PutElement(1, 1);
+  Other.PutElement(2, 3);
+  EXPECT_EQ(CompareVariantArrays(OneBased, Other), -1);
 }
 
 TEST(VariantComparison, SameVariantValues) {
@@ -169,9 +179,10 @@ TEST(TaggedVariantStream, RoundTripKeepsValuesAndKinds) {
       {Variant(32768), 5, varInteger},
       {Variant(40000), 5, varInteger},
       {Variant(Byte(200)), 3, varSmallint},
-      {Variant(Word(65535)), 3, varWord},
-      {Variant(LongWord(4000000000u)), 5, varLongWord},
-      {Variant(Int64(-9000000000000LL)), 9, varInt64},
+      // Word, long word and 64-bit integers travel as their text.
+      {Variant(Word(65535)), 7, varString},
+      {Variant(LongWord(4000000000u)), 12, varString},
+      {Variant(Int64(-9000000000000LL)), 16, varString},
       {Variant(0.1), 11, varDouble},
       {Variant(1.5f), 5, varSingle},
       {Variant(Currency::FromRaw(123456789)), 9, varCurrency},
@@ -237,11 +248,14 @@ TEST(TaggedVariantStream, BadValuesAndDamagedStreamsRaise) {
     Stream.SetPosition(0);
     return ReadTaggedVariant(&Stream);
   };
-  try {
-    Read({7});
-    FAIL() << "tag 7 read";
-  } catch (const EReadError& E) {
-    EXPECT_EQ(E.Message, u"Stream read error");
+  // Every tag the form does not use, those above the last one included.
+  for (const Byte Tag : {7, 10, 11, 14, 19, 20, 21, 22, 255}) {
+    try {
+      Read({Tag, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+      FAIL() << "tag " << Integer(Tag) << " read";
+    } catch (const EReadError& E) {
+      EXPECT_EQ(E.Message, u"Stream read error") << "tag " << Integer(Tag);
+    }
   }
   const std::vector<std::vector<Byte>> Damaged = {
       {},                                  // nothing at all

@@ -167,19 +167,29 @@ TEST_F(ClassesTest, AProviderInStepWithItsSourceMovesAndHoldsTheFocus) {
   EXPECT_EQ(C.GetFocusedRecordIndex(), 1);
 }
 
+// The plain controller keeps comparing values when a field is set to sort
+// by its display text; a view that answers the display-text questions
+// itself gets the text order.
 TEST_F(ClassesTest, SortingByDisplayText) {
   C.SetItemSortOrder(0, soAscending);
   EXPECT_EQ(C.RowTexts(0), (Texts{"9", "10", "100"}));
   EXPECT_FALSE(C.IsItemDisplayTextSorted(0, false));
   C.Notices.clear();
   C.SetItemSortByDisplayText(0, true);
-  EXPECT_TRUE(C.GetItemSortByDisplayText(0));
-  EXPECT_TRUE(C.IsItemDisplayTextSorted(0, false));
-  EXPECT_EQ(C.RowTexts(0), (Texts{"10", "100", "9"}));
+  EXPECT_TRUE(C.GetItemField(0)->SortByDisplayText());
+  EXPECT_FALSE(C.GetItemSortByDisplayText(0));
+  EXPECT_FALSE(C.IsItemDisplayTextSorted(0, true));
+  EXPECT_EQ(C.RowTexts(0), (Texts{"9", "10", "100"}));
   EXPECT_EQ(C.Notices, Texts{"layout"});
   C.Notices.clear();
   C.SetItemSortByDisplayText(0, true);  // unchanged
   EXPECT_TRUE(C.Notices.empty());
+
+  C.ShowsDisplayTextOrder = true;
+  C.SetItemSortByDisplayText(0, false);
+  C.SetItemSortByDisplayText(0, true);
+  EXPECT_TRUE(C.IsItemDisplayTextSorted(0, false));
+  EXPECT_EQ(C.RowTexts(0), (Texts{"10", "100", "9"}));
 }
 
 TEST_F(ClassesTest, TheSummaryChoosesItsGroupClassesAndHearsEveryRequest) {
@@ -291,6 +301,41 @@ TEST(ExtraFilters, TheFilterListOwnsTheCriteriaMadeByCreateFilter) {
   EXPECT_TRUE(B->IsEmpty());
   C.FilterList()->Clear();
   EXPECT_EQ(C.FilterList()->Count(), 0);
+}
+
+// A filter change is acted on (OnChanged included) only for the main filter
+// while its owner is not loading.
+TEST(ExtraFilters, OnlyAChangeOfTheMainFilterOutsideLoadingIsActedOn) {
+  TComponent Owner(nullptr);
+  TTestControlDataController C({TcxIntegerValueType::StaticClass()}, &Owner);
+  for (Integer K = 0; K < 3; ++K) C.AddRecord({Variant(K)});
+  struct TCase {
+    const char* Name;
+    bool Extra, Loading, ActedOn;
+  };
+  const TCase Cases[] = {
+      {"main filter", false, false, true},
+      {"main filter while the owner loads", false, true, false},
+      {"extra filter", true, false, false},
+  };
+  for (const TCase& K : Cases) {
+    TcxDataFilterCriteria* F = K.Extra ? C.CreateFilter() : C.Filter();
+    Integer Changes = 0;
+    F->OnChanged = TNotifyEvent(&C, [&](TObject*) { ++Changes; });
+    Owner.SetLoading(K.Loading);
+    F->AddItem(nullptr, C.GetItem(0), foEqual, Variant(Integer(1)), u"1");
+    F->SetActive(true);
+    Owner.SetLoading(false);
+    EXPECT_EQ(Changes > 0, K.ActedOn) << K.Name;
+    EXPECT_EQ(C.GetRowCount(), K.ActedOn ? 1 : 3) << K.Name;
+    F->OnChanged = nullptr;
+    if (K.Extra)
+      delete F;
+    else
+      F->Clear();
+    F = nullptr;
+    C.Filter()->SetActive(false);
+  }
 }
 
 // The summary still calculates in grid mode, but while a reload is pending

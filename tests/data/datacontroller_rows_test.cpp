@@ -154,6 +154,22 @@ TEST_F(RowsTest, FilterKeepsTheRecordBeingEditedVisible) {
   EXPECT_EQ(C.GetFocusedRowIndex(), 0);
 }
 
+// Clearing the selection keeps its anchor: a range selected afterwards
+// still runs from it.
+TEST_F(RowsTest, ClearingTheSelectionKeepsTheAnchor) {
+  Load({{1, u"a", 0}, {2, u"b", 0}, {3, u"c", 0}, {4, u"d", 0}});
+  C.SetMultiSelect(true);
+  C.ChangeRowSelection(0, true);
+  C.SetSelectionAnchor(1);
+  C.ClearSelection();
+  EXPECT_EQ(C.GetSelectedCount(), 0);
+  EXPECT_EQ(C.GetSelectionAnchorRowIndex(), 1);
+  C.SelectFromAnchor(3, false);
+  std::vector<Integer> Selected;
+  for (Integer I = 0; I < C.GetSelectedCount(); ++I) Selected.push_back(C.GetSelectedRowIndex(I));
+  EXPECT_EQ(Selected, (std::vector<Integer>{1, 2, 3}));
+}
+
 TEST_F(RowsTest, RowSelectionQueriesCheckTheRowAndRowsAreKeyedByIndex) {
   Load({{1, u"x", 0}, {2, u"y", 0}});
   C.SetMultiSelect(true);
@@ -292,6 +308,24 @@ TEST(RowsFilterTest, OnePassLikeFilterKeepsWhatElseDecides) {
     if (Case.After) Case.After(D);
     EXPECT_EQ(D.RowRecords(), Case.Expected) << Case.Name;
   }
+}
+
+// The filter handler is asked from the last record to the first; the rows
+// keep the records' order.
+TEST(RowsFilterTest, TheFilterHandlerIsAskedFromTheLastRecordBack) {
+  TTestControlDataController D({TcxIntegerValueType::StaticClass()});
+  D.BeginUpdate();
+  for (Integer K = 0; K < 5; ++K) D.AddRecord({Variant(K)});
+  D.EndUpdate();
+  Records Asked;
+  D.OnFilterRecord = TcxDataFilterRecordEvent(&D, [&](TcxCustomDataController*, Integer ARecord, bool& Accept) {
+    Asked.push_back(ARecord);
+    Accept = ARecord % 2 == 0;
+  });
+  Asked.clear();
+  D.RefreshRows();
+  EXPECT_EQ(Asked, (Records{4, 3, 2, 1, 0}));
+  EXPECT_EQ(D.RowRecords(), (Records{0, 2, 4}));
 }
 
 TEST_F(RowsTest, FocusClampsAndFollowsItsRecordThroughRebuilds) {

@@ -157,6 +157,7 @@ TEST(GroupLocate, AnyGroupingFieldComparingTextsMakesItScan) {
   C.EndUpdate();
   C.SetItemGroupIndex(1, 0);
   C.SetItemGroupIndex(0, 1);
+  C.ShowsDisplayTextOrder = true;
   C.SetItemSortByDisplayText(0, true);
   TcxDataControllerGroupLocateObject Locate(&C);
   Locate.SetLevel(0);
@@ -201,7 +202,10 @@ TEST_F(SearchTest, FilterValueList) {
   EXPECT_TRUE(List.SortByDisplayText());
   List.Load(1);
   EXPECT_FALSE(List.SortByDisplayText());
-  C.SetItemSortByDisplayText(1, true);
+  C.SetItemSortByDisplayText(1, true);  // the plain controller still compares values
+  List.Load(1);
+  EXPECT_FALSE(List.SortByDisplayText());
+  C.ShowsDisplayTextOrder = true;
   List.Load(1);
   EXPECT_TRUE(List.SortByDisplayText());
 }

@@ -218,11 +218,10 @@ TEST_F(SummaryTest, GroupsOrderedBySummary) {
   EXPECT_EQ(C.SortBySummaryItem(), nullptr);
 }
 
-// Group summaries taken in storage order into the group list's table, on
-// random records over two levels, must equal the ones taken group by group
-// (the way a summary handler forces), Nulls counted or ignored; the groups
-// of key 4 hold only Nulls.
-TEST(GroupSummaries, StorageOrderAgreesWithGroupByGroup) {
+// Group summaries taken without a summary handler, on random records over
+// two levels, must equal the ones taken with a handler that does nothing,
+// Nulls counted or ignored; the groups of key 4 hold only Nulls.
+TEST(GroupSummaries, WithoutAHandlerAgreeWithAHandlerThatDoesNothing) {
   TTestControlDataController D({TcxIntegerValueType::StaticClass(), TcxWideStringValueType::StaticClass(),
                                  TcxFloatValueType::StaticClass()});
   std::mt19937 Random(777);
@@ -255,12 +254,12 @@ TEST(GroupSummaries, StorageOrderAgreesWithGroupByGroup) {
   for (bool NullIgnore : {false, true}) {
     D.Summary()->SetOptions(NullIgnore ? TcxSummaryOptions{soNullIgnore} : TcxSummaryOptions{});
     Items->OnSummary = nullptr;
-    const std::vector<std::string> InStorageOrder = Summaries();
+    const std::vector<std::string> WithoutHandler = Summaries();
     Items->OnSummary = TcxSummaryEvent(&D, [](TcxDataSummaryItems*, const TcxSummaryEventArguments&,
                                               TcxSummaryEventOutArguments&) {});
     const std::vector<std::string> GroupByGroup = Summaries();
-    ASSERT_GT(InStorageOrder.size(), 20u);
-    EXPECT_EQ(InStorageOrder, GroupByGroup) << "null ignore " << NullIgnore;
+    ASSERT_GT(WithoutHandler.size(), 20u);
+    EXPECT_EQ(WithoutHandler, GroupByGroup) << "null ignore " << NullIgnore;
   }
   Items->OnSummary = nullptr;
 }
@@ -343,6 +342,83 @@ TEST(GroupSummaries, AgreeWithAPlainLoopOverTheRawValues) {
     }
     EXPECT_GT(OnlyNullGroups, 0);
   }
+}
+
+// A group adds its records up in the order of the record list, as the
+// footer does: float sums that depend on the order agree.
+TEST(GroupSummaries, AGroupAddsItsRecordsInRecordListOrder) {
+  TTestControlDataController D({TcxIntegerValueType::StaticClass(), TcxFloatValueType::StaticClass()});
+  D.BeginUpdate();
+  for (double V : {1.0, 1.0, 1e16, -1e16}) D.AddRecord({Variant(Integer(0)), Variant(V)});
+  D.EndUpdate();
+  D.Summary()->FooterSummaryItems()->Add(D.GetItem(1), spFooter, skSum);
+  D.Summary()->DefaultGroupSummaryItems()->Add(D.GetItem(1), spGroup, skSum);
+  D.SetItemSortOrder(1, soAscending);  // -1e16, 1, 1, 1e16
+  D.SetItemGroupIndex(0, 0);
+  ASSERT_EQ(D.DataControllerInfo()->DataGroups()->Count(), 1);
+  EXPECT_EQ(D.Summary()->FooterSummaryValues(0).AsDouble(), 0.0);
+  EXPECT_EQ(VarArrayGet(D.Summary()->GroupSummaryValues(0), {0}).AsDouble(), 0.0);
+}
+
+// A summary whose position and accumulation steps are its own: group
+// records reach both, for float sums, averages and counts too.
+class TOwnStepsSummary : public TcxDataSummary {
+  KORVANE_CLASS(TOwnStepsSummary, TcxDataSummary)
+  using TcxDataSummary::TcxDataSummary;
+  Integer RecordIndexOfPosition(Integer APosition) override {
+    Positions.push_back(APosition);
+    return APosition == Skipped ? -1 : TcxDataSummary::RecordIndexOfPosition(APosition);
+  }
+  void AccumulateValue(TcxDataSummaryItem* AItem, Integer ARecordIndex, Integer& ACount, Variant& AValue) override {
+    ++Accumulated;
+    TcxDataSummary::AccumulateValue(AItem, ARecordIndex, ACount, AValue);
+  }
+  void CalculateGroupSummaries() override {
+    ++GroupCalculations;
+    TcxDataSummary::CalculateGroupSummaries();
+  }
+  std::vector<Integer> Positions;
+  Integer Accumulated = 0, GroupCalculations = 0, Skipped = -1;
+};
+
+class TOwnStepsController : public TTestControlDataController {
+public:
+  TOwnStepsController() : TTestControlDataController({TcxIntegerValueType::StaticClass(), TcxFloatValueType::StaticClass()}) {
+    RecreateSummary();
+  }
+  TClass SummaryClass() const override { return TOwnStepsSummary::StaticClass(); }
+  TOwnStepsSummary* Own() { return static_cast<TOwnStepsSummary*>(Summary()); }
+};
+
+TEST(GroupSummaries, GroupRecordsGoThroughThePositionAndAccumulationSteps) {
+  TOwnStepsController D;
+  D.BeginUpdate();
+  for (double V : {1.0, 2.0, 3.0, 4.0}) D.AddRecord({Variant(Integer(0)), Variant(V)});
+  D.EndUpdate();
+  for (TcxSummaryKind Kind : {skSum, skAverage, skCount})
+    D.Summary()->DefaultGroupSummaryItems()->Add(D.GetItem(1), spGroup, Kind);
+  D.SetItemGroupIndex(0, 0);
+  D.Own()->Positions.clear();
+  D.Own()->Accumulated = D.Own()->GroupCalculations = 0;
+  D.Own()->Skipped = 0;
+  D.Summary()->Calculate();
+  EXPECT_EQ(D.Own()->GroupCalculations, 1);
+  EXPECT_EQ(D.Own()->Positions, (std::vector<Integer>{0, 1, 2, 3}));
+  EXPECT_EQ(D.Own()->Accumulated, 3 * 3);  // the skipped position adds nothing
+  const Variant Values = D.Summary()->GroupSummaryValues(0);
+  EXPECT_DOUBLE_EQ(VarArrayGet(Values, {0}).AsDouble(), 9.0);
+  EXPECT_DOUBLE_EQ(VarArrayGet(Values, {1}).AsDouble(), 3.0);
+  EXPECT_EQ(VarArrayGet(Values, {2}).AsInteger(), 3);
+}
+
+// Group summary items, links and summary groups know their owners.
+TEST_F(SummaryTest, TheCollectionsAnswerTheirOwners) {
+  TcxDataSummaryGroup* Group = S()->SummaryGroups()->Add();
+  EXPECT_EQ(S()->SummaryGroups()->GetOwner(), S());
+  EXPECT_EQ(Group->Links()->GetOwner(), Group);
+  EXPECT_EQ(Group->SummaryItems()->GetOwner(), Group);
+  EXPECT_EQ(S()->DefaultGroupSummaryItems()->GetOwner(), S());
+  EXPECT_EQ(S()->FooterSummaryItems()->GetOwner(), S());
 }
 
 TEST_F(SummaryTest, TextValuesAreShownAsTextAndNeverRaise) {

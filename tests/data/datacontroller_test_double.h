@@ -80,6 +80,14 @@ class TTestControlDataController : public TcxDataController {
     TcxDataController::NotifyControl(AInfo);
   }
 
+  // The plain controller compares values; with ShowsDisplayTextOrder this
+  // double is a view that sorts by the texts it shows where the field asks.
+  bool GetItemSortByDisplayText(Integer AItemIndex) const override {
+    return ShowsDisplayTextOrder && GetItemField(AItemIndex)->SortByDisplayText();
+  }
+  bool IsItemDisplayTextSorted(Integer AItemIndex, bool) const override { return GetItemSortByDisplayText(AItemIndex); }
+  bool ShowsDisplayTextOrder = false;
+
   // The open editor: while an edit is pending its value goes to the record.
   void UpdateControlData() override {
     if (EditorItem >= 0) Provider()->WriteFieldValue(Provider()->EditingRecordIndex(), GetItemField(EditorItem), false, EditorValue);
