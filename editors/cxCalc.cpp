@@ -324,12 +324,12 @@ void TcxCustomCalculator::KeyDown(Word& Key, TShiftState Shift) {
     case 'P': kind = ctrl ? cbMP : cbNone; break;
     default: break;
   }
+  FLastKey = Key;
+  FLastKeyRepeats = IsKeyHeld(Key);
   if (kind == cbNone) return;
+  const Word key = Key;
   Key = 0;
-  if (FKeyButton == kind) return;  // held down: acts once
-  FKeyButton = kind;
-  SetButtonDown(kind, true);
-  ButtonClick(kind);
+  KeyButton(key, FLastKeyRepeats, kind);
 }
 
 void TcxCustomCalculator::KeyPress(Char& Key) {
@@ -353,18 +353,38 @@ void TcxCustomCalculator::KeyPress(Char& Key) {
   }
   if (kind == cbNone) return;
   Key = 0;
-  // A held key repeats its character; only Backspace acts again.
-  if (FKeyButton == kind && kind != cbBack) return;
-  FKeyButton = kind;
-  SetButtonDown(kind, true);
-  ButtonClick(kind);
+  KeyButton(FLastKey, FLastKeyRepeats, kind);
 }
 
 void TcxCustomCalculator::KeyUp(Word& Key, TShiftState Shift) {
   TcxControl::KeyUp(Key, Shift);
-  if (FKeyButton == cbNone) return;
-  SetButtonDown(FKeyButton, false);
-  FKeyButton = cbNone;
+  ReleaseKey(Key);
+}
+
+bool TcxCustomCalculator::IsKeyHeld(Word AKey) const {
+  return std::any_of(FHeldKeys.begin(), FHeldKeys.end(), [AKey](const THeldKey& H) { return H.Key == AKey; });
+}
+
+void TcxCustomCalculator::KeyButton(Word AKey, bool ARepeats, TcxCalcButtonKind AKind) {
+  if (ARepeats && AKind != cbBack) return;  // held down: acts once
+  if (!ARepeats) FHeldKeys.push_back(THeldKey{AKey, AKind});
+  SetButtonDown(AKind, true);
+  ButtonClick(AKind);
+}
+
+void TcxCustomCalculator::ReleaseKey(Word AKey) {
+  const auto held = std::find_if(FHeldKeys.begin(), FHeldKeys.end(), [AKey](const THeldKey& H) { return H.Key == AKey; });
+  if (held == FHeldKeys.end()) return;
+  const TcxCalcButtonKind button = held->Button;
+  FHeldKeys.erase(held);
+  // Another held key may still show the same button ("=" and Enter).
+  const bool shared = std::any_of(FHeldKeys.begin(), FHeldKeys.end(),
+                                  [button](const THeldKey& H) { return H.Button == button; });
+  if (!shared) SetButtonDown(button, false);
+}
+
+void TcxCustomCalculator::ReleaseAllKeys() {
+  while (!FHeldKeys.empty()) ReleaseKey(FHeldKeys.back().Key);
 }
 
 // ---- Mouse ---------------------------------------------------------------------------------
@@ -415,8 +435,7 @@ void TcxCustomCalculator::HandleMouseLeave(TControl* AControl) {
 void TcxCustomCalculator::HandleFocusChange() {
   TcxControl::HandleFocusChange();
   // A key released elsewhere never reaches us: forget it.
-  if (FKeyButton != cbNone) SetButtonDown(FKeyButton, false);
-  FKeyButton = cbNone;
+  ReleaseAllKeys();
   InvalidateButton(cbEqual);
 }
 

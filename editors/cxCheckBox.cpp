@@ -466,6 +466,11 @@ void TcxCustomCheckBox::MouseUp(TMouseButton Button, TShiftState Shift, Integer 
   if (Button == mbLeft && old == cxcdsPressed && FDrawState == cxcdsHot) Toggle();
 }
 
+void TcxCustomCheckBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TcxCustomEdit::MouseMove(Shift, X, Y);
+  SetDrawState(DrawStateAt(Point(X, Y), Shift, false));
+}
+
 void TcxCustomCheckBox::HandleExit() {
   FSpacePressed = false;
   SetDrawState(Enabled() ? cxcdsNormal : cxcdsDisabled);
@@ -476,7 +481,9 @@ void TcxCustomCheckBox::Dispatch(TMessage& Message) {
   TcxCustomEdit::Dispatch(Message);
   switch (Message.Msg) {
     case CM_MOUSEENTER:
-      if (!FSpacePressed && Enabled() && !IsDesigning()) SetDrawState(cxcdsHot);
+      // Coming back with a button held is no press: only a free mouse is hot.
+      if (!FSpacePressed && Enabled() && !IsDesigning())
+        SetDrawState((KeyboardStateToShiftState() & (ssLeft | ssRight | ssMiddle)) ? cxcdsNormal : cxcdsHot);
       break;
     case CM_MOUSELEAVE:
       if (!FSpacePressed && Enabled()) SetDrawState(cxcdsNormal);

@@ -338,6 +338,9 @@ protected:
   void KeyPress(Char& Key) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  // The draw state follows the pointer (pressed only while it stays over
+  // the box).
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void HandleExit() override;
   void Paint() override;
   void Dispatch(TMessage& Message) override;

@@ -387,6 +387,30 @@ TEST(cxBlobEditPopupMemo, OKWritesCancelDoesNotEscIsCancel) {
   }
 }
 
+// Backspace right after Enter takes the whole line break back: nothing of
+// it stays in the text (a stray carriage return would reach the record).
+TEST(cxBlobEditPopupMemo, BackspaceAfterEnterDeletesTheWholeLineBreak) {
+  TBlobFixture f;
+  f.Edit->SetEditValue(Variant(String(u"abc")));
+  f.Open();
+  f.Key(VK_END, tkCtrl);
+  f.Key(VK_RETURN);
+  f.Key(VK_BACK);
+  f.Type(u"Z");
+  EXPECT_EQ(f.Edit->PopupMemo()->Text(), u"abcZ");
+  f.Click(f.Edit->OKButton());
+  EXPECT_EQ(VarToStr(f.Edit->EditValue()), u"abcZ");
+
+  // Twice: the second Backspace takes the "c".
+  f.Open();
+  f.Key(VK_END, tkCtrl);
+  f.Key(VK_RETURN);
+  f.Key(VK_BACK);
+  f.Key(VK_BACK);
+  f.Click(f.Edit->OKButton());
+  EXPECT_EQ(VarToStr(f.Edit->EditValue()), u"abc");
+}
+
 TEST(cxBlobEditPopupMemo, PostsOnLeavingOnlyWhenTheUserChangedTheValue) {
   // Opening and closing unchanged, even with OK-like keys, is no change.
   TBlobFixture f;

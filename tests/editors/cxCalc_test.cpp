@@ -183,6 +183,45 @@ TEST(cxCalculator, HeldKeysActOnceExceptBackspace) {
   EXPECT_FALSE(f.Calc->Button(cbNum7).Down);
 }
 
+// Fast typing overlaps keys: each key holds its own button until its own
+// release, and a repeat of a held key acts only for Backspace.
+TEST(cxCalculator, OverlappingKeysEachHoldTheirOwnButton) {
+  TCalcFixture f;
+  TestKeyPress('5', u"5");
+  TestKeyPress('6', u"6");
+  TestKeyRelease('5', u"5");
+  Application->ProcessMessages();
+  EXPECT_FALSE(f.Calc->Button(cbNum5).Down);
+  EXPECT_TRUE(f.Calc->Button(cbNum6).Down);
+  TestKeyPress('6', u"6");  // the held 6 repeats
+  Application->ProcessMessages();
+  EXPECT_EQ(f.Calc->Display, u"56");
+  EXPECT_TRUE(f.Calc->Button(cbNum6).Down);
+  TestKeyRelease('6', u"6");
+  Application->ProcessMessages();
+  EXPECT_FALSE(f.Calc->Button(cbNum6).Down);
+
+  // Enter and "=" share a button: it stays down until both are up.
+  TestKeyPress(VK_RETURN);
+  TestKeyPress(VK_OEM_PLUS, u"=");
+  TestKeyRelease(VK_RETURN);
+  Application->ProcessMessages();
+  EXPECT_TRUE(f.Calc->Button(cbEqual).Down);
+  TestKeyRelease(VK_OEM_PLUS, u"=");
+  Application->ProcessMessages();
+  EXPECT_FALSE(f.Calc->Button(cbEqual).Down);
+
+  // A key down that names no button releases nothing.
+  TestKeyPress('7', u"7");
+  TestKeyPress(VK_SHIFT);
+  TestKeyRelease(VK_SHIFT);
+  Application->ProcessMessages();
+  EXPECT_TRUE(f.Calc->Button(cbNum7).Down);
+  TestKeyRelease('7', u"7");
+  Application->ProcessMessages();
+  EXPECT_FALSE(f.Calc->Button(cbNum7).Down);
+}
+
 TEST(cxCalculator, MouseActsOnReleaseOverTheSameButton) {
   TCalcFixture f;
   auto centre = [&](TcxCalcButtonKind K) { return Centre(f.Calc->Button(K).BtnRect); };

@@ -11,6 +11,7 @@
 #include "foundation/cxUltraFlatPainters.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/messages.h"
+#include "platform/gui/testinput.h"
 #include "platform/rtl/encoding.h"
 #include "tests/platform/gui/guitestutil.h"
 
@@ -165,6 +166,37 @@ TEST_F(cxCheckBox, SpaceAndMouseToggle) {
   box.Perform(WM_LBUTTONUP, 0, MousePos(5, 5));
   EXPECT_EQ(box.State(), cbsUnchecked);
   EXPECT_EQ(clicks.Count, 2);
+}
+
+// The draw state follows the mouse while the left button is held: dragged
+// off the box it shows normal, and a release there, or after coming back,
+// does not toggle; a plain click still does.
+TEST_F(cxCheckBox, DraggingOffThePressedBoxCancelsTheToggle) {
+  TTestForm window(240, 80);
+  auto* box = window.Place<TcxCheckBox>(10, 10, 120, 21);
+  TClickCounter clicks(*box);
+  window.ShowForm(box);
+  const HWND wnd = box->Handle();
+  TestMousePress(wnd, TPoint{5, 5});
+  EXPECT_EQ(box->DrawState(), cxcdsPressed);
+  TestMouseMove(wnd, TPoint{200, 5});
+  EXPECT_EQ(box->DrawState(), cxcdsNormal);
+  TestMouseRelease(wnd, TPoint{200, 5});
+  EXPECT_EQ(box->State(), cbsUnchecked);
+
+  TestMousePress(wnd, TPoint{5, 5});
+  TestMouseMove(wnd, TPoint{200, 5});
+  TestMouseMove(wnd, TPoint{6, 5});
+  EXPECT_EQ(box->DrawState(), cxcdsNormal);
+  TestMouseRelease(wnd, TPoint{6, 5});
+  EXPECT_EQ(box->State(), cbsUnchecked);
+  EXPECT_EQ(clicks.Count, 0);
+
+  TestMouseMove(wnd, TPoint{5, 5});
+  EXPECT_EQ(box->DrawState(), cxcdsHot);
+  TestClick(wnd, TPoint{5, 5});
+  EXPECT_EQ(box->State(), cbsChecked);
+  EXPECT_EQ(clicks.Count, 1);
 }
 
 TEST_F(cxCheckBox, ValueSettingAndClearing) {
