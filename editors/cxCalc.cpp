@@ -243,14 +243,16 @@ void TcxCustomCalculator::PerformOperator(TcxCalcButtonKind AKind) {
       else if (FOperator == cbSub || FOperator == cbAdd)
         x = FOperand * x / 100;
     }
+    // An error (division by zero, overflow) still takes this button as the
+    // pending operator and still reports the result below.
     if (IsArithmetic(FOperator)) {
-      if (FOperator == cbDiv && x == 0) return SetError();
-      const long double result = FOperator == cbDiv   ? FOperand / x
-                                 : FOperator == cbMul ? FOperand * x
-                                 : FOperator == cbSub ? FOperand - x
-                                                      : FOperand + x;
-      SetDisplayValue(result);
-      if (FStatus == csError) return;
+      if (FOperator == cbDiv && x == 0)
+        SetError();
+      else
+        SetDisplayValue(FOperator == cbDiv   ? FOperand / x
+                        : FOperator == cbMul ? FOperand * x
+                        : FOperator == cbSub ? FOperand - x
+                                             : FOperand + x);
     }
   }
   FOperator = AKind;
@@ -627,7 +629,11 @@ void TcxCustomCalcEditProperties::SetPrecision(Integer Value) {
 }
 
 bool TcxCustomCalcEditProperties::ReadNumber(const String& AText, double& ANumber) const {
-  const String text = FScientificFormat ? AText : WithoutChar(AText, Locale().ThousandSeparator);
+  return ReadNumber(AText, ANumber, UsesThousandSeparators());
+}
+
+bool TcxCustomCalcEditProperties::ReadNumber(const String& AText, double& ANumber, bool AStripSeparators) const {
+  const String text = AStripSeparators ? WithoutChar(AText, Locale().ThousandSeparator) : AText;
   double number = 0;
   if (!TryStrToFloat(Trim(text), number, Locale()) || !std::isfinite(number)) return false;
   const double magnitude = std::fabs(number);
@@ -643,7 +649,8 @@ bool TcxCustomCalcEditProperties::IsCharAcceptable(const String& AText, Integer 
   if (!allowed) return false;
   const String text = AText.substr(0, ASelStart) + String(1, AChar) + AText.substr(ASelStart + ASelLength);
   double number = 0;
-  return text == u"-" || ReadNumber(text, number);
+  // A typed character is judged without the separators whatever the setting.
+  return text == u"-" || ReadNumber(text, number, !FScientificFormat);
 }
 
 Variant TcxCustomCalcEditProperties::DisplayToEditValue(const String& AText) const {
@@ -703,6 +710,7 @@ TcxCustomCalcEdit::TcxCustomCalcEdit(TComponent* AOwner, bool AIsInplace) : TcxC
   FCalculator->SetAutoFontSize(false);
   FCalculator->SetParent(PopupWindow());
   FCalculator->OnHidePopup = TNotifyEvent(this, &TcxCustomCalcEdit::CalculatorHide);
+  static_cast<TcxCustomPopupEditProperties*>(Properties())->SetPopupControl(FCalculator);
   SetEditValue(Variant(0.0));
 }
 

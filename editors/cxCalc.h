@@ -263,9 +263,11 @@ class TcxCustomCalcEditProperties : public TcxCustomPopupEditProperties {
 
   bool IsNumeric() const override { return true; }
   bool UsesThousandSeparators() const override { return FUseThousandSeparator && !FScientificFormat; }
-  // The number of a text (without thousand separators unless scientific);
-  // false for anything else and for a magnitude outside the double range.
+  // The number of a text (thousand separators removed only with
+  // UseThousandSeparator and not scientific); false for anything else and
+  // for a magnitude outside the double range.
   bool ReadNumber(const String& AText, double& ANumber) const;
+  bool ReadNumber(const String& AText, double& ANumber, bool AStripSeparators) const;
   // Whether AChar may replace the selection of AText.
   bool IsCharAcceptable(const String& AText, Integer ASelStart, Integer ASelLength, Char AChar) const;
   // An empty text is null, a number its value; anything else is null.

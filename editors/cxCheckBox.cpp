@@ -63,15 +63,16 @@ bool cxIsCheckBoxThemed(TcxLookAndFeel* ALookAndFeel) {
 }
 
 TcxCheckBoxLayout cxCalcCheckBoxLayout(const TRect& ABounds, const TSize& AGlyphSize, TAlignment AAlignment,
-                                       bool AIsInplace, bool ANative, bool AEnabled) {
+                                       bool AIsInplace, bool ANative, bool AEnabled, bool AAlignsInPlace,
+                                       bool AKeepsLevel) {
   TcxCheckBoxLayout l;
-  l.Alignment = AIsInplace ? taCenter : AAlignment;
+  l.Alignment = AIsInplace && !AAlignsInPlace ? taCenter : AAlignment;
   TRect& t = l.TextRect;
   TRect& b = l.CheckBoxRect;
   t = ABounds;
   if (!AIsInplace) {
     InflateRect(t, -StandAloneInset, -StandAloneInset);
-    OffsetRect(t, 0, -1);
+    if (!AKeepsLevel) OffsetRect(t, 0, -1);
   } else if (l.Alignment == taLeftJustify) {
     t.Right -= 2;
   } else if (l.Alignment == taRightJustify) {
@@ -503,8 +504,10 @@ bool TcxCustomCheckBox::IsCheckBoxThemed() {
 TSize TcxCustomCheckBox::GlyphSize() { return ActiveProperties()->CheckBoxGlyphSize(IsCheckBoxThemed()); }
 
 TcxCheckBoxLayout TcxCustomCheckBox::Layout() {
-  return cxCalcCheckBoxLayout(ClientRect(), GlyphSize(), ActiveProperties()->CheckBoxAlignment(), IsInplace(),
-                              IsCheckBoxThemed(), Enabled());
+  TcxCustomCheckBoxProperties* properties = ActiveProperties();
+  return cxCalcCheckBoxLayout(ClientRect(), GlyphSize(), properties->CheckBoxAlignment(), IsInplace(),
+                              IsCheckBoxThemed(), Enabled(), properties->AlignsCheckBoxInPlace(),
+                              properties->KeepsCheckBoxLevel());
 }
 
 TcxEditSizeRequest TcxCustomCheckBox::GetSizeRequest() {
@@ -569,7 +572,8 @@ void TcxCustomCheckBoxViewData::ComputeViewInfo(TcxCanvas* ACanvas, const TRect&
   auto* edit = dynamic_cast<TcxCustomCheckBox*>(Edit);
   const TcxCheckBoxLayout layout =
       cxCalcCheckBoxLayout(ABounds, properties->CheckBoxGlyphSize(NativeStyle, ACanvas),
-                           properties->CheckBoxAlignment(), IsInplace(), NativeStyle, Enabled);
+                           properties->CheckBoxAlignment(), IsInplace(), NativeStyle, Enabled,
+                           properties->AlignsCheckBoxInPlace(), properties->KeepsCheckBoxLevel());
   info->Alignment = layout.Alignment;
   info->CheckBoxRect = layout.CheckBoxRect;
   info->TextRect = layout.TextRect;

@@ -64,9 +64,12 @@ struct TcxCheckBoxLayout {
   TRect TextRect{};
 };
 // The box and caption rectangles for the bounds, the box image size and
-// the alignment (in place the box is always centred).
+// the alignment: in place the box is centred unless AAlignsInPlace (the
+// properties' AlignsCheckBoxInPlace); a stand-alone caption is raised by one
+// pixel unless AKeepsLevel (KeepsCheckBoxLevel).
 TcxCheckBoxLayout cxCalcCheckBoxLayout(const TRect& ABounds, const TSize& AGlyphSize, TAlignment AAlignment,
-                                       bool AIsInplace, bool ANative, bool AEnabled);
+                                       bool AIsInplace, bool ANative, bool AEnabled, bool AAlignsInPlace = false,
+                                       bool AKeepsLevel = false);
 
 // A check box is drawn through the theme (the check-box part of the buttons'
 // theme class) when its look-and-feel asks for the native style and that

@@ -274,6 +274,32 @@ TEST_F(cxCheckBox, Layout) {
   const TcxCheckBoxLayout tight = cxCalcCheckBoxLayout(Rect(0, 0, 10, 21), TSize{13, 13}, taLeftJustify, false,
                                                        false, true);
   EXPECT_TRUE(IsRectEmpty(tight.TextRect));
+
+  // A kind whose properties align the box in place and keep it level.
+  struct TAlignedProperties : TcxCheckBoxProperties {
+    using TcxCheckBoxProperties::TcxCheckBoxProperties;
+    bool AlignsCheckBoxInPlace() const override { return true; }
+    bool KeepsCheckBoxLevel() const override { return true; }
+  };
+  TAlignedProperties aligned(nullptr);
+  TcxEditStyle style(nullptr, false);
+  TBitmap target(100, 21, pf32bit);
+  TcxCanvas canvas(target.Canvas());
+  for (bool inplace : {true, false}) {
+    TcxCustomCheckBoxViewData data(&aligned, &style, inplace);
+    TcxCustomCheckBoxViewInfo info;
+    data.ComputeViewInfo(&canvas, bounds, TPoint{-1, -1}, cxmbNone, 0, &info, false);
+    const TSize glyph{info.CheckBoxRect.Right - info.CheckBoxRect.Left, info.CheckBoxRect.Bottom - info.CheckBoxRect.Top};
+    const TcxCheckBoxLayout l = cxCalcCheckBoxLayout(bounds, glyph, taLeftJustify, inplace, false, true, true, true);
+    EXPECT_EQ(info.Alignment, taLeftJustify) << inplace;
+    EXPECT_EQ(info.CheckBoxRect, l.CheckBoxRect) << inplace;
+    EXPECT_EQ(info.TextRect, l.TextRect) << inplace;
+  }
+  const TcxCheckBoxLayout inplaceLeft =
+      cxCalcCheckBoxLayout(bounds, TSize{13, 13}, taLeftJustify, true, false, true, true, false);
+  EXPECT_EQ(inplaceLeft.CheckBoxRect, Rect(0, 4, 13, 17));
+  const TcxCheckBoxLayout level = cxCalcCheckBoxLayout(bounds, TSize{13, 13}, taLeftJustify, false, false, true, false, true);
+  EXPECT_EQ(level.TextRect, Rect(18, 2, 98, 19));
 }
 
 TEST_F(cxCheckBox, Registration) {
