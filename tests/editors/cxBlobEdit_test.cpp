@@ -234,12 +234,16 @@ TEST(cxBlobEditProperties, ValuesCompareEqualOnlyAsTextMemos) {
   TBlobDataProvider provider;
   properties.SetBlobEditKind(bekMemo);
   EXPECT_TRUE(properties.IsEditValueText());
+  EXPECT_EQ(properties.GetValueKind(false), cxEditValueKindText);
   properties.SetDefaultValuesProvider(&provider);
   EXPECT_FALSE(properties.IsEditValueText());
+  EXPECT_EQ(properties.GetValueKind(false), cxEditValueKindValue);
   provider.IsBlob = false;
   EXPECT_TRUE(properties.IsEditValueText());
+  EXPECT_EQ(properties.GetValueKind(false), cxEditValueKindText);
   properties.SetBlobEditKind(bekPict);
   EXPECT_FALSE(properties.IsEditValueText());
+  EXPECT_EQ(properties.GetValueKind(false), cxEditValueKindValue);
   properties.SetDefaultValuesProvider(nullptr);
 }
 
@@ -497,6 +501,11 @@ TEST(cxBlobEditPopupMemo, SettingsReachTheMemoAndButtonsSitInThePanel) {
   EXPECT_EQ(mp->ScrollBars(), ssBoth);
   EXPECT_EQ(mp->ImeMode(), 5);
   EXPECT_EQ(mp->ImeName(), u"拼音");
+  // Changed while open: the memo follows.
+  f.Properties()->SetImeMode(3);
+  f.Properties()->SetImeName(u"五笔");
+  EXPECT_EQ(mp->ImeMode(), 3);
+  EXPECT_EQ(mp->ImeName(), u"五笔");
 
   // Cancel at the right, OK a third of the button height left of it, both
   // inside the panel below the memo and clear of the grip.
