@@ -234,6 +234,10 @@ bool TcxCustomBlobEditProperties::AreEditValuesEqual(const Variant& A, const Var
   return VarIsStr(A) && VarIsStr(B) && VarToStr(A) == VarToStr(B);
 }
 
+Integer TcxCustomBlobEditProperties::GetValueKind(bool) const {
+  return IsEditValueText() ? cxEditValueKindText : cxEditValueKindValue;
+}
+
 bool TcxCustomBlobEditProperties::IsEditValueText() const {
   if (BlobEditKind() != bekMemo) return false;
   IcxEditDefaultValuesProvider* provider = DefaultValuesProvider();
@@ -732,8 +736,14 @@ void TcxCustomBlobEdit::AcceptPopupValue() {
 
 void TcxCustomBlobEdit::PropertiesChanged(TObject* Sender) {
   TcxCustomPopupEdit::PropertiesChanged(Sender);
-  if (TcxPopupImage* image = PopupImage(); image && HasOpenPopup())
-    image->ImageProperties()->SetGraphicClass(ActiveBlobProperties()->PictureGraphicClass());
+  if (!HasOpenPopup()) return;
+  TcxCustomBlobEditProperties* p = ActiveBlobProperties();
+  if (TcxPopupImage* image = PopupImage()) image->ImageProperties()->SetGraphicClass(p->PictureGraphicClass());
+  if (TcxPopupMemo* memo = PopupMemo()) {
+    auto* mp = static_cast<TcxCustomMemoProperties*>(memo->Properties());
+    mp->SetImeMode(p->ImeMode());
+    mp->SetImeName(p->ImeName());
+  }
 }
 
 void TcxCustomBlobEdit::ContainerStyleChanged() {

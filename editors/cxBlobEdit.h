@@ -131,6 +131,8 @@ class TcxCustomBlobEditProperties : public TcxCustomPopupEditProperties {
   // Plain text is edited only by a memo over no data or over a field that
   // is no blob.
   bool IsEditValueText() const;
+  // Text (cxEditValueKindText) exactly when IsEditValueText.
+  Integer GetValueKind(bool AIsEditing) const override;
 
   TcxCustomEditViewDataClass GetViewDataClass() const override;
   TcxCustomEditViewInfoClass GetViewInfoClass() const override;

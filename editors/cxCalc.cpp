@@ -243,14 +243,16 @@ void TcxCustomCalculator::PerformOperator(TcxCalcButtonKind AKind) {
       else if (FOperator == cbSub || FOperator == cbAdd)
         x = FOperand * x / 100;
     }
+    // An error (division by zero, overflow) still takes this button as the
+    // pending operator and still reports the result below.
     if (IsArithmetic(FOperator)) {
-      if (FOperator == cbDiv && x == 0) return SetError();
-      const long double result = FOperator == cbDiv   ? FOperand / x
-                                 : FOperator == cbMul ? FOperand * x
-                                 : FOperator == cbSub ? FOperand - x
-                                                      : FOperand + x;
-      SetDisplayValue(result);
-      if (FStatus == csError) return;
+      if (FOperator == cbDiv && x == 0)
+        SetError();
+      else
+        SetDisplayValue(FOperator == cbDiv   ? FOperand / x
+                        : FOperator == cbMul ? FOperand * x
+                        : FOperator == cbSub ? FOperand - x
+                                             : FOperand + x);
     }
   }
   FOperator = AKind;
@@ -324,12 +326,12 @@ void TcxCustomCalculator::KeyDown(Word& Key, TShiftState Shift) {
     case 'P': kind = ctrl ? cbMP : cbNone; break;
     default: break;
   }
+  FLastKey = Key;
+  FLastKeyRepeats = IsKeyHeld(Key);
   if (kind == cbNone) return;
+  const Word key = Key;
   Key = 0;
-  if (FKeyButton == kind) return;  // held down: acts once
-  FKeyButton = kind;
-  SetButtonDown(kind, true);
-  ButtonClick(kind);
+  KeyButton(key, FLastKeyRepeats, kind);
 }
 
 void TcxCustomCalculator::KeyPress(Char& Key) {
@@ -353,18 +355,38 @@ void TcxCustomCalculator::KeyPress(Char& Key) {
   }
   if (kind == cbNone) return;
   Key = 0;
-  // A held key repeats its character; only Backspace acts again.
-  if (FKeyButton == kind && kind != cbBack) return;
-  FKeyButton = kind;
-  SetButtonDown(kind, true);
-  ButtonClick(kind);
+  KeyButton(FLastKey, FLastKeyRepeats, kind);
 }
 
 void TcxCustomCalculator::KeyUp(Word& Key, TShiftState Shift) {
   TcxControl::KeyUp(Key, Shift);
-  if (FKeyButton == cbNone) return;
-  SetButtonDown(FKeyButton, false);
-  FKeyButton = cbNone;
+  ReleaseKey(Key);
+}
+
+bool TcxCustomCalculator::IsKeyHeld(Word AKey) const {
+  return std::any_of(FHeldKeys.begin(), FHeldKeys.end(), [AKey](const THeldKey& H) { return H.Key == AKey; });
+}
+
+void TcxCustomCalculator::KeyButton(Word AKey, bool ARepeats, TcxCalcButtonKind AKind) {
+  if (ARepeats && AKind != cbBack) return;  // held down: acts once
+  if (!ARepeats) FHeldKeys.push_back(THeldKey{AKey, AKind});
+  SetButtonDown(AKind, true);
+  ButtonClick(AKind);
+}
+
+void TcxCustomCalculator::ReleaseKey(Word AKey) {
+  const auto held = std::find_if(FHeldKeys.begin(), FHeldKeys.end(), [AKey](const THeldKey& H) { return H.Key == AKey; });
+  if (held == FHeldKeys.end()) return;
+  const TcxCalcButtonKind button = held->Button;
+  FHeldKeys.erase(held);
+  // Another held key may still show the same button ("=" and Enter).
+  const bool shared = std::any_of(FHeldKeys.begin(), FHeldKeys.end(),
+                                  [button](const THeldKey& H) { return H.Button == button; });
+  if (!shared) SetButtonDown(button, false);
+}
+
+void TcxCustomCalculator::ReleaseAllKeys() {
+  while (!FHeldKeys.empty()) ReleaseKey(FHeldKeys.back().Key);
 }
 
 // ---- Mouse ---------------------------------------------------------------------------------
@@ -415,8 +437,7 @@ void TcxCustomCalculator::HandleMouseLeave(TControl* AControl) {
 void TcxCustomCalculator::HandleFocusChange() {
   TcxControl::HandleFocusChange();
   // A key released elsewhere never reaches us: forget it.
-  if (FKeyButton != cbNone) SetButtonDown(FKeyButton, false);
-  FKeyButton = cbNone;
+  ReleaseAllKeys();
   InvalidateButton(cbEqual);
 }
 
@@ -610,7 +631,11 @@ void TcxCustomCalcEditProperties::SetPrecision(Integer Value) {
 }
 
 bool TcxCustomCalcEditProperties::ReadNumber(const String& AText, double& ANumber) const {
-  const String text = FScientificFormat ? AText : WithoutChar(AText, Locale().ThousandSeparator);
+  return ReadNumber(AText, ANumber, UsesThousandSeparators());
+}
+
+bool TcxCustomCalcEditProperties::ReadNumber(const String& AText, double& ANumber, bool AStripSeparators) const {
+  const String text = AStripSeparators ? WithoutChar(AText, Locale().ThousandSeparator) : AText;
   double number = 0;
   if (!TryStrToFloat(Trim(text), number, Locale()) || !std::isfinite(number)) return false;
   const double magnitude = std::fabs(number);
@@ -626,7 +651,8 @@ bool TcxCustomCalcEditProperties::IsCharAcceptable(const String& AText, Integer 
   if (!allowed) return false;
   const String text = AText.substr(0, ASelStart) + String(1, AChar) + AText.substr(ASelStart + ASelLength);
   double number = 0;
-  return text == u"-" || ReadNumber(text, number);
+  // A typed character is judged without the separators whatever the setting.
+  return text == u"-" || ReadNumber(text, number, !FScientificFormat);
 }
 
 Variant TcxCustomCalcEditProperties::DisplayToEditValue(const String& AText) const {
@@ -686,6 +712,7 @@ TcxCustomCalcEdit::TcxCustomCalcEdit(TComponent* AOwner, bool AIsInplace) : TcxC
   FCalculator->SetAutoFontSize(false);
   FCalculator->SetParent(PopupWindow());
   FCalculator->OnHidePopup = TNotifyEvent(this, &TcxCustomCalcEdit::CalculatorHide);
+  static_cast<TcxCustomPopupEditProperties*>(Properties())->SetPopupControl(FCalculator);
   SetEditValue(Variant(0.0));
 }
 

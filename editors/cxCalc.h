@@ -29,6 +29,7 @@
 // number from the clipboard.
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "editors/cxDropDownEdit.h"
 #include "editors/cxEditRepository.h"
@@ -152,6 +153,12 @@ private:
   void PerformEntry(TcxCalcButtonKind AKind);
   void UpdateMemoryButtons();
   void SetButtonDown(TcxCalcButtonKind AKind, bool ADown);
+  // A key acting for AKind: held (button shown pressed) until its release;
+  // a repeat of a held key acts again only for Backspace.
+  void KeyButton(Word AKey, bool ARepeats, TcxCalcButtonKind AKind);
+  void ReleaseKey(Word AKey);
+  void ReleaseAllKeys();
+  bool IsKeyHeld(Word AKey) const;
   void InvalidateButton(TcxCalcButtonKind AKind);
   TcxButtonState ButtonState(TcxCalcButtonKind AKind);
   Integer MaxDisplayLength() const { return std::max(2, FPrecision); }
@@ -168,7 +175,15 @@ private:
   TcxCalcButtonKind FPressedButton = cbNone;  // shown pressed (mouse over the down button)
   TcxCalcButtonKind FDownButton = cbNone;     // the left button went down on it
   TcxCalcButtonKind FHotButton = cbNone;
-  TcxCalcButtonKind FKeyButton = cbNone;  // held by a key until its release
+  // The keys held down, each with the button it shows pressed until its
+  // release; several overlap in fast typing.
+  struct THeldKey {
+    Word Key;
+    TcxCalcButtonKind Button;
+  };
+  std::vector<THeldKey> FHeldKeys;
+  Word FLastKey = 0;            // the key whose character comes next
+  bool FLastKeyRepeats = false;  // that key was already held (auto-repeat)
   // Metrics.
   Integer FFontSize = cxCalcDesignFontSize;
   Integer FBtnWidth = cxCalcDesignButtonWidth;
@@ -248,9 +263,11 @@ class TcxCustomCalcEditProperties : public TcxCustomPopupEditProperties {
 
   bool IsNumeric() const override { return true; }
   bool UsesThousandSeparators() const override { return FUseThousandSeparator && !FScientificFormat; }
-  // The number of a text (without thousand separators unless scientific);
-  // false for anything else and for a magnitude outside the double range.
+  // The number of a text (thousand separators removed only with
+  // UseThousandSeparator and not scientific); false for anything else and
+  // for a magnitude outside the double range.
   bool ReadNumber(const String& AText, double& ANumber) const;
+  bool ReadNumber(const String& AText, double& ANumber, bool AStripSeparators) const;
   // Whether AChar may replace the selection of AText.
   bool IsCharAcceptable(const String& AText, Integer ASelStart, Integer ASelLength, Char AChar) const;
   // An empty text is null, a number its value; anything else is null.

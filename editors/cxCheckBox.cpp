@@ -63,15 +63,16 @@ bool cxIsCheckBoxThemed(TcxLookAndFeel* ALookAndFeel) {
 }
 
 TcxCheckBoxLayout cxCalcCheckBoxLayout(const TRect& ABounds, const TSize& AGlyphSize, TAlignment AAlignment,
-                                       bool AIsInplace, bool ANative, bool AEnabled) {
+                                       bool AIsInplace, bool ANative, bool AEnabled, bool AAlignsInPlace,
+                                       bool AKeepsLevel) {
   TcxCheckBoxLayout l;
-  l.Alignment = AIsInplace ? taCenter : AAlignment;
+  l.Alignment = AIsInplace && !AAlignsInPlace ? taCenter : AAlignment;
   TRect& t = l.TextRect;
   TRect& b = l.CheckBoxRect;
   t = ABounds;
   if (!AIsInplace) {
     InflateRect(t, -StandAloneInset, -StandAloneInset);
-    OffsetRect(t, 0, -1);
+    if (!AKeepsLevel) OffsetRect(t, 0, -1);
   } else if (l.Alignment == taLeftJustify) {
     t.Right -= 2;
   } else if (l.Alignment == taRightJustify) {
@@ -475,6 +476,11 @@ void TcxCustomCheckBox::MouseUp(TMouseButton Button, TShiftState Shift, Integer 
   if (Button == mbLeft && old == cxcdsPressed && FDrawState == cxcdsHot) Toggle();
 }
 
+void TcxCustomCheckBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TcxCustomEdit::MouseMove(Shift, X, Y);
+  SetDrawState(DrawStateAt(Point(X, Y), Shift, false));
+}
+
 void TcxCustomCheckBox::HandleExit() {
   FSpacePressed = false;
   SetDrawState(Enabled() ? cxcdsNormal : cxcdsDisabled);
@@ -485,7 +491,9 @@ void TcxCustomCheckBox::Dispatch(TMessage& Message) {
   TcxCustomEdit::Dispatch(Message);
   switch (Message.Msg) {
     case CM_MOUSEENTER:
-      if (!FSpacePressed && Enabled() && !IsDesigning()) SetDrawState(cxcdsHot);
+      // Coming back with a button held is no press: only a free mouse is hot.
+      if (!FSpacePressed && Enabled() && !IsDesigning())
+        SetDrawState((KeyboardStateToShiftState() & (ssLeft | ssRight | ssMiddle)) ? cxcdsNormal : cxcdsHot);
       break;
     case CM_MOUSELEAVE:
       if (!FSpacePressed && Enabled()) SetDrawState(cxcdsNormal);
@@ -505,8 +513,10 @@ bool TcxCustomCheckBox::IsCheckBoxThemed() {
 TSize TcxCustomCheckBox::GlyphSize() { return ActiveProperties()->CheckBoxGlyphSize(IsCheckBoxThemed()); }
 
 TcxCheckBoxLayout TcxCustomCheckBox::Layout() {
-  return cxCalcCheckBoxLayout(ClientRect(), GlyphSize(), ActiveProperties()->CheckBoxAlignment(), IsInplace(),
-                              IsCheckBoxThemed(), Enabled());
+  TcxCustomCheckBoxProperties* properties = ActiveProperties();
+  return cxCalcCheckBoxLayout(ClientRect(), GlyphSize(), properties->CheckBoxAlignment(), IsInplace(),
+                              IsCheckBoxThemed(), Enabled(), properties->AlignsCheckBoxInPlace(),
+                              properties->KeepsCheckBoxLevel());
 }
 
 TcxEditSizeRequest TcxCustomCheckBox::GetSizeRequest() {
@@ -571,7 +581,8 @@ void TcxCustomCheckBoxViewData::ComputeViewInfo(TcxCanvas* ACanvas, const TRect&
   auto* edit = dynamic_cast<TcxCustomCheckBox*>(Edit);
   const TcxCheckBoxLayout layout =
       cxCalcCheckBoxLayout(ABounds, properties->CheckBoxGlyphSize(NativeStyle, ACanvas),
-                           properties->CheckBoxAlignment(), IsInplace(), NativeStyle, Enabled);
+                           properties->CheckBoxAlignment(), IsInplace(), NativeStyle, Enabled,
+                           properties->AlignsCheckBoxInPlace(), properties->KeepsCheckBoxLevel());
   info->Alignment = layout.Alignment;
   info->CheckBoxRect = layout.CheckBoxRect;
   info->TextRect = layout.TextRect;

@@ -64,9 +64,12 @@ struct TcxCheckBoxLayout {
   TRect TextRect{};
 };
 // The box and caption rectangles for the bounds, the box image size and
-// the alignment (in place the box is always centred).
+// the alignment: in place the box is centred unless AAlignsInPlace (the
+// properties' AlignsCheckBoxInPlace); a stand-alone caption is raised by one
+// pixel unless AKeepsLevel (KeepsCheckBoxLevel).
 TcxCheckBoxLayout cxCalcCheckBoxLayout(const TRect& ABounds, const TSize& AGlyphSize, TAlignment AAlignment,
-                                       bool AIsInplace, bool ANative, bool AEnabled);
+                                       bool AIsInplace, bool ANative, bool AEnabled, bool AAlignsInPlace = false,
+                                       bool AKeepsLevel = false);
 
 // A check box is drawn through the theme (the check-box part of the buttons'
 // theme class) when its look-and-feel asks for the native style and that
@@ -338,6 +341,9 @@ protected:
   void KeyPress(Char& Key) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  // The draw state follows the pointer (pressed only while it stays over
+  // the box).
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void HandleExit() override;
   void Paint() override;
   void Dispatch(TMessage& Message) override;

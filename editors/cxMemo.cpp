@@ -149,6 +149,20 @@ void TcxMemoModel::KeyDown(Word& Key, TShiftState Shift) {
   TcxTextEditModel::KeyDown(Key, Shift);
 }
 
+void TcxMemoModel::KeyPress(Char& Key) {
+  constexpr Char kBackspace = 8;
+  if (Key == kBackspace) SelectLineBreakBefore();
+  TcxTextEditModel::KeyPress(Key);
+}
+
+void TcxMemoModel::SelectLineBreakBefore() {
+  if (SelLength() > 0) return;
+  const String& text = Text();
+  const Integer at = SelStart() - 2;
+  if (at < 0 || at + 1 >= Length() || text[at] != u'\r' || text[at + 1] != u'\n') return;
+  SetSelection(at, 2);
+}
+
 // ---------------------------------------------------------------------------
 // The memo control
 

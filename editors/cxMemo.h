@@ -97,6 +97,14 @@ public:
   // Types text the keyboard makes (a line break, a tab) with the usual
   // checks; false when refused.
   bool TypeText(const String& AText) { return InsertChecked(AText); }
+
+  // Backspace after a CR LF line break takes the break whole: no lone
+  // carriage return stays behind.
+  void KeyPress(Char& Key) override;
+
+private:
+  // Selects the CR LF pair before the caret when nothing is selected.
+  void SelectLineBreakBefore();
 };
 
 class TcxCustomMemo;

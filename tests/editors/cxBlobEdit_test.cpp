@@ -234,12 +234,16 @@ TEST(cxBlobEditProperties, ValuesCompareEqualOnlyAsTextMemos) {
   TBlobDataProvider provider;
   properties.SetBlobEditKind(bekMemo);
   EXPECT_TRUE(properties.IsEditValueText());
+  EXPECT_EQ(properties.GetValueKind(false), cxEditValueKindText);
   properties.SetDefaultValuesProvider(&provider);
   EXPECT_FALSE(properties.IsEditValueText());
+  EXPECT_EQ(properties.GetValueKind(false), cxEditValueKindValue);
   provider.IsBlob = false;
   EXPECT_TRUE(properties.IsEditValueText());
+  EXPECT_EQ(properties.GetValueKind(false), cxEditValueKindText);
   properties.SetBlobEditKind(bekPict);
   EXPECT_FALSE(properties.IsEditValueText());
+  EXPECT_EQ(properties.GetValueKind(false), cxEditValueKindValue);
   properties.SetDefaultValuesProvider(nullptr);
 }
 
@@ -387,6 +391,30 @@ TEST(cxBlobEditPopupMemo, OKWritesCancelDoesNotEscIsCancel) {
   }
 }
 
+// Backspace right after Enter takes the whole line break back: nothing of
+// it stays in the text (a stray carriage return would reach the record).
+TEST(cxBlobEditPopupMemo, BackspaceAfterEnterDeletesTheWholeLineBreak) {
+  TBlobFixture f;
+  f.Edit->SetEditValue(Variant(String(u"abc")));
+  f.Open();
+  f.Key(VK_END, tkCtrl);
+  f.Key(VK_RETURN);
+  f.Key(VK_BACK);
+  f.Type(u"Z");
+  EXPECT_EQ(f.Edit->PopupMemo()->Text(), u"abcZ");
+  f.Click(f.Edit->OKButton());
+  EXPECT_EQ(VarToStr(f.Edit->EditValue()), u"abcZ");
+
+  // Twice: the second Backspace takes the "c".
+  f.Open();
+  f.Key(VK_END, tkCtrl);
+  f.Key(VK_RETURN);
+  f.Key(VK_BACK);
+  f.Key(VK_BACK);
+  f.Click(f.Edit->OKButton());
+  EXPECT_EQ(VarToStr(f.Edit->EditValue()), u"abc");
+}
+
 TEST(cxBlobEditPopupMemo, PostsOnLeavingOnlyWhenTheUserChangedTheValue) {
   // Opening and closing unchanged, even with OK-like keys, is no change.
   TBlobFixture f;
@@ -473,6 +501,11 @@ TEST(cxBlobEditPopupMemo, SettingsReachTheMemoAndButtonsSitInThePanel) {
   EXPECT_EQ(mp->ScrollBars(), ssBoth);
   EXPECT_EQ(mp->ImeMode(), 5);
   EXPECT_EQ(mp->ImeName(), u"拼音");
+  // Changed while open: the memo follows.
+  f.Properties()->SetImeMode(3);
+  f.Properties()->SetImeName(u"五笔");
+  EXPECT_EQ(mp->ImeMode(), 3);
+  EXPECT_EQ(mp->ImeName(), u"五笔");
 
   // Cancel at the right, OK a third of the button height left of it, both
   // inside the panel below the memo and clear of the grip.

@@ -118,6 +118,11 @@ TEST(cxCalcEdit, TextsAndValues) {
   EXPECT_TRUE(VarIsNull(p.DisplayToEditValue(u"abc")));
   EXPECT_TRUE(VarIsNull(p.DisplayToEditValue(u"Error")));
   EXPECT_TRUE(VarIsNull(p.DisplayToEditValue(u"1e999")));  // beyond the double range
+  // Thousand separators are taken out only with UseThousandSeparator.
+  EXPECT_TRUE(VarIsNull(p.DisplayToEditValue(u"1,234")));
+  p.SetUseThousandSeparator(true);
+  EXPECT_EQ(p.DisplayToEditValue(u"1,234").AsDouble(), 1234);
+  p.SetUseThousandSeparator(false);
 
   Variant v = Variant(String(u"12.5"));
   EXPECT_TRUE(p.AcceptsEditValue(v, false));
@@ -183,6 +188,7 @@ struct TCalcEditFixture : TTestForm {
 TEST(cxCalcEdit, ThePopupCalculatorWritesTheEditorsText) {
   TCalcEditFixture f;
   EXPECT_EQ(f.Value(), u"0");
+  EXPECT_EQ(f.Props()->PopupControl(), f.Edit->Calculator());  // the popup's control
   f.Props()->SetImmediatePost(true);
   f.Open();
   f.Type(u"2+3=");

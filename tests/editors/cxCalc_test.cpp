@@ -103,10 +103,10 @@ TEST(cxCalculator, KeySequencesToTheDisplay) {
       {"50 + 10 %", 15, "55", 0, 1, false},
       {"50 * 10 %", 15, "5", 0, 1, false},
       {"50 / 10 % =", 15, "500", 0, 2, false},
-      {"1 / 0 =", 15, "Error", 1, 0, false},
-      {"1 / 0 = 7 +", 15, "Error", 3, 0, false},
-      {"1 / 0 = C", 15, "0", 1, 0, false},
-      {"1 / 0 = CE 4", 15, "4", 1, 0, false},
+      {"1 / 0 =", 15, "Error", 1, 1, false},  // "=" still reports
+      {"1 / 0 = 7 +", 15, "Error", 3, 1, false},
+      {"1 / 0 = C", 15, "0", 1, 1, false},
+      {"1 / 0 = CE 4", 15, "4", 1, 1, false},
       {"9 sqrt", 15, "3", 0, 0, false},
       {"2 +/- sqrt", 15, "Error", 1, 0, false},
       {"2 + 9 sqrt =", 15, "5", 0, 1, false},
@@ -118,7 +118,7 @@ TEST(cxCalculator, KeySequencesToTheDisplay) {
       {"5 MS C MR", 15, "5", 0, 0, true},
       {"5 MS C 3 M+ MR", 15, "8", 0, 0, true},
       {"5 MS MC MR", 15, "0", 0, 0, false},
-      {"5 MS 2 / 0 = M+", 15, "Error", 2, 0, true},  // nothing but C and CE in the error status
+      {"5 MS 2 / 0 = M+", 15, "Error", 2, 1, true},  // nothing but C and CE in the error status
       {"1.2345", 4, "1.23", 2, 0, false},           // the separator counts
       {"123 +/- 4 5", 4, "-1234", 1, 0, false},       // a leading minus does not
       {"2 / 3 =", 4, "0.6667", 0, 1, false},
@@ -126,7 +126,7 @@ TEST(cxCalculator, KeySequencesToTheDisplay) {
       {"paste:abc", 15, "0", 0, 0, false},
       {"paste:1.7e308 MS M+", 15, "Error", 1, 0, true},  // the memory sum overflows
       {squaring.c_str(), 15, "9.99999999999984E239", 0, 4, true},
-      {overflowing.c_str(), 15, "Error", 1, 4, true},  // 1E480 overflows
+      {overflowing.c_str(), 15, "Error", 1, 5, true},  // 1E480 overflows
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Keys);
@@ -180,6 +180,45 @@ TEST(cxCalculator, HeldKeysActOnceExceptBackspace) {
   Application->ProcessMessages();
   f.Run("7");
   EXPECT_EQ(f.Calc->Display, u"51277");
+  EXPECT_FALSE(f.Calc->Button(cbNum7).Down);
+}
+
+// Fast typing overlaps keys: each key holds its own button until its own
+// release, and a repeat of a held key acts only for Backspace.
+TEST(cxCalculator, OverlappingKeysEachHoldTheirOwnButton) {
+  TCalcFixture f;
+  TestKeyPress('5', u"5");
+  TestKeyPress('6', u"6");
+  TestKeyRelease('5', u"5");
+  Application->ProcessMessages();
+  EXPECT_FALSE(f.Calc->Button(cbNum5).Down);
+  EXPECT_TRUE(f.Calc->Button(cbNum6).Down);
+  TestKeyPress('6', u"6");  // the held 6 repeats
+  Application->ProcessMessages();
+  EXPECT_EQ(f.Calc->Display, u"56");
+  EXPECT_TRUE(f.Calc->Button(cbNum6).Down);
+  TestKeyRelease('6', u"6");
+  Application->ProcessMessages();
+  EXPECT_FALSE(f.Calc->Button(cbNum6).Down);
+
+  // Enter and "=" share a button: it stays down until both are up.
+  TestKeyPress(VK_RETURN);
+  TestKeyPress(VK_OEM_PLUS, u"=");
+  TestKeyRelease(VK_RETURN);
+  Application->ProcessMessages();
+  EXPECT_TRUE(f.Calc->Button(cbEqual).Down);
+  TestKeyRelease(VK_OEM_PLUS, u"=");
+  Application->ProcessMessages();
+  EXPECT_FALSE(f.Calc->Button(cbEqual).Down);
+
+  // A key down that names no button releases nothing.
+  TestKeyPress('7', u"7");
+  TestKeyPress(VK_SHIFT);
+  TestKeyRelease(VK_SHIFT);
+  Application->ProcessMessages();
+  EXPECT_TRUE(f.Calc->Button(cbNum7).Down);
+  TestKeyRelease('7', u"7");
+  Application->ProcessMessages();
   EXPECT_FALSE(f.Calc->Button(cbNum7).Down);
 }
 

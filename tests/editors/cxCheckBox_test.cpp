@@ -11,6 +11,7 @@
 #include "foundation/cxUltraFlatPainters.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/messages.h"
+#include "platform/gui/testinput.h"
 #include "platform/rtl/encoding.h"
 #include "tests/platform/gui/guitestutil.h"
 
@@ -167,6 +168,37 @@ TEST_F(cxCheckBox, SpaceAndMouseToggle) {
   EXPECT_EQ(clicks.Count, 2);
 }
 
+// The draw state follows the mouse while the left button is held: dragged
+// off the box it shows normal, and a release there, or after coming back,
+// does not toggle; a plain click still does.
+TEST_F(cxCheckBox, DraggingOffThePressedBoxCancelsTheToggle) {
+  TTestForm window(240, 80);
+  auto* box = window.Place<TcxCheckBox>(10, 10, 120, 21);
+  TClickCounter clicks(*box);
+  window.ShowForm(box);
+  const HWND wnd = box->Handle();
+  TestMousePress(wnd, TPoint{5, 5});
+  EXPECT_EQ(box->DrawState(), cxcdsPressed);
+  TestMouseMove(wnd, TPoint{200, 5});
+  EXPECT_EQ(box->DrawState(), cxcdsNormal);
+  TestMouseRelease(wnd, TPoint{200, 5});
+  EXPECT_EQ(box->State(), cbsUnchecked);
+
+  TestMousePress(wnd, TPoint{5, 5});
+  TestMouseMove(wnd, TPoint{200, 5});
+  TestMouseMove(wnd, TPoint{6, 5});
+  EXPECT_EQ(box->DrawState(), cxcdsNormal);
+  TestMouseRelease(wnd, TPoint{6, 5});
+  EXPECT_EQ(box->State(), cbsUnchecked);
+  EXPECT_EQ(clicks.Count, 0);
+
+  TestMouseMove(wnd, TPoint{5, 5});
+  EXPECT_EQ(box->DrawState(), cxcdsHot);
+  TestClick(wnd, TPoint{5, 5});
+  EXPECT_EQ(box->State(), cbsChecked);
+  EXPECT_EQ(clicks.Count, 1);
+}
+
 TEST_F(cxCheckBox, ValueSettingAndClearing) {
   TcxCheckBox box(nullptr);
   TClickCounter clicks(box);
@@ -242,6 +274,32 @@ TEST_F(cxCheckBox, Layout) {
   const TcxCheckBoxLayout tight = cxCalcCheckBoxLayout(Rect(0, 0, 10, 21), TSize{13, 13}, taLeftJustify, false,
                                                        false, true);
   EXPECT_TRUE(IsRectEmpty(tight.TextRect));
+
+  // A kind whose properties align the box in place and keep it level.
+  struct TAlignedProperties : TcxCheckBoxProperties {
+    using TcxCheckBoxProperties::TcxCheckBoxProperties;
+    bool AlignsCheckBoxInPlace() const override { return true; }
+    bool KeepsCheckBoxLevel() const override { return true; }
+  };
+  TAlignedProperties aligned(nullptr);
+  TcxEditStyle style(nullptr, false);
+  TBitmap target(100, 21, pf32bit);
+  TcxCanvas canvas(target.Canvas());
+  for (bool inplace : {true, false}) {
+    TcxCustomCheckBoxViewData data(&aligned, &style, inplace);
+    TcxCustomCheckBoxViewInfo info;
+    data.ComputeViewInfo(&canvas, bounds, TPoint{-1, -1}, cxmbNone, 0, &info, false);
+    const TSize glyph{info.CheckBoxRect.Right - info.CheckBoxRect.Left, info.CheckBoxRect.Bottom - info.CheckBoxRect.Top};
+    const TcxCheckBoxLayout l = cxCalcCheckBoxLayout(bounds, glyph, taLeftJustify, inplace, false, true, true, true);
+    EXPECT_EQ(info.Alignment, taLeftJustify) << inplace;
+    EXPECT_EQ(info.CheckBoxRect, l.CheckBoxRect) << inplace;
+    EXPECT_EQ(info.TextRect, l.TextRect) << inplace;
+  }
+  const TcxCheckBoxLayout inplaceLeft =
+      cxCalcCheckBoxLayout(bounds, TSize{13, 13}, taLeftJustify, true, false, true, true, false);
+  EXPECT_EQ(inplaceLeft.CheckBoxRect, Rect(0, 4, 13, 17));
+  const TcxCheckBoxLayout level = cxCalcCheckBoxLayout(bounds, TSize{13, 13}, taLeftJustify, false, false, true, false, true);
+  EXPECT_EQ(level.TextRect, Rect(18, 2, 98, 19));
 }
 
 TEST_F(cxCheckBox, Registration) {
