@@ -269,6 +269,17 @@ bool TakeMessage(TMsg& Msg, HWND Wnd, UINT Min, UINT Max, bool SkipQuit) {
 
 bool IsKeyMessage(UINT M) { return M >= WM_KEYFIRST && M <= WM_KEYLAST; }
 
+// Input as the window system delivered it (not the characters a handled key
+// was translated into).
+bool IsArrivedInput(const TMsg& M) { return M.FollowsFocus || IsMouseMessage(M.message); }
+
+// Where what a handled input produces is queued: ahead of the input waiting
+// behind it, so it happens before the keys and clicks that came later.
+std::deque<TMsg>::iterator FirstQueuedInput() {
+  return std::find_if(GQueue.begin(), GQueue.end(),
+                      [](const TMsg& m) { return IsKeyMessage(m.message) || IsMouseMessage(m.message); });
+}
+
 // The control's own look at a key before it is translated and dispatched
 // (dialog keys, shortcuts, dialog characters): a non-zero answer eats it.
 bool PreTranslate(const TMsg& Msg) {
@@ -1536,6 +1547,20 @@ bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   return true;
 }
 
+bool PostMessageAheadOfInput(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Wnd && !Find(Wnd)) return false;
+  TMsg m;
+  m.hwnd = Wnd;
+  m.message = Msg;
+  m.wParam = WParam;
+  m.lParam = LParam;
+  m.time = GetTickCount();
+  GetCursorPos(m.pt);
+  GQueue.insert(FirstQueuedInput(), std::move(m));
+  Wake();
+  return true;
+}
+
 bool PostThreadMessage(UINT Msg, WPARAM WParam, LPARAM LParam) { return PostMessage(0, Msg, WParam, LParam); }
 
 void PostQuitMessage(Integer ExitCode) { PostMessage(0, WM_QUIT, static_cast<WPARAM>(ExitCode), 0); }
@@ -1609,8 +1634,7 @@ bool TranslateMessage(const TMsg& Msg) {
   // The characters of a key come before any input queued after it: keys
   // that arrive together (a fast typist, a busy program) keep their order,
   // so "t" then Enter never becomes Enter then "t".
-  auto at = std::find_if(GQueue.begin(), GQueue.end(),
-                         [](const TMsg& m) { return IsKeyMessage(m.message) || IsMouseMessage(m.message); });
+  auto at = FirstQueuedInput();
   for (Char c : Msg.Chars) {
     TMsg m;
     m.hwnd = Msg.hwnd;
@@ -1640,6 +1664,22 @@ Integer RemoveMessages(HWND Wnd, UINT Msg) {
   Integer n = 0;
   for (auto it = GQueue.begin(); it != GQueue.end();) {
     if (it->message == Msg && (!Wnd || TargetOf(*it) == Wnd)) {
+      it = GQueue.erase(it);
+      ++n;
+    } else {
+      ++it;
+    }
+  }
+  return n;
+}
+
+Integer RemoveKeyCharacters() {
+  // The key's characters wait right ahead of the input that arrived after
+  // it (TranslateMessage); that input, characters typed as text included,
+  // is not the key's.
+  Integer n = 0;
+  for (auto it = GQueue.begin(); it != GQueue.end() && !IsArrivedInput(*it);) {
+    if (it->message == WM_CHAR || it->message == WM_SYSCHAR) {
       it = GQueue.erase(it);
       ++n;
     } else {

@@ -199,6 +199,11 @@ enum : UINT { PM_NOREMOVE = 0, PM_REMOVE = 1, PM_NOYIELD = 2 };
 // a message of the thread, seen only by loops that ask for it). A message
 // whose window is destroyed before it is taken out is dropped.
 bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+// As PostMessage, but the message goes ahead of the input waiting in the
+// queue (behind the messages before that input): what handling a key asks
+// for (a popup to show, a character for it) happens before the keys typed
+// after it, as the key's own characters do (TranslateMessage).
+bool PostMessageAheadOfInput(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 bool PostThreadMessage(UINT Msg, WPARAM WParam, LPARAM LParam);
 void PostQuitMessage(Integer ExitCode);
 // Calls the window's procedure now (hooks first) and answers its Result;
@@ -223,6 +228,10 @@ LRESULT DispatchMessage(const TMsg& Msg);
 // Takes every queued message of one number (for one window, or any when
 // Wnd is 0) out of the queue; answers how many.
 Integer RemoveMessages(HWND Wnd, UINT Msg);
+// Takes the characters the key being handled typed out of the queue (those
+// TranslateMessage queued for it, ahead of the input after it); characters
+// of keys typed later stay. Answers how many.
+Integer RemoveKeyCharacters();
 // Number of queued messages (tests).
 Integer QueuedMessageCount();
 // Handles pending window-system events without waiting (the queue fills).

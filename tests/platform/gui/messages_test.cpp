@@ -423,6 +423,38 @@ TEST(Messages, KeysTypedAheadFollowTheFocusWhenHandled) {
   EXPECT_EQ(second, u"bc\r");
 }
 
+// What handling a key posts ahead of the input (a popup to show) happens
+// before the keys typed after it, so they find the focus it gives; a key
+// that takes its own character back leaves the characters of later keys,
+// typed ones and committed text alike.
+TEST(Messages, KeysTypedAheadComeAfterWhatTheKeyBeforeThemAskedFor) {
+  TFormFixture f;
+  f.First->SetFocus();
+  constexpr UINT showMessage = WM_USER + 7;
+  f.Second->OnMessage = [&](TMessage& M) {
+    if (M.Msg == showMessage) f.Second->SetFocus();
+  };
+  f.Second->DlgCode = DLGC_WANTALLKEYS;
+  String first, second;
+  f.First->OnKeyPress = TKeyPressEvent(&f, [&](TObject*, Char& c) {
+    first += c;
+    if (c == u'a') PostMessageAheadOfInput(f.Second->Handle(), showMessage, 0, 0);
+  });
+  f.Second->OnKeyDown = TKeyEvent(&f, [&](TObject*, Word& key, TShiftState shift) {
+    if (key == VK_RETURN && shift == ssCtrl) {
+      EXPECT_EQ(RemoveKeyCharacters(), 1);
+      key = 0;
+    }
+  });
+  f.Second->OnKeyPress = TKeyPressEvent(&f, [&](TObject*, Char& c) { second += c; });
+  TestPostTypeText(u"abc");
+  TestPostKey(VK_RETURN, u"\n", tkCtrl);
+  TestPostTypeText(u"d修e");
+  Application->ProcessMessages();
+  EXPECT_EQ(first, u"a");
+  EXPECT_EQ(second, u"bcd修e");
+}
+
 // Each key is handled with the shift state it was typed with, however late:
 // Ctrl, Shift and Alt released long before the key is handled still count.
 TEST(Messages, KeysTypedAheadKeepTheirOwnShiftState) {
