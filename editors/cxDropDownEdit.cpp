@@ -1149,7 +1149,7 @@ void TcxCustomDropDownEdit::HandleKeyPressed(Char& Key) {
   // showing would drop the character, so the editor keeps it then.
   const bool showing = HasOpenPopup() || FShowPending;
   if (Key >= u' ' && showing && FPopupWindow->TakesFocus() && CanDropDown() && PopupFocusedControl()) {
-    PostMessage(FPopupWindow->Handle(), CXM_POPUPCHAR, static_cast<WPARAM>(Key), 0);
+    PostMessageAheadOfInput(FPopupWindow->Handle(), CXM_POPUPCHAR, static_cast<WPARAM>(Key), 0);
     Key = 0;
     return;
   }

@@ -818,8 +818,9 @@ void TcxCustomEdit::FilterKeyPress(Char& Key) {
 
 void TcxCustomEdit::HandleKeyDown(Word& Key, TShiftState Shift) {
   if (IsClickKey(Key, Shift)) {
-    // The character the key would type is taken back first.
-    if (HWND focus = GetFocus()) RemoveMessages(focus, WM_CHAR);
+    // The character the key would type is taken back first (only its own:
+    // keys typed after it keep theirs).
+    RemoveKeyCharacters();
     ClickDefaultButton();
     Key = 0;
     return;

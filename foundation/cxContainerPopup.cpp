@@ -302,7 +302,9 @@ void PostClosePopup(TcxCustomPopupWindow* AWindow) {
 void PostShowPopup(TcxCustomPopupWindow* AWindow, TWinControl* AFocusedControl) {
   if (!AWindow) return;
   HWND focused = AFocusedControl ? AFocusedControl->Handle() : 0;
-  PostMessage(AWindow->Handle(), CXM_SHOWPOPUP, static_cast<WPARAM>(focused), 0);
+  // Keys typed behind the one that asked for the popup go into it: the show
+  // is not overtaken by input that waits in the queue.
+  PostMessageAheadOfInput(AWindow->Handle(), CXM_SHOWPOPUP, static_cast<WPARAM>(focused), 0);
 }
 
 // ---- TcxCustomPopupWindow ------------------------------------------------------------------

@@ -167,7 +167,8 @@ Integer ShownPopupCount();
 TcxCustomPopupWindow* ShownPopup(Integer AIndex);
 // Posts CXM_CLOSEPOPUP to the popup.
 void PostClosePopup(TcxCustomPopupWindow* AWindow);
-// Posts CXM_SHOWPOPUP to the popup for AFocusedControl (may be nullptr).
+// Posts CXM_SHOWPOPUP to the popup for AFocusedControl (may be nullptr),
+// ahead of the input waiting in the queue.
 void PostShowPopup(TcxCustomPopupWindow* AWindow, TWinControl* AFocusedControl);
 // Installs the three thread hooks (once; the popup constructor calls it)
 // and removes them.

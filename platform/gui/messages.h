@@ -7,6 +7,7 @@
 // died simply stops naming anything (IsWindow answers false, messages to it
 // are dropped).
 #include <cstdint>
+#include <memory>
 
 #include "platform/rtl/geometry.h"
 #include "platform/rtl/types.h"
@@ -25,9 +26,29 @@ struct TMessage {
   LRESULT Result = 0;
 };
 
+// The state of every key and mouse button, indexed by virtual key, as
+// GetKeyState answers it: bit 0x8000 down, bit 0x1 toggled.
+struct TKeyboardState {
+  SmallInt Keys[256] = {};
+};
+
 // A message as the queue holds it.
+//
+// Input from the window system is queued as it arrives and handled when it
+// is taken out of the queue, which may be much later (the program was busy,
+// the user typed ahead). Two things are therefore decided when the message
+// is taken out, not when it arrived:
+// - keyboard input (keys, characters, input-method text) goes to the window
+//   that has the focus then, so keys typed behind one that moves the focus
+//   (a character that opens a cell's editor, Enter that closes it) follow
+//   it; the characters a key types go to that key's window, right after it;
+// - the keyboard state GetKeyState answers becomes the one the input
+//   arrived with, so a Ctrl, Shift or Alt held with a key is seen held while
+//   that key is handled, however late.
+// Mouse input keeps the window it arrived at (under the pointer, or the
+// capture). Posted messages keep their window and leave the state alone.
 struct TMsg {
-  HWND hwnd = 0;
+  HWND hwnd = 0;  // FollowsFocus: the window that had the focus as it arrived
   UINT message = 0;
   WPARAM wParam = 0;
   LPARAM lParam = 0;
@@ -36,6 +57,12 @@ struct TMsg {
   // Key-down messages from the keyboard: the characters the key types
   // (TranslateMessage queues them as WM_CHAR / WM_SYSCHAR).
   String Chars;
+  // Input from the window system: the keyboard state as it arrived (empty
+  // for posted messages).
+  std::shared_ptr<const TKeyboardState> KeyState;
+  // Keyboard input still in the queue: its window is the focus window at
+  // the time it is taken out (a message taken out has its window set).
+  bool FollowsFocus = false;
 };
 
 // ---- Packing helpers ----------------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include <QWidget>
 
 #include <deque>
+#include <iterator>
+#include <memory>
 
 #include "platform/gui/windowing.h"
 #include "platform/gui/windowsystem_internal.h"
@@ -92,14 +94,44 @@ int QtKey(Word Vk) {
   }
 }
 
+QString QText(const String& Text) { return QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size())); }
+
+QKeyEvent* MakeKey(QEvent::Type Type, Word Vk, const QString& Text, Cardinal Modifiers) {
+  int key = QtKey(Vk);
+  if (!key && Text.size() == 1) key = Text.at(0).toUpper().unicode();
+  return new QKeyEvent(Type, key, Mods(Modifiers), Text);
+}
+
 void SendKey(QEvent::Type Type, Word Vk, const String& Text, Cardinal Modifiers) {
   QWidget* w = KeyTarget();
   if (!w) return;
-  QString text = QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size()));
-  int key = QtKey(Vk);
-  if (!key && text.size() == 1) key = text.at(0).toUpper().unicode();
-  QKeyEvent e(Type, key, Mods(Modifiers), text);
-  QCoreApplication::sendEvent(w, &e);
+  std::unique_ptr<QKeyEvent> e(MakeKey(Type, Vk, QText(Text), Modifiers));
+  QCoreApplication::sendEvent(w, e.get());
+}
+
+// The modifier keys of a set, in the order a user presses them.
+struct TModifierKey {
+  Cardinal Flag;
+  Word Vk;
+};
+constexpr TModifierKey ModifierKeys[] = {{tkCtrl, VK_CONTROL}, {tkShift, VK_SHIFT}, {tkAlt, VK_MENU}};
+
+// The events of one typed key, modifier keys around it, posted to Target.
+void PostKey(QWidget* Target, Word Vk, const QString& Text, Cardinal Modifiers) {
+  Cardinal held = 0;
+  for (const TModifierKey& m : ModifierKeys)
+    if (Modifiers & m.Flag) {
+      // The window system reports a modifier's own press without it, its release with it.
+      QCoreApplication::postEvent(Target, MakeKey(QEvent::KeyPress, m.Vk, QString(), held));
+      held |= m.Flag;
+    }
+  QCoreApplication::postEvent(Target, MakeKey(QEvent::KeyPress, Vk, Text, Modifiers));
+  QCoreApplication::postEvent(Target, MakeKey(QEvent::KeyRelease, Vk, Text, Modifiers));
+  for (auto it = std::rbegin(ModifierKeys); it != std::rend(ModifierKeys); ++it)
+    if (Modifiers & it->Flag) {
+      QCoreApplication::postEvent(Target, MakeKey(QEvent::KeyRelease, it->Vk, QString(), held));
+      held &= ~it->Flag;
+    }
 }
 
 }  // namespace
@@ -157,6 +189,30 @@ void TestKeyRelease(Word VirtualKey, const String& Text, Cardinal Modifiers) {
 void TestKey(Word VirtualKey, const String& Text, Cardinal Modifiers) {
   TestKeyPress(VirtualKey, Text, Modifiers);
   TestKeyRelease(VirtualKey, Text, Modifiers);
+}
+
+void TestPostKey(Word VirtualKey, const String& Text, Cardinal Modifiers) {
+  if (QWidget* w = KeyTarget()) PostKey(w, VirtualKey, QText(Text), Modifiers);
+}
+
+void TestPostTypeText(const String& Text) {
+  QWidget* w = KeyTarget();
+  if (!w) return;
+  for (size_t i = 0; i < Text.size(); ++i) {
+    const Char c = Text[i];
+    const bool upper = c >= u'A' && c <= u'Z';
+    Word vk = (c >= u'a' && c <= u'z') ? Word(c - u'a' + u'A') : (c >= u'0' && c <= u'9') || upper ? Word(c)
+              : c == u'.' ? Word(VK_OEM_PERIOD) : c == u' ' ? Word(VK_SPACE) : Word(0);
+    if (vk) {
+      PostKey(w, vk, QText(String(1, c)), upper ? Cardinal(tkShift) : 0u);
+      continue;
+    }
+    String s(1, c);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < Text.size()) s += Text[++i];
+    auto* e = new QInputMethodEvent;
+    e->setCommitString(QText(s));
+    QCoreApplication::postEvent(w, e);
+  }
 }
 
 void TestTypeText(const String& Text) {

@@ -33,6 +33,18 @@ void TestKey(Word VirtualKey, const String& Text = u"", Cardinal Modifiers = 0);
 // Each character as a key press and release; a character beyond ASCII that
 // no key types (Chinese) as text committed by the input method.
 void TestTypeText(const String& Text);
+// Keys typed faster than the program takes them. Each key's events are put
+// into the window system's own event queue, addressed to the widget of the
+// window that has the focus now (as the window system addresses a key when
+// it arrives), and reach the program when it next handles window-system
+// events (Application->ProcessMessages, a message loop): a burst posted in
+// one go has arrived in full before its first key is handled. A key with
+// Modifiers comes as the user types it: the modifier keys go down before it
+// and up after it.
+void TestPostKey(Word VirtualKey, const String& Text = u"", Cardinal Modifiers = 0);
+// Each character as TestPostKey; one no key types (Chinese) as text the
+// input method commits.
+void TestPostTypeText(const String& Text);
 // Input method: the start of a composition (pre-edit text appears), then
 // committed text.
 void TestInputMethodPreedit(const String& Text);

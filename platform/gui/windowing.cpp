@@ -79,7 +79,12 @@ TPoint GCursorPos;
 bool GCursorPosKnown = false;
 Integer GBeeps = 0;
 std::map<HDC, HWND> GWindowDCs;
-SmallInt GKeyState[256] = {};
+// The keyboard state as input arrives from the window system (each input
+// message keeps a snapshot: a new table is made when a key changes while
+// queued messages hold the current one), and as of the input taken out of
+// the queue so far, which is what GetKeyState answers.
+std::shared_ptr<TKeyboardState> GArrivedKeys = std::make_shared<TKeyboardState>();
+std::shared_ptr<const TKeyboardState> GTakenKeys = std::make_shared<TKeyboardState>();
 
 // A new top-level window's system menu, from the top.
 const std::vector<TSystemCommand> DefaultSystemMenu = {SC_RESTORE,  SC_MOVE,      SC_SIZE, SC_MINIMIZE,
@@ -130,15 +135,21 @@ void RememberCursorPos(const TPoint& P) {
 
 // ---- Keys --------------------------------------------------------------------------------
 
+// A key's state after it went down or up.
+SmallInt KeyAfter(SmallInt K, bool Down) {
+  if (!Down) return static_cast<SmallInt>(K & 1);
+  if (!(K & 0x8000)) K = static_cast<SmallInt>(K ^ 1);  // toggles on each press
+  return static_cast<SmallInt>(K | static_cast<SmallInt>(0x8000));
+}
+
+// A key went down or up in the window system: input arriving from now on
+// carries it.
 void SetKeyDown(Integer Vk, bool Down) {
   if (Vk <= 0 || Vk > 255) return;
-  SmallInt& k = GKeyState[Vk];
-  if (Down) {
-    if (!(k & 0x8000)) k = static_cast<SmallInt>(k ^ 1);  // toggles on each press
-    k = static_cast<SmallInt>(k | static_cast<SmallInt>(0x8000));
-  } else {
-    k = static_cast<SmallInt>(k & 1);
-  }
+  const SmallInt k = KeyAfter(GArrivedKeys->Keys[Vk], Down);
+  if (k == GArrivedKeys->Keys[Vk]) return;
+  if (GArrivedKeys.use_count() > 1) GArrivedKeys = std::make_shared<TKeyboardState>(*GArrivedKeys);
+  GArrivedKeys->Keys[Vk] = k;
 }
 
 void SyncModifiers(Qt::KeyboardModifiers Mods) {
@@ -193,14 +204,29 @@ void Enqueue(TMsg Msg) {
   GQueue.push_back(std::move(Msg));
 }
 
-// Input from the window system: queued, then handled unless a loop collects it.
+// Input from the window system: queued with the keyboard state it arrived
+// with, then handled unless a loop collects it.
 void QueueInput(TMsg Msg) {
+  Msg.KeyState = GArrivedKeys;
   Enqueue(std::move(Msg));
   DrainQueueIfIdle();
 }
 
+// The window a queued message goes to when taken out now: keyboard input
+// follows the focus (the active window when nothing has it; the window it
+// arrived at when neither is left).
+HWND TargetOf(const TMsg& M) {
+  if (!M.FollowsFocus) return M.hwnd;
+  if (HWND focus = GetFocus()) return focus;
+  if (HWND active = GetActiveWindow()) return active;
+  return M.hwnd;
+}
+
 bool Matches(const TMsg& M, HWND Wnd, UINT Min, UINT Max) {
-  if (Wnd && M.hwnd != Wnd && !IsInside(Wnd, M.hwnd)) return false;
+  if (Wnd) {
+    const HWND target = TargetOf(M);
+    if (target != Wnd && !IsInside(Wnd, target)) return false;
+  }
   if (Min == 0 && Max == 0) return true;
   return M.message >= Min && M.message <= Max;
 }
@@ -220,6 +246,11 @@ bool TakeMessage(TMsg& Msg, HWND Wnd, UINT Min, UINT Max, bool SkipQuit) {
     if (it == GQueue.end()) return false;
     Msg = std::move(*it);
     GQueue.erase(it);
+    Msg.hwnd = TargetOf(Msg);
+    Msg.FollowsFocus = false;
+    // The input is taken: the keys are as they were when it arrived (also
+    // for input that goes no further).
+    if (Msg.KeyState) GTakenKeys = Msg.KeyState;
     if (Msg.hwnd && !Find(Msg.hwnd)) continue;  // its window died meanwhile
     if (HasHooks(WH_GETMESSAGE)) {
       if (CallHookChain(WH_GETMESSAGE, HC_ACTION, PM_REMOVE, reinterpret_cast<LPARAM>(&Msg)) != 0) continue;
@@ -237,6 +268,17 @@ bool TakeMessage(TMsg& Msg, HWND Wnd, UINT Min, UINT Max, bool SkipQuit) {
 }
 
 bool IsKeyMessage(UINT M) { return M >= WM_KEYFIRST && M <= WM_KEYLAST; }
+
+// Input as the window system delivered it (not the characters a handled key
+// was translated into).
+bool IsArrivedInput(const TMsg& M) { return M.FollowsFocus || IsMouseMessage(M.message); }
+
+// Where what a handled input produces is queued: ahead of the input waiting
+// behind it, so it happens before the keys and clicks that came later.
+std::deque<TMsg>::iterator FirstQueuedInput() {
+  return std::find_if(GQueue.begin(), GQueue.end(),
+                      [](const TMsg& m) { return IsKeyMessage(m.message) || IsMouseMessage(m.message); });
+}
 
 // The control's own look at a key before it is translated and dispatched
 // (dialog keys, shortcuts, dialog characters): a non-zero answer eats it.
@@ -325,9 +367,12 @@ private:
   void Mouse(QMouseEvent* e, bool Double);
   void Wheel(QWheelEvent* e);
   void Key(QKeyEvent* e, bool Down);
-  // Each UTF-16 unit of Text as a character message to Target (control
-  // characters left out when PrintableOnly).
-  void QueueChars(HWND Target, const QString& Text, bool PrintableOnly);
+  // Keyboard input arriving here: it goes to the window with the focus when
+  // it is taken out of the queue (TargetOf); this window is its last resort.
+  TMsg KeyboardInput(UINT Message) const;
+  // Each UTF-16 unit of Text as a character message (control characters
+  // left out when PrintableOnly).
+  void QueueChars(const QString& Text, bool PrintableOnly);
   void QueueTypedText(const QString& Text, Qt::KeyboardModifiers Modifiers);
   void InputMethod(QInputMethodEvent* e);
   void Paint();
@@ -485,10 +530,8 @@ void TWindowWidget::Key(QKeyEvent* e, bool Down) {
   SetKeyDown(vk, Down);  // after: a modifier key's own event reports its state flipped
   bool alt = (e->modifiers() & Qt::AltModifier) != 0;
   bool ctrl = (e->modifiers() & Qt::ControlModifier) != 0;
-  TMsg m;
-  m.hwnd = (GFocus && Find(GFocus)) ? GFocus : (GActive && Find(GActive)) ? GActive : FHandle;
   bool sys = (alt && !ctrl) || vk == VK_F10;
-  m.message = Down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+  TMsg m = KeyboardInput(Down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP));
   m.wParam = vk;
   LPARAM lp = 1;
   if (alt) lp |= KF_ALTDOWN_LPARAM;
@@ -502,12 +545,18 @@ void TWindowWidget::Key(QKeyEvent* e, bool Down) {
   QueueInput(m);
 }
 
-void TWindowWidget::QueueChars(HWND Target, const QString& Text, bool PrintableOnly) {
+TMsg TWindowWidget::KeyboardInput(UINT Message) const {
+  TMsg m;
+  m.hwnd = FHandle;
+  m.message = Message;
+  m.FollowsFocus = true;
+  return m;
+}
+
+void TWindowWidget::QueueChars(const QString& Text, bool PrintableOnly) {
   for (QChar c : Text) {
     if (PrintableOnly && (c.unicode() < 0x20 || c.unicode() == 0x7F)) continue;
-    TMsg m;
-    m.hwnd = Target;
-    m.message = WM_CHAR;
+    TMsg m = KeyboardInput(WM_CHAR);
     m.wParam = c.unicode();
     m.lParam = 1;
     QueueInput(m);
@@ -516,25 +565,18 @@ void TWindowWidget::QueueChars(HWND Target, const QString& Text, bool PrintableO
 
 void TWindowWidget::QueueTypedText(const QString& Text, Qt::KeyboardModifiers Modifiers) {
   if ((Modifiers & Qt::ControlModifier) || (Modifiers & Qt::AltModifier)) return;
-  QueueChars((GFocus && Find(GFocus)) ? GFocus : (GActive && Find(GActive)) ? GActive : FHandle, Text, true);
+  QueueChars(Text, true);
 }
 
 void TWindowWidget::InputMethod(QInputMethodEvent* e) {
-  HWND target = (GFocus && Find(GFocus)) ? GFocus : FHandle;
   if (!e->preeditString().isEmpty() && !GComposing) {
     GComposing = true;
-    TMsg m;
-    m.hwnd = target;
-    m.message = WM_IME_STARTCOMPOSITION;
-    QueueInput(m);
+    QueueInput(KeyboardInput(WM_IME_STARTCOMPOSITION));
   }
-  QueueChars(target, e->commitString(), false);
+  QueueChars(e->commitString(), false);
   if (e->preeditString().isEmpty() && GComposing) {
     GComposing = false;
-    TMsg m;
-    m.hwnd = target;
-    m.message = WM_IME_ENDCOMPOSITION;
-    QueueInput(m);
+    QueueInput(KeyboardInput(WM_IME_ENDCOMPOSITION));
   }
 }
 
@@ -1505,6 +1547,20 @@ bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   return true;
 }
 
+bool PostMessageAheadOfInput(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Wnd && !Find(Wnd)) return false;
+  TMsg m;
+  m.hwnd = Wnd;
+  m.message = Msg;
+  m.wParam = WParam;
+  m.lParam = LParam;
+  m.time = GetTickCount();
+  GetCursorPos(m.pt);
+  GQueue.insert(FirstQueuedInput(), std::move(m));
+  Wake();
+  return true;
+}
+
 bool PostThreadMessage(UINT Msg, WPARAM WParam, LPARAM LParam) { return PostMessage(0, Msg, WParam, LParam); }
 
 void PostQuitMessage(Integer ExitCode) { PostMessage(0, WM_QUIT, static_cast<WPARAM>(ExitCode), 0); }
@@ -1555,8 +1611,10 @@ bool PeekMessage(TMsg& Msg, HWND Wnd, UINT Min, UINT Max, UINT Remove) {
   PumpWindowSystemEvents();
   if (Remove & PM_REMOVE) return TakeMessage(Msg, Wnd, Min, Max, false);
   for (const TMsg& m : GQueue)
-    if (Matches(m, Wnd, Min, Max) && (!m.hwnd || Find(m.hwnd))) {
+    if (const HWND target = TargetOf(m); Matches(m, Wnd, Min, Max) && (!target || Find(target))) {
       Msg = m;
+      Msg.hwnd = target;
+      Msg.FollowsFocus = false;
       return true;
     }
   return false;
@@ -1576,8 +1634,7 @@ bool TranslateMessage(const TMsg& Msg) {
   // The characters of a key come before any input queued after it: keys
   // that arrive together (a fast typist, a busy program) keep their order,
   // so "t" then Enter never becomes Enter then "t".
-  auto at = std::find_if(GQueue.begin(), GQueue.end(),
-                         [](const TMsg& m) { return IsKeyMessage(m.message) || IsMouseMessage(m.message); });
+  auto at = FirstQueuedInput();
   for (Char c : Msg.Chars) {
     TMsg m;
     m.hwnd = Msg.hwnd;
@@ -1586,6 +1643,7 @@ bool TranslateMessage(const TMsg& Msg) {
     m.lParam = Msg.lParam;
     m.pt = Msg.pt;
     m.time = GetTickCount();
+    m.KeyState = Msg.KeyState;
     at = std::next(GQueue.insert(at, std::move(m)));
   }
   return true;
@@ -1605,7 +1663,23 @@ LRESULT DispatchMessage(const TMsg& Msg) {
 Integer RemoveMessages(HWND Wnd, UINT Msg) {
   Integer n = 0;
   for (auto it = GQueue.begin(); it != GQueue.end();) {
-    if (it->message == Msg && (!Wnd || it->hwnd == Wnd)) {
+    if (it->message == Msg && (!Wnd || TargetOf(*it) == Wnd)) {
+      it = GQueue.erase(it);
+      ++n;
+    } else {
+      ++it;
+    }
+  }
+  return n;
+}
+
+Integer RemoveKeyCharacters() {
+  // The key's characters wait right ahead of the input that arrived after
+  // it (TranslateMessage); that input, characters typed as text included,
+  // is not the key's.
+  Integer n = 0;
+  for (auto it = GQueue.begin(); it != GQueue.end() && !IsArrivedInput(*it);) {
+    if (it->message == WM_CHAR || it->message == WM_SYSCHAR) {
       it = GQueue.erase(it);
       ++n;
     } else {
@@ -1758,13 +1832,20 @@ void SetApplicationActive(bool Active) {
 
 // ---- Keyboard and mouse state --------------------------------------------------------------
 
-SmallInt GetKeyState(Integer VirtualKey) {
+namespace {
+
+// A key in a state table; the left and right modifier keys read as their pair.
+SmallInt KeyStateIn(const TKeyboardState& State, Integer VirtualKey) {
   if (VirtualKey <= 0 || VirtualKey > 255) return 0;
-  if (VirtualKey == VK_LSHIFT || VirtualKey == VK_RSHIFT) return GKeyState[VK_SHIFT];
-  if (VirtualKey == VK_LCONTROL || VirtualKey == VK_RCONTROL) return GKeyState[VK_CONTROL];
-  if (VirtualKey == VK_LMENU || VirtualKey == VK_RMENU) return GKeyState[VK_MENU];
-  return GKeyState[VirtualKey];
+  if (VirtualKey == VK_LSHIFT || VirtualKey == VK_RSHIFT) return State.Keys[VK_SHIFT];
+  if (VirtualKey == VK_LCONTROL || VirtualKey == VK_RCONTROL) return State.Keys[VK_CONTROL];
+  if (VirtualKey == VK_LMENU || VirtualKey == VK_RMENU) return State.Keys[VK_MENU];
+  return State.Keys[VirtualKey];
 }
+
+}  // namespace
+
+SmallInt GetKeyState(Integer VirtualKey) { return KeyStateIn(*GTakenKeys, VirtualKey); }
 
 SmallInt GetAsyncKeyState(Integer VirtualKey) {
   if (QGuiApplication::instance() && QGuiApplication::platformName() != QLatin1String("offscreen")) {
@@ -1781,10 +1862,16 @@ SmallInt GetAsyncKeyState(Integer VirtualKey) {
       default: break;
     }
   }
-  return static_cast<SmallInt>(GetKeyState(VirtualKey) & static_cast<SmallInt>(0x8000));
+  return static_cast<SmallInt>(KeyStateIn(*GArrivedKeys, VirtualKey) & static_cast<SmallInt>(0x8000));
 }
 
-void SetKeyState(Integer VirtualKey, bool Down) { SetKeyDown(VirtualKey, Down); }
+void SetKeyState(Integer VirtualKey, bool Down) {
+  if (VirtualKey <= 0 || VirtualKey > 255) return;
+  SetKeyDown(VirtualKey, Down);
+  auto taken = std::make_shared<TKeyboardState>(*GTakenKeys);
+  taken->Keys[VirtualKey] = KeyAfter(taken->Keys[VirtualKey], Down);
+  GTakenKeys = std::move(taken);
+}
 
 bool GetCursorPos(TPoint& Point) {
   if (!GCursorPosKnown && QGuiApplication::instance()) RememberCursorPos(FromQ(QCursor::pos()));

@@ -183,6 +183,15 @@ Integer ReleaseDC(HWND Wnd, HDC DC);
 TBitmap* GetWindowBuffer(HWND Wnd);
 
 // ---- The queue ---------------------------------------------------------------------------
+// Type-ahead: input from the window system waits in the queue while the
+// program is busy, and what it means is settled when it is taken out (see
+// TMsg). A key, a character or input-method text goes to the window that
+// has the focus at that time, and while it is handled GetKeyState answers
+// the keyboard as it was when that input arrived. So keys typed behind one
+// that moves the focus follow the focus, and a fast Ctrl+key keeps its Ctrl.
+// Looking into the queue (PeekMessage, RemoveMessages with a window) sees
+// queued keyboard input as the focus window's. Mouse input keeps the window
+// under the pointer (or the capture); the queue's order never changes.
 
 enum : UINT { PM_NOREMOVE = 0, PM_REMOVE = 1, PM_NOYIELD = 2 };
 
@@ -190,6 +199,11 @@ enum : UINT { PM_NOREMOVE = 0, PM_REMOVE = 1, PM_NOYIELD = 2 };
 // a message of the thread, seen only by loops that ask for it). A message
 // whose window is destroyed before it is taken out is dropped.
 bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+// As PostMessage, but the message goes ahead of the input waiting in the
+// queue (behind the messages before that input): what handling a key asks
+// for (a popup to show, a character for it) happens before the keys typed
+// after it, as the key's own characters do (TranslateMessage).
+bool PostMessageAheadOfInput(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 bool PostThreadMessage(UINT Msg, WPARAM WParam, LPARAM LParam);
 void PostQuitMessage(Integer ExitCode);
 // Calls the window's procedure now (hooks first) and answers its Result;
@@ -214,6 +228,10 @@ LRESULT DispatchMessage(const TMsg& Msg);
 // Takes every queued message of one number (for one window, or any when
 // Wnd is 0) out of the queue; answers how many.
 Integer RemoveMessages(HWND Wnd, UINT Msg);
+// Takes the characters the key being handled typed out of the queue (those
+// TranslateMessage queued for it, ahead of the input after it); characters
+// of keys typed later stay. Answers how many.
+Integer RemoveKeyCharacters();
 // Number of queued messages (tests).
 Integer QueuedMessageCount();
 // Handles pending window-system events without waiting (the queue fills).
@@ -276,10 +294,13 @@ void SetApplicationActive(bool Active);
 // ---- Keyboard and mouse state -------------------------------------------------------------
 
 // Bit 0x8000: down; bit 0x1: toggled (caps lock ...). As of the input
-// taken so far.
+// taken out of the queue so far: while a key or mouse message is handled,
+// the keyboard as it was when that input arrived, however long it waited.
 SmallInt GetKeyState(Integer VirtualKey);
+// As of the input that has arrived (the keyboard now), queued or not.
 SmallInt GetAsyncKeyState(Integer VirtualKey);
-void SetKeyState(Integer VirtualKey, bool Down);  // tests
+// Sets a key's state now, for both of the above (tests).
+void SetKeyState(Integer VirtualKey, bool Down);
 bool GetCursorPos(TPoint& Point);
 bool SetCursorPos(Integer X, Integer Y);
 // The key flags of the current keyboard and mouse state (MK_*).

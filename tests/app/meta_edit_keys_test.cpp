@@ -228,6 +228,85 @@ TEST(KeyboardEditing, TabFromAnOpenEditorMovesTheFocusToWhereItShows) {
     }
 }
 
+// Type-ahead: a burst typed while the program is busy (posted into the
+// window system's event queue, all of it there before the first key is
+// handled) fills the cells as the same keys typed slowly would. The first
+// character goes into the focused cell's editor (opening it when closed) or
+// its popup, Enter ends the edit, Down moves on, and the keys after each follow the focus; Ctrl+Enter
+// queued behind characters still closes the memo's popup.
+TEST(TypeAhead, ABurstTypedWhileBusyFillsTheRightCells) {
+  struct TStep {
+    String Text;  // typed, when Key is 0
+    Word Key = 0;
+    Cardinal Modifiers = 0;
+  };
+  const TStep enter{u"", VK_RETURN}, down{u"", VK_DOWN}, ctrlEnter{u"", VK_RETURN, tkCtrl};
+  struct {
+    const char* Name;
+    const char16_t* Focused;  // the content cell focused (its editor opens)
+    std::vector<TStep> Burst;
+    std::vector<std::pair<const char16_t*, std::string>> Stored;
+    bool Closed = false;  // the focused cell's editor is closed before the burst
+  } const cases[] = {
+      {"text cells", TitleElementCode,
+       {{u"abc"}, enter, down, {u"def"}, enter},
+       {{TitleElementCode, "abc"}, {u"010102", "def"}}},
+      {"a bounding box", u"012101",
+       {{u"11.1"}, enter, down, {u"22.2"}, enter, down, {u"33.3"}, enter, down, {u"44.4"}, enter},
+       {{u"012101", "11.1"}, {u"012102", "22.2"}, {u"012103", "33.3"}, {u"012104", "44.4"}}},
+      {"a code list", u"01010302",
+       {{u"修订"}, enter, down, {u"v2"}, enter},  // 修订: the Chinese name of code 003
+       {{u"01010302", "003"}, {u"010104", "v2"}}},
+      // The memo's popup is open once its cell has the focus.
+      {"the memo popup", u"0102",
+       {{u"ab"}, enter, {u"cd"}, ctrlEnter, enter},
+       {{u"0102", "ab\r\ncd"}}},
+      // The popups open as their cells take the focus: the keys typed
+      // behind go into them.
+      {"the memo popups of two cells", u"0102",
+       {{u"ab"}, enter, {u"cd"}, ctrlEnter, enter, down, {u"ef"}, ctrlEnter, enter},
+       {{u"0102", "ab\r\ncd"}, {u"0103", "ef"}}},
+      // The editor closed before the burst: its first character opens it.
+      {"a text cell's editor the first character opens", TitleElementCode,
+       {{u"abc"}, enter, down, {u"def"}, enter},
+       {{TitleElementCode, "abc"}, {u"010102", "def"}},
+       true},
+      {"a code list's editor the first character opens", u"01010302",
+       {{u"修订"}, enter, down, {u"v2"}, enter},
+       {{u"01010302", "003"}, {u"010104", "v2"}},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKeysFixture f;
+    TcxTreeListNode* node = f.Node(c.Focused);
+    node->MakeVisible();
+    f.Tree->SetFocusedNode(node);
+    f.Tree->SetFocus();
+    f.Content->SetItemFocused(true);
+    Application->ProcessMessages();
+    if (c.Closed) {
+      f.Tree->EditingController()->EndCellEdit(false);
+      Application->ProcessMessages();
+    }
+    ASSERT_EQ(f.Editing(), !c.Closed);
+    // The cells the burst goes down to, in order.
+    for (size_t i = 1; i < c.Stored.size(); ++i) {
+      node = node->GetNextVisible();
+      ASSERT_EQ(node, f.Node(c.Stored[i].first));
+    }
+    for (const TStep& step : c.Burst)
+      if (step.Key)
+        TestPostKey(step.Key, u"", step.Modifiers);
+      else
+        TestPostTypeText(step.Text);
+    Application->ProcessMessages();
+    for (const auto& [code, stored] : c.Stored) EXPECT_EQ(f.Stored(code), stored) << U8(code);
+    EXPECT_EQ(f.Tree->FocusedNode(), node);
+    EXPECT_TRUE(f.Script.Boxes.empty());
+  }
+}
+
 // The bar that shows the main window's menu.
 TCustomControl* MenuBarOf(TCustomForm* Form) {
   for (Integer i = 0; i < Form->ControlCount(); ++i)

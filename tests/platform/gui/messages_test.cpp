@@ -395,3 +395,149 @@ TEST(Messages, KeysQueuedTogetherKeepTheirCharactersInOrder) {
   EXPECT_EQ(typed, String(u"ab\rc"));
   EXPECT_EQ(downs, (std::vector<Word>{'A', 'B', VK_RETURN, 'C'}));
 }
+
+namespace {
+
+// Type-ahead: keys that arrived while the program was busy go to the window
+// that has the focus when each is handled, so keys behind one that moves the
+// focus follow it; a key's characters stay with that key. The keys are
+// posted into the window system's event queue, all of them addressed to
+// the window focused when they were typed.
+TEST(Messages, KeysTypedAheadFollowTheFocusWhenHandled) {
+  TFormFixture f;
+  f.First->SetFocus();
+  String first, second;
+  f.First->OnKeyPress = TKeyPressEvent(&f, [&](TObject*, Char& c) {
+    first += c;
+    if (c == u'a') f.Second->SetFocus();  // as a character that opens an editor
+  });
+  f.Second->OnKeyPress = TKeyPressEvent(&f, [&](TObject*, Char& c) { second += c; });
+  f.Second->OnKeyDown = TKeyEvent(&f, [&](TObject*, Word& key, TShiftState) {
+    if (key == VK_RETURN) f.First->SetFocus();  // as Enter that closes it
+  });
+  TestPostTypeText(u"abc");
+  TestPostKey(VK_RETURN, u"\r");
+  TestPostTypeText(u"d");
+  Application->ProcessMessages();
+  EXPECT_EQ(first, u"ad");
+  EXPECT_EQ(second, u"bc\r");
+}
+
+// What handling a key posts ahead of the input (a popup to show) happens
+// before the keys typed after it, so they find the focus it gives; a key
+// that takes its own character back leaves the characters of later keys,
+// typed ones and committed text alike.
+TEST(Messages, KeysTypedAheadComeAfterWhatTheKeyBeforeThemAskedFor) {
+  TFormFixture f;
+  f.First->SetFocus();
+  constexpr UINT showMessage = WM_USER + 7;
+  f.Second->OnMessage = [&](TMessage& M) {
+    if (M.Msg == showMessage) f.Second->SetFocus();
+  };
+  f.Second->DlgCode = DLGC_WANTALLKEYS;
+  String first, second;
+  f.First->OnKeyPress = TKeyPressEvent(&f, [&](TObject*, Char& c) {
+    first += c;
+    if (c == u'a') PostMessageAheadOfInput(f.Second->Handle(), showMessage, 0, 0);
+  });
+  f.Second->OnKeyDown = TKeyEvent(&f, [&](TObject*, Word& key, TShiftState shift) {
+    if (key == VK_RETURN && shift == ssCtrl) {
+      EXPECT_EQ(RemoveKeyCharacters(), 1);
+      key = 0;
+    }
+  });
+  f.Second->OnKeyPress = TKeyPressEvent(&f, [&](TObject*, Char& c) { second += c; });
+  TestPostTypeText(u"abc");
+  TestPostKey(VK_RETURN, u"\n", tkCtrl);
+  TestPostTypeText(u"d修e");
+  Application->ProcessMessages();
+  EXPECT_EQ(first, u"a");
+  EXPECT_EQ(second, u"bcd修e");
+}
+
+// Each key is handled with the shift state it was typed with, however late:
+// Ctrl, Shift and Alt released long before the key is handled still count.
+TEST(Messages, KeysTypedAheadKeepTheirOwnShiftState) {
+  TFormFixture f;
+  f.First->SetFocus();
+  f.First->DlgCode = DLGC_WANTALLKEYS;
+  struct TSeen {
+    Word Key;
+    TShiftState Shift;
+    bool CtrlDown;  // what GetKeyState answers while the key is handled
+  };
+  std::vector<TSeen> seen;
+  auto record = [&](Word key, TShiftState shift) {
+    seen.push_back({key, shift & (ssShift | ssCtrl | ssAlt), (GetKeyState(VK_CONTROL) & 0x8000) != 0});
+  };
+  f.First->OnKeyDown = TKeyEvent(&f, [&](TObject*, Word& key, TShiftState shift) {
+    if (key != VK_CONTROL && key != VK_SHIFT && key != VK_MENU) record(key, shift);
+  });
+  String typed;
+  f.First->OnKeyPress = TKeyPressEvent(&f, [&](TObject*, Char& c) { typed += c; });
+  TestPostKey(VK_RETURN, u"", tkCtrl);
+  TestPostTypeText(u"x");
+  TestPostKey(VK_HOME, u"", tkCtrl | tkShift);
+  TestPostTypeText(u"Y");
+  TestPostKey(VK_DELETE);
+  Application->ProcessMessages();
+  ASSERT_EQ(seen.size(), 5u);
+  const TSeen expected[] = {{VK_RETURN, ssCtrl, true}, {'X', 0, false}, {VK_HOME, ssCtrl | ssShift, true},
+                            {'Y', ssShift, false},     {VK_DELETE, 0, false}};
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].Key, expected[i].Key);
+    EXPECT_EQ(seen[i].Shift, expected[i].Shift);
+    EXPECT_EQ(seen[i].CtrlDown, expected[i].CtrlDown);
+  }
+  EXPECT_EQ(typed, String(u"\rxY"));
+  EXPECT_FALSE(GetKeyState(VK_CONTROL) & 0x8000);
+}
+
+// Mouse input queued behind a key that moves the focus keeps the window it
+// was made over; the keys after the click follow the focus the click gave.
+TEST(Messages, AClickTypedAheadKeepsItsWindowAndTheKeysAfterItFollowTheFocus) {
+  TFormFixture f;
+  f.First->SetFocus();
+  f.First->Log.clear();
+  f.Second->Log.clear();
+  String first, second;
+  f.First->OnKeyPress = TKeyPressEvent(&f, [&](TObject*, Char& c) {
+    first += c;
+    if (c == u'a') f.Second->SetFocus();
+  });
+  f.Second->OnKeyPress = TKeyPressEvent(&f, [&](TObject*, Char& c) { second += c; });
+  f.First->OnMouseDown = TMouseEvent(&f, [&](TObject*, TMouseButton, TShiftState, Integer, Integer) {
+    f.First->SetFocus();
+  });
+  {
+    TQueueInputScope busy;
+    TestTypeText(u"a");
+    TestTypeText(u"b");
+    TestClick(f.First->Handle(), {5, 5});
+    TestTypeText(u"c");
+  }
+  Application->ProcessMessages();
+  EXPECT_EQ(first, u"ac");
+  EXPECT_EQ(second, u"b");
+  EXPECT_EQ(f.First->Only({WM_LBUTTONDOWN, WM_LBUTTONUP}), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  EXPECT_TRUE(f.Second->Only({WM_LBUTTONDOWN, WM_LBUTTONUP}).empty());
+}
+
+// Looking into the queue sees keyboard input that has not been handled yet
+// as the focus window's: a control that takes back the characters waiting
+// for it finds those typed ahead at it.
+TEST(Messages, QueuedKeyboardInputIsTheFocusWindowsWhenLookedFor) {
+  TFormFixture f;
+  f.First->SetFocus();
+  TQueueInputScope busy;
+  TestInputMethodCommit(u"中文");
+  f.Second->SetFocus();
+  TMsg m;
+  ASSERT_TRUE(PeekMessage(m, f.Second->Handle(), WM_CHAR, WM_CHAR, PM_NOREMOVE));
+  EXPECT_EQ(m.hwnd, f.Second->Handle());
+  EXPECT_FALSE(PeekMessage(m, f.First->Handle(), WM_CHAR, WM_CHAR, PM_NOREMOVE));
+  EXPECT_EQ(RemoveMessages(f.Second->Handle(), WM_CHAR), 2);
+}
+
+}  // namespace
