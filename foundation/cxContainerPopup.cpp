@@ -623,6 +623,12 @@ void TcxCustomPopupWindow::KeyDown(Word& Key, TShiftState Shift) {
     }
   }
   TcxPopupWindow::KeyDown(Key, Shift);
+  if (Key == VK_ESCAPE && IsShown()) {
+    // Esc leaves the popup the way a cancelled dialog goes.
+    SetModalResult(mrCancel);
+    if (!(FTakesFocus && FOwnLoop)) ClosePopup(true);
+    Key = 0;
+  }
 }
 
 void TcxCustomPopupWindow::Paint() {
