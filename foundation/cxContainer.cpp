@@ -963,7 +963,9 @@ void TcxContainer::MouseTrackingLeave() {
   if (!IsContainerDestroying()) RefreshContainer();
 }
 
-void TcxContainer::UpdateWindowRegion() {
+void TcxContainer::UpdateWindowRegion() { UpdateContainerWindowRegion(nullptr); }
+
+void TcxContainer::UpdateContainerWindowRegion(const TRect* AExcludeRect) {
   if (!HandleAllocated() || IsContainerDestroying()) return;
   TcxContainerViewInfo* info = FViewInfo.get();
   HRGN region = nullptr;
@@ -974,6 +976,11 @@ void TcxContainer::UpdateWindowRegion() {
       HRGN shadow = CreateRectRgnIndirect(ShiftRect(r, cxContainerShadowWidth, cxContainerShadowWidth));
       CombineRgn(region, region, shadow, RGN_OR);
       DeleteObject(shadow);
+    }
+    if (AExcludeRect) {
+      HRGN cut = CreateRectRgnIndirect(*AExcludeRect);
+      CombineRgn(region, region, cut, RGN_DIFF);
+      DeleteObject(cut);
     }
   }
   bool same = region ? (FWindowRegion && EqualRgn(region, FWindowRegion)) : FWindowRegion == nullptr;

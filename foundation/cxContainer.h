@@ -441,7 +441,13 @@ class TcxContainer : public TcxControl {
   // Button-less state update at the cursor position.
   void RefreshContainer();
   void RefreshContainer(const TPoint& P, Integer AButton, TShiftState AShift, bool AIsMouseEvent);
+  // The window region without a cut (UpdateContainerWindowRegion(nullptr)).
   void UpdateWindowRegion();
+  // The window region: none when native with a frame; else the region rect
+  // (GetWindowRegionRect), with a shadow also that rect moved by the shadow
+  // width, less AExcludeRect when given (local coordinates). Given to the
+  // window only when it differs from the current one.
+  void UpdateContainerWindowRegion(const TRect* AExcludeRect);
   // The region last given to the window (nullptr: none); owned by the container.
   HRGN CurrentWindowRegion() const { return FWindowRegion; }
   bool IsContainerDestroying() const { return FIsDestroying || IsDestroying(); }

@@ -783,8 +783,18 @@ void TcxCustomInnerListBox::SyncSelectionSize() {
   if (FAnchor >= static_cast<Integer>(count)) FAnchor = -1;
 }
 
+void TcxCustomInnerListBox::SetColumns(Integer Value) {
+  Value = std::max(0, Value);
+  if (FColumns == Value) return;
+  FColumns = Value;
+  FHorzOffset = 0;
+  LayoutChanged();
+  MakeVisible(FItemIndex);
+}
+
 void TcxCustomInnerListBox::LayoutChanged() {
   FTopIndex = std::max(0, std::min(FTopIndex, MaxTopIndex()));
+  if (InColumns()) FTopIndex -= FTopIndex % RowsPerColumn();
   Integer maxOffset = std::max(0, FScrollWidth - (ItemsArea().Right - ItemsArea().Left));
   FHorzOffset = std::max(0, std::min(FHorzOffset, maxOffset));
   UpdateScrollBars();
@@ -939,7 +949,22 @@ Integer TcxCustomInnerListBox::ContentHeight() const {
   return h;
 }
 
+Integer TcxCustomInnerListBox::ColumnsFor(Integer ARows) const {
+  ARows = std::max(1, ARows);
+  return (ItemCount() + ARows - 1) / ARows;
+}
+
+Integer TcxCustomInnerListBox::RowsPerColumn() const {
+  Integer h = ItemHeight();
+  Integer rows = std::max(1, Height() / h);
+  if (ColumnsFor(rows) > FColumns) rows = std::max(1, (Height() - ScrollBarSize(sbHorizontal)) / h);
+  return rows;
+}
+
+Integer TcxCustomInnerListBox::ColumnWidth() const { return std::max(1, Width() / std::max(1, FColumns)); }
+
 bool TcxCustomInnerListBox::NeedsVScrollBar() const {
+  if (InColumns()) return false;
   Integer height = Height();
   if (ContentHeight() > height) return true;
   bool h = FScrollWidth > Width();
@@ -947,6 +972,7 @@ bool TcxCustomInnerListBox::NeedsVScrollBar() const {
 }
 
 bool TcxCustomInnerListBox::NeedsHScrollBar() const {
+  if (InColumns()) return ColumnsFor(Height() / ItemHeight()) > FColumns;
   Integer width = Width() - (NeedsVScrollBar() ? ScrollBarSize(sbVertical) : 0);
   return FScrollWidth > width;
 }
@@ -973,6 +999,12 @@ Integer TcxCustomInnerListBox::ItemTop(Integer Index) const {
 
 TRect TcxCustomInnerListBox::ItemRect(Integer Index) const {
   TRect area = ItemsArea();
+  if (InColumns()) {
+    Integer rows = RowsPerColumn(), h = ItemHeight(), w = ColumnWidth();
+    Integer left = area.Left + (Index / rows - FTopIndex / rows) * w;
+    Integer top = area.Top + Index % rows * h;
+    return TRect{left, top, left + w, top + h};
+  }
   Integer top = area.Top + ItemTop(Index);
   Integer left = area.Left - FHorzOffset;
   Integer width = std::max(area.Right - area.Left, FScrollWidth);
@@ -983,6 +1015,17 @@ Integer TcxCustomInnerListBox::ItemAtPos(const TPoint& Pos, bool Existing) const
   TRect area = ItemsArea();
   Integer count = ItemCount();
   if (Existing && !PtInRect(area, Pos)) return -1;
+  if (InColumns()) {
+    Integer rows = RowsPerColumn();
+    Integer dx = Pos.X - area.Left, dy = Pos.Y - area.Top;
+    Integer column = dx < 0 ? -1 : dx / ColumnWidth();
+    Integer row = dy < 0 ? -1 : dy / ItemHeight();
+    if (Existing && row >= rows) return -1;
+    row = std::max(0, std::min(row, rows - 1));
+    Integer index = FTopIndex + column * rows + row;
+    if (Existing) return index < count ? index : -1;
+    return std::max(0, std::min(index, count));
+  }
   Integer y = area.Top;
   for (Integer i = FTopIndex; i < count; ++i) {
     Integer h = ItemHeightOf(i);
@@ -993,6 +1036,7 @@ Integer TcxCustomInnerListBox::ItemAtPos(const TPoint& Pos, bool Existing) const
 }
 
 Integer TcxCustomInnerListBox::VisibleItemCount() const {
+  if (InColumns()) return RowsPerColumn() * FColumns;
   TRect area = ItemsArea();
   Integer count = ItemCount();
   Integer n = 0;
@@ -1005,6 +1049,10 @@ Integer TcxCustomInnerListBox::VisibleItemCount() const {
 }
 
 Integer TcxCustomInnerListBox::MaxTopIndex() const {
+  if (InColumns()) {
+    Integer rows = RowsPerColumn();
+    return std::max(0, ColumnsFor(rows) - FColumns) * rows;
+  }
   Integer count = ItemCount();
   TRect area = ItemsArea();
   Integer room = area.Bottom - area.Top;
@@ -1020,6 +1068,7 @@ Integer TcxCustomInnerListBox::MaxTopIndex() const {
 
 void TcxCustomInnerListBox::SetTopIndex(Integer Value) {
   Value = std::max(0, std::min(Value, MaxTopIndex()));
+  if (InColumns()) Value -= Value % RowsPerColumn();  // a column's first item
   if (FTopIndex == Value) return;
   FTopIndex = Value;
   UpdateScrollBars();
@@ -1037,6 +1086,13 @@ void TcxCustomInnerListBox::SetHorzOffset(Integer Value) {
 
 void TcxCustomInnerListBox::MakeVisible(Integer Index) {
   if (Index < 0 || Index >= ItemCount()) return;
+  if (InColumns()) {
+    Integer rows = RowsPerColumn();
+    Integer column = Index / rows, first = FTopIndex / rows;
+    if (column < first) SetTopIndex(column * rows);
+    else if (column >= first + FColumns) SetTopIndex((column - FColumns + 1) * rows);
+    return;
+  }
   if (Index < FTopIndex) {
     SetTopIndex(Index);
     return;
@@ -1107,7 +1163,11 @@ void TcxCustomInnerListBox::UpdateScrollBars() {
     FVScrollBar->SetLargeChange(std::max(1, page));
     FVScrollBar->SetScrollValues(0, max, true, page, FTopIndex);
   }
-  if (FHScrollBar && h) {
+  if (FHScrollBar && h && InColumns()) {
+    Integer rows = RowsPerColumn();
+    FHScrollBar->SetLargeChange(FColumns);
+    FHScrollBar->SetScrollValues(0, ColumnsFor(rows) - 1, true, FColumns, FTopIndex / rows);
+  } else if (FHScrollBar && h) {
     Integer max = std::max(0, FScrollWidth - 1);
     Integer page = std::min(ItemsArea().Right - ItemsArea().Left, max);
     FHScrollBar->SetLargeChange(std::max(1, page));
@@ -1124,7 +1184,7 @@ void TcxCustomInnerListBox::BarScroll(TObject* Sender, TScrollCode ScrollCode, I
     SetTopIndex(ScrollPos);
   else
     Perform(vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(ScrollCode, ScrollPos), 0);
-  ScrollPos = vertical ? FTopIndex : FHorzOffset;
+  ScrollPos = vertical ? FTopIndex : InColumns() ? FTopIndex / RowsPerColumn() : FHorzOffset;
 }
 
 // ---- Painting ----
@@ -1139,7 +1199,7 @@ void TcxCustomInnerListBox::Paint() {
   bool focused = Focused();
   for (Integer i = FTopIndex; i < count; ++i) {
     TRect r = ItemRect(i);
-    if (r.Top >= area.Bottom) break;
+    if (r.Top >= area.Bottom || r.Left >= area.Right) break;
     TOwnerDrawState state = 0;
     if (Selected(i)) state |= odSelected;
     if (focused && i == FItemIndex) state |= odFocused;
@@ -1195,7 +1255,8 @@ void TcxCustomInnerListBox::MouseDown(TMouseButton Button, TShiftState Shift, In
   bool autoDrag = FContainer && FContainer->DragMode() == dmAutomatic && !IsDesigning() && Button == mbLeft;
   if (autoDrag) {
     Integer index = ItemAtPos(TPoint{X, Y}, true);
-    if (FMultiSelect && index >= 0 && Selected(index) && Shift != ssShift) {
+    // The button flags ride in Shift: only the keys decide "Shift alone".
+    if (FMultiSelect && index >= 0 && Selected(index) && (Shift & (ssShift | ssCtrl | ssAlt)) != ssShift) {
       handle = false;
       FContainer->BeginDrag(false);
     }
@@ -1208,6 +1269,26 @@ void TcxCustomInnerListBox::MouseDown(TMouseButton Button, TShiftState Shift, In
   }
   if (autoDrag && handle && FContainer && !(FMultiSelect && (Shift & (ssCtrl | ssShift))))
     FContainer->BeginDrag(false);
+}
+
+void TcxCustomInnerListBox::WndProc(TMessage& Message) {
+  const bool press = Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK;
+  if (!press || !FContainer || FContainer->DragMode() != dmAutomatic || IsDesigning()) {
+    TCustomControl::WndProc(Message);
+    return;
+  }
+  // The platform would start the list's own drag before MouseDown runs;
+  // MouseDown lets the container decide instead, after the list saw the
+  // press.
+  const TDragMode saved = DragMode();
+  SetDragMode(dmManual);
+  try {
+    TCustomControl::WndProc(Message);
+  } catch (...) {
+    SetDragMode(saved);
+    throw;
+  }
+  SetDragMode(saved);
 }
 
 void TcxCustomInnerListBox::ListMouseDown(TShiftState Shift, Integer X, Integer Y) {
@@ -1271,7 +1352,8 @@ void TcxCustomInnerListBox::DblClick() {
 bool TcxCustomInnerListBox::DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) {
   if (FContainer && (FContainer->*(&TcxContainerAccess::DoMouseWheel))(Shift, WheelDelta, MousePos)) return true;
   if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
-  Integer lines = Mouse ? Mouse->WheelScrollLines() : 3;
+  // A notch scrolls lines, or a column when the items stand in columns.
+  Integer lines = InColumns() ? RowsPerColumn() : Mouse ? Mouse->WheelScrollLines() : 3;
   SetTopIndex(FTopIndex - WheelDelta * lines / WHEEL_DELTA);
   return true;
 }
@@ -1290,8 +1372,11 @@ void TcxCustomInnerListBox::ListKeyDown(Word& Key, TShiftState Shift) {
   Integer page = std::max(1, VisibleItemCount() - 1);
   Integer target;
   switch (Key) {
-    case VK_UP: case VK_LEFT: target = current < 0 ? 0 : current - 1; break;
-    case VK_DOWN: case VK_RIGHT: target = current + 1; break;
+    case VK_UP: target = current < 0 ? 0 : current - 1; break;
+    case VK_DOWN: target = current + 1; break;
+    // Sideways: the next column's item in the same row.
+    case VK_LEFT: target = current < 0 ? 0 : current - (InColumns() ? RowsPerColumn() : 1); break;
+    case VK_RIGHT: target = std::max(0, current + (InColumns() ? RowsPerColumn() : 1)); break;
     case VK_PRIOR: target = current < 0 ? 0 : current - page; break;
     case VK_NEXT: target = std::max(0, current) + page; break;
     case VK_HOME: target = 0; break;
@@ -1521,6 +1606,22 @@ void TcxCustomInnerListBox::Dispatch(TMessage& Message) {
     }
     case WM_HSCROLL: {
       TWMScroll s(Message);
+      if (InColumns()) {
+        // Sideways a column (a line) or the columns shown (a page) at a time.
+        Integer rows = RowsPerColumn();
+        switch (s.ScrollCode()) {
+          case SB_LINELEFT: SetTopIndex(FTopIndex - rows); break;
+          case SB_LINERIGHT: SetTopIndex(FTopIndex + rows); break;
+          case SB_PAGELEFT: SetTopIndex(FTopIndex - rows * FColumns); break;
+          case SB_PAGERIGHT: SetTopIndex(FTopIndex + rows * FColumns); break;
+          case SB_THUMBPOSITION: case SB_THUMBTRACK: SetTopIndex(s.Pos() * rows); break;
+          case SB_LEFT: SetTopIndex(0); break;
+          case SB_RIGHT: SetTopIndex(ItemCount()); break;
+          default: break;
+        }
+        UpdateScrollBars();
+        return;
+      }
       Integer page = std::max(1, ItemsArea().Right - ItemsArea().Left);
       switch (s.ScrollCode()) {
         case SB_LINELEFT: SetHorzOffset(FHorzOffset - 8); break;

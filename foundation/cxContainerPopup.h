@@ -236,8 +236,13 @@ class TcxCustomInnerListBox : public TCustomControl, public IcxContainerInnerCon
   void SetItemHeight(Integer Value);
   // The height of one item (OnMeasureItem for owner-draw variable).
   Integer ItemHeightOf(Integer Index) const;
+  // The columns shown side by side (0: one column, scrolled vertically).
+  // With columns the items run down each column and on into the next; the
+  // columns share the width equally, hold the rows that fit in the height
+  // and scroll sideways a column at a time (TopIndex is the first item of
+  // the first column shown).
   Integer Columns() const { return FColumns; }
-  void SetColumns(Integer Value) { FColumns = Value < 0 ? 0 : Value; }
+  void SetColumns(Integer Value);
   Integer TabWidth() const { return FTabWidth; }
   void SetTabWidth(Integer Value) { FTabWidth = Value < 0 ? 0 : Value; Invalidate(); }
   // The scrollable width (horizontal extent); 0: no horizontal scrolling.
@@ -298,6 +303,9 @@ class TcxCustomInnerListBox : public TCustomControl, public IcxContainerInnerCon
   virtual void MeasureItem(Integer Index, Integer& AHeight) const;
 
   void Dispatch(TMessage& Message) override;
+  // A left press while the container drags automatically reaches MouseDown
+  // with the list's drag mode manual (restored afterwards).
+  void WndProc(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   void Click() override;
@@ -348,6 +356,12 @@ private:
   void BarScroll(TObject* Sender, TScrollCode ScrollCode, Integer& ScrollPos);
   void PlaceBar(TcxScrollBar* ABar, bool AVisible, const TRect& ABounds);
   Integer ItemTop(Integer Index) const;
+  // Column layout (Columns > 0): rows per column, the columns the items
+  // need at a number of rows, and the width of one column.
+  bool InColumns() const { return FColumns > 0; }
+  Integer RowsPerColumn() const;
+  Integer ColumnsFor(Integer ARows) const;
+  Integer ColumnWidth() const;
   Integer MaxTopIndex() const;
   Integer ContentHeight() const;
   LRESULT HandleListMessage(TMessage& Message, bool& AHandled);

@@ -91,6 +91,14 @@ class TcxListBox : public TcxContainer {
   // Virtual styles: the number of items.
   void SetCount(Integer Value) { FInnerListBox->SetCount(Value); }
 
+  // ---- Scroll bars ----
+  // The inner list box's own bars are the list box's scroll bars: these
+  // answer them in place of the container's bars, which stay hidden.
+  TcxScrollBar* HScrollBar() const { return FInnerListBox ? FInnerListBox->HScrollBar() : nullptr; }
+  TcxScrollBar* VScrollBar() const { return FInnerListBox ? FInnerListBox->VScrollBar() : nullptr; }
+  bool IsHScrollBarVisible() const { return HScrollBar() && HScrollBar()->Visible(); }
+  bool IsVScrollBarVisible() const { return VScrollBar() && VScrollBar()->Visible(); }
+
   // ---- Kept by the list box ----
   bool IntegralHeight() const { return FIntegralHeight; }
   void SetIntegralHeight(bool Value);

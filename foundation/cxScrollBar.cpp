@@ -187,10 +187,10 @@ void TcxScrollBar::CalcThumb() {
     Integer range = FMax - FMin - FPageSize + 1;
     if (range > 0) offset = MulDiv(track - length, std::min(FPosition - FMin, range), range);
   } else if (visible) {
-    // An empty range has nothing to scroll: no thumb, as with a
-    // proportional one.
+    // A fixed thumb of the system size; an empty range keeps it at the
+    // track's start.
     length = GetSystemMetrics(horz ? SM_CXHTHUMB : SM_CYVTHUMB);
-    if (track < length || FMax == FMin) visible = false;
+    if (track < length) visible = false;
     if (track - length > 0 && FMax != FMin) offset = MulDiv(track - length, FPosition - FMin, FMax - FMin);
   }
   if (visible) {

@@ -591,6 +591,29 @@ TEST_F(cxContainerTest, WindowRegionIncludesTheShadow) {
   EXPECT_FALSE(PtInRegion(late->CurrentWindowRegion(), 59, 0));
 }
 
+// A rectangle given to the region update is cut out of the region; the
+// next plain update puts it back.
+TEST_F(cxContainerTest, WindowRegionLeavesOutAnExcludedRect) {
+  TFormFixture f;
+  f.Container->Style()->SetBorderStyle(cbsSingle);
+  f.Container->Style()->SetTransparentBorder(false);
+  f.Container->Style()->SetShadow(true);
+  const TRect cut = Rect(100, 0, 120, 30);  // the right end, shadow included
+  f.Container->UpdateContainerWindowRegion(&cut);
+  HRGN region = f.Container->CurrentWindowRegion();
+  ASSERT_NE(region, nullptr);
+  const struct {
+    TPoint P;
+    bool Inside;
+  } points[] = {{{0, 0}, true}, {{99, 26}, true}, {{100, 0}, false}, {{116, 10}, false}, {{119, 29}, false},
+                {{50, 29}, true}};
+  for (const auto& p : points) EXPECT_EQ(PtInRegion(region, p.P.X, p.P.Y), p.Inside) << p.P.X << "," << p.P.Y;
+  f.Container->UpdateWindowRegion();
+  region = f.Container->CurrentWindowRegion();
+  EXPECT_TRUE(PtInRegion(region, 116, 10));
+  EXPECT_TRUE(PtInRegion(region, 119, 29));
+}
+
 TEST_F(cxContainerTest, InnerControlIsPlacedColouredAndForgottenWhenFreed) {
   TFormFixture f;
   auto* inner = new TInner(f.Form);

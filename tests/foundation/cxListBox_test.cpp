@@ -273,6 +273,46 @@ TEST(cxListBox, ExtendedSelectionByShiftAndCtrlClicks) {
   EXPECT_EQ(f.SelectedItems(), (std::vector<Integer>{5, 6, 7}));
 }
 
+// With automatic dragging the list still sees the press: a click selects,
+// and the drag that starts is the container's. A multi-selecting list keeps
+// a selected item's click for the drag unless Shift alone is down.
+TEST(cxListBox, AutomaticDragLetsTheListHandleThePressFirst) {
+  struct TCase {
+    const char* Name;
+    bool MultiSelect;
+    std::vector<Integer> Before;  // clicked in turn (the first plain, the rest with Ctrl)
+    Integer Clicked;
+    Cardinal Modifiers;
+    std::vector<Integer> After;
+    bool ContainerDrags;
+  };
+  const TCase cases[] = {
+      {"single: a click selects and drags", false, {}, 2, 0, {2}, true},
+      {"multi: a click on an unselected item selects it alone", true, {1}, 3, 0, {3}, true},
+      {"multi: a click on a selected item keeps the selection for the drag", true, {1, 3}, 3, 0, {1, 3}, true},
+      {"multi: Ctrl on a selected item drags as well", true, {3, 1}, 1, tkCtrl, {1, 3}, true},
+      {"multi: Shift alone on a selected item extends from the anchor", true, {1, 2, 3}, 2, tkShift, {2, 3}, false},
+      {"multi: Ctrl on an unselected item adds it without a drag", true, {1}, 4, tkCtrl, {1, 4}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TListFixture f(8);
+    f.List->SetMultiSelect(c.MultiSelect);
+    f.List->SetDragMode(dmAutomatic);
+    ASSERT_EQ(f.Inner()->DragMode(), dmAutomatic);
+    for (size_t i = 0; i < c.Before.size(); ++i) f.ClickItem(c.Before[i], i == 0 ? 0 : tkCtrl);
+    TestMousePress(f.InnerWnd(), f.ItemPoint(c.Clicked), tbLeft, c.Modifiers);
+    EXPECT_EQ(f.List->Dragging(), c.ContainerDrags);
+    EXPECT_FALSE(f.Inner()->Dragging());
+    EXPECT_EQ(f.Inner()->DragMode(), dmAutomatic);
+    TestMouseRelease(f.InnerWnd(), f.ItemPoint(c.Clicked), tbLeft, c.Modifiers);
+    Application->ProcessMessages();
+    EXPECT_FALSE(f.List->Dragging());
+    EXPECT_EQ(f.SelectedItems(), c.After);
+    EXPECT_EQ(f.Inner()->ItemIndex(), c.Clicked);
+  }
+}
+
 TEST(cxListBox, ALongListShowsTheVerticalBarAndScrolls) {
   TListFixture f(30);
   TcxScrollBar* bar = f.Inner()->VScrollBar();
@@ -326,6 +366,74 @@ TEST(cxListBox, AFontChangeLaysTheInnerListOutAgain) {
   f.List->Font()->SetHeight(smallFont);
   Application->ProcessMessages();
   EXPECT_FALSE(bar->Visible());
+}
+
+// The inner list's bars are the list box's scroll bars.
+TEST(cxListBox, TheInnerListsBarsAreTheListBoxsScrollBars) {
+  const struct {
+    Integer Count, ScrollWidth;
+    bool Vertical, Horizontal;
+  } cases[] = {{5, 0, false, false}, {30, 0, true, false}, {3, 500, false, true}, {30, 500, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Count) + " items, scroll width " + std::to_string(c.ScrollWidth));
+    TListFixture f(c.Count);
+    f.List->SetScrollWidth(c.ScrollWidth);
+    ASSERT_NE(f.List->VScrollBar(), nullptr);
+    EXPECT_EQ(f.List->VScrollBar(), f.Inner()->VScrollBar());
+    EXPECT_EQ(f.List->HScrollBar(), f.Inner()->HScrollBar());
+    EXPECT_EQ(f.List->IsVScrollBarVisible(), c.Vertical);
+    EXPECT_EQ(f.List->IsHScrollBarVisible(), c.Horizontal);
+    EXPECT_EQ(f.List->VScrollBar()->Visible(), c.Vertical);
+    EXPECT_EQ(f.List->HScrollBar()->Visible(), c.Horizontal);
+  }
+}
+
+// Columns: the items run down each column and on into the next, the
+// columns share the width and scroll sideways a column at a time.
+TEST(cxListBox, ColumnsLayTheItemsOutSideBySide) {
+  TListFixture f(20);
+  f.List->SetColumns(2);
+  TcxInnerListBox* inner = f.Inner();
+  const Integer h = inner->ItemHeight(), w = inner->Width() / 2;
+  // Twenty rows never fit two columns here: the horizontal bar takes its strip.
+  ASSERT_LT(2 * (inner->Height() / h), 20);
+  const Integer rows = (inner->Height() - inner->ScrollBarSize(sbHorizontal)) / h;
+  const Integer columns = (20 + rows - 1) / rows;
+  EXPECT_FALSE(f.List->IsVScrollBarVisible());
+  ASSERT_TRUE(f.List->IsHScrollBarVisible());
+  TcxScrollBar* bar = f.List->HScrollBar();
+  EXPECT_EQ(bar->Max(), columns - 1);
+  EXPECT_EQ(bar->PageSize(), 2);
+  EXPECT_EQ(bar->Position(), 0);
+  EXPECT_EQ(inner->ItemRect(0), (TRect{0, 0, w, h}));
+  EXPECT_EQ(inner->ItemRect(rows - 1), (TRect{0, (rows - 1) * h, w, rows * h}));
+  EXPECT_EQ(inner->ItemRect(rows + 1), (TRect{w, h, 2 * w, 2 * h}));
+  EXPECT_EQ(inner->VisibleItemCount(), 2 * rows);
+
+  // A click in the second column selects its item; Right goes a column on
+  // and scrolls that column into view.
+  TestClick(f.InnerWnd(), TPoint{w + 5, h + h / 2});
+  Application->ProcessMessages();
+  EXPECT_EQ(f.List->ItemIndex(), rows + 1);
+  TestKey(VK_RIGHT);
+  EXPECT_EQ(f.List->ItemIndex(), 2 * rows + 1);
+  EXPECT_EQ(f.List->TopIndex(), rows);
+  EXPECT_EQ(bar->Position(), 1);
+  EXPECT_EQ(inner->ItemRect(2 * rows + 1), (TRect{w, h, 2 * w, 2 * h}));
+  TestKey(VK_LEFT);
+  EXPECT_EQ(f.List->ItemIndex(), rows + 1);
+  // The bar scrolls by columns.
+  bar->ScrollBy(scLineUp);
+  EXPECT_EQ(f.List->TopIndex(), 0);
+  bar->ScrollBy(scBottom);
+  EXPECT_EQ(f.List->TopIndex(), (columns - 2) * rows);
+
+  // Back to one column: items stand one below the other again.
+  f.List->SetColumns(0);
+  EXPECT_TRUE(f.List->IsVScrollBarVisible());
+  EXPECT_FALSE(f.List->IsHScrollBarVisible());
+  EXPECT_EQ(inner->ItemRect(1).Top - inner->ItemRect(0).Top, h);
+  EXPECT_EQ(inner->ItemRect(1).Left, 0);
 }
 
 TEST(cxListBox, AWideScrollWidthShowsTheHorizontalBar) {

@@ -75,7 +75,8 @@ TEST(cxScrollBar, LayoutOfThePartsFollowsRangePageAndPosition) {
       {"proportional at the last page", sbHorizontal, 200, 0, 99, 10, 90, true, {167, 0, 184, 16}},
       {"proportional, raised to the minimum", sbHorizontal, 200, 0, 9999, 1, 0, true, {16, 0, 24, 16}},
       {"vertical proportional", sbVertical, 200, 0, 99, 50, 50, true, {0, 100, 16, 184}},
-      {"empty range shows no thumb", sbHorizontal, 200, 5, 5, 0, 5, true, {}},
+      {"empty range keeps the fixed thumb at the start", sbHorizontal, 200, 5, 5, 0, 5, true, {16, 0, 32, 16}},
+      {"empty range, vertical fixed thumb", sbVertical, 200, 0, 0, 0, 0, true, {0, 16, 16, 32}},
       {"empty range, proportional", sbHorizontal, 200, 5, 5, 1, 5, true, {}},
       {"disabled bar shows no thumb", sbHorizontal, 200, 0, 100, 0, 50, false, {}},
       {"no room between the arrows", sbHorizontal, 20, 0, 100, 0, 0, true, {}},
@@ -117,7 +118,7 @@ TEST(cxScrollBar, HitTestFindsEachPart) {
       {{150, 8}, sbpPageDown},  {{-1, 8}, sbpNone},      {{100, 16}, sbpNone},     {{200, 8}, sbpNone},
   };
   for (auto& [p, part] : cases) EXPECT_EQ(bar.HitTest(p), part) << p.X << "," << p.Y;
-  bar.SetScrollValues(0, 0, false, 0, 0);  // no thumb: the track answers nothing
+  bar.SetScrollValues(5, 5, false, 1, 5);  // no thumb: the track answers nothing
   EXPECT_EQ(bar.HitTest({100, 8}), sbpNone);
   EXPECT_EQ(bar.HitTest({5, 8}), sbpLineUp);
 }
