@@ -685,6 +685,13 @@ void TcxCustomDBTreeList::DeleteNodes(std::vector<TcxTreeListNode*> AList) {
   Reload();
 }
 
+void TcxCustomDBTreeList::DeleteNode(TcxTreeListNode* ANode) {
+  if (IsDestroying() || IsRebuilding() || IsDataLoading() || !FDBDataController->IsBound() ||
+      !dynamic_cast<TcxTreeListDataNode*>(ANode))
+    return TcxCustomDataTreeList::DeleteNode(ANode);
+  DeleteNodes({ANode});
+}
+
 void TcxCustomDBTreeList::MoveNodeRecord(TcxTreeListDataNode* ANode, const Variant& AParentValue) {
   if (!LocateKey(ANode->KeyValue())) return;
   TDataSet* D = FDBDataController->DataSet();
@@ -828,9 +835,14 @@ void TcxCustomDBTreeList::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
 bool TcxCustomDBTreeList::InsertNode(bool AInsert) {
   if (!FDBDataController->IsBound()) return TcxCustomDataTreeList::InsertNode(AInsert);
   auto* Focused = dynamic_cast<TcxTreeListDataNode*>(FocusedNode());
-  if (!Focused && !AInsert) return false;
+  // With a calculated key the new row is a sibling of the focused node;
+  // otherwise it goes where the tree puts a new node. Without a focused
+  // node it goes to the top.
+  const bool Calculated = DBOptionsData()->AutoCalcKeyValue() && !SmartLoad();
   Variant ParentValue = FRootValue;
-  if (Focused && !AInsert) {
+  if (Focused && Calculated) {
+    ParentValue = Focused->ParentValue();
+  } else if (Focused && !AInsert) {
     ParentValue = Focused->KeyValue();
   } else if (Focused) {
     auto* Parent = dynamic_cast<TcxTreeListDataNode*>(Focused->Parent());
@@ -842,7 +854,7 @@ bool TcxCustomDBTreeList::InsertNode(bool AInsert) {
     D->Append();
     if (!DoInitInsertingRecord(Focused)) {
       TField* KeyField = D->FieldByName(FDBDataController->KeyField());
-      if (DBOptionsData()->AutoCalcKeyValue() && !SmartLoad() && KeyField->CanModify()) {
+      if (Calculated && KeyField->CanModify()) {
         Variant Key;
         GetUniqueKeyValue(0, Key);
         if (!VarIsEmpty(Key)) KeyField->SetValue(Key);
@@ -852,7 +864,7 @@ bool TcxCustomDBTreeList::InsertNode(bool AInsert) {
     D->Post();
     NewKey = D->FieldByName(FDBDataController->KeyField())->Value();
   });
-  if (Focused && !AInsert) Focused->Expand(false);
+  if (Focused && VarSameValue(ParentValue, Focused->KeyValue())) Focused->Expand(false);
   Reload();
   if (TcxTreeListDataNode* Node = FindNodeByKeyValue(NewKey)) {
     Node->MakeVisible();

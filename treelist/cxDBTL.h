@@ -44,7 +44,7 @@ class TcxDBTreeListDataController : public TPersistent {
   const String& StateIndexFieldName() const { return FStateIndexFieldName; }
   void SetStateIndexFieldName(const String& AValue);
   // One column per dataset field, in the first band, named after the field.
-  void CreateAllItems();
+  virtual void CreateAllItems();
 
 private:
   void SetName(String& AField, const String& AValue);
@@ -232,26 +232,31 @@ class TcxCustomDBTreeList : public TcxCustomDataTreeList {
   void GetUniqueKeyValue(Integer AOffset, Variant& AKeyValue);
   // Raises OnInitInsertingRecord (handled starts false): a handled new row
   // takes no key and parent from the tree.
-  bool DoInitInsertingRecord(TcxTreeListDataNode* ANode);
+  virtual bool DoInitInsertingRecord(TcxTreeListDataNode* ANode);
 
   // ---- Changes written to the dataset ----
   // Moves write the new parent of every moved row, copies insert the
   // branches; then the tree follows.
   void MoveNodes(TcxTreeListNode* ATarget, TcxTreeListNodeAttachMode AMode, bool ACopy,
                  std::vector<TcxTreeListNode*> AList) override;
-  // A new row where the tree would put the new node (a child of the
-  // focused node; with AInsert beside the focused node's parent), with
-  // GetUniqueKeyValue as key under AutoCalcKeyValue (else the dataset's
-  // key) unless OnInitInsertingRecord handles it; its node is focused.
+  // A new row, always (answers true): under AutoCalcKeyValue a sibling of
+  // the focused node with GetUniqueKeyValue as key; otherwise where the
+  // tree would put the new node (a child of the focused node; with AInsert
+  // beside the focused node's parent) with the dataset's key; at the top
+  // without a focused node. OnInitInsertingRecord may handle it instead.
+  // Its node is focused.
   bool InsertNode(bool AInsert) override;
   // Deletes the rows of the nodes and of every row below them in the data.
   void DeleteNodes(std::vector<TcxTreeListNode*> AList) override;
+  // A node removed while bound goes as DeleteNodes does, rows and all;
+  // rebuilding the nodes or destroying the tree deletes no row.
+  void DeleteNode(TcxTreeListNode* ANode) override;
   // Copies the branches (each once) as children or siblings of ATarget.
   void CopyNodes(TcxTreeListNode* ATarget, TcxTreeListNodeAttachMode AMode, std::vector<TcxTreeListNode*> AList);
   // The row of ANode gets AParentValue (one row; no transaction of its own).
   void MoveNodeRecord(TcxTreeListDataNode* ANode, const Variant& AParentValue);
   // The rows of ANode and of everything below it in the data.
-  void DeleteNodeRecords(TcxTreeListDataNode* ANode);
+  virtual void DeleteNodeRecords(TcxTreeListDataNode* ANode);
 
   // The dataset's current row becomes ANode's row; moving there does not
   // load the tree again. False when the row is not found.

@@ -524,6 +524,11 @@ std::unique_ptr<TcxControlOptionsBehavior> TcxExtEditingControl::CreateOptionsBe
   return std::make_unique<TcxControlOptionsBehavior>(nullptr, this);
 }
 
+void TcxExtEditingControl::ReplaceOptionsData(std::unique_ptr<TcxControlOptionsData> AValue) {
+  if (FOptionsData) AValue->Assign(FOptionsData.get());
+  FOptionsData = std::move(AValue);
+}
+
 std::unique_ptr<TcxControlOptionsData> TcxExtEditingControl::CreateOptionsData() {
   return std::make_unique<TcxControlOptionsData>(nullptr, this);
 }

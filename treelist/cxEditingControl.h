@@ -623,6 +623,13 @@ class TcxExtEditingControl : public TcxEditingControl, public IcxEditingControlO
   void SetOptionsBehavior(TcxControlOptionsBehavior* AValue) { FOptionsBehavior->Assign(AValue); }
   void SetOptionsView(TcxControlOptionsView* AValue) { FOptionsView->Assign(AValue); }
 
+protected:
+  // A descendant whose data options are of its own class puts them in
+  // place of those made at construction (whose settings they take).
+  void ReplaceOptionsData(std::unique_ptr<TcxControlOptionsData> AValue);
+
+public:
+
   // ---- IcxEditingControlOptions ----
   TcxControlOptionsBehavior* GetOptionsBehavior() const override { return FOptionsBehavior.get(); }
   TcxControlOptionsData* GetOptionsData() const override { return FOptionsData.get(); }

@@ -105,10 +105,7 @@ void TcxTreeListNode::MoveTo(TcxTreeListNode* ADestNode, TcxTreeListNodeAttachMo
 
 void TcxTreeListNode::Delete() {
   if (!FParent || IsDeleting()) return;
-  // The update ends here, where its layout may raise, and not in the
-  // node's destructor.
-  TUpdateGuard Guard(Control());
-  delete this;
+  Control()->DeleteNode(this);
 }
 
 void TcxTreeListNode::DeleteChildren() {
@@ -893,6 +890,13 @@ bool TcxTreeListNodesOwner::DoCanSelectNode(TcxTreeListNode* ANode) {
 
 String TcxTreeListNodesOwner::GetNodeText(const TcxTreeListNode* ANode, Integer AItemIndex) const {
   return DataController()->GetDisplayText(ANode->RecordIndex(), AItemIndex);
+}
+
+void TcxTreeListNodesOwner::DeleteNode(TcxTreeListNode* ANode) {
+  // The update ends here, where its layout may raise, and not in the
+  // node's destructor.
+  TUpdateGuard Guard(this);
+  delete ANode;
 }
 
 void TcxTreeListNodesOwner::NodeRemoved(TcxTreeListNode* ANode) {

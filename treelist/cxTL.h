@@ -79,12 +79,14 @@ class TcxTreeListNode : public TPersistent, public IcxDragSizing {
   void Assign(TPersistent* ASource) override;
 
   // ---- Structure ----
-  TcxTreeListNode* AddChild();
-  TcxTreeListNode* AddChildFirst();
+  // Virtual: a node whose children come from elsewhere refuses them.
+  virtual TcxTreeListNode* AddChild();
+  virtual TcxTreeListNode* AddChildFirst();
   // A new node inserted before ABeforeNode (one of this node's children).
-  TcxTreeListNode* InsertChild(TcxTreeListNode* ABeforeNode);
+  virtual TcxTreeListNode* InsertChild(TcxTreeListNode* ABeforeNode);
   // Ignored for no target, the node itself, or a target in its own subtree.
   virtual void MoveTo(TcxTreeListNode* ADestNode, TcxTreeListNodeAttachMode AMode);
+  // Removes the node through its owner (DeleteNode).
   void Delete();
   void DeleteChildren();
   // The i-th child; EcxTreeList "Index %d out of bounds" outside.
@@ -400,6 +402,9 @@ class TcxTreeListNodesOwner : public TcxExtEditingControl {
   virtual TRect NodeCellsBounds(TcxTreeListNode*, bool /*ACellsOnly*/) { return TRect{}; }
   // The tree list controller drops a node it holds (focused, hot, dragged).
   virtual void ForgetNode(TcxTreeListNode*) {}
+  // A node's Delete: frees the node and its subtree here; an owner whose
+  // nodes show rows of a dataset deletes those rows too.
+  virtual void DeleteNode(TcxTreeListNode* ANode);
   virtual void FocusNode(TcxTreeListNode* ANode);
   // Whether the nodes no longer match the records and must be reloaded
   // before a node may expand or collapse; never here.

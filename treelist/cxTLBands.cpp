@@ -179,8 +179,6 @@ void TcxTreeListBand::SetMinWidth(Integer AValue) {
 void TcxTreeListBand::SetVisible(bool AValue) {
   if (FVisible == AValue) return;
   TcxTreeListBands* Owner = Bands();
-  // The tree list keeps one visible band to hold its columns.
-  if (!AValue && Owner && Owner->VisibleItemCount() == 1 && Owner->FirstVisible() == this) return;
   FVisible = AValue;
   TcxCustomTreeListControl* TreeList = this->TreeList();
   if (!Owner || !TreeList) return;
@@ -429,6 +427,14 @@ void TcxTreeListBand::RestoreWidths() {
   FMinWidth = DefaultMinWidth;
   FWidth = 0;
   Changed();
+}
+
+void TcxTreeListBands::GetStoredChildren(std::vector<TPersistent*>& AChildren) const {
+  for (Integer I = 0; I < Count(); ++I) AChildren.push_back(Items(I));
+}
+
+TcxTreeListBand* TcxTreeListBands::CreateStoredChild(const String& AObjectName) {
+  return AObjectName == u"TcxTreeListBand" ? Add() : nullptr;
 }
 
 String TcxTreeListBand::GetStoredName() const { return u"Band" + IntToStr(Index()); }

@@ -274,6 +274,13 @@ class TcxTreeListBands : public TOwnedCollection {
   // Raises EListError outside 0 .. Count - 1.
   TcxTreeListBand* Items(Integer AIndex) const { return static_cast<TcxTreeListBand*>(TCollection::Items(AIndex)); }
 
+  // ---- Stored layout ----
+  // Stored as "Bands", with every band as a stored child.
+  String GetStoredName() const { return u"Bands"; }
+  void GetStoredChildren(std::vector<TPersistent*>& AChildren) const;
+  // A stored child named "TcxTreeListBand" makes a new band (else none).
+  TcxTreeListBand* CreateStoredChild(const String& AObjectName);
+
   // ---- Visible bands ----
   Integer VisibleItemCount() const { return Integer(FVisibleItems.size()); }
   // None outside 0 .. VisibleItemCount - 1.

@@ -686,7 +686,7 @@ TcxTreeListColumn* TcxCustomTreeListControl::CreateColumn() { return CreateColum
 void TcxCustomTreeListControl::GetStoredChildren(std::vector<TPersistent*>& AChildren) const {
   for (Integer I = 0; I < ItemCount(); ++I)
     if (TcxTreeListColumn* Column = GetColumn(I)) AChildren.push_back(Column);
-  for (Integer I = 0; I < FBands->Count(); ++I) AChildren.push_back(FBands->Items(I));
+  AChildren.push_back(FBands.get());
 }
 
 TcxTreeListColumn* TcxCustomTreeListControl::CreateStoredColumn(const String& AObjectName, const String& AClassName) {

@@ -26,6 +26,7 @@ class TcxTreeListColumnViewInfo;
 class TcxTreeListViewInfo;
 class TcxTreeListHitTest;
 class TcxTreeListCustomizing;
+class TcxTreeListEditCellViewInfo;
 class TImageList;
 
 // What the bands read of the view and customizing settings.
@@ -384,19 +385,19 @@ class TcxTreeListController : public TcxCustomControlController {
   // before the open editor could use them.
   void BeforeEditKeyDown(Word& Key, TShiftState Shift) override;
   // Selection with Shift (range from the anchor) or Ctrl (toggle).
-  void SelectByShift(TcxTreeListNode* ANode, TShiftState AShift);
+  virtual void SelectByShift(TcxTreeListNode* ANode, TShiftState AShift);
   // Only the focused node stays selected.
   void ClearSelectionKeepFocused();
   // After a move key: Shift extends the range from the anchor; a page or
   // end key first empties the selection down to the anchor.
   void SelectAfterMoveKey(Word AFirstKey, TShiftState AShift);
   // A header click's sorting: the next order, Ctrl clears, Shift adds.
-  void ChangeSortingByClick(TcxTreeListColumn* AColumn, TcxDataSortOrder AOrder, TShiftState AShift);
+  virtual void ChangeSortingByClick(TcxTreeListColumn* AColumn, TcxDataSortOrder AOrder, TShiftState AShift);
   // Page Down (ADown) or Up: by key the focus moves a page, else only the view.
-  void PageMove(bool ADown, bool AByKey, TShiftState AShift);
+  virtual void PageMove(bool ADown, bool AByKey, TShiftState AShift);
   // Finds the first node from AStart whose text in AItem starts with AText
   // and focuses it (opening its collapsed ancestors with ExpandOnIncSearch).
-  bool SearchFrom(TcxTreeListNode* AStart, Integer AItemIndex, bool AForward, const String& AText);
+  virtual bool SearchFrom(TcxTreeListNode* AStart, Integer AItemIndex, bool AForward, const String& AText);
   // The node a search visits after ANode.
   TcxTreeListNode* NextSearchNode(TcxTreeListNode* ANode, bool AForward) const;
   bool IncSearchLocateNext(TcxCustomInplaceEditContainer* AItem, bool AForward) override;
@@ -436,25 +437,25 @@ class TcxTreeListController : public TcxCustomControlController {
   // selected node and not on its indent.
   bool IsDraggablePress(const TPoint& P);
   // Ctrl is down now and OptionsBehavior.AutoDragCopy.
-  bool IsCopyDrag() const;
+  virtual bool IsCopyDrag() const;
   // The focused node becomes the drag source; the auto-scroll areas and
   // the expand timer are made.
-  void BeginNodeDrag();
-  void EndNodeDrag();
+  virtual void BeginNodeDrag();
+  virtual void EndNodeDrag();
   // A drag from ASource rests at P: expands or collapses on a button after
   // WaitForExpandNodeTime, scrolls near the edges, focuses the node under
   // the mouse with DragFocusing. Answers whether a drop there is taken: the
   // nodes of this control onto a node that is neither dragged nor under a
   // dragged node.
-  bool NodeDragOver(TObject* ASource, const TPoint& P);
+  virtual bool NodeDragOver(TObject* ASource, const TPoint& P);
   // Arms or stops the expand timer for the node whose button is at P.
-  void CheckDragExpand(const TPoint& P);
-  void DragExpandTimerFired(TObject* Sender);
+  virtual void CheckDragExpand(const TPoint& P);
+  virtual void DragExpandTimerFired(TObject* Sender);
   // The first auto-scroll area holding P scrolls; the others stop.
-  void CheckAutoScrollAreas(const TPoint& P);
+  virtual void CheckAutoScrollAreas(const TPoint& P);
   // The dragged nodes go (copied with IsCopyDrag) under the node at P (on a
   // cell) or before it (elsewhere on its row).
-  void DropNodes(TObject* ASource, const TPoint& P);
+  virtual void DropNodes(TObject* ASource, const TPoint& P);
   // A drop on the control: DropNodes at (X, Y).
   void DragDrop(TObject* Source, Integer X, Integer Y) override;
   // The automatic drag starts only on a draggable press (IsDraggablePress).
@@ -475,6 +476,16 @@ protected:
   void ScrollPage(bool ADown, TShiftState AShift) override { PageMove(ADown, true, AShift); }
   // The tree's own keys; answers whether the key was used.
   virtual bool HandleTreeKey(Word Key, TShiftState Shift);
+  // The start of every press, before anything is focused: the hot node is
+  // cleared; a left press on a header (not its sizing edge) marks it
+  // pressed, on an expand button toggles the node. Answers whether the
+  // press was used up.
+  virtual bool HandleContentPress(Integer X, Integer Y, TShiftState Shift);
+  // The cell of AColumn in the focused node's row, in ANode's row (none
+  // while the control is locked or destroyed, or off the rows shown).
+  virtual TcxTreeListEditCellViewInfo* CellViewInfoOfColumn(TcxTreeListColumn* AColumn);
+  virtual TcxTreeListEditCellViewInfo* CellViewInfoOfNode(TcxTreeListNode* ANode, TcxTreeListColumn* AColumn);
+  virtual bool IsControlDestroying() const;
 
 private:
   TcxTreeListNode* FDragNode = nullptr;

@@ -188,7 +188,8 @@ bool TcxTreeListCellNavigator::FindFocusableCell(Integer& ARowIndex, Integer& AC
   auto* TLController = static_cast<TcxTreeListController*>(Controller());
   if (!AByRow || ADirection < 0 || ARowIndex != RowCount() - 1 || !TLController->CanInsertNow()) return false;
   TcxCustomTreeListControl* C = TreeList();
-  if (!C->InsertNode(false) || !C->FocusedNode()) return false;
+  // The Ctrl variant of inserting: beside the focused node, not under it.
+  if (!C->InsertNode(true) || !C->FocusedNode()) return false;
   // The new node is focused already: its own row, not one past the end.
   ARowIndex = C->FocusedNode()->VisibleIndex();
   ACellIndex = 0;
@@ -206,12 +207,7 @@ std::unique_ptr<TcxCustomHitTestController> TcxTreeListController::CreateHitTest
 }
 
 TcxEditCellViewInfo* TcxTreeListController::GetFocusedCellViewInfo(TcxCustomInplaceEditContainer* AItem) {
-  TcxCustomTreeListControl* C = TreeList();
-  auto* VI = dynamic_cast<TcxTreeListViewInfo*>(C->ViewInfo());
-  if (!VI || C->IsDestroying() || C->IsLocked()) return nullptr;
-  if (VI->IsDirty()) VI->Calculate();
-  TcxTreeListNodeViewInfo* Row = VI->RowOfNode(C->FocusedNode());
-  return Row ? Row->CellOfColumn(dynamic_cast<TcxTreeListColumn*>(AItem)) : nullptr;
+  return CellViewInfoOfColumn(dynamic_cast<TcxTreeListColumn*>(AItem));
 }
 
 void TcxTreeListController::MakeFocusedCellVisible() { MakeFocusedRecordVisible(); }
@@ -548,16 +544,10 @@ void TcxTreeListController::HandleMouseDown(TMouseButton Button, TShiftState Shi
     if (IsEditing()) EditingController()->EndCellEdit(true);
     return;
   }
-  if (Button == mbLeft && (Hit->HitAtCode(tlhcColumnHeader) || Hit->HitAtCode(tlhcBandHeader))) {
-    if (TcxTreeListHeaderViewInfo* Header = Hit->HeaderAtPoint()) Header->Pressed = true;
-    C->LayoutChanged();
-    return;
-  }
+  if (HandleContentPress(X, Y, Button == mbLeft ? Shift | ssLeft : Shift & ~ssLeft)) return;
+  if (IsControlDestroying()) return;
+  Hit->HitTestAtPoint(X, Y, Shift);
   TcxTreeListNode* Node = Hit->NodeAtPoint();
-  if (Node && Button == mbLeft && Hit->HitAtCode(tlhcButton)) {
-    Node->SetExpanded(!Node->Expanded());
-    return;
-  }
   if (Node && !Hit->HitAtCode(tlhcIndent) && !Hit->HitAtCode(tlhcButton)) {
     TcxCustomInplaceEditContainer* Column = Hit->HitAtCode(tlhcColumn) ? Hit->ColumnAtPoint() : FocusedItem();
     if (!Column && !C->VisibleColumns().empty()) Column = C->VisibleColumns().front();
@@ -576,6 +566,42 @@ void TcxTreeListController::HandleMouseDown(TMouseButton Button, TShiftState Shi
   }
   TcxCustomControlController::HandleMouseDown(Button, Shift, X, Y);
 }
+
+bool TcxTreeListController::HandleContentPress(Integer X, Integer Y, TShiftState Shift) {
+  TcxCustomTreeListControl* C = TreeList();
+  // The next move over the same node is a new hot-track visit.
+  SetHotNode(nullptr, Shift);
+  TcxTreeListHitTest* Hit = C->HitTest();
+  Hit->HitTestAtPoint(X, Y, Shift);
+  const bool Left = (Shift & ssLeft) != 0;
+  if (Left && (Hit->HitAtCode(tlhcColumnHeader) || Hit->HitAtCode(tlhcBandHeader))) {
+    if (TcxTreeListHeaderViewInfo* Header = Hit->HeaderAtPoint()) Header->Pressed = true;
+    C->LayoutChanged();
+    return true;
+  }
+  TcxTreeListNode* Node = Hit->NodeAtPoint();
+  if (Node && Left && Hit->HitAtCode(tlhcButton)) {
+    Node->SetExpanded(!Node->Expanded());
+    return true;
+  }
+  return false;
+}
+
+TcxTreeListEditCellViewInfo* TcxTreeListController::CellViewInfoOfColumn(TcxTreeListColumn* AColumn) {
+  return CellViewInfoOfNode(TreeList()->FocusedNode(), AColumn);
+}
+
+TcxTreeListEditCellViewInfo* TcxTreeListController::CellViewInfoOfNode(TcxTreeListNode* ANode,
+                                                                        TcxTreeListColumn* AColumn) {
+  TcxCustomTreeListControl* C = TreeList();
+  auto* VI = dynamic_cast<TcxTreeListViewInfo*>(C->ViewInfo());
+  if (!VI || !ANode || IsControlDestroying() || C->IsLocked()) return nullptr;
+  if (VI->IsDirty()) VI->Calculate();
+  TcxTreeListNodeViewInfo* Row = VI->RowOfNode(ANode);
+  return Row ? Row->CellOfColumn(AColumn) : nullptr;
+}
+
+bool TcxTreeListController::IsControlDestroying() const { return TreeList()->IsDestroying(); }
 
 bool TcxTreeListController::SelectionClickApplies(const TPoint& P) {
   TcxCustomTreeListControl* C = TreeList();

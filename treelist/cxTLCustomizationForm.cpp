@@ -192,7 +192,7 @@ void TcxTreeListCustomizing::PlaceForm() {
 void TcxTreeListCustomizing::SaveState() {
   if (!FForm) return;
   FLastPosition = TPoint{FForm->Left(), FForm->Top()};
-  // Kept for the next showing (not reset), so reopening restores them.
+  // Kept while the window only hides; freeing it resets them.
   if (FBandList) FLastBandIndex = FBandList->ItemIndex();
   if (FColumnList) FLastColumnIndex = FColumnList->ItemIndex();
 }
@@ -201,13 +201,27 @@ void TcxTreeListCustomizing::DestroyForm() {
   if (!FForm) return;
   FTreeList->RemoveListener(this);
   FPressedList = FDragList = nullptr;
-  FBandList = FColumnList = nullptr;
-  FPageControl = nullptr;
-  FBandsTab = FColumnsTab = nullptr;
   FBands.clear();
   FColumns.clear();
-  FForm->Hide();
-  FForm.reset();
+  TcxTreeListCustomizationForm* F = FForm.get();
+  F->Timer()->SetEnabled(false);
+  F->Timer()->SetOnTimer(TNotifyEvent());
+  F->OnClose = TCloseEvent();
+  F->OnKeyDown = TKeyEvent();
+  F->Hide();
+  // The lists, the tabs and the page control are the window's: they go
+  // with it, at once while the tree list is destroyed, otherwise by a
+  // deferred release, so that a handler of the window that hides it
+  // returns into a window still whole. The hidden window reaches nothing
+  // of this object meanwhile.
+  FBandList = FColumnList = nullptr;
+  FBandsTab = FColumnsTab = nullptr;
+  FPageControl = nullptr;
+  FLastBandIndex = FLastColumnIndex = -1;
+  if (FTreeList->IsDestroying())
+    FForm.reset();
+  else
+    FForm.release()->Release();
 }
 
 void TcxTreeListCustomizing::FormClose(TObject*, TCloseAction& Action) {
@@ -362,7 +376,8 @@ void TcxTreeListCustomizing::MeasureItem(TcxListBox* AList, Integer, Integer& AH
   TcxTreeListViewInfo* VI = FTreeList->TreeListViewInfo();
   if (VI->IsDirty() && !FTreeList->IsLocked()) VI->Calculate();
   const Integer Height = AList == FBandList ? VI->BandLineHeight() : VI->HeaderLineHeight();
-  AHeight = Height > 0 ? Height + 2 * ItemInset : AList->ItemHeight();
+  // As high as the header itself: the picture takes its inset inside.
+  AHeight = Height > 0 ? Height : AList->ItemHeight();
 }
 
 void TcxTreeListCustomizing::DrawItem(TcxListBox* AList, TcxCanvas* ACanvas, Integer AIndex, TRect ARect,

@@ -222,11 +222,12 @@ void TcxDataTreeListStructureLoader::RestoreExpandedKeys() {
 
 // ---- Options ----
 
+TcxVirtualTreeListOptionsData::TcxVirtualTreeListOptionsData(TcxCustomDataTreeList* ATreeList)
+    : TcxTreeListOptionsData(ATreeList), FTreeList(ATreeList) {}
+
 void TcxVirtualTreeListOptionsData::Assign(TPersistent* ASource) {
-  if (auto* Source = dynamic_cast<TcxVirtualTreeListOptionsData*>(ASource))
-    SetSmartLoad(Source->SmartLoad());
-  else
-    TPersistent::Assign(ASource);
+  if (auto* Source = dynamic_cast<TcxVirtualTreeListOptionsData*>(ASource)) SetSmartLoad(Source->SmartLoad());
+  TcxTreeListOptionsData::Assign(ASource);
 }
 
 void TcxVirtualTreeListOptionsData::SetSmartLoad(bool AValue) {
@@ -244,8 +245,8 @@ TcxCustomDataTreeList::TcxCustomDataTreeList(TComponent* AOwner) : TcxCustomTree
 TcxCustomDataTreeList::~TcxCustomDataTreeList() = default;
 
 void TcxCustomDataTreeList::CreateDataSubobjects() {
-  FDataOptions = CreateDataOptions();
   FLoader = CreateLoader();
+  ReplaceOptionsData(CreateDataOptions());
 }
 
 std::unique_ptr<TcxDataTreeListStructureLoader> TcxCustomDataTreeList::CreateLoader() {

@@ -29,9 +29,9 @@ class TcxTreeListDataNode : public TcxTreeListNode {
   void SetParentValue(const Variant& AValue) { FParentValue = AValue; }
 
   // EcxTreeList "Operation not supported".
-  TcxTreeListNode* AddChild();
-  TcxTreeListNode* AddChildFirst();
-  TcxTreeListNode* InsertChild(TcxTreeListNode* ABeforeNode);
+  TcxTreeListNode* AddChild() override;
+  TcxTreeListNode* AddChildFirst() override;
+  TcxTreeListNode* InsertChild(TcxTreeListNode* ABeforeNode) override;
 
 private:
   Variant FKeyValue;
@@ -108,9 +108,10 @@ private:
 
 // Options of a data tree list: with SmartLoad the children of a node are
 // read from the data when the node is first expanded.
-class TcxVirtualTreeListOptionsData : public TPersistent {
-  KORVANE_CLASS(TcxVirtualTreeListOptionsData, TPersistent)
-  explicit TcxVirtualTreeListOptionsData(TcxCustomDataTreeList* ATreeList) : FTreeList(ATreeList) {}
+// They are the data tree list's OptionsData, with Deleting and Inserting.
+class TcxVirtualTreeListOptionsData : public TcxTreeListOptionsData {
+  KORVANE_CLASS(TcxVirtualTreeListOptionsData, TcxTreeListOptionsData)
+  explicit TcxVirtualTreeListOptionsData(TcxCustomDataTreeList* ATreeList);
   void Assign(TPersistent* ASource) override;
   bool SmartLoad() const { return FSmartLoad; }
   // A change reloads the structure.
@@ -129,8 +130,11 @@ class TcxCustomDataTreeList : public TcxCustomTreeListControl {
   ~TcxCustomDataTreeList() override;
 
   TcxDataTreeListStructureLoader* Loader() const { return FLoader.get(); }
-  TcxVirtualTreeListOptionsData* DataOptions() const { return FDataOptions.get(); }
-  bool SmartLoad() const { return FDataOptions->SmartLoad(); }
+  // The OptionsData, of the data tree's own class.
+  TcxVirtualTreeListOptionsData* DataOptions() const {
+    return static_cast<TcxVirtualTreeListOptionsData*>(OptionsData());
+  }
+  bool SmartLoad() const { return DataOptions()->SmartLoad(); }
   bool IsRebuilding() const { return FRebuilding; }
 
   // The nodes are built anew from the data (expanded keys kept).
@@ -164,7 +168,6 @@ protected:
 
 private:
   friend class TcxDataTreeListStructureLoader;
-  std::unique_ptr<TcxVirtualTreeListOptionsData> FDataOptions;
   std::unique_ptr<TcxDataTreeListStructureLoader> FLoader;
   bool FReloading = false;
   bool FRebuilding = false;

@@ -11,6 +11,7 @@
 #include "treelist/cxTLControl.h"
 #include "treelist/cxTLCustomizationForm.h"
 #include "treelist/cxTLOptions.h"
+#include "treelist/cxTLPainter.h"
 #include "treelist/cxTLViewInfo.h"
 
 namespace {
@@ -138,7 +139,11 @@ void TcxTreeListDragAndDropObject::BeginDragAndDrop() {
 void TcxTreeListDragAndDropObject::CreateAutoScrollers() {
   TcxCustomTreeListControl* C = TreeList();
   if (!C->IsHScrollBarVisible()) return;
-  const TRect R = C->ContentBounds();
+  // At the edges of the scrolling area: never over a fixed band.
+  TRect R = C->ContentBounds();
+  const TRect Scrolling = C->TreeListViewInfo()->ScrollAreaRect();
+  R.Left = Scrolling.Left;
+  R.Right = Scrolling.Right;
   const TRect Areas[2] = {TRect{R.Left, R.Top, R.Left + AutoScrollAreaWidth, R.Bottom},
                           TRect{R.Right - AutoScrollAreaWidth, R.Top, R.Right, R.Bottom}};
   for (Integer I = 0; I < 2; ++I) {
@@ -189,10 +194,19 @@ void TcxTreeListDragAndDropObject::CreateDragImage() {
   TcxCanvas Canvas(Picture.Canvas());
   Canvas.SetBrushColor(Back);
   Canvas.FillRectOrTileBitmap(R, nullptr);
-  Painter->PaintHeader(&Canvas, R, TextArea, 0, cxAllBorders, cxbsNormal, taLeftJustify, vaCenter, false, true, Text,
-                       C->Font(), Painter->HeaderTextColor(), Painter->HeaderColor(), TcxDrawBackgroundEvent());
-  if (FColumn && !IsRectEmpty(SortMark))
-    Painter->PaintSortMark(&Canvas, SortMark, FColumn->SortOrder() == soAscending);
+  // The header as the tree list paints it (its style's colours and font,
+  // alignment, glyph, sort mark), in its normal state.
+  if (auto* TreePainter = dynamic_cast<TcxTreeListControlPainter*>(VI->Painter())) {
+    std::unique_ptr<TcxTreeListHeaderViewInfo> Made = VI->MakeHeader(FColumn, FColumn ? nullptr : FBand, R);
+    Made->ButtonState = cxbsNormal;
+    Canvas.ClipToRect(R);
+    TreePainter->DrawHeader(&Canvas, Made.get(), R);
+  } else {
+    Painter->PaintHeader(&Canvas, R, TextArea, 0, cxAllBorders, cxbsNormal, taLeftJustify, vaCenter, false, true,
+                         Text, C->Font(), Painter->HeaderTextColor(), Painter->HeaderColor(), TcxDrawBackgroundEvent());
+    if (FColumn && !IsRectEmpty(SortMark))
+      Painter->PaintSortMark(&Canvas, SortMark, FColumn->SortOrder() == soAscending);
+  }
   FDragImage = std::make_unique<TOverlayWindow>();
   // The picture is taken at the window's size: bounds first.
   FDragImage->SetBounds(R);

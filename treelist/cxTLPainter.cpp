@@ -1,6 +1,7 @@
 #include "treelist/cxTLPainter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "editors/cxEditViewInfo.h"
 #include "foundation/cxGraphics.h"
@@ -13,23 +14,6 @@ namespace {
 
 // An image sits this far left of its indent's right edge.
 constexpr Integer ImageRightMargin = 3;
-
-// The content callback of the look-and-feel painter: the header's bitmap tiled over its bounds.
-bool TileBitmap(void* AData, TcxCanvas* ACanvas, const TRect& ABounds) {
-  auto* Bitmap = static_cast<TBitmap*>(AData);
-  if (!Bitmap || Bitmap->Empty()) return false;
-  ACanvas->FillRectOrTileBitmap(ABounds, Bitmap);
-  return true;
-}
-
-TcxDrawBackgroundEvent BitmapBackground(TBitmap* ABitmap) {
-  TcxDrawBackgroundEvent Result;
-  if (ABitmap && !ABitmap->Empty()) {
-    Result.Code = &TileBitmap;
-    Result.Data = ABitmap;
-  }
-  return Result;
-}
 
 // The clip region of a canvas, saved on entry and put back on exit.
 class TClipScope {
@@ -64,8 +48,8 @@ void TcxTreeListControlPainter::PaintContent() {
   PaintBackground(TRect{std::min(BandsRight, Client.Right), Client.Top, Client.Right, VI->NodesAreaRect().Top});
   const TcxTreeListBandSettings Bands = FTreeList->BandSettings();
   if (Bands.Bands || Bands.Headers) PaintHeaders();
-  PaintRows();
   PaintFooter();
+  PaintRows();
 }
 
 void TcxTreeListControlPainter::FillRect(const TRect& ARect, TColor AColor, TBitmap* ABitmap) {
@@ -85,15 +69,40 @@ void TcxTreeListControlPainter::PaintBackground(const TRect& ARect) {
   if (!Done) FillRect(ARect, Params.Color, Params.Bitmap);
 }
 
-void TcxTreeListControlPainter::PaintBorderLines(const TRect& ARect, TcxBorders ABorders, TColor AColor) {
-  Canvas()->DrawFramedFill(ARect, nullptr, AColor, 1, ViewInfo()->GridLineColor(), ABorders);
+void TcxTreeListControlPainter::PaintBorderLines(const TRect& ARect, TcxBorders ABorders, TColor AColor,
+                                                 TBitmap* ABitmap) {
+  Canvas()->DrawFramedFill(ARect, ABitmap && !ABitmap->Empty() ? ABitmap : nullptr, AColor, 1,
+                           ViewInfo()->GridLineColor(), ABorders);
+}
+
+bool TcxTreeListControlPainter::TilePendingBitmap(void* AData, TcxCanvas* ACanvas, const TRect& ABounds) {
+  auto* Self = static_cast<TcxTreeListControlPainter*>(AData);
+  TBitmap* Bitmap = std::exchange(Self->PendingBitmap, nullptr);
+  if (!Bitmap || Bitmap->Empty()) return false;
+  ACanvas->FillRectOrTileBitmap(ABounds, Bitmap);
+  return true;
+}
+
+TcxDrawBackgroundEvent TcxTreeListControlPainter::PendingBackground(TBitmap* ABitmap) {
+  PendingBitmap = ABitmap;
+  TcxDrawBackgroundEvent Result;
+  if (ABitmap && !ABitmap->Empty()) {
+    Result.Code = &TcxTreeListControlPainter::TilePendingBitmap;
+    Result.Data = this;
+  }
+  return Result;
+}
+
+void TcxTreeListControlPainter::ExcludeFromRows(const TRect& ARect) {
+  Canvas()->ClipOutRect(ARect);
+  if (FRowsClipRegion) FRowsClipRegion->CombineWith(TcxRegion::CreateFromRect(ARect), roSubtract, true);
 }
 
 void TcxTreeListControlPainter::PaintSeparators(const TRect& ALeft, const TRect& ARight) {
   for (const TRect& R : {ALeft, ARight}) {
     if (IsRectEmpty(R)) continue;
     FillRect(R, ViewInfo()->FixedSeparatorColor(), nullptr);
-    Canvas()->ClipOutRect(R);
+    ExcludeFromRows(R);
   }
 }
 
@@ -174,11 +183,11 @@ void TcxTreeListControlPainter::DrawHeader(TcxCanvas* ACanvas, TcxTreeListHeader
   if (FTreeList->ViewSettings().ExtPaintStyle)
     Painter->PaintHeaderPlain(ACanvas, ABounds, TextArea, Neighbors, cxAllBorders,
                               AHeader->ButtonState, AlignHorz, AlignVert, MultiLine, Ellipsis, AHeader->Text, Font,
-                              Params.TextColor, Params.Color, BitmapBackground(Params.Bitmap));
+                              Params.TextColor, Params.Color, PendingBackground(Params.Bitmap));
   else
     Painter->PaintHeader(ACanvas, ABounds, TextArea, Neighbors, cxAllBorders, AHeader->ButtonState,
                          AlignHorz, AlignVert, MultiLine, Ellipsis, AHeader->Text, Font, Params.TextColor,
-                         Params.Color, BitmapBackground(Params.Bitmap));
+                         Params.Color, PendingBackground(Params.Bitmap));
   // The glyph at its whole size; one that does not fit is cut at the
   // header's clip rectangle, which the caller clips to.
   if (Caption && Caption->HasGlyph() && !IsRectEmpty(AHeader->GlyphRect))
@@ -207,12 +216,12 @@ void TcxTreeListControlPainter::PaintIndicator(TcxTreeListIndicatorViewInfo* AIn
       Painter->PaintIndicatorCell(Canvas(), R, Params.Color, AIndicator->Kind);
     else if (Plain)
       Painter->PaintHeaderPlain(Canvas(), R, R, 0, cxAllBorders, cxbsNormal, taLeftJustify, vaCenter, false, false,
-                                String(), Font, Params.TextColor, Params.Color, BitmapBackground(Params.Bitmap));
+                                String(), Font, Params.TextColor, Params.Color, PendingBackground(Params.Bitmap));
     else
       Painter->PaintHeader(Canvas(), R, R, 0, cxAllBorders, cxbsNormal, taLeftJustify, vaCenter, false, false,
-                           String(), Font, Params.TextColor, Params.Color, BitmapBackground(Params.Bitmap));
+                           String(), Font, Params.TextColor, Params.Color, PendingBackground(Params.Bitmap));
   }
-  Canvas()->ClipOutRect(AIndicator->ClipRect());
+  ExcludeFromRows(AIndicator->ClipRect());
 }
 
 // ---- Footer ---------------------------------------------------------------------------------------
@@ -243,9 +252,13 @@ void TcxTreeListControlPainter::PaintBandFooter(TcxTreeListBandViewInfo* ABand) 
   bool Done = false;
   FTreeList->OnCustomDrawFooter(FTreeList, Canvas(), ABand, Done);
   if (Done) return;
-  FillRect(ABand->FooterRect, ABand->FooterParams.Color, ABand->FooterParams.Bitmap);
+  PaintBandFooterBackground(ABand->FooterRect, ABand);
   for (const auto& Column : ABand->Columns)
     if (Column->Footer) PaintFooterItem(Column->Footer);
+}
+
+void TcxTreeListControlPainter::PaintBandFooterBackground(const TRect& ARect, TcxTreeListBandViewInfo* ABand) {
+  FillRect(ARect, ABand->FooterParams.Color, ABand->FooterParams.Bitmap);
 }
 
 void TcxTreeListControlPainter::PaintFooterItem(TcxTreeListFooterItemViewInfo* AItem) {
@@ -270,6 +283,11 @@ void TcxTreeListControlPainter::PaintRows() {
   {
     TClipScope Scope(Canvas());
     Canvas()->ClipToRect(Area);
+    FRowsClipRegion.reset(Canvas()->CopyClipRegion());
+    struct TRelease {
+      std::unique_ptr<TcxRegion>& Region;
+      ~TRelease() { Region.reset(); }
+    } Release{FRowsClipRegion};
     for (Integer I = 0; I < VI->RowCount(); ++I) PaintNodeRow(VI->Rows(I));
   }
   // Right of each row's cells, then below the last row.
@@ -288,15 +306,25 @@ void TcxTreeListControlPainter::PaintNodeRow(TcxTreeListNodeViewInfo* ARow) {
   if (!Canvas()->IsRectVisible(ARow->RowRect)) return;
   TClipScope Scope(Canvas());
   PaintIndicator(ARow->Indicator.get());
-  for (const auto& Group : ARow->CellsGroups) PaintCellsGroup(Group.get());
-  for (auto It = ARow->Indents.rbegin(); It != ARow->Indents.rend(); ++It) PaintIndent(It->get());
+  // The groups painted after the indents never cover them.
+  for (auto It = ARow->Indents.rbegin(); It != ARow->Indents.rend(); ++It) {
+    PaintIndent(It->get());
+    if ((*It)->Visible()) Canvas()->ClipOutRect((*It)->ClipRect());
+  }
   PaintSeparators(ARow->LeftSeparatorPiece, ARow->RightSeparatorPiece);
   if (ARow->PreviewShown && ARow->PreviewCell) PaintPreview(ARow->PreviewCell.get());
-  if (ARow->GroupRow)
-    PaintGroupCell(ARow);
-  else
-    for (const auto& Cell : ARow->Cells) PaintCell(Cell.get());
+  PaintRowCells(ARow, 0, Integer(ARow->CellsGroups.size()) - 1);
   PaintFocusRect(ARow);
+}
+
+void TcxTreeListControlPainter::PaintRowCells(TcxTreeListNodeViewInfo* ARow, Integer AFirstGroup,
+                                              Integer ALastGroup) {
+  if (ARow->GroupRow) {
+    for (Integer G = std::max(AFirstGroup, 0); G <= ALastGroup; ++G) PaintCellsGroup(ARow->CellsGroups[size_t(G)].get());
+    PaintGroupCell(ARow);
+    return;
+  }
+  for (Integer G = std::max(AFirstGroup, 0); G <= ALastGroup; ++G) PaintCellsGroup(ARow->CellsGroups[size_t(G)].get());
 }
 
 void TcxTreeListControlPainter::PaintCellsGroup(TcxTreeListCellsGroupViewInfo* AGroup) {
@@ -305,15 +333,22 @@ void TcxTreeListControlPainter::PaintCellsGroup(TcxTreeListCellsGroupViewInfo* A
   Canvas()->ClipToRect(AGroup->ClipRect());
   bool Done = false;
   FTreeList->OnCustomDrawCellsGroup(FTreeList, Canvas(), AGroup, Done);
-  if (Done) return;
-  if (AGroup->SelectedLook()) {
-    const TcxViewParams Selection = FTreeList->Styles()->GetSelectionParams();
-    Canvas()->DrawFramedFill(AGroup->DisplayRect(), nullptr, Selection.Color, 1, ViewInfo()->GridLineColor(),
-                             AGroup->Borders);
-  } else {
-    Canvas()->DrawFramedFill(AGroup->DisplayRect(), AGroup->ViewParams.Bitmap, AGroup->Color, 1,
-                             ViewInfo()->GridLineColor(), AGroup->Borders);
+  if (!Done) {
+    if (AGroup->SelectedLook()) {
+      const TcxViewParams Selection = FTreeList->Styles()->GetSelectionParams();
+      Canvas()->DrawFramedFill(AGroup->DisplayRect(), nullptr, Selection.Color, 1, ViewInfo()->GridLineColor(),
+                               AGroup->Borders);
+    } else {
+      Canvas()->DrawFramedFill(AGroup->DisplayRect(), AGroup->ViewParams.Bitmap, AGroup->Color, 1,
+                               ViewInfo()->GridLineColor(), AGroup->Borders);
+    }
   }
+  // The group's own cells, each within the group (a group row shows its
+  // group cell instead).
+  TcxTreeListNodeViewInfo* Row = AGroup->Row();
+  if (Row->GroupRow) return;
+  const Integer Last = std::min(AGroup->LastCell, Integer(Row->Cells.size()) - 1);
+  for (Integer I = std::max(AGroup->FirstCell, 0); I <= Last; ++I) PaintCell(Row->Cells[size_t(I)].get());
 }
 
 void TcxTreeListControlPainter::PaintIndent(TcxTreeListIndentViewInfo* AIndent) {
@@ -323,12 +358,17 @@ void TcxTreeListControlPainter::PaintIndent(TcxTreeListIndentViewInfo* AIndent) 
   if (Done) return;
   TClipScope Scope(Canvas());
   Canvas()->ClipToRect(AIndent->ClipRect());
-  PaintBorderLines(AIndent->DisplayRect(), AIndent->Borders, AIndent->Color);
+  PaintBorderLines(AIndent->DisplayRect(), AIndent->Borders, AIndent->Color, AIndent->Bitmap);
   if (AIndent->IndentKind == TcxTreeListIndentViewInfo::ikLevel) {
     PaintTreeLines(AIndent);
-    if (AIndent->HasButton) PaintExpandButton(AIndent->ButtonRect, AIndent->Node->Expanded(), AIndent->Color);
+    if (AIndent->HasButton)
+      PaintExpandButton(AIndent->ButtonRect, AIndent->Node->Expanded(), AIndent->Color, AIndent->Bitmap);
     return;
   }
+  PaintImage(AIndent);
+}
+
+void TcxTreeListControlPainter::PaintImage(TcxTreeListIndentViewInfo* AIndent) {
   if (!AIndent->ImageValid) return;
   const TRect R = AIndent->DisplayRect();
   TImageList* Images = AIndent->Images;
@@ -349,7 +389,8 @@ void TcxTreeListControlPainter::PaintTreeLines(TcxTreeListIndentViewInfo* AInden
   }
 }
 
-void TcxTreeListControlPainter::PaintExpandButton(const TRect& ARect, bool AExpanded, TColor AColor) {
+void TcxTreeListControlPainter::PaintExpandButton(const TRect& ARect, bool AExpanded, TColor AColor,
+                                                  TBitmap*) {
   ViewInfo()->LookAndFeelPainter()->PaintExpandBox(Canvas(), ARect, AColor, ViewInfo()->TreeLineColor(), AExpanded);
 }
 

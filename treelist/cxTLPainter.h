@@ -8,6 +8,8 @@
 // only the areas no item lies on, so nothing is drawn over it later.
 #include <memory>
 
+#include "foundation/cxGraphics.h"
+#include "foundation/cxLookAndFeelPainters.h"
 #include "treelist/cxEditingControl.h"
 
 class TcxCustomTreeListControl;
@@ -45,15 +47,27 @@ protected:
   virtual void PaintBandBackground(TcxTreeListBandViewInfo* ABand);
   virtual void PaintHeader(TcxTreeListHeaderViewInfo* AHeader);
   virtual void PaintFooter();
+  // In the off-screen mode the background first, then the items.
   virtual void PaintBandFooter(TcxTreeListBandViewInfo* ABand);
+  virtual void PaintBandFooterBackground(const TRect& ARect, TcxTreeListBandViewInfo* ABand);
   virtual void PaintFooterItem(TcxTreeListFooterItemViewInfo* AItem);
   virtual void PaintRows();
+  // The indicator, the indents (from the cells outwards), the separators,
+  // the preview, then the cells groups (PaintRowCells), the focus frame.
   virtual void PaintNodeRow(TcxTreeListNodeViewInfo* ARow);
+  // A group row's group cell, else the groups AFirstGroup..ALastGroup (each
+  // with its own cells), clipped to the scrolling area.
+  virtual void PaintRowCells(TcxTreeListNodeViewInfo* ARow, Integer AFirstGroup, Integer ALastGroup);
   virtual void PaintIndicator(TcxTreeListIndicatorViewInfo* AIndicator);
+  // The group's lines and background, then its cells.
   virtual void PaintCellsGroup(TcxTreeListCellsGroupViewInfo* AGroup);
   virtual void PaintIndent(TcxTreeListIndentViewInfo* AIndent);
   virtual void PaintTreeLines(TcxTreeListIndentViewInfo* AIndent);
-  virtual void PaintExpandButton(const TRect& ARect, bool AExpanded, TColor AColor);
+  // The expand box (the indent's bitmap is passed along; the area under
+  // the box keeps the indent's fill and tree lines).
+  virtual void PaintExpandButton(const TRect& ARect, bool AExpanded, TColor AColor, TBitmap* ABitmap);
+  // An image indent's image, centred left of its right margin.
+  virtual void PaintImage(TcxTreeListIndentViewInfo* AIndent);
   virtual void PaintCell(TcxTreeListEditCellViewInfo* ACell);
   // The group cell of a group row: the categorized column's text across the row.
   virtual void PaintGroupCell(TcxTreeListNodeViewInfo* ARow);
@@ -61,13 +75,26 @@ protected:
   // Each non-empty rectangle in the separator colour.
   virtual void PaintSeparators(const TRect& ALeft, const TRect& ARight);
   virtual void PaintFocusRect(TcxTreeListNodeViewInfo* ARow);
-  // Strips of the grid-line colour along the borders, then the rest in AColor.
-  void PaintBorderLines(const TRect& ARect, TcxBorders ABorders, TColor AColor);
+  // Strips of the grid-line colour along the borders, then the rest in
+  // AColor, or with ABitmap tiled.
+  void PaintBorderLines(const TRect& ARect, TcxBorders ABorders, TColor AColor, TBitmap* ABitmap = nullptr);
   // The brush colour, or the bitmap tiled over the rectangle.
-  void FillRect(const TRect& ARect, TColor AColor, TBitmap* ABitmap);
+  virtual void FillRect(const TRect& ARect, TColor AColor, TBitmap* ABitmap);
+  // The canvas clip while the rows are painted (none otherwise); the
+  // separators and indicator cells painted are taken out of it.
+  TcxRegion* RowsClipRegion() const { return FRowsClipRegion.get(); }
+  // The bitmap the look-and-feel painter's content callback tiles next
+  // (cleared once tiled).
+  TBitmap* PendingBitmap = nullptr;
 
 private:
   TcxTreeListViewInfo* ViewInfo() const;
+  // The content callback: PendingBitmap of the painter in AData.
+  static bool TilePendingBitmap(void* AData, TcxCanvas* ACanvas, const TRect& ABounds);
+  TcxDrawBackgroundEvent PendingBackground(TBitmap* ABitmap);
+  // Takes ARect out of the rows' clip region as well as the canvas clip.
+  void ExcludeFromRows(const TRect& ARect);
+  std::unique_ptr<TcxRegion> FRowsClipRegion;
   TcxCustomTreeListControl* FTreeList;
   // The look the custom-draw handler left for the cell being painted (none between cells).
   std::unique_ptr<TFont> FCellFont;

@@ -390,7 +390,8 @@ Integer TcxTreeListNodeViewInfo::CalculatePreviewHeight() {
     }
     Integer Lines = Preview->MaxLineCount();
     if (Lines == 0) Lines = (Measured + LineHeight / 2) / LineHeight;
-    Height = Frame + std::min(Measured, std::max(Lines, 1) * LineHeight);
+    // The cap counts the margins and borders once per line.
+    Height = std::min(Frame + Measured, std::max(Lines, 1) * (LineHeight + Frame));
   }
   TreeList->OnGetNodePreviewHeight(TreeList, Node, Value, Height);
   // Nothing left of the text: the row shows no preview.
@@ -552,7 +553,9 @@ void TcxTreeListNodeViewInfo::CalculateIndents(Integer AIndentCount, Integer AIn
     Indent->ImageIndex = -1;
     Indent->ImageValid = false;
     Indent->Borders = (RowBorders & ~Bottom) | (NextCount <= Index ? (RowBorders & Bottom) : 0);
-    Indent->Color = TreeList->Styles()->GetNodeIndentParams(Node, Integer(Index)).Color;
+    const TcxViewParams IndentParams = TreeList->Styles()->GetNodeIndentParams(Node, Integer(Index));
+    Indent->Color = IndentParams.Color;
+    Indent->Bitmap = IndentParams.Bitmap;
     Indent->SetBounds(TRect{Right - Step, RowTop, Right, RowTop + RowHeight}, Clip);
     Right -= Step;
     return Indent;
@@ -778,6 +781,9 @@ void TcxTreeListViewInfo::CalculateAreas() {
   FContentWidth += Indicator;
   if (FTreeList->VisibleColumns().empty() && !Bands.Bands) FContentWidth = 0;
   const Integer Page = Client.Width();
+  // Content that would end left of the client's right edge starts again
+  // at the left.
+  if (FContentWidth < Page + FLeftPos) FLeftPos = 0;
   FLeftPos = FContentWidth > Page ? std::clamp(FLeftPos, 0, FContentWidth - Page) : 0;
 }
 
@@ -899,8 +905,10 @@ void TcxTreeListViewInfo::CalculateHeaders() {
         ColumnInfo->ColumnLine = Line;
         auto Header = std::make_unique<TcxTreeListColumnHeaderViewInfo>(this);
         SetUpHeader(Header.get(), Column, Band);
-        // Recomputed from nothing, so a column alone in its line has no neighbours.
-        Header->Neighbors = (C > 0 ? TcxNeighbors(nLeft) : 0u) | (C + 1 < Row->Count() ? TcxNeighbors(nRight) : 0u);
+        // One neighbour flag: a right neighbour outweighs a left one (a
+        // middle header keeps its left border). Recomputed from nothing, so
+        // a column alone in its line has no neighbours.
+        Header->Neighbors = C + 1 < Row->Count() ? TcxNeighbors(nRight) : C > 0 ? TcxNeighbors(nLeft) : 0u;
         for (const auto& Old : OldHeaders)
           if (Old->Column == Column) Header->Pressed = Old->Pressed;
         const Integer Lines = std::max(Column->Position().LineCount, 1);
@@ -1517,7 +1525,7 @@ void TcxTreeListHitTest::TestRowSizingEdge(TcxTreeListViewInfo* AViewInfo, const
   TcxTreeListNodeViewInfo* Row = AViewInfo->RowOfNode(FNode);
   if (!Row) return;
   TcxTreeListNode* Edge = FNode;
-  if (Row->RowIndex > 0 && P.Y < Row->RowTop + SizingEdgeReach) {
+  if (Row->RowIndex > 0 && P.Y <= Row->RowTop + SizingEdgeReach) {
     Edge = FNode->GetPrevVisible();
     Row = Edge ? AViewInfo->RowOfNode(Edge) : nullptr;
     if (!Row) return;

@@ -188,6 +188,8 @@ class TcxTreeListIndentViewInfo : public TcxTreeListViewInfoItem {
   TRect HorzLine{};
   TRect VertLine{};
   TcxBorders Borders = 0;
+  // The indent style's bitmap (none: its colour alone).
+  TBitmap* Bitmap = nullptr;
   // Tree-line and button rectangles from the display rectangle.
   void Calculate() override;
 };

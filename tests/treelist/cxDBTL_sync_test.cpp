@@ -275,7 +275,6 @@ const TRowChange RowChanges[] = {
     {"another tree inserts under o1",
      [](TEditableTree& B) {
        std::unique_ptr<TcxDBTreeList> Other = B.NewEditableTree();
-       Other->DBOptionsData()->SetAutoCalcKeyValue(true);
        Other->SetFocusedNode(Other->FindNodeByKeyValue(8));
        ASSERT_TRUE(Other->InsertNode(false));
      },

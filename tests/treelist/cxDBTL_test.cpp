@@ -96,6 +96,45 @@ TEST(DBTreeList, DeletingANodeDeletesItsSubtreeRows) {
   EXPECT_EQ(B.Sql("SELECT group_concat(id) FROM (SELECT id FROM node ORDER BY id)"), "1,3");
 }
 
+TEST(DBTreeList, ANodeRemovedByItselfDeletesItsSubtreeRows) {
+  TBoundTree B;
+  // Through the node, as through the list: the rows go and stay gone.
+  B.Node(2)->Delete();
+  EXPECT_EQ(B.Sql("SELECT group_concat(id) FROM (SELECT id FROM node ORDER BY id)"), "1,3,7,8");
+  B.Tree->Reload();
+  EXPECT_EQ(B.TreeShape(), "other(o1),root(b)");
+  EXPECT_EQ(B.TreeShape(), B.TableShape());
+  // Rebuilding the nodes and destroying the tree delete no row.
+  B.Tree->ClearDataNodes();
+  B.Tree->Reload();
+  B.Tree.reset();
+  EXPECT_EQ(B.Sql("SELECT count(*) FROM node"), "4");
+}
+
+// One options object: the tree list's OptionsData is the bound tree's own,
+// holding Deleting and Inserting with the dataset options.
+TEST(DBTreeList, OptionsDataIsTheBoundTreesOwnClass) {
+  TBoundTree B;
+  TcxTreeListOptionsData* Options = B.Tree->OptionsData();
+  auto* DB = dynamic_cast<TcxDBTreeListOptionsData*>(Options);
+  ASSERT_NE(DB, nullptr);
+  EXPECT_EQ(DB, B.Tree->DBOptionsData());
+  EXPECT_TRUE(DB->Deleting());
+  EXPECT_FALSE(DB->Inserting());
+  EXPECT_TRUE(DB->CheckHasChildren());
+  EXPECT_TRUE(DB->SyncMode());
+  DB->SetInserting(true);
+  EXPECT_TRUE(B.Tree->OptionsData()->Inserting());
+  // Assigning copies the inherited options with the dataset ones.
+  TBoundTree Other;
+  Other.Tree->DBOptionsData()->SetDeleting(false);
+  Other.Tree->DBOptionsData()->SetSyncMode(false);
+  B.Tree->DBOptionsData()->Assign(Other.Tree->DBOptionsData());
+  EXPECT_FALSE(B.Tree->OptionsData()->Deleting());
+  EXPECT_FALSE(B.Tree->OptionsData()->Inserting());
+  EXPECT_FALSE(B.Tree->DBOptionsData()->SyncMode());
+}
+
 TEST(DBTreeList, MovesAndCopiesChangeTheTable) {
   struct TCase {
     const char* Name;
@@ -247,8 +286,9 @@ TEST(DBTreeList, InsertedRowsTakeACalculatedKeyOrTheDatasetsOwn) {
     B.Tree->DBOptionsData()->SetAutoCalcKeyValue(true);
     B.Node(1)->Expand(false);
     B.Tree->SetFocusedNode(B.Node(3));
+    // A calculated key makes the new row a sibling of the focused node.
     ASSERT_TRUE(B.Tree->InsertNode(false));
-    EXPECT_EQ(B.Sql("SELECT parent_id FROM node WHERE id = 9"), "3");
+    EXPECT_EQ(B.Sql("SELECT parent_id FROM node WHERE id = 9"), "1");
     ASSERT_NE(B.Tree->FocusedNode(), nullptr);
     EXPECT_EQ(VarToStr(static_cast<TcxTreeListDataNode*>(B.Tree->FocusedNode())->KeyValue()), u"9");
     EXPECT_EQ(B.TreeShape(), B.TableShape());
@@ -265,8 +305,21 @@ TEST(DBTreeList, InsertedRowsTakeACalculatedKeyOrTheDatasetsOwn) {
     B.Tree->SetFocusedNode(B.Tree->Nodes()->Root()->GetFirstChild());
     ASSERT_TRUE(B.Tree->InsertNode(false));
     EXPECT_EQ(B.Sql("SELECT group_concat(id || ':' || parent_id) FROM (SELECT * FROM node ORDER BY id)"),
-              "k2:top,k3:top,top:-1");
-    EXPECT_EQ(B.TreeShape(), "x(,)");
+              "k2:-1,k3:-1,top:-1");
+    EXPECT_EQ(B.TreeShape(), ",,x");
+  }
+  {
+    // Without a calculated key the new row goes under the focused node;
+    // with no focused node a row is added all the same, at the top.
+    TBoundTree B;
+    B.Tree->SetFocusedNode(B.Node(3));
+    ASSERT_TRUE(B.Tree->InsertNode(false));
+    EXPECT_EQ(B.Sql("SELECT parent_id FROM node WHERE id = 9"), "3");
+    B.Tree->SetFocusedNode(nullptr);
+    ASSERT_EQ(B.Tree->FocusedNode(), nullptr);
+    ASSERT_TRUE(B.Tree->InsertNode(false));
+    EXPECT_EQ(B.Sql("SELECT parent_id FROM node WHERE id = 10"), "-1");
+    EXPECT_EQ(B.TreeShape(), B.TableShape());
   }
 }
 

@@ -411,27 +411,32 @@ TEST(TreeListBands, SetVisibleIndexPutsTheBandAtThatIndex) {
   }
 }
 
-// Mended: hiding the only visible band is refused, by Visible and by a
-// negative visible index; freeing it is not.
-TEST(TreeListBands, TheLastVisibleBandIsNeverHidden) {
-  TBandedTree T;
-  TcxTreeListBand* A = T.AddBand("a", 1);
-  TcxTreeListBand* B = T.AddBand("b", 1);
-  A->SetVisible(false);
-  EXPECT_EQ(T.VisibleBands(), "b");
-  B->SetVisible(false);
-  EXPECT_TRUE(B->Visible());
-  B->SetVisibleIndex(-1);
-  EXPECT_TRUE(B->Visible());
-  B->SetStoredPropertyValue(u"Visible", Variant(false));
-  EXPECT_TRUE(B->Visible());
-  EXPECT_EQ(T.Places(), "b1:1.0.0");
-  A->SetVisible(true);  // two again: either may go
-  B->SetVisible(false);
-  EXPECT_EQ(T.VisibleBands(), "a");
-  T.Bands->Delete(0);
-  EXPECT_EQ(T.Bands->VisibleItemCount(), 0);
-  EXPECT_EQ(T.Bands->FirstVisible(), nullptr);
+// The only visible band can be hidden too, by Visible, by a negative
+// visible index and by its stored value; then no band shows.
+TEST(TreeListBands, TheOnlyVisibleBandCanBeHidden) {
+  const std::vector<std::pair<const char*, void (*)(TcxTreeListBand*)>> Hides = {
+      {"Visible", [](TcxTreeListBand* B) { B->SetVisible(false); }},
+      {"visible index", [](TcxTreeListBand* B) { B->SetVisibleIndex(-1); }},
+      {"stored value", [](TcxTreeListBand* B) { B->SetStoredPropertyValue(u"Visible", Variant(false)); }},
+  };
+  for (const auto& [What, Hide] : Hides) {
+    SCOPED_TRACE(What);
+    TBandedTree T;
+    TcxTreeListBand* A = T.AddBand("a", 1);
+    TcxTreeListBand* B = T.AddBand("b", 1);
+    A->SetVisible(false);
+    EXPECT_EQ(T.VisibleBands(), "b");
+    Hide(B);
+    EXPECT_FALSE(B->Visible());
+    EXPECT_EQ(T.Bands->VisibleItemCount(), 0);
+    EXPECT_EQ(T.Bands->FirstVisible(), nullptr);
+    EXPECT_EQ(T.Places(), "");
+    T.List.LayoutChanged();
+    // Shown again, it takes its columns back.
+    B->SetVisible(true);
+    EXPECT_EQ(T.VisibleBands(), "b");
+    EXPECT_EQ(T.Places(), "b1:1.0.0");
+  }
 }
 
 TEST(TreeListBands, FixedBandsStandAtTheEnds) {

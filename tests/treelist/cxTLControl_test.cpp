@@ -773,7 +773,20 @@ TEST(TreeListControl, StoredLayoutNamesChildrenAndMissingColumns) {
   std::vector<TPersistent*> Children;
   T.List.GetStoredChildren(Children);
   ASSERT_EQ(T.List.Bands()->Count(), 1);
-  EXPECT_EQ(Children, (std::vector<TPersistent*>{T.Name, Second, T.List.Bands()->Items(0)}));
+  EXPECT_EQ(Children, (std::vector<TPersistent*>{T.Name, Second, T.List.Bands()}));
+  // The bands collection, stored as "Bands", holds the bands; a stored
+  // child "TcxTreeListBand" makes a band, any other name none.
+  TcxTreeListBands* Bands = T.List.Bands();
+  EXPECT_EQ(Bands->GetStoredName(), u"Bands");
+  Children.clear();
+  Bands->GetStoredChildren(Children);
+  EXPECT_EQ(Children, (std::vector<TPersistent*>{Bands->Items(0)}));
+  TcxTreeListBand* Band = Bands->CreateStoredChild(u"TcxTreeListBand");
+  ASSERT_NE(Band, nullptr);
+  EXPECT_EQ(Bands->Count(), 2);
+  EXPECT_EQ(Bands->Items(1), Band);
+  EXPECT_EQ(Bands->CreateStoredChild(u"Band1"), nullptr);
+  EXPECT_EQ(Bands->Count(), 2);
 
   TcxTreeListColumn* Made = T.List.CreateStoredColumn(u"colNote", u"TcxTreeListColumn");
   ASSERT_NE(Made, nullptr);

@@ -126,14 +126,17 @@ TEST(TreeListKeys, DownPastTheLastRowNeverLeavesTheRows) {
   F.Tree->SetFocusedNode(F.C);
   F.Key(VK_DOWN);
   EXPECT_EQ(F.Focused(), "c");
-  // With inserting allowed a new node takes the next row and the focus lands on it.
+  // With inserting allowed a new node is inserted as Ctrl+Insert does
+  // (before a top-level focused node) and the focus lands on it.
   F.Tree->OptionsData()->SetInserting(true);
   const Integer Count = F.Tree->Nodes()->ShownNodeCount();
   F.Key(VK_DOWN);
   ASSERT_EQ(F.Tree->Nodes()->ShownNodeCount(), Count + 1);
   ASSERT_NE(F.Tree->FocusedNode(), nullptr);
-  EXPECT_EQ(F.Tree->FocusedNode()->VisibleIndex(), Count);
-  EXPECT_EQ(F.Tree->FocusedNode()->Parent(), F.C);
+  EXPECT_EQ(F.Tree->FocusedNode()->Parent(), F.Tree->Nodes()->Root());
+  EXPECT_EQ(F.Tree->FocusedNode()->GetNextSibling(), F.C);
+  EXPECT_EQ(F.Tree->FocusedNode()->VisibleIndex(), Count - 1);
+  EXPECT_EQ(F.C->Count(), 0);
 }
 
 TEST(TreeListKeys, PageDownAndUpMoveAPageAndStopAtTheEnds) {
@@ -262,6 +265,25 @@ TEST(TreeListMouse, WheelScrollsTheRows) {
   TestWheel(F.Tree->Handle(), At, 1);
   Application->ProcessMessages();
   EXPECT_LT(F.Tree->TopVisibleIndex(), Down);
+}
+
+TEST(TreeListMouse, APressEndsTheHotVisitSoTheNextMoveIsANewOne) {
+  TInputFixture F;
+  F.Tree->OptionsBehavior()->SetHotTrack(true);
+  std::vector<std::string> Heard;
+  F.Tree->OnHotTrackNode = TcxTreeListOnHotTrackNodeEvent(
+      F.Form, [&](TcxCustomTreeListControl*, TcxTreeListNode* N, TShiftState, TCursor&) {
+        Heard.push_back(TTreeViewFixture::Name(N));
+      });
+  TestMouseMove(F.Tree->Handle(), F.CellCenter(F.B, 1));
+  Application->ProcessMessages();
+  TestMousePress(F.Tree->Handle(), F.CellCenter(F.B, 1));
+  Application->ProcessMessages();
+  TestMouseRelease(F.Tree->Handle(), F.CellCenter(F.B, 1));
+  TestMouseMove(F.Tree->Handle(), TPoint{F.CellCenter(F.B, 1).X + 1, F.CellCenter(F.B, 1).Y});
+  Application->ProcessMessages();
+  EXPECT_EQ(F.Tree->HotTrackNode(), F.B);
+  EXPECT_EQ(Heard, (std::vector<std::string>{"b", "b"}));
 }
 
 TEST(TreeListMouse, HotTrackingGivesTheNodeUnderTheMouseItsLook) {

@@ -4,6 +4,8 @@
 // drop arrows and of the form.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "foundation/cxListBox.h"
 #include "platform/gui/comctrls.h"
 #include "platform/gui/testinput.h"
@@ -121,6 +123,33 @@ TEST(TreeListCustomizationForm, ShowsOnlyWithSomethingToCustomize) {
 }
 
 // Hiding the form used to forget the selections that reopening restores.
+TEST(TreeListCustomizationForm, HidingFromItsOwnHandlerFreesTheWindowLater) {
+  TCustomizeFixture F;
+  TForm* Window = F.Customizing()->Form();
+  bool Freed = false;
+  Window->OnDestroy = TNotifyEvent(nullptr, [&](TObject*) { Freed = true; });
+  // A handler of the window itself hides the form: the window outlives it.
+  bool HandlerDone = false;
+  Window->OnKeyUp = TKeyEvent(nullptr, [&](TObject*, Word&, TShiftState) {
+    F.Customizing()->SetVisible(false);
+    EXPECT_FALSE(Freed);
+    HandlerDone = true;
+  });
+  Word Key = VK_F2;
+  Window->OnKeyUp(Window, Key, TShiftState());
+  ASSERT_TRUE(HandlerDone);
+  EXPECT_EQ(F.Customizing()->Form(), nullptr);
+  EXPECT_FALSE(Freed);
+  EXPECT_FALSE(Window->Visible());
+  EXPECT_EQ(F.Customizing()->ColumnListBox(), nullptr);
+  Application->ProcessMessages();
+  EXPECT_TRUE(Freed);
+  // Shown again: a new window.
+  F.Customizing()->SetVisible(true);
+  EXPECT_TRUE(F.Customizing()->Visible());
+  EXPECT_NE(F.Customizing()->ColumnListBox(), nullptr);
+}
+
 TEST(TreeListCustomizationForm, ReopensAtItsPlaceWithItsSelection) {
   TCustomizeFixture F;
   TForm* Window = F.Customizing()->Form();
@@ -136,13 +165,16 @@ TEST(TreeListCustomizationForm, ReopensAtItsPlaceWithItsSelection) {
   EXPECT_EQ(F.Customizing()->Form()->Top(), 90);
   EXPECT_EQ(F.Columns()->ItemIndex(), 1);
 
-  // Hidden (the window is freed), then shown again.
+  // Hidden (the window is freed): the place is kept, the selections are
+  // not.
   F.Customizing()->SetVisible(false);
   EXPECT_EQ(F.Customizing()->Form(), nullptr);
-  EXPECT_EQ(F.Customizing()->LastColumnIndex(), 1);
+  EXPECT_EQ(F.Customizing()->LastBandIndex(), -1);
+  EXPECT_EQ(F.Customizing()->LastColumnIndex(), -1);
   F.Customizing()->SetVisible(true);
   EXPECT_EQ(F.Customizing()->Form()->Left(), 120);
-  EXPECT_EQ(F.Columns()->ItemIndex(), 1);
+  EXPECT_EQ(F.Columns()->ItemIndex(), -1);
+  F.Columns()->SetItemIndex(1);
 
   // A selection out of range is not restored.
   F.Customizing()->SetVisible(false);
@@ -220,6 +252,38 @@ std::unique_ptr<TBitmap> ShotWithOverlays(TcxCustomTreeListControl* ATree, const
 
 }  // namespace
 
+// The drag picture is the header as the tree list paints it: in its
+// style's colour, not a generic header.
+TEST(TreeListCustomizationForm, TheHeaderDragPictureTakesTheHeadersStyle) {
+  TTreeViewFixture F;
+  TcxStyle* Header = new TcxStyle(F.Form);
+  Header->SetColor(TColor(0x30A0F0));
+  F.Tree->Styles()->SetColumnHeader(Header);
+  F.Tree->LayoutChanged();
+  const TRect Note = HeaderRect(F, 1);
+  TestMousePress(F.Tree->Handle(), Center(HeaderRect(F, 0)));
+  TestMouseMove(F.Tree->Handle(), TPoint{Note.Right - 5, Note.Top + 2});
+  TestMouseMove(F.Tree->Handle(), TPoint{Note.Right - 5, Note.Top + 3});
+  auto* Drag = dynamic_cast<TcxTreeListDragAndDropObject*>(F.Tree->DragAndDropObject());
+  ASSERT_NE(Drag, nullptr);
+  ASSERT_NE(Drag->DragImage(), nullptr);
+  const TRect R = Drag->DragImage()->BoundsRect();
+  Integer Styled = 0;
+  for (Integer Y = 0; Y < R.Height(); ++Y)
+    for (Integer X = 0; X < R.Width(); ++X) {
+      // The header's own shading may move a channel a little.
+      const Cardinal Pixel = Drag->DragImage()->PixelAt(X, Y);
+      auto Near = [Pixel](Integer AShift, Integer AValue) { return std::abs(Integer((Pixel >> AShift) & 0xFF) - AValue) <= 12; };
+      Styled += Near(16, 0xF0) && Near(8, 0xA0) && Near(0, 0x30);
+    }
+  EXPECT_GT(Styled, R.Width() * R.Height() / 2)
+      << std::hex << Drag->DragImage()->PixelAt(R.Width() - 3, R.Height() / 2);
+  TestKeyPress(VK_ESCAPE);
+  Application->ProcessMessages();
+  TestMouseRelease(F.Tree->Handle(), TPoint{Note.Right - 5, Note.Top + 3});
+  Application->ProcessMessages();
+}
+
 TEST(TreeListCustomizationForm, PicturesOfAHeaderDragAndOfTheForm) {
   TTreeViewFixture F;
   const TRect Note = HeaderRect(F, 1);
@@ -293,7 +357,8 @@ TEST(TreeListCustomizationForm, BandsAndColumnsOnTwoTabsWithItemsDrawnAsHeaders)
   // Items are header pictures: as high as a header line and filled in the header style.
   TcxTreeListViewInfo* VI = F.Tree->TreeListViewInfo();
   const TRect Row = F.Columns()->InnerListBox()->ItemRect(0);
-  EXPECT_EQ(Row.Height(), VI->HeaderLineHeight() + 2 * TcxTreeListCustomizing::ItemInset);
+  EXPECT_EQ(Row.Height(), VI->HeaderLineHeight());
+  EXPECT_EQ(F.Customizing()->BandListBox()->InnerListBox()->ItemRect(0).Height(), VI->BandLineHeight());
   TForm* Window = F.Customizing()->Form();
   TBitmap Picture(Window->ClientWidth(), Window->ClientHeight(), pf32bit);
   Window->PaintTo(Picture.Canvas()->Handle(), 0, 0);

@@ -148,7 +148,19 @@ TEST(DataTreeList, DataNodesTakeNoChildrenByHand) {
   EXPECT_THROW(Node->AddChild(), EcxTreeList);
   EXPECT_THROW(Node->AddChildFirst(), EcxTreeList);
   EXPECT_THROW(Node->InsertChild(nullptr), EcxTreeList);
+  // The same through the base class, as a caller holding any node does.
+  TcxTreeListNode* Base = Node;
+  for (auto Add : {+[](TcxTreeListNode* N) { N->AddChild(); }, +[](TcxTreeListNode* N) { N->AddChildFirst(); },
+                   +[](TcxTreeListNode* N) { N->InsertChild(nullptr); }}) {
+    try {
+      Add(Base);
+      ADD_FAILURE() << "a child was added";
+    } catch (const EcxTreeList& E) {
+      EXPECT_EQ(E.Message, u"Operation not supported");
+    }
+  }
   EXPECT_EQ(Node->Count(), 0);
+  EXPECT_EQ(T.DataController()->GetRecordCount(), 1);
 }
 
 }  // namespace

@@ -329,8 +329,8 @@ TEST(TreeListHeaderDrag, DroppedAwayWhileTheFormIsOpenHides) {
   ASSERT_EQ(F.Tree->Customizing()->ListedBands().size(), 1u);
   EXPECT_EQ(F.Tree->Customizing()->BandListBox()->Items()->Strings(0), u"Second");
 
-  // The last visible band stays, even when a drag of it is forced (it
-  // cannot start one from its header), and so does the last visible column.
+  // The last visible band goes too when a drag of it is forced (it cannot
+  // start one from its header); the last visible column stays.
   ASSERT_FALSE(TcxTreeListDragAndDropObject::CanStartAt(F.Tree, TBandedTree::Center(F.BandHeaderRect(F.Band0()))));
   TestMousePress(F.Tree->Handle(), RowsPoint(F));
   auto* Forced = static_cast<TcxTreeListDragAndDropObject*>(F.Tree->GetDragAndDropObject());
@@ -338,7 +338,9 @@ TEST(TreeListHeaderDrag, DroppedAwayWhileTheFormIsOpenHides) {
   F.Tree->StartDragAndDrop(RowsPoint(F));
   TestMouseMove(F.Tree->Handle(), TPoint{RowsPoint(F).X + 3, RowsPoint(F).Y + 3});
   F.Release(TPoint{RowsPoint(F).X + 3, RowsPoint(F).Y + 3});
-  EXPECT_TRUE(F.Band0()->Visible());
+  EXPECT_FALSE(F.Band0()->Visible());
+  F.Band0()->SetVisible(true);
+  F.Tree->LayoutChanged();
   F.DragTo(TBandedTree::Center(F.HeaderRect(0)), RowsPoint(F));
   EXPECT_TRUE(F.Column(0)->Visible());
 }
@@ -438,6 +440,31 @@ TEST(TreeListHeaderDrag, TheViewScrollsNearItsEdgesAndTheMarkerFollows) {
   Clock.Advance(100 * cxAutoScrollInterval);
   EXPECT_EQ(F.Layout()->LeftPos(), 0);
   F.Release(TPoint{Content.Left + 2, HeaderY});
+
+  // With a fixed band the areas lie at the edges of the scrolling area
+  // between the separators, not over the fixed band.
+  F.Band0()->SetFixedKind(tlbfLeft);
+  F.Tree->LayoutChanged();
+  ASSERT_TRUE(F.Tree->IsHScrollBarVisible());
+  const TRect Scrolling = F.Layout()->ScrollAreaRect();
+  ASSERT_GT(Scrolling.Left, Content.Left);
+  F.StartDrag(TBandedTree::Center(F.HeaderRect(0)), TPoint{Scrolling.Left + 20, HeaderY});
+  ASSERT_NE(F.Drag(), nullptr);
+  ASSERT_NE(F.Drag()->AutoScroller(0), nullptr);
+  ASSERT_NE(F.Drag()->AutoScroller(1), nullptr);
+  auto MoveTo = [&](Integer X) {
+    TestMouseMove(F.Tree->Handle(), TPoint{X, HeaderY});
+    Application->ProcessMessages();
+  };
+  MoveTo(Content.Left + 2);
+  EXPECT_FALSE(F.Drag()->AutoScroller(0)->Active()) << "over the fixed band";
+  MoveTo(Scrolling.Left + 2);
+  EXPECT_TRUE(F.Drag()->AutoScroller(0)->Active());
+  MoveTo(Scrolling.Right - 2);
+  EXPECT_FALSE(F.Drag()->AutoScroller(0)->Active());
+  EXPECT_TRUE(F.Drag()->AutoScroller(1)->Active());
+  TestKeyPress(VK_ESCAPE);
+  Application->ProcessMessages();
   EXPECT_EQ(F.Tree->DragAndDropObject(), nullptr);
 }
 

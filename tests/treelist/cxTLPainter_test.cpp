@@ -532,6 +532,49 @@ TEST(TreeListPainter, EveryCustomDrawEventCanReplaceItsPart) {
   }
 }
 
+// Headers, then the footer, then the rows; in a row the indents come
+// before the cells groups, and each group paints its own cells.
+TEST(TreeListPainter, HeadersFooterThenRowsIndentsBeforeGroupsWithTheirCells) {
+  TStyledTree F;
+  TcxCustomTreeListControl* T = F.Tree;
+  std::vector<std::string> Heard;
+  auto Row = [&](TcxTreeListNode* N) { return N == F.B ? std::string(" b") : std::string(); };
+  T->OnCustomDrawHeaderCell = TcxCustomDrawHeaderViewInfoEvent(
+      F.Form, [&](TcxCustomTreeListControl*, TcxCanvas*, TcxTreeListHeaderViewInfo*, bool&) { Heard.push_back("header"); });
+  T->OnCustomDrawFooterCell = TcxCustomDrawFooterItemViewInfoEvent(
+      F.Form, [&](TcxCustomTreeListControl*, TcxCanvas*, TcxTreeListFooterItemViewInfo*, bool&) { Heard.push_back("footer"); });
+  T->OnCustomDrawIndentCell = TcxCustomDrawIndentViewInfoEvent(
+      F.Form, [&](TcxCustomTreeListControl*, TcxCanvas*, TcxTreeListIndentViewInfo* V, bool&) {
+        Heard.push_back("indent" + Row(V->Node));
+      });
+  T->OnCustomDrawCellsGroup = TcxCustomDrawCellsGroupViewInfoEvent(
+      F.Form, [&](TcxCustomTreeListControl*, TcxCanvas*, TcxTreeListCellsGroupViewInfo* V, bool&) {
+        Heard.push_back("group" + Row(V->Row()->Node));
+      });
+  T->OnCustomDrawCell = TcxEditingControlCustomDrawCellEvent(
+      F.Form, [&](TcxEditingControl*, TcxCanvas*, TcxEditCellViewInfo* V, bool&) {
+        auto* Cell = dynamic_cast<TcxTreeListEditCellViewInfo*>(V);
+        Heard.push_back("cell" + (Cell ? Row(Cell->Row()->Node) : std::string()));
+      });
+  F.Shot();
+  auto First = [&](const std::string& AName) { return std::find(Heard.begin(), Heard.end(), AName) - Heard.begin(); };
+  auto Last = [&](const std::string& AName) {
+    return Heard.rend() - std::find(Heard.rbegin(), Heard.rend(), AName) - 1;
+  };
+  ASSERT_LT(First("header"), Integer(Heard.size()));
+  ASSERT_LT(First("footer"), Integer(Heard.size()));
+  EXPECT_LT(Last("header"), First("footer"));
+  EXPECT_LT(Last("footer"), First("indent"));
+  EXPECT_LT(Last("footer"), First("cell"));
+  // Row b: its indents, its first group, the group's cells, then the
+  // second group (the band without columns).
+  const std::vector<std::string> RowB = {"indent b", "group b", "cell b", "cell b", "group b"};
+  std::vector<std::string> HeardB;
+  for (const std::string& H : Heard)
+    if (H.size() > 2 && H.substr(H.size() - 2) == " b") HeardB.push_back(H);
+  EXPECT_EQ(HeardB, RowB);
+}
+
 TEST(TreeListPainter, FixedBandStaysWhileTheRestScrolls) {
   TStyledTree F;
   F.Tree->BeginUpdate();

@@ -555,6 +555,12 @@ TEST(TreeListLayout, ScrolledToItsEndTheContentEndsAtTheClientsRight) {
   VI = F.Layout();
   EXPECT_EQ(VI->ColumnHeader(F.Column(1))->DisplayRect().Right, Client.Right);
   EXPECT_EQ(Position, VI->LeftPos());
+  // Widened so that the content would end left of the client's right edge:
+  // the view starts again at the left.
+  ASSERT_GT(VI->LeftPos(), 60);
+  F.Tree->SetWidth(F.Tree->Width() + 60);
+  F.Tree->LayoutChanged();
+  EXPECT_EQ(F.Layout()->LeftPos(), 0);
 }
 
 // Scrolled sideways, a row's preview and a group row's cell show only right

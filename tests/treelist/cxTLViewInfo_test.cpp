@@ -114,6 +114,22 @@ TEST(TreeListLayout, GridLinesGiveCellsAndIndentsTheirBorders) {
   EXPECT_EQ(F.Layout()->RowLineHeight(), WithLines - 1);
 }
 
+// A preview of auto height is capped at MaxLineCount times a one-line
+// preview, margins and borders counted per line.
+TEST(TreeListLayout, AnAutoHeightPreviewIsCappedAtItsLinesWithTheirMargins) {
+  TTreeViewFixture F;
+  F.Tree->Preview()->SetColumn(F.Column(1));
+  F.Tree->Preview()->SetVisible(true);
+  F.Tree->LayoutChanged();
+  const Integer OneLine = F.Row(F.B)->PreviewCell->DisplayRect().Height();
+  ASSERT_GT(OneLine, 0);
+  String Long;
+  for (Integer I = 0; I < 60; ++I) Long += u"word ";
+  F.B->SetValues(TTreeViewFixture::NoteItem, Variant(Long));
+  F.Tree->LayoutChanged();
+  EXPECT_EQ(F.Row(F.B)->PreviewCell->DisplayRect().Height(), 3 * OneLine);
+}
+
 TEST(TreeListLayout, HeadersFooterAndNeighbourFlags) {
   TTreeViewFixture F;
   F.View()->SetFooter(true);
@@ -549,7 +565,8 @@ TEST(TreeListHitTest, RowEdgesGrabTheLowerEdgeOfTheRightRow) {
       {"7 above b's bottom", TPoint{X, BottomB - 7}, nullptr},
       {"c's first pixel: b's edge", TPoint{X, BottomB}, F.B},
       {"c's third pixel: b's edge", TPoint{X, BottomB + 2}, F.B},
-      {"c's fourth pixel", TPoint{X, BottomB + 3}, nullptr},
+      {"c's fourth pixel: b's edge", TPoint{X, BottomB + 3}, F.B},
+      {"c's fifth pixel", TPoint{X, BottomB + 4}, nullptr},
       {"the top row's top", TPoint{X, Top->RowTop + 1}, nullptr},
       {"over b's cell", TPoint{F.CellCenter(F.B, 1).X, BottomB - 1}, nullptr},
       {"over b's indent", TPoint{RowB->Indents.back()->DisplayRect().Left + 2, BottomB - 1}, F.B},
