@@ -93,7 +93,7 @@ bool TcxDataFilterCriteria::IsFiltering() { return FActive && !IsEmpty() && !FDa
 // owner goes or the owner loads: then the pending edit is posted, the
 // controller hears of the change and OnChanged fires.
 void TcxDataFilterCriteria::NotifyChanged() {
-  if (FExtra || FDestroying || FDataController->IsDestroying() || FDataController->IsOwnerLoading()) return;
+  if (FExtra || FDestroying || FDataController->IsOwnerDestroying() || FDataController->IsOwnerLoading()) return;
   // The pending edit is posted first, so that the new filter neither hides
   // nor drops it; an active outside source posts through its own steps.
   TcxCustomDataProvider* Provider = FDataController->Provider();

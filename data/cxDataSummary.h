@@ -111,8 +111,8 @@ class TcxDataSummaryItems : public TCollection {
   Integer IndexOfItemLink(TObject* AItemLink) const;
   Integer IndexOfItem(const TcxDataSummaryItem* AItem) const;
   TcxDataSummaryItem* ItemOfField(TcxCustomDataField* AField) const;
-  TcxDataSummaryItem* FindItemForPosition(Integer AItemIndex, TcxSummaryPosition APosition) const;
-  bool AcceptsRecord(const TcxSummaryOptions& AOptions, bool AIsNull, bool ANotSelected) const;
+  virtual TcxDataSummaryItem* FindItemForPosition(Integer AItemIndex, TcxSummaryPosition APosition) const;
+  virtual bool AcceptsRecord(const TcxSummaryOptions& AOptions, bool AIsNull, bool ANotSelected) const;
 
   TcxSummaryEvent OnSummary;
 

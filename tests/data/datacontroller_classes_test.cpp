@@ -304,37 +304,39 @@ TEST(ExtraFilters, TheFilterListOwnsTheCriteriaMadeByCreateFilter) {
 }
 
 // A filter change is acted on (OnChanged included) only for the main filter
-// while its owner is not loading.
+// while its owner is neither loading nor being destroyed.
 TEST(ExtraFilters, OnlyAChangeOfTheMainFilterOutsideLoadingIsActedOn) {
-  TComponent Owner(nullptr);
-  TTestControlDataController C({TcxIntegerValueType::StaticClass()}, &Owner);
-  for (Integer K = 0; K < 3; ++K) C.AddRecord({Variant(K)});
+  enum class TOwnerState { Idle, Loading, Destroying };
   struct TCase {
     const char* Name;
-    bool Extra, Loading, ActedOn;
+    bool Extra;
+    TOwnerState State;
+    bool ActedOn;
   };
   const TCase Cases[] = {
-      {"main filter", false, false, true},
-      {"main filter while the owner loads", false, true, false},
-      {"extra filter", true, false, false},
+      {"main filter", false, TOwnerState::Idle, true},
+      {"main filter while the owner loads", false, TOwnerState::Loading, false},
+      {"main filter while the owner is destroyed", false, TOwnerState::Destroying, false},
+      {"extra filter", true, TOwnerState::Idle, false},
   };
   for (const TCase& K : Cases) {
-    TcxDataFilterCriteria* F = K.Extra ? C.CreateFilter() : C.Filter();
+    TComponent Owner(nullptr);
+    TTestControlDataController C({TcxIntegerValueType::StaticClass()}, &Owner);
+    for (Integer I = 0; I < 3; ++I) C.AddRecord({Variant(I)});
+    std::unique_ptr<TcxDataFilterCriteria> Extra(K.Extra ? C.CreateFilter() : nullptr);
+    TcxDataFilterCriteria* F = K.Extra ? Extra.get() : C.Filter();
     Integer Changes = 0;
     F->OnChanged = TNotifyEvent(&C, [&](TObject*) { ++Changes; });
-    Owner.SetLoading(K.Loading);
+    if (K.State == TOwnerState::Loading) Owner.SetLoading(true);
+    if (K.State == TOwnerState::Destroying) Owner.Destroying();
     F->AddItem(nullptr, C.GetItem(0), foEqual, Variant(Integer(1)), u"1");
     F->SetActive(true);
-    Owner.SetLoading(false);
     EXPECT_EQ(Changes > 0, K.ActedOn) << K.Name;
-    EXPECT_EQ(C.GetRowCount(), K.ActedOn ? 1 : 3) << K.Name;
+    if (K.State == TOwnerState::Loading) Owner.SetLoading(false);
     F->OnChanged = nullptr;
-    if (K.Extra)
-      delete F;
-    else
-      F->Clear();
-    F = nullptr;
-    C.Filter()->SetActive(false);
+    if (K.State != TOwnerState::Destroying) {
+      EXPECT_EQ(C.GetRowCount(), K.ActedOn ? 1 : 3) << K.Name;
+    }
   }
 }
 

@@ -421,6 +421,27 @@ TEST_F(SummaryTest, TheCollectionsAnswerTheirOwners) {
   EXPECT_EQ(S()->FooterSummaryItems()->GetOwner(), S());
 }
 
+// A collection of summary items may choose its own item for a position and
+// its own rule for the records that count.
+class TOwnRulesItems : public TcxDataSummaryItems {
+  KORVANE_CLASS(TOwnRulesItems, TcxDataSummaryItems)
+  using TcxDataSummaryItems::TcxDataSummaryItems;
+  TcxDataSummaryItem* FindItemForPosition(Integer AItemIndex, TcxSummaryPosition APosition) const override {
+    return APosition == spFooter ? TcxDataSummaryItems::FindItemForPosition(AItemIndex, spGroup) : nullptr;
+  }
+  bool AcceptsRecord(const TcxSummaryOptions&, bool AIsNull, bool) const override { return !AIsNull; }
+};
+
+TEST_F(SummaryTest, ItemCollectionsChooseTheirItemForAPositionAndTheRecordsThatCount) {
+  TOwnRulesItems Own(S(), TcxDataSummaryItem::StaticClass());
+  TcxDataSummaryItem* Item = Own.Add(C.GetItem(1), spGroup, skSum);
+  const TcxDataSummaryItems& Items = Own;
+  EXPECT_EQ(Items.FindItemForPosition(1, spFooter), Item);
+  EXPECT_EQ(Items.FindItemForPosition(1, spGroup), nullptr);
+  EXPECT_FALSE(Items.AcceptsRecord({}, true, false));
+  EXPECT_TRUE(Items.AcceptsRecord({soSelectedRecords}, false, true));
+}
+
 TEST_F(SummaryTest, TextValuesAreShownAsTextAndNeverRaise) {
   // Minimum and maximum of texts, and sums over texts among numbers.
   S()->FooterSummaryItems()->Add(C.GetItem(2), spFooter, skMin);
