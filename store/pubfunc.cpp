@@ -38,9 +38,18 @@ String RunningProgramFolder() {
 // The key of the open record, as the record module holds it.
 String CurrentRecordKey() { return dm ? dm->CurrentMetaId : String(); }
 
-// Starts the desktop's opener for the path and does not wait for it: an
-// intermediate child starts the opener and ends at once, so no child is
-// left behind for this process to collect.
+// How long the opener is watched for a failure before it counts as started:
+// an opener with no program for the file ends at once with a failure, while
+// one that runs the program in the foreground is still running then.
+constexpr int OpenerVerdictMs = 2000;
+constexpr int OpenerPollMs = 20;
+
+// Starts the desktop's opener for the path. An intermediate child starts
+// the opener and watches it for OpenerVerdictMs: an opener that ends with a
+// failure in that time (no program for the file, no display) is a failure;
+// one that succeeds or still runs is a start. The intermediate child then
+// ends, so no child is left behind for this process to collect (an opener
+// still running is collected by the system).
 bool StartDesktopOpener(const String& Path) {
   std::string opener = "xdg-open";
   std::string path = StringToUTF8(Path);
@@ -49,8 +58,15 @@ bool StartDesktopOpener(const String& Path) {
   if (child < 0) return false;
   if (child == 0) {
     pid_t grandchild = 0;
-    int rc = posix_spawnp(&grandchild, argv[0], nullptr, nullptr, argv.data(), environ);
-    _exit(rc == 0 ? 0 : 1);
+    if (posix_spawnp(&grandchild, argv[0], nullptr, nullptr, argv.data(), environ) != 0) _exit(1);
+    for (int waited = 0; waited < OpenerVerdictMs; waited += OpenerPollMs) {
+      int status = 0;
+      pid_t done = waitpid(grandchild, &status, WNOHANG);
+      if (done == grandchild) _exit(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1);
+      if (done < 0 && errno != EINTR) _exit(1);
+      usleep(OpenerPollMs * 1000);
+    }
+    _exit(0);
   }
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {

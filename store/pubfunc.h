@@ -65,10 +65,13 @@ void ShowLogFile(String& Message);
 
 // ---- Opening a document -----------------------------------------------------------
 
-// Opens a file with the desktop's default program for its kind, without
-// waiting; answers whether the program could be started. The default starts
-// the desktop's opener with the path as its one argument (no shell command
-// line, so any character in the path is safe). Tests put their own.
+// Opens a file with the desktop's default program for its kind; answers
+// whether the program could be started. The default starts the desktop's
+// opener (xdg-open, found on the PATH) with the path as its one argument (no
+// shell command line, so any character in the path is safe), and waits at
+// most two seconds: an opener that fails in that time (no program for the
+// file's kind) is a failure, one still running then is a start. Tests put
+// their own.
 using TOpenDocumentProc = std::function<bool(const String& Path)>;
 // Replaces the opener; an empty one restores the default.
 void SetOpenDocumentProc(TOpenDocumentProc Proc);

@@ -4,6 +4,7 @@
 
 #include "platform/gui/application.h"
 #include "platform/gui/menus.h"
+#include "platform/gui/stdctrls.h"
 #include "platform/gui/windowsystem_internal.h"
 #include "platform/rtl/exceptions.h"
 
@@ -747,8 +748,17 @@ void TCustomForm::CMDialogKey(TMessage& M) {
     }
     if (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) {
       if (FActiveControl && FActiveControl->Parent()) {
+        const TWinControl* group = FActiveControl->Parent();
         FActiveControl->Parent()->SelectNext(FActiveControl, key == VK_RIGHT || key == VK_DOWN, false);
         M.Result = 1;
+        // A radio button the arrows reach is checked, from whichever control
+        // they came (the move may have freed that one: only the control
+        // focused now is looked at).
+        auto* radio = dynamic_cast<TRadioButton*>(TWinControl::FindControl(GetFocus()));
+        if (radio && radio->Parent() == group && !radio->Checked()) {
+          radio->SetChecked(true);
+          radio->Click();
+        }
       }
       return;
     }

@@ -246,6 +246,19 @@ TEST(ImportXml, AFileThatCannotBeParsedIsLoggedAsAnUnexpectedError) {
   }
 }
 
+// An imported record shows with the keyboard in its tree, as a new one does.
+TEST(ImportXml, TheImportedRecordHasTheKeyboardInItsTree) {
+  TMainFixture f;
+  ImportThroughMenu(f, f.WriteFile("survey.xml", kThirdPartyFile), false);
+  ASSERT_NE(frm_meta_edit, nullptr);
+  TcxDBTreeList* tree = frm_meta_edit->cxDBTreeList1;
+  EXPECT_EQ(GetFocus(), tree->Handle());
+  TcxTreeListNode* first = tree->FocusedNode();
+  TestKey(VK_DOWN);
+  Application->ProcessMessages();
+  EXPECT_NE(tree->FocusedNode(), first);
+}
+
 // What the template cannot hold is told line by line in the record's log;
 // what it can hold is kept, wherever the file puts it.
 TEST(ImportXml, EveryLossIsLoggedByItsPathAndNothingTheTemplateHoldsIsDropped) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/gui/testinput.h"
+#include "platform/gui/timers.h"
 #include "platform/gui/windowing.h"
 #include "tests/app/apptestutil.h"
 
@@ -45,6 +46,57 @@ TEST(RecordKind, TheLastChoiceBeforeOkDecides) {
       EXPECT_EQ(dialog->IsCore(), c.IsCore);
       EXPECT_EQ(dialog->rb_core->Checked(), c.IsCore);
     }
+    dialog->Free();
+  }
+}
+
+// The keys through the whole dialog: the arrows go round its controls in
+// tab order, and a radio button they reach is checked, from whichever
+// control they come; Enter presses the focused button (取消 stays 取消).
+TEST(RecordKind, TheArrowsGoRoundTheDialogCheckingTheRadioButtonReached) {
+  EnsureGuiRuntime();
+  struct {
+    const char* Name;
+    TWinControl* (*Start)(Tfrm_kind*);
+    std::vector<Word> Keys;
+    const char* Trail;  // the focused control after each key, and * when 核心元数据 is checked
+    TModalResult Result;
+    bool IsCore;
+  } cases[] = {
+      {"Up from OK reaches 核心元数据", [](Tfrm_kind* d) -> TWinControl* { return d->btn_ok; }, {VK_UP},
+       "核心元数据* ", mrOk, true},
+      {"round from 取消 to 元数据", [](Tfrm_kind* d) -> TWinControl* { return d->btn_cancel; },
+       {VK_UP, VK_UP, VK_DOWN, VK_DOWN, VK_DOWN}, "确定 核心元数据* 确定* 取消* 元数据 ", mrOk, false},
+      {"Enter on 取消", [](Tfrm_kind* d) -> TWinControl* { return d->btn_cancel; }, {}, "", mrCancel, false},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* dialog = new Tfrm_kind(nullptr);
+    std::string trail;
+    auto* timer = new TTimer(dialog);
+    timer->SetInterval(1);
+    timer->SetOnTimer(TNotifyEvent(dialog, [&](TObject*) {
+      timer->SetEnabled(false);
+      c.Start(dialog)->SetFocus();
+      Application->ProcessMessages();
+      for (Word key : c.Keys) {
+        TestKey(key);
+        Application->ProcessMessages();
+        TControl* f = TWinControl::FindControl(GetFocus());
+        trail += f == dialog->rb_notCore ? "元数据" : f == dialog->rb_core ? "核心元数据"
+                 : f == dialog->btn_ok     ? "确定"
+                 : f == dialog->btn_cancel ? "取消"
+                                           : "?";
+        trail += dialog->rb_core->Checked() ? "* " : " ";
+      }
+      TestKey(VK_RETURN);
+      Application->ProcessMessages();
+      if (dialog->ModalResult() == mrNone) dialog->SetModalResult(mrAbort);  // Enter did not close it
+    }));
+    const TModalResult result = dialog->ShowModal();
+    EXPECT_EQ(trail, c.Trail);
+    EXPECT_EQ(result, c.Result);
+    if (result == mrOk) EXPECT_EQ(dialog->IsCore(), c.IsCore);
     dialog->Free();
   }
 }

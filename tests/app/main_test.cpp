@@ -369,6 +369,85 @@ TEST(MainWindow, TheKeyboardAloneOpensARecordAndTheTreeHasItAfterwards) {
   }
 }
 
+// The dialogs' keys as a keyboard user meets them: Up goes back to 元数据
+// and checks it, Enter on a focused 取消 or 退 出 presses that button (not
+// the default one), Escape cancels; a second new record, made while the
+// editing window is open with the keyboard in its tree, leaves it there.
+TEST(MainWindow, TheDialogsKeysAndASecondRecordKeepTheKeyboardWhereTheUserIs) {
+  enum TWay { DownUpEnter, CancelByEnter, Escape, ExitByEnter, SecondNew };
+  struct {
+    const char* Name;
+    TWay Way;
+    bool Created;  // a record (other than one made before) is shown afterwards
+  } cases[] = {{"Down, Up, Enter", DownUpEnter, true},
+               {"Enter on 取消", CancelByEnter, false},
+               {"Escape", Escape, false},
+               {"Enter on 退 出", ExitByEnter, false},
+               {"a second new record", SecondNew, true}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMainFixture f;
+    f.AddRecord(true, "黄河流域水文站网");
+    if (c.Way == SecondNew) {
+      f.NewThroughToolbar(true);
+      ASSERT_NE(frm_meta_edit, nullptr);
+      frm_meta_edit->cxDBTreeList1->SetFocus();
+      Application->ProcessMessages();
+    }
+    const std::string before = c.Way == SecondNew ? f.Key() : "";
+    TUserScript user;
+    user.Steps.push_back([&] {
+      if (c.Way == ExitByEnter) {
+        Tfrm_openFile* list = ShowingModal<Tfrm_openFile>();
+        if (!list) return false;
+        Application->ProcessMessages();
+        list->btn_exit->SetFocus();
+        TestKey(VK_RETURN);
+        return true;
+      }
+      Tfrm_kind* kind = ShowingModal<Tfrm_kind>();
+      if (!kind) return false;
+      Application->ProcessMessages();
+      switch (c.Way) {
+        case DownUpEnter:
+          TestKey(VK_DOWN);
+          Application->ProcessMessages();
+          EXPECT_TRUE(kind->rb_core->Checked());
+          TestKey(VK_UP);
+          Application->ProcessMessages();
+          EXPECT_TRUE(kind->rb_notCore->Checked());
+          EXPECT_FALSE(kind->rb_core->Checked());
+          TestKey(VK_RETURN);
+          break;
+        case CancelByEnter:
+          kind->btn_cancel->SetFocus();
+          TestKey(VK_RETURN);
+          break;
+        case Escape: TestKey(VK_ESCAPE); break;
+        default: TestKey(VK_RETURN); break;
+      }
+      return true;
+    });
+    f.Run([&] { (c.Way == ExitByEnter ? f.Main->N2 : f.Main->N1)->Click(); });
+    Application->ProcessMessages();
+    ASSERT_EQ(user.Acted, 1);
+    EXPECT_TRUE(f.Script.Boxes.empty());
+    if (!c.Created) {
+      EXPECT_EQ(frm_meta_edit, nullptr);
+      continue;
+    }
+    ASSERT_NE(frm_meta_edit, nullptr);
+    EXPECT_NE(f.Key(), before);
+    EXPECT_EQ(frm_meta_edit->IsCore(), false);
+    TcxDBTreeList* tree = frm_meta_edit->cxDBTreeList1;
+    EXPECT_EQ(GetFocus(), tree->Handle());
+    TcxTreeListNode* first = tree->FocusedNode();
+    TestKey(VK_DOWN);
+    Application->ProcessMessages();
+    EXPECT_NE(tree->FocusedNode(), first) << "Down moves through the tree";
+  }
+}
+
 // A create that fails tells why and leaves the record shown before as it
 // was; with no record before, no editing window stays behind.
 TEST(MainWindow, AFailedCreateLeavesTheCurrentRecordAsItWas) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -172,6 +174,48 @@ TEST_F(LogTest, ShowLogFileOpensAnExistingLogAndReportsAMissingOne) {
   message = u"unchanged";
   ShowLogFile(message);
   EXPECT_EQ(U8(message), "无法打开日志文件：" + Folder + "/log/Korvane.log");
+}
+
+
+// The desktop's opener as the log viewer meets it: one that says there is
+// no program for the file (it ends at once with a failure) or is missing is
+// a failure; one that succeeds, or still runs the program it started, is a
+// start. The opener gets the path as its one argument.
+TEST(DesktopOpener, AnOpenerThatFailsIsAFailure) {
+  struct {
+    const char* Name;
+    const char* Script;  // the opener's body; nullptr: there is none
+    bool Started;
+  } cases[] = {
+      {"no program for the file", "echo \"$1\" > \"$(dirname \"$0\")/asked\"; exit 3", false},
+      {"the program started", "echo \"$1\" > \"$(dirname \"$0\")/asked\"; exit 0", true},
+      {"the program runs in the foreground", "echo \"$1\" > \"$(dirname \"$0\")/asked\"; exec sleep 4", true},
+      {"no opener at all", nullptr, false},
+  };
+  const char* oldPath = getenv("PATH");
+  const std::string savedPath = oldPath ? oldPath : "";
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string folder = MakeTempFolder("opener");
+    if (c.Script) {
+      const std::string opener = folder + "/xdg-open";
+      std::ofstream(opener) << "#!/bin/sh\n" << c.Script << "\n";
+      fs::permissions(opener, fs::perms::owner_all);
+    }
+    const std::string document = folder + "/a log with blanks.log";
+    std::ofstream(document) << "entry\n";
+    setenv("PATH", (folder + ":/usr/bin:/bin").c_str(), 1);
+    if (!c.Script) setenv("PATH", folder.c_str(), 1);
+    EXPECT_EQ(OpenDocument(UTF8ToString(document)), c.Started);
+    setenv("PATH", savedPath.c_str(), 1);
+    if (c.Script) {
+      std::ifstream asked(folder + "/asked");
+      std::string line;
+      std::getline(asked, line);
+      EXPECT_EQ(line, document);
+    }
+    fs::remove_all(folder);
+  }
 }
 
 }  // namespace

@@ -398,6 +398,41 @@ TEST(Forms, AShownFormGivesTheFocusToItsActiveOrFirstTabStopControl) {
   }
 }
 
+// A child shown while another window was active takes the keyboard when
+// its frame is activated: its first tab stop, as any activated form.
+TEST(Forms, AChildShownBehindAnotherWindowTakesTheKeyboardWhenItsFrameIsActivated) {
+  EnsureGuiRuntime();
+  TestSetApplicationActive(true);
+  TCustomForm* oldMain = Application->MainForm();
+  auto* frame = new TForm(nullptr);
+  frame->SetFormStyle(fsMDIForm);
+  frame->SetBounds(50, 50, 400, 300);
+  Application->SetMainForm(frame);
+  frame->Show();
+  Application->ProcessMessages();
+  auto* other = new TForm(nullptr);
+  other->SetBounds(500, 50, 200, 100);
+  other->Show();
+  Application->ProcessMessages();
+  ASSERT_EQ(GetActiveWindow(), other->Handle());
+  auto* child = new TForm(nullptr);
+  child->SetFormStyle(fsMDIChild);
+  auto* first = new TRecorder(child);
+  first->SetBounds(10, 10, 50, 20);
+  first->SetTabStop(true);
+  first->SetParent(child);
+  child->Show();
+  Application->ProcessMessages();
+  SetActiveWindow(frame->Handle());
+  Application->ProcessMessages();
+  EXPECT_EQ(GetFocus(), first->Handle());
+  child->Free();
+  other->Free();
+  frame->Free();
+  Application->SetMainForm(oldMain);
+  Application->ProcessMessages();
+}
+
 TEST(Forms, MultipleDocumentFrameHostsItsChildMaximised) {
   EnsureGuiRuntime();
   TCustomForm* oldMain = Application->MainForm();
