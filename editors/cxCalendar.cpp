@@ -955,7 +955,8 @@ void TcxCustomCalendar::ButtonClick(TObject* Sender) {
     const TDateTime day = IsNull(FSelectDate) ? Date() : std::floor(FSelectDate);
     result = day >= 0 ? day + time : day - time;
   }
-  if (!IsNull(result)) SetTime(result);
+  // Clear takes the null date, whose time of day is 0.
+  SetTime(IsNull(result) ? TDateTime(0) : result);
   SetSelectDate(result);
   DateChosen();
   HideMonthListAndTimers();

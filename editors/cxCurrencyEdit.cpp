@@ -43,7 +43,7 @@ String TcxCustomCurrencyEditProperties::DefaultDisplayFormat() const {
   return GetFormatController()->CurrencyFormatText;
 }
 
-TcxCustomEditClass TcxCustomCurrencyEditProperties::GetEditorClass() { return TcxCurrencyEdit::StaticClass(); }
+TcxCustomEditClass TcxCustomCurrencyEditProperties::GetEditorClass() { return TcxCustomCurrencyEdit::StaticClass(); }
 
 bool TcxCustomCurrencyEditProperties::ReadNumber(const String& AText, double& ANumber) const {
   double number = 0;
@@ -58,6 +58,12 @@ bool TcxCustomCurrencyEditProperties::ReadNumber(const String& AText, double& AN
 bool TcxCustomCurrencyEditProperties::HasEditFormat() const {
   if (!EditFormat().empty()) return true;
   return DefaultValuesProvider() && !DefaultValuesProvider()->ProvideEditFormat().empty();
+}
+
+bool TcxCustomCurrencyEditProperties::IsOutsideTextAcceptable(String& AText) const {
+  if (!TcxCustomTextEditProperties::IsOutsideTextAcceptable(AText)) return false;
+  double number = 0;
+  return Trim(AText).empty() || AText == FNullString || HasEditFormat() || ReadNumber(AText, number);
 }
 
 Integer TcxCustomCurrencyEditProperties::DecimalDigits(const String& AText) const {

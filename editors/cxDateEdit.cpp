@@ -185,6 +185,10 @@ bool TcxCustomDateEditProperties::IsDateTextAcceptable(const String& AText) cons
   return ParseDateText(AText, date) && date != NullDate;
 }
 
+bool TcxCustomDateEditProperties::IsOutsideTextAcceptable(String& AText) const {
+  return TcxCustomPopupEditProperties::IsOutsideTextAcceptable(AText) && IsDateTextAcceptable(AText);
+}
+
 bool TcxCustomDateEditProperties::IsEmptyText(const String& AText) const {
   String text = AText;
   // The picture being edited (blank characters in the empty places) stands
@@ -566,7 +570,7 @@ TcxTimeEditTimeFormat LocaleTimeFormat(bool& AUse24Hour) {
 TcxCustomDateEdit::TcxCustomDateEdit(TComponent* AOwner, bool AIsInplace)
     : TcxCustomPopupEdit(AOwner, AIsInplace, CreateDateEditPopupWindow) {
   SetControlStyle(ControlStyle() & ~csSetCaption);
-  FCalendar = std::make_unique<TcxPopupCalendar>(nullptr);
+  FCalendar = std::make_unique<TcxPopupCalendar>(this);
   FCalendar->SetParent(PopupWindow());
   FCalendar->OnCloseRequest = TNotifyEvent(this, &TcxCustomDateEdit::CalendarCloseRequest);
 }

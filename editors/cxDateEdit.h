@@ -126,6 +126,8 @@ class TcxCustomDateEditProperties : public TcxCustomPopupEditProperties {
   // no text, the empty text or one that reads as a date; the masks check
   // their own kinds.
   bool IsDateTextAcceptable(const String& AText) const;
+  // A text from outside of a free-typing editor must read as a date.
+  bool IsOutsideTextAcceptable(String& AText) const override;
   // Whether the time of day of AValue shows (AIsEditing: the focused text).
   bool ShowsTime(TDateTime AValue, bool AIsEditing) const;
   // The text of an edit value. Raises EConvertError "Could not convert to
@@ -145,7 +147,7 @@ class TcxCustomDateEditProperties : public TcxCustomPopupEditProperties {
   bool UsesMaskedTimeEntry() const;
   // The time part at APos (0-based) of such a text; Kind fikLiteral for
   // none (and in every other editor).
-  TcxDateEditTimePart TimePartAt(Integer APos) const;
+  virtual TcxDateEditTimePart TimePartAt(Integer APos) const;
   // The blank character of the standard mask at APos: in masked date-time
   // entry "0" in an hour, minute or second and none (character 0: the
   // place keeps its character) in the AM/PM part; a space elsewhere.

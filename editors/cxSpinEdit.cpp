@@ -6,6 +6,7 @@
 #include "editors/cxEditRegisteredRepositoryItems.h"
 #include "foundation/cxLookAndFeelPainters.h"
 #include "platform/gui/messages.h"
+#include "platform/gui/windowing.h"
 #include "platform/rtl/sysutils.h"
 
 namespace {
@@ -95,6 +96,29 @@ TcxCustomSpinEditProperties::TcxCustomSpinEditProperties(TPersistent* AOwner)
   FSyncingButtons = false;
 }
 
+// ---------------------------------------------------------------------------
+// TcxSpinEditPropertiesValues
+
+void TcxSpinEditPropertiesValues::Assign(TPersistent* Source) {
+  TcxTextEditPropertiesValues::Assign(Source);
+  auto* source = dynamic_cast<TcxSpinEditPropertiesValues*>(Source);
+  if (!source) return;
+  TcxUpdateScope update(this);
+  FValueType = source->FValueType;
+}
+
+void TcxSpinEditPropertiesValues::RestoreDefaults() {
+  TcxTextEditPropertiesValues::RestoreDefaults();
+  TcxUpdateScope update(this);
+  FValueType = false;
+}
+
+void TcxSpinEditPropertiesValues::SetValueType(bool Value) {
+  if (Value == FValueType) return;
+  FValueType = Value;
+  Changed();
+}
+
 TcxCustomSpinEditProperties::~TcxCustomSpinEditProperties() = default;
 
 void TcxCustomSpinEditProperties::Assign(TPersistent* Source) {
@@ -102,7 +126,7 @@ void TcxCustomSpinEditProperties::Assign(TPersistent* Source) {
   if (!source) return TcxCustomMaskEditProperties::Assign(Source);
   BeginUpdate();
   SetDefaultValuesProvider(source->DefaultValuesProvider());
-  if (source->FValueTypeAssigned) SetValueType(source->FValueType);
+  if (source->IsValueTypeAssigned()) SetValueType(source->FValueType);
   TcxCustomMaskEditProperties::Assign(Source);
   FCanEdit = source->FCanEdit;
   FCircular = source->FCircular;
@@ -116,18 +140,29 @@ void TcxCustomSpinEditProperties::Assign(TPersistent* Source) {
   EndUpdate();
 }
 
+TcxCustomEditPropertiesValuesClass TcxCustomSpinEditProperties::GetAssignedValuesClass() const {
+  return TcxSpinEditPropertiesValues::StaticClass();
+}
+
+TcxSpinEditPropertiesValues* TcxCustomSpinEditProperties::SpinAssignedValues() const {
+  return static_cast<TcxSpinEditPropertiesValues*>(AssignedValues());
+}
+
 TcxSpinEditValueType TcxCustomSpinEditProperties::ValueType() const {
-  if (FValueTypeAssigned) return FValueType;
+  if (IsValueTypeAssigned()) return FValueType;
   IcxEditDefaultValuesProvider* provider = DefaultValuesProvider();
   if (provider && !provider->ProvideIsFloat()) return vtInt;
   return vtFloat;
 }
 
 void TcxCustomSpinEditProperties::SetValueType(TcxSpinEditValueType Value) {
-  if (FValueTypeAssigned && FValueType == Value) return;
-  FValueTypeAssigned = true;
+  if (IsValueTypeAssigned() && FValueType == Value) return;
   FValueType = Value;
-  NotifyChanged();
+  // Marking the flag tells the change; an assigned type tells it here.
+  if (IsValueTypeAssigned())
+    NotifyChanged();
+  else
+    SpinAssignedValues()->SetValueType(true);
 }
 
 TcxCustomEditClass TcxCustomSpinEditProperties::GetEditorClass() { return TcxSpinEdit::StaticClass(); }
@@ -280,7 +315,11 @@ bool TcxCustomSpinEditProperties::IsDisplayValueAcceptable(String& AText) const 
   const String text = Trim(AText);
   if (text.empty() || !ChecksTextWhileTyping() || OnGetValue) return true;
   Variant read;
-  return ReadValue(text, read) || IsNumberPrefix(text, Locale().DecimalSeparator);
+  if (ReadValue(text, read)) return true;
+  // A number still being typed passes; a finished one (ending in a digit)
+  // that did not read lies outside the value type's range.
+  const bool finished = text.back() >= u'0' && text.back() <= u'9';
+  return !finished && IsNumberPrefix(text, Locale().DecimalSeparator);
 }
 
 bool TcxCustomSpinEditProperties::IsOutOfBounds(const Variant& ANumber) const {
@@ -431,7 +470,7 @@ bool TcxCustomSpinEdit::DoStep(Integer AKind) {
   try {
     Variant value;
     if (DoEditing() && properties->NewStepValue(GetValue(), AKind, GetIncrement(AKind), value)) {
-      const String text = properties->ValueText(value);
+      const String text = ValueDisplayText(value);
       const Integer selStart = SelStart(), selLength = SelLength();
       FLastValue = value;
       changed = text != Text();
@@ -521,6 +560,8 @@ void TcxCustomSpinEdit::EditKeyDown(Word& Key, TShiftState Shift) {
   if (kind >= 0 && (!properties->UseCtrlIncrement() || (Shift & ssCtrl))) {
     if (DataBinding()->IsEditing() || DoEditing()) {
       SetPressedState(kind + 1);
+      // A button held by the mouse lets go: the key steps now.
+      if (HasMouseCapture()) ReleaseCapture();
       DoStep(kind);
     }
     Key = 0;

@@ -54,6 +54,22 @@ private:
 };
 
 // ---------------------------------------------------------------------------
+// TcxSpinEditPropertiesValues: the text editor's assigned flags plus that
+// of ValueType.
+
+class TcxSpinEditPropertiesValues : public TcxTextEditPropertiesValues {
+  KORVANE_CLASS(TcxSpinEditPropertiesValues, TcxTextEditPropertiesValues)
+  using TcxTextEditPropertiesValues::TcxTextEditPropertiesValues;
+  void Assign(TPersistent* Source) override;
+  void RestoreDefaults() override;
+  bool ValueType() const { return FValueType; }
+  void SetValueType(bool Value);
+
+private:
+  bool FValueType = false;
+};
+
+// ---------------------------------------------------------------------------
 // TcxCustomSpinEditProperties
 
 class TcxCustomSpinEditProperties : public TcxCustomMaskEditProperties {
@@ -66,7 +82,9 @@ class TcxCustomSpinEditProperties : public TcxCustomMaskEditProperties {
   // non-float value; else vtFloat.
   TcxSpinEditValueType ValueType() const;
   void SetValueType(TcxSpinEditValueType Value);
-  bool IsValueTypeAssigned() const { return FValueTypeAssigned; }
+  bool IsValueTypeAssigned() const { return SpinAssignedValues()->ValueType(); }
+  TcxCustomEditPropertiesValuesClass GetAssignedValuesClass() const override;
+  TcxSpinEditPropertiesValues* SpinAssignedValues() const;
   TcxSpinEditButtons* SpinButtons() const { return FSpinButtons.get(); }
   bool CanEdit() const { return FCanEdit; }
   void SetCanEdit(bool Value) { SetValue(FCanEdit, Value); }
@@ -93,11 +111,11 @@ class TcxCustomSpinEditProperties : public TcxCustomMaskEditProperties {
   // ---- Stepping ----
   // Whether a step past the bounds stops at them when not circular.
   virtual bool ClampsAtBounds() const { return true; }
-  TcxSpinEditBoundsMode BoundsMode() const;
+  virtual TcxSpinEditBoundsMode BoundsMode() const;
   bool HasBounds() const { return MaxValue() > MinValue(); }
   // MinValue and MaxValue in the value type.
-  Variant MinValueOfType() const { return ToValueType(MinValue()); }
-  Variant MaxValueOfType() const { return ToValueType(MaxValue()); }
+  virtual Variant MinValueOfType() const { return ToValueType(MinValue()); }
+  virtual Variant MaxValueOfType() const { return ToValueType(MaxValue()); }
   // Whether a typed text must read as a number while typing.
   virtual bool ChecksTextWhileTyping() const { return true; }
   // Whether the selection stays after a step (else the caret goes to the end).
@@ -138,7 +156,6 @@ class TcxCustomSpinEditProperties : public TcxCustomMaskEditProperties {
 private:
   bool NewBoundedValue(const Variant& ACurrent, Integer AKind, double AStep, Variant& AResult) const;
 
-  bool FValueTypeAssigned = false;
   TcxSpinEditValueType FValueType = vtFloat;
   std::unique_ptr<TcxSpinEditButtons> FSpinButtons;
   bool FCanEdit = true;
@@ -238,6 +255,8 @@ public:
   virtual void SetValue(const Variant& AValue);
   // The step a button or key of AKind makes.
   virtual double GetIncrement(Integer AKind);
+  // The text a step shows for AValue (the properties' text of a value).
+  virtual String ValueDisplayText(const Variant& AValue) { return ActiveSpinProperties()->ValueText(AValue); }
   // Steps by AKind; true when the text changed.
   virtual bool DoStep(Integer AKind);
   // 0 none, else the pressed step kind + 1 (a key holds the button down).

@@ -1101,7 +1101,7 @@ void TcxCustomTextEdit::UpdateEditValueFromDisplay() { InternalSetDisplayValue(V
 bool TcxCustomTextEdit::SetTextByCode(const String& AText) {
   TcxCustomTextEditProperties* properties = ActiveTextProperties();
   String text = InCharCase(properties, AText);
-  if (!properties->IsDisplayValueAcceptable(text)) return false;
+  if (!properties->IsOutsideTextAcceptable(text)) return false;
   Model()->SetText(text);
   SyncInnerEdit();
   UpdateEditValueFromDisplay();

@@ -256,6 +256,10 @@ class TcxCustomTextEditProperties : public TcxCustomEditProperties, public IcxFo
   // In the list styles a kind with lookup data admits a non-empty text only
   // when it is a lookup item (any case); the item's own text is written back.
   virtual bool IsDisplayValueAcceptable(String& AText) const;
+  // A whole text given from outside (Text, WM_SETTEXT): a finished text, not
+  // one being typed, so kinds that let partial input pass while typing check
+  // it as a whole here. The text may come back in the kind's editing form.
+  virtual bool IsOutsideTextAcceptable(String& AText) const { return IsDisplayValueAcceptable(AText); }
   bool IsLookupItem(const String& AText) const;
   // Whether a text that is no lookup item is refused as the value in the
   // edit-list style (validation) and cleared when a stand-alone editor in a

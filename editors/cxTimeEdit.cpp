@@ -125,6 +125,33 @@ bool TcxCustomTimeEditProperties::ReadSeconds(const String& AText, Integer& ASec
   return true;
 }
 
+namespace {
+// The time of day of a text read by the locale's date-time conversion, in
+// seconds; false when it cannot be read.
+bool ReadTimeOfDay(const String& AText, const TFormatSettings& ALocale, Integer& ASeconds) {
+  TDateTime value = 0;
+  if (!TryStrToDateTime(Trim(AText), value, ALocale) || !std::isfinite(value)) return false;
+  const double dayFraction = std::fabs(value) - std::floor(std::fabs(value));
+  ASeconds = static_cast<Integer>(std::lround(dayFraction * 86400.0)) % (cxTimeEditMaxSeconds + 1);
+  return true;
+}
+}  // namespace
+
+bool TcxCustomTimeEditProperties::AcceptsEditValue(Variant& AValue, bool) const {
+  if (VarIsNullOrEmpty(AValue) || VarIsType(AValue, varDate) || VarIsNumeric(AValue)) return true;
+  Integer seconds = 0;
+  return VarIsStr(AValue) && ReadTimeOfDay(AValue.AsString(), Locale(), seconds);
+}
+
+bool TcxCustomTimeEditProperties::IsOutsideTextAcceptable(String& AText) const {
+  if (!TcxCustomSpinEditProperties::IsOutsideTextAcceptable(AText)) return false;
+  if (Trim(AText).empty()) return true;
+  Integer seconds = 0;
+  if (!ReadTimeOfDay(AText, Locale(), seconds)) return false;
+  AText = TextOfSeconds(seconds);
+  return true;
+}
+
 String TcxCustomTimeEditProperties::TextOfSeconds(Integer ASeconds) const {
   const Integer seconds = std::clamp<Integer>(ASeconds, 0, cxTimeEditMaxSeconds);
   return TrimRightBlanks(
@@ -289,7 +316,11 @@ void TcxTimeEditModel::KeyPress(Char& Key) {
 // ---------------------------------------------------------------------------
 // TcxCustomTimeEdit
 
-TcxCustomTimeEdit::TcxCustomTimeEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomSpinEdit(AOwner, AIsInplace) {}
+// Like every spin editor it starts at the integer 0 (midnight), set here
+// for the property set is made of the class being constructed.
+TcxCustomTimeEdit::TcxCustomTimeEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomSpinEdit(AOwner, AIsInplace) {
+  SetEditValue(Variant(Int64(0)));
+}
 
 TcxCustomTimeEditProperties* TcxCustomTimeEdit::ActiveTimeProperties() {
   return static_cast<TcxCustomTimeEditProperties*>(ActiveProperties());

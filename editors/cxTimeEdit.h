@@ -71,9 +71,13 @@ class TcxCustomTimeEditProperties : public TcxCustomSpinEditProperties {
   void CheckDisplayValue(Variant& ADisplayValue, TCaption& AErrorText, bool& AError, IcxCustomEdit* AEdit) override;
   // Time texts and dates are values here, not numbers only: the spin
   // editor's number check does not apply.
-  bool AcceptsEditValue(Variant& AValue, bool AIsEditing) const override {
-    return TcxCustomEditProperties::AcceptsEditValue(AValue, AIsEditing);
-  }
+  // A blank value, a date, a number, or a string the locale's date-time
+  // conversion reads.
+  bool AcceptsEditValue(Variant& AValue, bool AIsEditing) const override;
+  // A text from outside is taken when the locale's date-time conversion
+  // reads it; it comes back as that time of day in the editing format (an
+  // empty text stays empty).
+  bool IsOutsideTextAcceptable(String& AText) const override;
 
 private:
   void UpdateMask();

@@ -363,13 +363,15 @@ TEST_F(cxCalendar, ButtonsChooseTheirDate) {
   struct TCase {
     TcxButton* (TcxCustomCalendar::*Button)() const;
     TDateTime Expected;
+    TDateTime TimeAfter;  // the clock's and the time editor's time of day
   };
   const TDateTime clockTime = EncodeTime(8, 15, 0, 0);
   const TCase cases[] = {
-      {&TcxCustomCalendar::TodayButton, EncodeDate(2026, 3, 17) + clockTime},
-      {&TcxCustomCalendar::NowButton, EncodeDateTime(2026, 3, 17, 14, 30, 0, 0)},
-      {&TcxCustomCalendar::ClearButton, NullDate},
-      {&TcxCustomCalendar::OKButton, EncodeDate(2026, 5, 2) + clockTime},
+      {&TcxCustomCalendar::TodayButton, EncodeDate(2026, 3, 17) + clockTime, clockTime},
+      {&TcxCustomCalendar::NowButton, EncodeDateTime(2026, 3, 17, 14, 30, 0, 0), EncodeTime(14, 30, 0, 0)},
+      // The null date's time of day is 0.
+      {&TcxCustomCalendar::ClearButton, NullDate, 0},
+      {&TcxCustomCalendar::OKButton, EncodeDate(2026, 5, 2) + clockTime, clockTime},
   };
   for (const TCase& c : cases) {
     TcxCalendar cal(nullptr);
@@ -381,6 +383,7 @@ TEST_F(cxCalendar, ButtonsChooseTheirDate) {
     cal.OnDateChosen = TNotifyEvent(&cal, [&](TObject*) { ++chosen; });
     (cal.*c.Button)()->Click();
     EXPECT_NEAR(cal.SelectDate(), c.Expected, 1e-9);
+    EXPECT_NEAR(cal.Time(), c.TimeAfter, 1e-6);
     EXPECT_EQ(chosen, 1);
   }
 }

@@ -9,6 +9,8 @@
 
 #include "platform/gui/application.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/messages.h"
+#include "platform/gui/windowing.h"
 #include "tests/editors/cxEditKeyScript.h"
 #include "tests/platform/gui/guitestutil.h"
 
@@ -221,6 +223,43 @@ TEST(CurrencyEditControl, PastedTextIsValidatedNotStoredAsNull) {
   EXPECT_TRUE(VarIsNull(edit->EditValue()));
 }
 
+// A text from outside (WM_SETTEXT to the inner edit) is taken when it reads
+// as a number, is empty or under an edit format; any other text would lose
+// the amount and is refused.
+TEST(CurrencyEditControl, OutsideTextMustReadAsANumber) {
+  TLocaleScope locale;
+  TTestForm window(200, 80);
+  auto* edit = window.Place<TcxCurrencyEdit>(10, 10, 120, 24);
+  window.Form->Show();
+  edit->SetFocus();
+  Application->ProcessMessages();
+  const HWND inner = edit->InnerEdit()->Handle();
+  struct {
+    const char16_t* EditFormat;
+    const char16_t* Text;
+    LRESULT Taken;
+    const char* Shown;
+  } const cases[] = {
+      {u"", u"abc", 0, "12.5"},
+      {u"", u"1e", 0, "12.5"},
+      {u"", u"7.25", 1, "7.25"},
+      {u"", u"", 1, ""},
+      // Under an edit format any text is taken; one that is no number
+      // gives the empty value.
+      {u"0.00", u"abc", 1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(c.Text));
+    static_cast<TcxCurrencyEditProperties*>(edit->Properties())->SetEditFormat(c.EditFormat);
+    edit->SetEditValue(Variant(12.5));
+    edit->UpdateDisplayValue();
+    const String text = c.Text;
+    EXPECT_EQ(SendMessage(inner, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())), c.Taken);
+    EXPECT_EQ(Utf8(edit->Text()), c.Shown);
+    if (!c.Taken) EXPECT_EQ(edit->EditValue().AsDouble(), 12.5);
+  }
+}
+
 }  // namespace
 
 // The currency and blob editors' caption is not their text.
@@ -232,4 +271,8 @@ TEST(cxCurrencyEdit, CaptionIsNotTheText) {
   EXPECT_FALSE(currency.ControlStyle() & csSetCaption);
   EXPECT_FALSE(blob.ControlStyle() & csSetCaption);
   EXPECT_TRUE(text.ControlStyle() & csSetCaption);
+  // The properties make the custom editor class; the editor answers the
+  // published properties class.
+  EXPECT_EQ(TcxCurrencyEditProperties::GetEditorClass(), TcxCustomCurrencyEdit::StaticClass());
+  EXPECT_EQ(TcxCustomCurrencyEdit::GetPropertiesClass(), TcxCurrencyEditProperties::StaticClass());
 }

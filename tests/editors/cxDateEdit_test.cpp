@@ -13,6 +13,7 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/testinput.h"
+#include "platform/gui/messages.h"
 #include "platform/gui/windowing.h"
 #include "platform/rtl/datetime.h"
 #include "tests/editors/cxEditKeyScript.h"
@@ -76,6 +77,19 @@ TEST(DateEditProperties, DefaultsFollowTheKindUntilAssigned) {
   EXPECT_EQ(p.DateButtons(), DateButtonBit(btnClear) | DateButtonBit(btnNow));
   p.DateAssignedValues()->RestoreDefaults();
   EXPECT_FALSE(p.DateAssignedValues()->DateButtons());
+  // The flags are the text editor's too: MaxDate marks MaxValue, and
+  // restoring the defaults clears it.
+  p.SetMaxDate(EncodeDate(2030, 1, 1));
+  EXPECT_TRUE(p.TextAssignedValues()->MaxValue());
+  p.AssignedValues()->RestoreDefaults();
+  EXPECT_FALSE(p.TextAssignedValues()->MaxValue());
+}
+
+// The editor owns its popup calendar as a component too.
+TEST(DateEditPopup, TheCalendarIsOwnedByTheEditor) {
+  EnsureGuiRuntime();
+  TcxDateEdit edit(nullptr);
+  EXPECT_EQ(edit.Calendar()->Owner(), &edit);
 }
 
 TEST(DateEditProperties, TextOfAValue) {
@@ -725,6 +739,18 @@ TEST_F(TDateEditFixture, OutsideTextOfAFreeTypingEditorMustReadAsADate) {
   Edit->SetEditValue(VarFromDateTime(At(2005, 3, 1)));
   Edit->DataBinding()->SetDisplayValue(Variant(String(u"abc")));
   EXPECT_EQ(Shown(Edit->EditValue()), "2005-03-01 00:00");
+  // WM_SETTEXT to the focused editor's inner edit: refused, text and value
+  // stay; a date is taken.
+  Edit->SetFocus();
+  Application->ProcessMessages();
+  const String shown = Edit->Text();
+  const HWND inner = Edit->InnerEdit()->Handle();
+  const String letters = u"abc", date = u"2005-03-02";
+  EXPECT_EQ(SendMessage(inner, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(letters.c_str())), 0);
+  EXPECT_EQ(Utf8(Edit->Text()), Utf8(shown));
+  EXPECT_EQ(Shown(Edit->EditValue()), "2005-03-01 00:00");
+  EXPECT_EQ(SendMessage(inner, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(date.c_str())), 1);
+  EXPECT_EQ(Shown(Edit->EditValue()), "2005-03-02 00:00");
 }
 
 // New bounds bring a modified editor's date within them at once; no bounds

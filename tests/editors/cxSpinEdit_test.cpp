@@ -296,6 +296,19 @@ TEST(SpinEditProperties, FastButtonsAndAssign) {
   EXPECT_EQ(copy.ValueType(), vtInt);
   properties.SpinButtons()->SetShowFastButtons(false);
   EXPECT_EQ(properties.Buttons()->Count(), 2);
+
+  // The assigned flags are the text editor's plus ValueType's: the text
+  // editor's flags are reachable, and restoring the defaults forgets the
+  // assigned type.
+  auto* values = dynamic_cast<TcxSpinEditPropertiesValues*>(copy.AssignedValues());
+  ASSERT_NE(values, nullptr);
+  EXPECT_TRUE(values->ValueType());
+  copy.SetMaxValue(10);
+  EXPECT_TRUE(copy.TextAssignedValues()->MaxValue());
+  copy.AssignedValues()->RestoreDefaults();
+  EXPECT_FALSE(copy.IsValueTypeAssigned());
+  EXPECT_FALSE(copy.TextAssignedValues()->MaxValue());
+  EXPECT_EQ(copy.ValueType(), vtFloat);
 }
 
 // A shown editor: steps change the text, keep the caret at its end, and the
@@ -589,6 +602,8 @@ TEST(SpinEditValidation, EditValuesAndTextsMustBeNumbers) {
   } const texts[] = {
       {u"", true}, {u"12", true}, {u"-", true}, {u"1e", true}, {u"1.5e-", true}, {u"+.", true},
       {u"abc", false}, {u"1e5e", false}, {u"1-2", false},
+      // A finished number outside the float range; a partial one passes.
+      {u"1e400", false}, {u"-1e400", false}, {u"1e40", true},
   };
   for (const auto& c : texts) {
     String text = c.Text;
@@ -609,6 +624,13 @@ TEST(SpinEditValidation, EditValuesAndTextsMustBeNumbers) {
   EXPECT_EQ(Utf8(spin->Text()), "5");
   EXPECT_EQ(SendMessage(inner, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(number.c_str())), 1);
   EXPECT_EQ(Utf8(spin->Text()), "42");
+  // A finished number beyond the value type's range is no acceptable text:
+  // twenty nines in an integer editor, 1e400 in any.
+  static_cast<TcxCustomSpinEditProperties*>(spin->Properties())->SetValueType(vtInt);
+  for (const String& beyond : {String(u"99999999999999999999"), String(u"1e400")}) {
+    EXPECT_EQ(SendMessage(inner, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(beyond.c_str())), 0) << Utf8(beyond);
+    EXPECT_EQ(Utf8(spin->Text()), "42");
+  }
   // Typing a negative number passes through "-".
   spin->SelectAllText();
   TestTypeText(u"-3");
@@ -720,6 +742,30 @@ TEST(SpinEditControl, AnotherKeyStopsAHeldButton) {
   EXPECT_EQ(spin->PressedState(), 0);
   clock.Advance(1000);
   EXPECT_EQ(Utf8(spin->Text()), "3");
+  TestMouseRelease(spin->Handle(), centre);
+  Application->ProcessMessages();
+}
+
+// A step by key lets go of a mouse capture the editor holds (a button held
+// down by the mouse).
+TEST(SpinEditControl, AKeyStepReleasesTheMouseCapture) {
+  TDecimalPointScope locale;
+  EnsureGuiRuntime();
+  TTestClock clock;
+  TTestForm window(200, 80);
+  auto* spin = window.Place<TcxSpinEdit>(10, 10, 120, 24);
+  window.Form->Show();
+  spin->SetFocus();
+  Application->ProcessMessages();
+  const TRect r = spin->GetViewInfo()->Button(skUp)->Bounds;
+  const TPoint centre{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  TestMousePress(spin->Handle(), centre);
+  Application->ProcessMessages();
+  ASSERT_TRUE(spin->HasMouseCapture());
+  TestKey(VK_UP);
+  Application->ProcessMessages();
+  EXPECT_FALSE(spin->HasMouseCapture());
+  EXPECT_EQ(Utf8(spin->Text()), "2");
   TestMouseRelease(spin->Handle(), centre);
   Application->ProcessMessages();
 }

@@ -8,6 +8,8 @@
 
 #include "platform/gui/application.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/messages.h"
+#include "platform/gui/windowing.h"
 #include "platform/gui/testinput.h"
 #include "platform/rtl/datetime.h"
 #include "tests/editors/cxEditKeyScript.h"
@@ -230,6 +232,55 @@ TEST_F(TTimeEditFixture, KeepsTheDateAndRefusesUnreadableText) {
   EXPECT_EQ(Utf8(Edit->Text()), "09:00:00 00");
   EXPECT_FALSE(Edit->ValidateEdit(false));
   EXPECT_DOUBLE_EQ(Edit->EditValue().AsDouble(), day + 9 / 24.0);
+}
+
+// Like every spin editor a new time editor holds the integer 0: midnight.
+TEST_F(TTimeEditFixture, StartsAtZero) {
+  TcxTimeEdit fresh(nullptr);
+  EXPECT_EQ(fresh.EditValue().Type(), varInt64);
+  EXPECT_EQ(fresh.EditValue().AsInt64(), 0);
+  EXPECT_EQ(Utf8(fresh.Text()), "00:00:00");
+}
+
+// A text from outside (WM_SETTEXT to the inner edit) is taken only when the
+// locale's date-time conversion reads it, and is then shown in the editing
+// format; the date part of the value stays. The edit value check takes a
+// readable string, a date or a number.
+TEST_F(TTimeEditFixture, OutsideTextIsReadAsATimeAndShownInTheEditingFormat) {
+  const TDateTime day = EncodeDate(2005, 3, 1);
+  Edit->SetEditValue(VarFromDateTime(day + 8 / 24.0));
+  Edit->SetFocus();
+  Application->ProcessMessages();
+  const HWND inner = Edit->InnerEdit()->Handle();
+  struct {
+    const char16_t* Text;
+    LRESULT Taken;
+    const char* Shown;
+    double Value;
+  } const cases[] = {
+      {u"9:30", 1, "09:30:00", day + 9.5 / 24.0},
+      {u"abc", 0, "09:30:00", day + 9.5 / 24.0},
+      {u"25:99", 0, "09:30:00", day + 9.5 / 24.0},
+      {u"14:05:06", 1, "14:05:06", day + (14 * 3600 + 5 * 60 + 6) / 86400.0},
+  };
+  for (const auto& c : cases) {
+    const String text = c.Text;
+    EXPECT_EQ(SendMessage(inner, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())), c.Taken) << Utf8(text);
+    EXPECT_EQ(Utf8(Edit->Text()), c.Shown) << Utf8(text);
+    EXPECT_NEAR(Edit->EditValue().AsDouble(), c.Value, 1e-9) << Utf8(text);
+  }
+
+  struct {
+    Variant Value;
+    bool Accepted;
+  } const values[] = {
+      {Variant(String(u"9:30")), true}, {Variant(String(u"abc")), false}, {Variant(String(u"25:99")), false},
+      {VarFromDateTime(day), true},     {Variant(0.25), true},
+  };
+  for (const auto& v : values) {
+    Variant value = v.Value;
+    EXPECT_EQ(Props()->AcceptsEditValue(value, false), v.Accepted) << Utf8(VarToStr(v.Value));
+  }
 }
 
 // Clearing a time editor clears only the time: the date part of its value
