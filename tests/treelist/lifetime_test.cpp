@@ -257,7 +257,7 @@ TSender ComboBoxFreedByPopupEvent(TLifetime& F) {
             F.Window.Focus(Combo);
             Combo->DropDown();
             Application->ProcessMessages();
-            if (Watched) Combo->ClosePopup(false);
+            if (Watched) F.ClickOn(F.Rest);  // a click elsewhere closes the popup
             Application->ProcessMessages();
           }};
 }
