@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "data/cxDataControllerSearch.h"
 #include "data/cxDataFilterBinding.h"
@@ -219,8 +220,15 @@ void TcxCustomDataController::UpdateSelectionBookkeeping() {
 
 void TcxCustomDataController::SendNotice(TcxUpdateControlInfo* AInfo) {
   std::unique_ptr<TcxUpdateControlInfo> Holder(AInfo);
-  TcxFlagGuard Guard(FInNotify, true);
-  NotifyControl(AInfo);
+  TcxDestroyGuard guard(this);  // the receiver may free the controller
+  const bool Old = std::exchange(FInNotify, true);
+  try {
+    NotifyControl(AInfo);
+  } catch (...) {
+    if (guard.Alive()) FInNotify = Old;
+    throw;
+  }
+  if (guard.Alive()) FInNotify = Old;
 }
 
 void TcxCustomDataController::NotifyControl(TcxUpdateControlInfo* AUpdateControlInfo) {
@@ -230,6 +238,8 @@ void TcxCustomDataController::NotifyControl(TcxUpdateControlInfo* AUpdateControl
 void TcxCustomDataController::DeliverChanges() {
   const Word Flags = FChanges;
   FChanges = 0;
+  // A notice's receiver or an event handler may free the controller.
+  TcxDestroyGuard guard(this);
   if (Flags & dccData) {
     TcxDataChangeKind Kind = FDataChangePending ? FPendingKind : dcTotal;
     Integer Item = FDataChangePending ? FPendingItem : -1;
@@ -250,12 +260,15 @@ void TcxCustomDataController::DeliverChanges() {
     FDeliveredItem = Item;
     FDeliveredRecord = Record;
     SendNotice(new TcxDataChangedInfo(Kind, Item, Record));
+    if (!guard.Alive()) return;
     DoDataChanged();
+    if (!guard.Alive()) return;
   } else if (Flags & (dccLayout | dccDetailLayout | dccSummary)) {
     SendNotice(new TcxLayoutChangedInfo());
   } else if (Flags & dccUpdateRecord) {
     SendNotice(new TcxUpdateRecordInfo(GetFocusedRecordIndex()));
   }
+  if (!guard.Alive()) return;
   if (Flags & dccFocus) {
     const Integer PrevRow = FInfo->PrevFocusingInfo()->RowIndex();
     const Integer Row = FInfo->GetFocusedRowIndex();
@@ -263,8 +276,10 @@ void TcxCustomDataController::DeliverChanges() {
     const Integer Record = FInfo->GetFocusedRecordIndex();
     const bool PrevChanged = FInfo->FocusingInfo()->Changed();
     if (PrevRow != Row) SendNotice(new TcxFocusedRowChangedInfo(PrevRow, Row));
+    if (!guard.Alive()) return;
     if (PrevRecord >= 0 || Record >= 0 || PrevChanged) {
       SendNotice(new TcxFocusedRecordChangedInfo(PrevRecord, Record, PrevRow, Row, PrevChanged));
+      if (!guard.Alive()) return;
       FSearch->Cancel();
     }
     FInfo->TakeFocusAsPrevious();
@@ -277,15 +292,26 @@ void TcxCustomDataController::DeliverChanges() {
       SendNotice(new TcxSelectionChangedInfo(FPrevSelectedCount == TcxSelectedCount::One ? FPrevSelectedRow : -1, Row));
     else
       SendNotice(new TcxSelectionChangedInfo());
+    if (!guard.Alive()) return;
     FPrevSelectedCount = SelectedCountOf(Count);
     FPrevSelectedRow = Row;
   }
   if (Flags & dccSearch) SendNotice(new TcxSearchChangedInfo());
+  if (!guard.Alive()) return;
   if (Flags & dccBookmark) SendNotice(new TcxBookmarkChangedInfo());
+  if (!guard.Alive()) return;
   if ((Flags & dccGroupingChanged) && !IsOwnerReading()) OnGroupingChanged(this);
+  if (!guard.Alive()) return;
   if ((Flags & dccSortingChanged) && !IsOwnerReading() && !FInSortingChangedEvent) {
-    TcxFlagGuard Guard(FInSortingChangedEvent, true);
-    OnSortingChanged(this);
+    FInSortingChangedEvent = true;
+    try {
+      OnSortingChanged(this);
+    } catch (...) {
+      if (guard.Alive()) FInSortingChangedEvent = false;
+      throw;
+    }
+    if (!guard.Alive()) return;
+    FInSortingChangedEvent = false;
   }
   if ((Flags & dccStructure) && DetailMode() == TcxDetailMode::Clone)
     if (auto* Pattern = dynamic_cast<TcxCustomDataController*>(GetDetailReferenceController()))
@@ -325,7 +351,9 @@ void TcxCustomDataController::DataChanged(Integer AKind, Integer AItemIndex, Int
     RefreshData(false);
   } else {
     if (Kind == dcAdded || Kind == dcDeleted) FInfo->FocusedRecordChanged(false);
+    TcxDestroyGuard guard(this);  // the notices sent meanwhile may free the controller
     FInfo->DataChanged();
+    if (!guard.Alive()) return;
   }
   // A detail that is not being edited has its master take the changes of
   // its detail objects.
@@ -346,10 +374,14 @@ void TcxCustomDataController::DoDataChanged() {
     return;
   }
   FDataChangedPending = false;
+  // A handler or listener may free the controller (its view with it).
+  TcxDestroyGuard guard(this);
   if (!IsPattern()) {
     if (FDeliveredKind < dcAdded && FDeliveredRecord != cxNoRecordIndex)
       DoRecordChanged(FDeliveredRecord, FDeliveredItem);
+    if (!guard.Alive()) return;
     OnDataChanged(this);
+    if (!guard.Alive()) return;
   }
   if (IsGridMode() && FProvider->LocateCount() > 0) return;
   const std::vector<TListener> Listeners = FListeners;
@@ -357,6 +389,7 @@ void TcxCustomDataController::DoDataChanged() {
     bool Present = false;
     for (const auto& Now : FListeners) Present = Present || (Now.Owner == L.Owner && Now.Handler == L.Handler);
     if (Present) L.Handler(this);
+    if (!guard.Alive()) return;
   }
 }
 

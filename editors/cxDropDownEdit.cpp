@@ -842,10 +842,13 @@ bool TcxCustomDropDownEdit::IsEditorKey(Word Key, TShiftState Shift) {
   return TcxCustomMaskEdit::IsEditorKey(Key, Shift);
 }
 
-// Fires an event of the own properties, then of the repository item's.
+// Fires an event of the own properties, then of the repository item's (not
+// when the first handler freed the editor).
 template <class TFire>
 void FireForPropertySets(TcxCustomDropDownEdit* AEdit, TFire AFire) {
+  TcxDestroyGuard guard(AEdit);
   AFire(static_cast<TcxCustomDropDownEditProperties*>(AEdit->Properties()));
+  if (!guard.Alive()) return;
   if (TcxEditRepositoryItem* item = AEdit->RepositoryItem())
     if (auto* p = dynamic_cast<TcxCustomDropDownEditProperties*>(item->Properties())) AFire(p);
 }
@@ -929,8 +932,9 @@ void TcxCustomDropDownEdit::LayoutPopupWindow() {
 }
 
 void TcxCustomDropDownEdit::DropDown() {
+  TcxDestroyGuard guard(this);  // the OnInitPopup handler may free the editor
   DoInitPopup();
-  if (!FPopupWindow || HasOpenPopup()) return;
+  if (!guard.Alive() || !FPopupWindow || HasOpenPopup()) return;
   PreparePopup();
   if (!CanDropDown()) return;
   // The lookup starts over from the item the text names (none when no item

@@ -138,8 +138,9 @@ void TcxPopupHooks::WindowClosed(HWND AWnd) {
   for (TcxCustomPopupWindow* p : ShownCopy()) {
     if (!IsAlive(p) || p->FBeingDestroyed) continue;
     if (p->HandleAllocated() && p->Handle() == AWnd) {
+      TcxDestroyGuard closed(p);  // the close handlers may free the popup
       p->Close();
-      if (!IsAlive(p) && p->TakesFocus()) {
+      if (closed.Alive() && !IsAlive(p) && p->TakesFocus()) {
         TCustomForm* form = OwnerForm(p);
         if (form && form->HandleAllocated() && !ControlDestroying(p->OwnerControl()))
           SendMessage(form->Handle(), WM_CLOSE, 0, 0);
@@ -182,8 +183,9 @@ void TcxPopupHooks::ApplicationDeactivated() {
     TCustomForm* form = OwnerForm(p);
     if (form && form->HandleAllocated()) PostMessage(form->Handle(), WM_NCACTIVATE, 0, 0);
     p->FClosingByMessage = true;
+    TcxDestroyGuard closed(p);  // the close handlers may free the popup
     p->ClosePopup(false);
-    if (IsAlive(p)) continue;
+    if (!closed.Alive() || IsAlive(p)) continue;
     p->FClosingByMessage = false;
     if (auto* owner = dynamic_cast<TcxControl*>(p->OwnerControl()); owner && !ControlDestroying(owner))
       owner->HandleFocusChange();
@@ -259,9 +261,10 @@ bool TcxPopupHooks::HandleClick(HWND ATarget, UINT AMsg, const TPoint& AScreenPo
       }
       if (onOwner) p->FClosedByOwnerClick = true;
       p->FClosingByMessage = true;
+      TcxDestroyGuard closed(p), ownerAlive(owner);  // the close handlers may free the popup and its owner
       p->ClosePopup(false);
-      if (!IsAlive(p) || !p->IsShown()) p->FClosingByMessage = false;
-      if (onOwner && (ControlDestroying(owner) || !owner->Visible())) result = false;
+      if (closed.Alive() && !p->IsShown()) p->FClosingByMessage = false;
+      if (onOwner && (!ownerAlive.Alive() || ControlDestroying(owner) || !owner->Visible())) result = false;
       again = true;
       break;
     }

@@ -802,7 +802,11 @@ TcxTreeListNode* TcxTreeListNodesOwner::CopyNode(TcxTreeListNode* ASource, TcxTr
 
 void TcxTreeListNodesOwner::ChangeExpanded(TcxTreeListNode* ANode, bool AExpand) {
   if (IsStructureOutdated() || ANode->Expanded() == AExpand || !ANode->HasChildren()) return;
+  // The OnExpanding/OnCollapsing and OnExpanded/OnCollapsed handlers may free
+  // the control (its nodes with it).
+  TcxDestroyGuard guard(this);
   if (AExpand ? !ANode->CanExpand() : !ANode->CanCollapse()) return;
+  if (!guard.Alive()) return;
   // A node that would hide the edited one first ends the edit: a value the
   // editor refuses keeps the node open and the editor in sight.
   if (!AExpand && Controller() && Controller()->IsEditing()) {
@@ -823,6 +827,7 @@ void TcxTreeListNodesOwner::ChangeExpanded(TcxTreeListNode* ANode, bool AExpand)
     DoExpanded(ANode);
   else
     DoCollapsed(ANode);
+  if (!guard.Alive()) return;
   FNodes->FState |= tlsNumberingOutOfDate;
   LayoutChanged();
 }

@@ -332,7 +332,9 @@ void TcxTreeListController::BeforeEditKeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TcxTreeListController::KeyDown(Word& Key, TShiftState Shift) {
-  TCounterGuard Lock(FHandlerLock);
+  // A node or focus handler may free the control (and this controller with it).
+  TcxDestroyGuard Alive(TreeList());
+  TCounterGuard Lock(FHandlerLock, &Alive);
   FLastShift = Shift;
   const Word FirstKey = Key;
   TcxCustomTreeListControl* C = TreeList();
@@ -361,7 +363,7 @@ void TcxTreeListController::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   TcxCustomControlController::KeyDown(Key, Shift);
-  SelectAfterMoveKey(FirstKey, Shift);
+  if (Alive.Alive()) SelectAfterMoveKey(FirstKey, Shift);
 }
 
 void TcxTreeListController::KeyUp(Word& Key, TShiftState Shift) {

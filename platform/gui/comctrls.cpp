@@ -200,19 +200,22 @@ void TPageControl::PaintTab(Integer AIndex) {
 }
 
 void TPageControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxDestroyGuard guard(this);  // the OnMouseDown handler may free the control
   TCustomControl::MouseDown(Button, Shift, X, Y);
-  if (Button != mbLeft) return;
+  if (!guard.Alive() || Button != mbLeft) return;
   if (TTabSheet* Page = Pages(IndexOfTabAt(X, Y))) SetActivePage(Page);
 }
 
 void TPageControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TcxDestroyGuard guard(this);  // the OnMouseMove handler may free the control
   TCustomControl::MouseMove(Shift, X, Y);
-  if (FHotTrack) SetHotTab(IndexOfTabAt(X, Y));
+  if (guard.Alive() && FHotTrack) SetHotTab(IndexOfTabAt(X, Y));
 }
 
 void TPageControl::CMMouseLeave(TMessage& Message) {
+  TcxDestroyGuard guard(this);  // the OnMouseLeave handler may free the control
   TCustomControl::CMMouseLeave(Message);
-  SetHotTab(-1);
+  if (guard.Alive()) SetHotTab(-1);
 }
 
 void TPageControl::CMFontChanged(TMessage& Message) {

@@ -418,14 +418,17 @@ void TCoolBar::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 void TCoolBar::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxDestroyGuard guard(this);  // the OnMouseDown handler may free the bar
   TCustomControl::MouseDown(Button, Shift, X, Y);
-  if (Button != mbLeft || FFixedOrder) return;
+  if (!guard.Alive() || Button != mbLeft || FFixedOrder) return;
   FDragged = BandAtGrip(TPoint{X, Y});
   FDragMoved = false;
 }
 
 void TCoolBar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TcxDestroyGuard guard(this);  // the OnMouseMove handler may free the bar
   TCustomControl::MouseMove(Shift, X, Y);
+  if (!guard.Alive()) return;
   if (FDragged) {
     DragTo(TPoint{X, Y});
     return;
@@ -434,13 +437,18 @@ void TCoolBar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 }
 
 void TCoolBar::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxDestroyGuard guard(this);  // the OnMouseUp handler may free the bar
   TCustomControl::MouseUp(Button, Shift, X, Y);
-  if (Button == mbLeft && FDragged) EndDrag();
+  if (guard.Alive() && Button == mbLeft && FDragged) EndDrag();
 }
 
 void TCoolBar::WndProc(TMessage& Message) {
   // The mouse taken away mid-drag: the bands stay where they were brought.
-  if ((Message.Msg == WM_CANCELMODE || Message.Msg == WM_CAPTURECHANGED) && FDragged) EndDrag();
+  if ((Message.Msg == WM_CANCELMODE || Message.Msg == WM_CAPTURECHANGED) && FDragged) {
+    TcxDestroyGuard guard(this);  // the OnChange handler may free the bar
+    EndDrag();
+    if (!guard.Alive()) return;
+  }
   TCustomControl::WndProc(Message);
 }
 

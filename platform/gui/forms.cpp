@@ -664,30 +664,38 @@ TModalResult TCustomForm::ShowModal() {
   ReleaseCapture();
   FFormState |= fsModal;
   HWND activeBefore = GetActiveWindow();
-  std::vector<TCustomForm*> disabled;
+  std::vector<TWeakRef<TCustomForm>> disabled;
   if (Screen)
     for (Integer i = 0; i < Screen->FormCount(); ++i) {
       TCustomForm* f = Screen->Forms(i);
       if (f != this && f->Visible() && f->HandleAllocated() && IsWindowEnabled(f->Handle())) {
         EnableWindow(f->Handle(), false);
-        disabled.push_back(f);
+        disabled.emplace_back(f);
       }
     }
   FModalResult = mrNone;
+  // A handler in the loop may free this form or one of the disabled ones:
+  // the restore step touches only the living, and a freed form answers
+  // mrCancel.
+  TcxDestroyGuard guard(this);
   struct TRestore {
     TCustomForm* Self;
-    std::vector<TCustomForm*>& Disabled;
+    const TcxDestroyGuard& SelfAlive;
+    std::vector<TWeakRef<TCustomForm>> Disabled;
     HWND Active;
     ~TRestore() {
-      for (TCustomForm* f : Disabled)
-        if (f->HandleAllocated()) EnableWindow(f->Handle(), true);
-      Self->FFormState &= ~fsModal;
-      if (Self->Visible()) Self->Hide();
+      for (const TWeakRef<TCustomForm>& f : Disabled)
+        if (f && f->HandleAllocated()) EnableWindow(f->Handle(), true);
+      if (SelfAlive.Alive()) {
+        Self->FFormState &= ~fsModal;
+        if (Self->Visible()) Self->Hide();
+      }
       if (Active && IsWindow(Active)) SetActiveWindow(Active);
     }
-  } restore{this, disabled, activeBefore};
+  } restore{this, guard, std::move(disabled), activeBefore};
   Show();
   for (;;) {
+    if (!guard.Alive()) return mrCancel;
     if (Application->Terminated()) {
       FModalResult = mrCancel;
       break;
@@ -695,10 +703,11 @@ TModalResult TCustomForm::ShowModal() {
     if (FModalResult != mrNone) {
       // Closing the modal form: it may refuse.
       TCloseAction action = caNone;
-      if (CloseQuery()) {
+      if (CloseQuery() && guard.Alive()) {
         action = caHide;
         DoClose(action);
       }
+      if (!guard.Alive()) return mrCancel;
       if (action == caNone) FModalResult = mrNone;
       else break;
     }

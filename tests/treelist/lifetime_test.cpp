@@ -9,11 +9,16 @@
 
 #include "data/cxDataStorage.h"
 #include "editors/cxCheckBox.h"
+#include "editors/cxDropDownEdit.h"
 #include "editors/cxRadioGroup.h"
 #include "editors/cxTextEdit.h"
 #include "foundation/cxContainerPopup.h"
 #include "foundation/cxScrollBar.h"
+#include "platform/gui/comctrls.h"
+#include "platform/gui/extctrls.h"
 #include "platform/gui/stdctrls.h"
+#include "platform/gui/timers.h"
+#include "tests/data/datacontroller_test_double.h"
 #include "tests/platform/db/dbtestutil.h"
 #include "tests/platform/gui/guitestutil.h"
 #include "treelist/cxTLControl.h"
@@ -21,9 +26,10 @@
 namespace {
 
 enum TLifeEvent { evMouseEnter, evMouseLeave, evMouseDown, evClick, evDblClick, evKeyDown, evEnter, evExit,
-                  evScroll, evDeactivate, evDataNotice, evOwnerFreed };
+                  evScroll, evDeactivate, evDataNotice, evOwnerFreed, evChange, evTimer, evModalLoop, evInitPopup, evCloseUp, evExpanding, evExpanded };
 const char* const EventNames[] = {"MouseEnter", "MouseLeave", "MouseDown", "Click", "DblClick", "KeyDown",
-                                  "Enter", "Exit", "Scroll", "Deactivate", "DataNotice", "OwnerFreed"};
+                                  "Enter", "Exit", "Scroll", "Deactivate", "DataNotice", "OwnerFreed",
+                                  "Change", "Timer", "ModalLoop", "InitPopup", "CloseUp", "Expanding", "Expanded"};
 
 class TLifetime;
 
@@ -192,6 +198,99 @@ TSender DataLinkFreedByEarlierLink(TLifetime& F) {
   return {Second, [Data] { Data->Query.Query->Next(); }};
 }
 
+// A page control freed by its OnChange handler when a click on a tab turns
+// the page.
+TSender PageControlFreedOnChange(TLifetime& F) {
+  auto* Pages = F.Window.Place<TPageControl>(150, 60, 200, 120);
+  for (const char16_t* Caption : {u"One", u"Two"}) {
+    auto* Sheet = new TTabSheet(F.Window.Form);
+    Sheet->SetCaption(Caption);
+    Sheet->SetPageControl(Pages);
+  }
+  Pages->SetActivePageIndex(0);
+  Pages->OnChange = TNotifyEvent(&F, [Pages](TObject*) { Pages->Free(); });
+  return {Pages, [Pages] {
+            const TRect Tab = Pages->TabRect(1);
+            TestClick(Pages->Handle(), TPoint{(Tab.Left + Tab.Right) / 2, (Tab.Top + Tab.Bottom) / 2});
+            Application->ProcessMessages();
+          }};
+}
+
+// A timer freed by its own OnTimer handler.
+TSender TimerFreedOnTimer(TLifetime& F) {
+  auto* Timer = new TTimer(nullptr);
+  Timer->SetInterval(10);
+  Timer->SetOnTimer(TNotifyEvent(&F, [Timer](TObject*) { Timer->Free(); }));
+  return {Timer, [] {
+            TTestClock Clock;
+            Clock.Advance(30);
+            Application->ProcessMessages();
+          }};
+}
+
+// A modal dialog freed by the click handler of its own button while its
+// modal loop runs (the loop and its restore step come after).
+TSender ModalFormFreedByItsButton(TLifetime& F) {
+  auto* Dialog = new TForm(nullptr);
+  Dialog->SetBounds(120, 120, 200, 120);
+  auto* Close = new TButton(Dialog);
+  Close->SetBounds(10, 10, 90, 25);
+  Close->SetParent(Dialog);
+  Close->OnClick = TNotifyEvent(&F, [Dialog](TObject*) { Dialog->Free(); });
+  Dialog->OnShow = TNotifyEvent(&F, [Close](TObject*) {
+    PostMessage(Close->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(TPoint{5, 5}));
+    PostMessage(Close->Handle(), WM_LBUTTONUP, 0, PointToLParam(TPoint{5, 5}));
+  });
+  return {Dialog, [Dialog] { EXPECT_EQ(Dialog->ShowModal(), mrCancel); }};
+}
+
+// A combo box freed by its OnInitPopup or OnCloseUp handler.
+TSender ComboBoxFreedByPopupEvent(TLifetime& F) {
+  auto* Combo = F.Window.Place<TcxComboBox>(150, 60, 120, 21);
+  auto* Properties = static_cast<TcxComboBoxProperties*>(Combo->Properties());
+  Properties->Items()->Add(u"A");
+  const TNotifyEvent FreeIt(&F, [Combo](TObject*) { Combo->Free(); });
+  if (F.GetParam().Event == evInitPopup) Properties->OnInitPopup = FreeIt;
+  else Properties->OnCloseUp = FreeIt;
+  return {Combo, [&F, Combo] {
+            const TWeakRef<TObject> Watched(Combo);
+            F.Window.Focus(Combo);
+            Combo->DropDown();
+            Application->ProcessMessages();
+            if (Watched) F.ClickOn(F.Rest);  // a click elsewhere closes the popup
+            Application->ProcessMessages();
+          }};
+}
+
+// A tree list freed by its OnExpanding or OnExpanded handler when the user
+// opens the focused node with the arrow key.
+TSender TreeListFreedByNodeEvent(TLifetime& F) {
+  auto* Tree = F.Window.Place<TcxCustomTreeListControl>(150, 60, 200, 150);
+  Tree->CreateColumn();
+  TcxTreeListNode* Root = Tree->Add();
+  Root->AddChild();
+  Root->SetExpanded(false);
+  Tree->SetFocusedNode(Root);
+  if (F.GetParam().Event == evExpanding)
+    Tree->OnExpanding = TcxTreeListNodeAllowEvent(
+        &F, [Tree](TcxTreeListNodesOwner*, TcxTreeListNode*, bool&) { Tree->Free(); });
+  else
+    Tree->OnExpanded = TcxTreeListNodeEvent(&F, [Tree](TcxTreeListNodesOwner*, TcxTreeListNode*) { Tree->Free(); });
+  return {Tree, [&F, Tree] {
+            F.Window.Focus(Tree);
+            TestKey(VK_RIGHT);
+            Application->ProcessMessages();
+          }};
+}
+
+// A data controller freed by its OnDataChanged handler when a value changes.
+TSender DataControllerFreedOnDataChanged(TLifetime& F) {
+  auto* Controller = new TTestControlDataController({TcxIntegerValueType::StaticClass()});
+  Controller->AddRecord({Variant(1)});
+  Controller->OnDataChanged = TNotifyEvent(&F, [Controller](TObject*) { Controller->Free(); });
+  return {Controller, [Controller] { Controller->SetValue(0, 0, Variant(2)); }};
+}
+
 const TLifetimeCell Cells[] = {
     // Platform controls.
     {"Button", evMouseEnter, [](TLifetime& F) { return F.Place<TButton>(); }},
@@ -208,6 +307,10 @@ const TLifetimeCell Cells[] = {
     {"Edit", evKeyDown, [](TLifetime& F) { return F.Place<TEdit>(); }},
     {"Edit", evEnter, [](TLifetime& F) { return F.Place<TEdit>(); }},
     {"Edit", evExit, [](TLifetime& F) { return F.Place<TEdit>(); }},
+    {"PageControl", evMouseDown, [](TLifetime& F) { return F.Place<TPageControl>(200, 120); }},
+    {"PageControl", evChange, PageControlFreedOnChange},
+    {"Timer", evTimer, TimerFreedOnTimer},
+    {"ModalForm", evModalLoop, ModalFormFreedByItsButton},
     // Library controls.
     {"ScrollBar", evMouseEnter, [](TLifetime& F) { return F.Place<TcxScrollBar>(160, 17); }},
     {"ScrollBar", evMouseDown, [](TLifetime& F) { return F.Place<TcxScrollBar>(160, 17); }},
@@ -222,16 +325,21 @@ const TLifetimeCell Cells[] = {
     {"RadioButton", evClick, [](TLifetime& F) { return F.Place<TcxRadioButton>(); }},
     {"RadioButton", evKeyDown, [](TLifetime& F) { return F.Place<TcxRadioButton>(); }},
     {"RadioGroupButtons", evOwnerFreed, RadioGroupButtonFreedOnClick},
+    {"ComboBox", evInitPopup, ComboBoxFreedByPopupEvent},
+    {"ComboBox", evCloseUp, ComboBoxFreedByPopupEvent},
     // The tree list.
     {"TreeList", evMouseEnter, [](TLifetime& F) { return F.Place<TcxCustomTreeListControl>(200, 150); }},
     {"TreeList", evMouseDown, [](TLifetime& F) { return F.Place<TcxCustomTreeListControl>(200, 150); }},
     {"TreeList", evKeyDown, [](TLifetime& F) { return F.Place<TcxCustomTreeListControl>(200, 150); }},
     {"TreeList", evEnter, [](TLifetime& F) { return F.Place<TcxCustomTreeListControl>(200, 150); }},
     {"TreeListColumns", evOwnerFreed, TreeListColumnFreedOnClick},
+    {"TreeList", evExpanding, TreeListFreedByNodeEvent},
+    {"TreeList", evExpanded, TreeListFreedByNodeEvent},
     // Popups.
     {"Popup", evDeactivate, PopupFreedOnDeactivate},
     // Data links.
     {"DataLinks", evDataNotice, DataLinkFreedByEarlierLink},
+    {"DataController", evDataNotice, DataControllerFreedOnDataChanged},
 };
 
 TEST_P(TLifetime, HandlerFreesTheSender) {
