@@ -177,7 +177,9 @@ void TcxDBItemDataBinding::SetFieldName(const String& AValue) {
 }
 
 TField* TcxDBItemDataBinding::Field() const {
-  auto* T = dynamic_cast<TcxCustomDBTreeList*>(Column()->TreeList());
+  // Read through the base column: a column being destroyed clears its sort
+  // from the base destructor, and the re-sort reaches its binding here.
+  auto* T = dynamic_cast<TcxCustomDBTreeList*>(static_cast<TcxTreeListColumn*>(Item())->TreeList());
   TDataSet* D = T ? T->DBDataController()->DataSet() : nullptr;
   return D && !FFieldName.empty() ? D->FindField(FFieldName) : nullptr;
 }

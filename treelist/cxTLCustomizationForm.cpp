@@ -33,6 +33,7 @@ TcxTreeListCustomizing::~TcxTreeListCustomizing() {
   if (FForm) FTreeList->RemoveListener(this);
   FBandList = FColumnList = nullptr;
   FForm.reset();
+  if (TcxTreeListCustomizationForm* Released = FReleasedForm.Get()) Released->Free();
 }
 
 void TcxTreeListCustomizing::SetRowCount(Integer AValue) { FRowCount = std::max(AValue, MinRowCount); }
@@ -220,8 +221,10 @@ void TcxTreeListCustomizing::DestroyForm() {
   FLastBandIndex = FLastColumnIndex = -1;
   if (FTreeList->IsDestroying())
     FForm.reset();
-  else
+  else {
+    FReleasedForm = FForm.get();
     FForm.release()->Release();
+  }
 }
 
 void TcxTreeListCustomizing::FormClose(TObject*, TCloseAction& Action) {

@@ -172,6 +172,9 @@ private:
   TcxTreeListItemsCustomizeListBox* FPressedList = nullptr;
   TcxTreeListItemsCustomizeListBox* FDragList = nullptr;
   std::unique_ptr<TcxTreeListCustomizationForm> FForm;
+  // A window handed to its deferred release: freed here if this object goes
+  // first (the release message then finds no window and does nothing).
+  TWeakRef<TcxTreeListCustomizationForm> FReleasedForm;
   // Owned by the form.
   TcxTreeListItemsCustomizeListBox* FBandList = nullptr;
   TcxTreeListItemsCustomizeListBox* FColumnList = nullptr;
