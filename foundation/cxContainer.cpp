@@ -1072,8 +1072,8 @@ TRect TcxContainer::ContentBounds() {
   if (IsContainerDestroying()) return TRect{};
   // The scroll bars lie inside the border, at the right and the bottom.
   TRect r = FViewInfo->ClientRect;
-  if (IsHScrollBarVisible()) r.Bottom -= HScrollBar()->Height();
-  if (IsVScrollBarVisible()) r.Right -= VScrollBar()->Width();
+  if (TcxControl::IsHScrollBarVisible()) r.Bottom -= TcxControl::HScrollBar()->Height();
+  if (TcxControl::IsVScrollBarVisible()) r.Right -= TcxControl::VScrollBar()->Width();
   return r;
 }
 

@@ -346,8 +346,8 @@ TRect TcxControl::ContentBounds() {
   TRect r = DrawingBounds();
   Integer border = BorderThickness();
   InflateRect(r, -border, -border);
-  if (IsHScrollBarVisible()) r.Bottom -= FHScrollBar->Height();
-  if (IsVScrollBarVisible()) r.Right -= FVScrollBar->Width();
+  if (TcxControl::IsHScrollBarVisible()) r.Bottom -= FHScrollBar->Height();
+  if (TcxControl::IsVScrollBarVisible()) r.Right -= FVScrollBar->Width();
   return r;
 }
 
@@ -370,7 +370,7 @@ TRect TcxControl::SizeGripBounds() {
 TCursor TcxControl::CursorAt(Integer, Integer) { return FDefaultCursor; }
 
 Integer TcxControl::WheelScrollBarKind() {
-  return IsVScrollBarVisible() ? cxWheelScrollVertical : cxWheelScrollNone;
+  return TcxControl::IsVScrollBarVisible() ? cxWheelScrollVertical : cxWheelScrollNone;
 }
 
 void TcxControl::InvalidateArea(const TRect& R, bool Erase) {

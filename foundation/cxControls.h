@@ -208,14 +208,17 @@ class TcxControl : public TCustomControl {
   // The bars and the grip are made with the control and become its children
   // when its window is created; a descendant whose UsesScrollBars answers
   // false loses them then (all three are nullptr from there on).
-  TcxControlScrollBar* HScrollBar() const { return FHScrollBar; }
-  TcxControlScrollBar* VScrollBar() const { return FVScrollBar; }
+  // A control whose scroll bars are another window's (the list box's
+  // inner list) answers those here; the layout of the control's own bars
+  // (ContentBounds, the wheel, RecalcScrollBars) keeps to its own.
+  virtual TcxScrollBar* HScrollBar() const { return FHScrollBar; }
+  virtual TcxScrollBar* VScrollBar() const { return FVScrollBar; }
   TcxSizeGrip* SizeGrip() const { return FSizeGrip; }
   // Records pending values of one bar during ComputeScrollBarParams.
   void SetScrollBarParams(TScrollBarKind Kind, Integer AMin, Integer AMax, Integer APosition, Integer APageSize,
                           Integer ASmallChange, bool AAllowShow, bool AAllowHide);
-  bool IsHScrollBarVisible() const;
-  bool IsVScrollBarVisible() const;
+  virtual bool IsHScrollBarVisible() const;
+  virtual bool IsVScrollBarVisible() const;
   // One line in a direction through ScrollContent.
   void ScrollOneStep(TcxDirection Direction);
   void InvalidateArea(const TRect& R, bool Erase);

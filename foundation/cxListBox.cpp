@@ -140,6 +140,9 @@ void TcxListBox::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer 
 void TcxListBox::HandleFontChange() {
   TcxContainer::HandleFontChange();
   if (FInnerListBox && !IsContainerDestroying()) {
+    // The list's window is made anew for the new font (items, selection
+    // and focus are the control's and stay).
+    FInnerListBox->RecreateWnd();
     FInnerListBox->Invalidate();
     ApplyIntegralHeight();
   }

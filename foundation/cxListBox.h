@@ -94,10 +94,10 @@ class TcxListBox : public TcxContainer {
   // ---- Scroll bars ----
   // The inner list box's own bars are the list box's scroll bars: these
   // answer them in place of the container's bars, which stay hidden.
-  TcxScrollBar* HScrollBar() const { return FInnerListBox ? FInnerListBox->HScrollBar() : nullptr; }
-  TcxScrollBar* VScrollBar() const { return FInnerListBox ? FInnerListBox->VScrollBar() : nullptr; }
-  bool IsHScrollBarVisible() const { return HScrollBar() && HScrollBar()->Visible(); }
-  bool IsVScrollBarVisible() const { return VScrollBar() && VScrollBar()->Visible(); }
+  TcxScrollBar* HScrollBar() const override { return FInnerListBox ? FInnerListBox->HScrollBar() : nullptr; }
+  TcxScrollBar* VScrollBar() const override { return FInnerListBox ? FInnerListBox->VScrollBar() : nullptr; }
+  bool IsHScrollBarVisible() const override { return HScrollBar() && HScrollBar()->Visible(); }
+  bool IsVScrollBarVisible() const override { return VScrollBar() && VScrollBar()->Visible(); }
 
   // ---- Kept by the list box ----
   bool IntegralHeight() const { return FIntegralHeight; }

@@ -216,7 +216,7 @@ void TcxAutoScrollingObject::Stop() { FTimer->SetEnabled(false); }
 
 bool TcxAutoScrollingObject::Active() const { return FTimer->Enabled(); }
 
-TcxControlScrollBar* TcxAutoScrollingObject::GetScrollBar(TScrollBarKind AKind) const {
+TcxScrollBar* TcxAutoScrollingObject::GetScrollBar(TScrollBarKind AKind) const {
   TcxEditingControl* Control = GetControl();
   if (!Control) return nullptr;
   return AKind == sbHorizontal ? Control->HScrollBar() : Control->VScrollBar();
@@ -225,7 +225,7 @@ TcxControlScrollBar* TcxAutoScrollingObject::GetScrollBar(TScrollBarKind AKind) 
 void TcxAutoScrollingObject::Scroll() { ScrollBar(FKind, FIncrement); }
 
 void TcxAutoScrollingObject::ScrollBar(TScrollBarKind AKind, Integer ADelta) {
-  TcxControlScrollBar* Bar = GetScrollBar(AKind);
+  TcxScrollBar* Bar = GetScrollBar(AKind);
   if (!Bar) return;
   const Integer Last = std::max(Bar->Min(), Bar->Max() - Bar->PageSize() + 1);
   Integer Position = std::clamp(Bar->Position() + ADelta, Bar->Min(), Last);

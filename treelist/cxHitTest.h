@@ -169,7 +169,7 @@ class TcxAutoScrollingObject : public TObject {
   // a visible bar whose position changes scrolls the content.
   virtual void Scroll();
   virtual TcxEditingControl* GetControl() const { return nullptr; }
-  virtual TcxControlScrollBar* GetScrollBar(TScrollBarKind AKind) const;
+  virtual TcxScrollBar* GetScrollBar(TScrollBarKind AKind) const;
   // The timer's tick: one Scroll.
   virtual void TimerTick() { Scroll(); }
 

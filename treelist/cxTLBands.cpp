@@ -538,7 +538,7 @@ Integer TcxTreeListBands::CalculateBandWidths(Integer ARoom) {
 }
 
 Integer TcxTreeListBands::HiddenVScrollBarRoom(Integer ARoom) const {
-  TcxControlScrollBar* Bar = FTreeList->VScrollBar();
+  TcxScrollBar* Bar = FTreeList->VScrollBar();
   if (!Bar || FTreeList->IsVScrollBarVisible()) return 0;
   Integer Need = FLeftMostIndent;
   for (TcxTreeListBand* Band : FVisibleItems) Need += Band->FRealMinWidth;

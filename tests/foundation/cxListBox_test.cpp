@@ -368,7 +368,28 @@ TEST(cxListBox, AFontChangeLaysTheInnerListOutAgain) {
   EXPECT_FALSE(bar->Visible());
 }
 
-// The inner list's bars are the list box's scroll bars.
+// A font change makes the inner list's window anew; the items, the
+// selection, the top row and the focus stay.
+TEST(cxListBox, AFontChangeMakesTheInnerListsWindowAnew) {
+  TListFixture f(30);
+  f.List->SetItemIndex(12);
+  f.List->SetTopIndex(5);
+  f.List->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_EQ(GetFocus(), f.Inner()->Handle());
+  const HWND before = f.Inner()->Handle();
+  f.List->Font()->SetHeight(f.List->Font()->Height() * 2);
+  Application->ProcessMessages();
+  EXPECT_NE(f.Inner()->Handle(), before);
+  EXPECT_EQ(f.List->Count(), 30);
+  EXPECT_EQ(f.List->ItemIndex(), 12);
+  EXPECT_LE(f.List->TopIndex(), 12);
+  EXPECT_EQ(GetFocus(), f.Inner()->Handle());
+  EXPECT_TRUE(f.List->VScrollBar()->Visible());
+}
+
+// The inner list's bars are the list box's scroll bars, for a caller that
+// knows it as a list box and for one that knows only the base control.
 TEST(cxListBox, TheInnerListsBarsAreTheListBoxsScrollBars) {
   const struct {
     Integer Count, ScrollWidth;
@@ -385,6 +406,11 @@ TEST(cxListBox, TheInnerListsBarsAreTheListBoxsScrollBars) {
     EXPECT_EQ(f.List->IsHScrollBarVisible(), c.Horizontal);
     EXPECT_EQ(f.List->VScrollBar()->Visible(), c.Vertical);
     EXPECT_EQ(f.List->HScrollBar()->Visible(), c.Horizontal);
+    TcxControl* base = f.List;
+    EXPECT_EQ(base->VScrollBar(), f.Inner()->VScrollBar());
+    EXPECT_EQ(base->HScrollBar(), f.Inner()->HScrollBar());
+    EXPECT_EQ(base->IsVScrollBarVisible(), c.Vertical);
+    EXPECT_EQ(base->IsHScrollBarVisible(), c.Horizontal);
   }
 }
 

@@ -212,7 +212,7 @@ class TTestController : public TcxCustomControlController {
   // The content follows the bar.
   void ScrollContent(TScrollBarKind AKind, TScrollCode, Integer& APosition) override {
     Scrolls.push_back(APosition);
-    TcxControlScrollBar* Bar = AKind == sbVertical ? EditingControl()->VScrollBar() : EditingControl()->HScrollBar();
+    TcxScrollBar* Bar = AKind == sbVertical ? EditingControl()->VScrollBar() : EditingControl()->HScrollBar();
     Bar->SetPosition(APosition);
   }
   std::vector<Integer> Scrolls;
@@ -1433,7 +1433,7 @@ TEST(EditingControl, LiveSizingFollowsTheSnappedPosition) {
 TEST(EditingControl, AutoScrollStepsWhileTheMouseRestsInTheArea) {
   TListFixture F;
   TTestClock Clock;
-  TcxControlScrollBar* Bar = F.List->VScrollBar();
+  TcxScrollBar* Bar = F.List->VScrollBar();
   ASSERT_NE(Bar, nullptr);
   Bar->SetScrollValues(0, 10, false, 3, 5);
   Bar->Show();
@@ -1466,11 +1466,11 @@ TEST(EditingControl, AutoScrollStepsWhileTheMouseRestsInTheArea) {
 TEST(EditingControl, BoundsModeAutoScrollMovesEachBarOfItsDirections) {
   TListFixture F;
   TTestClock Clock;
-  TcxControlScrollBar* VBar = F.List->VScrollBar();
-  TcxControlScrollBar* HBar = F.List->HScrollBar();
+  TcxScrollBar* VBar = F.List->VScrollBar();
+  TcxScrollBar* HBar = F.List->HScrollBar();
   ASSERT_NE(VBar, nullptr);
   ASSERT_NE(HBar, nullptr);
-  for (TcxControlScrollBar* Bar : {VBar, HBar}) {
+  for (TcxScrollBar* Bar : {VBar, HBar}) {
     Bar->SetScrollValues(0, 10, false, 3, 5);
     Bar->Show();
   }
@@ -1521,7 +1521,7 @@ public:
 TEST(EditingControl, ControlDragObjectMovesItsPictureAndScrolls) {
   TListFixture F;
   TTestClock Clock;
-  TcxControlScrollBar* Bar = F.List->VScrollBar();
+  TcxScrollBar* Bar = F.List->VScrollBar();
   Bar->SetScrollValues(0, 10, false, 3, 5);
   Bar->Show();
   Bar->SetPosition(5);
