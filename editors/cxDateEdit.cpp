@@ -542,7 +542,10 @@ void TcxDateEditPopupWindow::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  TcxPopupEditPopupWindow::KeyDown(Key, Shift);
+  // Any other Esc belongs to the focused control: the calendar closes the
+  // popup itself, a time editor with changes takes them back first.
+  if (Key == VK_ESCAPE) TcxCustomEditPopupWindow::KeyDown(Key, Shift);
+  else TcxPopupEditPopupWindow::KeyDown(Key, Shift);
 }
 
 // ---------------------------------------------------------------------------

@@ -336,6 +336,20 @@ TcxPopupEditPopupWindow::TcxPopupEditPopupWindow(TWinControl* AOwnerControl, Icx
                                AViewInfo ? std::move(AViewInfo)
                                          : std::make_unique<TcxPopupEditPopupWindowViewInfo>()) {}
 
+void TcxPopupEditPopupWindow::KeyDown(Word& Key, TShiftState Shift) {
+  TcxCustomEditPopupWindow::KeyDown(Key, Shift);
+  if (Key != VK_ESCAPE || (Shift & ssAlt) || !IsShown()) return;
+  TcxDestroyGuard guard(this);  // a close handler may free the editor and its popup
+  EditOwner()->ClosePopup(false);
+  if (!guard.Alive()) {
+    Key = 0;
+    return;
+  }
+  if (IsShown()) return;
+  ReleaseCapture();
+  Key = 0;
+}
+
 namespace {
 std::unique_ptr<TcxCustomEditPopupWindowViewInfo> EditPopupViewInfoOrDefault(
     std::unique_ptr<TcxCustomEditPopupWindowViewInfo> AViewInfo) {

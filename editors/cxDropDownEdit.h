@@ -291,6 +291,13 @@ class TcxPopupEditPopupWindow : public TcxCustomEditPopupWindow {
   // AViewInfo: nullptr for a TcxPopupEditPopupWindowViewInfo.
   TcxPopupEditPopupWindow(TWinControl* AOwnerControl, IcxEditPopupWindowOwner* AOwner,
                           std::unique_ptr<TcxCustomEditPopupWindowViewInfo> AViewInfo = nullptr);
+
+protected:
+  // Esc without Alt, seen first by the popup (it previews keys), closes it
+  // through its editor without taking a value, as the editor's own Esc
+  // does; the key is eaten and the mouse capture released once it closed.
+  // The base's capture rule comes first.
+  void KeyDown(Word& Key, TShiftState Shift) override;
 };
 
 // ---------------------------------------------------------------------------

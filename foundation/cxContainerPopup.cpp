@@ -628,12 +628,6 @@ void TcxCustomPopupWindow::KeyDown(Word& Key, TShiftState Shift) {
     }
   }
   TcxPopupWindow::KeyDown(Key, Shift);
-  if (Key == VK_ESCAPE && IsShown()) {
-    // Esc leaves the popup the way a cancelled dialog goes.
-    SetModalResult(mrCancel);
-    if (!(FTakesFocus && FOwnLoop)) ClosePopup(true);
-    Key = 0;
-  }
 }
 
 void TcxCustomPopupWindow::Paint() {
@@ -1285,13 +1279,14 @@ void TcxCustomInnerListBox::WndProc(TMessage& Message) {
   // press.
   const TDragMode saved = DragMode();
   SetDragMode(dmManual);
+  TcxDestroyGuard guard(this);  // a press handler may free the list
   try {
     TCustomControl::WndProc(Message);
   } catch (...) {
-    SetDragMode(saved);
+    if (guard.Alive()) SetDragMode(saved);
     throw;
   }
-  SetDragMode(saved);
+  if (guard.Alive()) SetDragMode(saved);
 }
 
 void TcxCustomInnerListBox::ListMouseDown(TShiftState Shift, Integer X, Integer Y) {

@@ -391,6 +391,35 @@ TEST(cxBlobEditPopupMemo, OKWritesCancelDoesNotEscIsCancel) {
   }
 }
 
+// Esc closes the popup without writing wherever the focus is inside it:
+// in the memo, on one of its buttons, or in the empty popup of a value
+// that has no popup content.
+TEST(cxBlobEditPopup, EscClosesFromAnywhereInThePopupWithoutWriting) {
+  enum TFocus { InTheControl, OnTheCloseButton };
+  const struct {
+    const char* Name;
+    TcxBlobEditKind Kind;
+    TFocus Focus;
+  } cases[] = {
+      {"memo, focus in the memo", bekMemo, InTheControl},
+      {"memo, focus on the close button", bekMemo, OnTheCloseButton},
+      {"binary value, empty popup", bekBlob, InTheControl},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TBlobFixture f(c.Kind);
+    f.Open();
+    if (c.Focus == OnTheCloseButton) {
+      ASSERT_NE(f.Edit->CloseButton(), nullptr);
+      f.Focus(f.Edit->CloseButton());
+    }
+    f.Key(VK_ESCAPE);
+    EXPECT_FALSE(f.Edit->HasOpenPopup());
+    EXPECT_FALSE(f.Edit->IsModified());
+    EXPECT_EQ(VarToStr(f.Edit->EditValue()), kText);
+  }
+}
+
 // Backspace right after Enter takes the whole line break back: nothing of
 // it stays in the text (a stray carriage return would reach the record).
 TEST(cxBlobEditPopupMemo, BackspaceAfterEnterDeletesTheWholeLineBreak) {

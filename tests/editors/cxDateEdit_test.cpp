@@ -462,6 +462,23 @@ TEST_F(TDatePopupFixture, AClickOnADayTakesItAndEscRevertsIt) {
   EXPECT_EQ(Shown(Edit->EditValue()), "2005-03-01 14:30");
 }
 
+// Esc in the time editor with changes of its own is the time editor's key:
+// the popup stays open and the value is left alone.
+TEST_F(TDatePopupFixture, EscInATimeEditorWithChangesStaysInThePopup) {
+  Props()->SetKind(ckDateTime);
+  Edit->SetEditValue(VarFromDateTime(At(2005, 3, 1, 8, 15)));
+  Open();
+  TcxTimeEdit* te = Edit->Calendar()->TimeEdit();
+  Focus(te);
+  ASSERT_FALSE(te->ModifiedAfterEnter());
+  Type(u"1");
+  ASSERT_TRUE(te->ModifiedAfterEnter());
+  Key(VK_ESCAPE);
+  EXPECT_TRUE(Edit->HasOpenPopup());
+  Edit->ClosePopup(false);
+  EXPECT_EQ(Shown(Edit->EditValue()), "2005-03-01 08:15");
+}
+
 // The calendar's popup is never cut to the work area: near the screen's
 // bottom right corner it keeps the calendar's whole size.
 TEST_F(TDatePopupFixture, TheCalendarPopupIsNotShrunkToTheWorkArea) {

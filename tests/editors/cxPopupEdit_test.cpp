@@ -12,6 +12,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/stdctrls.h"
 #include "platform/gui/testinput.h"
 #include "platform/gui/windowing.h"
 
@@ -143,6 +144,31 @@ TEST(cxPopupEdit, HostsThePanelAndGivesItBackOnClose) {
     f.Edit->ClosePopup(false);
     f.ExpectPanelBack(c.Align, c.Visible);
   }
+}
+
+// Esc closes the popup from a control focused inside the lent panel, and
+// the editor has the focus again; a control of the panel that holds the
+// mouse capture only gives it up.
+TEST(cxPopupEdit, EscInsideThePopupClosesItThroughTheEditor) {
+  TPopupEditFixture f;
+  auto* inner = new TEdit(f.Form);
+  inner->SetBounds(10, 10, 100, 24);
+  inner->SetParent(f.Panel);
+  f.Open();
+  ASSERT_TRUE(f.Edit->HasOpenPopup());
+  inner->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_EQ(GetFocus(), inner->Handle());
+  SetCapture(f.Edit->PopupWindow()->Handle());
+  TestKey(VK_ESCAPE, u"", 0);
+  Application->ProcessMessages();
+  EXPECT_TRUE(f.Edit->HasOpenPopup()) << "the first Esc only releases the capture";
+  EXPECT_EQ(GetCapture(), HWND(0));
+  TestKey(VK_ESCAPE, u"", 0);
+  Application->ProcessMessages();
+  EXPECT_FALSE(f.Edit->HasOpenPopup());
+  f.ExpectPanelBack(alNone, true);
+  EXPECT_TRUE(f.Edit->Focused());
 }
 
 TEST(cxPopupEdit, DestroyingTheEditorWhileOpenGivesThePanelBack) {

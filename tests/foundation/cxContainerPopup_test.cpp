@@ -184,20 +184,70 @@ TEST(cxCustomPopupWindow, TheOwnerGetsTheFocusBackWhenThePopupCloses) {
   }
 }
 
-TEST(cxCustomPopupWindow, EscInsideTheLoopClosesAskingAndARefusalKeepsItOpen) {
+// The loop closes a popup whose ModalResult a control inside set, asking
+// first; a refusal resets ModalResult and keeps the popup open.
+TEST(cxCustomPopupWindow, AModalResultInsideTheLoopClosesAskingAndARefusalKeepsItOpen) {
   TPopupFixture f;
   f.RefuseQueries = 1;
+  struct TCancelOnEsc {
+    TcxCustomPopupWindow* Popup;
+    void KeyDown(TObject*, Word& Key, TShiftState) {
+      if (Key == VK_ESCAPE) Popup->SetModalResult(mrCancel);
+    }
+  } cancel{f.Popup};
+  f.Child->OnKeyDown = TKeyEvent(&cancel, &TCancelOnEsc::KeyDown);
   HWND child = f.Child->Handle();
   PostMessage(child, WM_KEYDOWN, VK_ESCAPE, 0);
   PostMessage(child, WM_KEYDOWN, VK_ESCAPE, 0);
   PostClosePopup(f.Popup);  // a safety net should the keys not close it
   f.Popup->Popup(f.Child);
-  EXPECT_EQ(f.QueryCount, 2);  // the first Esc was refused, the second closed
+  EXPECT_EQ(f.QueryCount, 2);  // the first was refused, the second closed
   EXPECT_EQ(f.CloseCount, 1);
   EXPECT_FALSE(f.Popup->IsShown());
   EXPECT_EQ(f.Popup->ModalResult(), mrCancel);
   Application->ProcessMessages();  // the safety net finds a closed popup
   EXPECT_EQ(f.CloseCount, 1);
+}
+
+// The popup's only Esc rule: with the mouse captured, Esc releases the
+// capture and goes no further. Otherwise the key belongs to the control
+// focused inside the popup, and the popup stays open (closing on Esc is its
+// owner's business).
+TEST(cxCustomPopupWindow, EscOnlyReleasesTheCaptureAndOtherwiseReachesTheFocusedControl) {
+  struct TCase {
+    const char* Name;
+    bool TakesFocus;
+    bool Captured;
+  };
+  const TCase cases[] = {
+      {"focus-taking popup, nothing captured", true, false},
+      {"focus-taking popup holding the capture", true, true},
+      {"popup without focus, nothing captured", false, false},
+      {"popup without focus holding the capture", false, true},
+  };
+  struct TKeys {
+    std::vector<Word> Down;
+    void KeyDown(TObject*, Word& Key, TShiftState) { Down.push_back(Key); }
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPopupFixture f;
+    TKeys keys;
+    f.Child->OnKeyDown = TKeyEvent(&keys, &TKeys::KeyDown);
+    f.Popup->ChangeTakesFocus(c.TakesFocus);
+    f.Popup->SetOwnLoop(false);
+    f.Popup->Popup(f.Child);
+    ASSERT_EQ(GetFocus(), f.Child->Handle());
+    if (c.Captured) SetCapture(f.Popup->Handle());
+    TestKey(VK_ESCAPE);
+    Application->ProcessMessages();
+    EXPECT_TRUE(f.Popup->IsShown());
+    EXPECT_EQ(f.Popup->ModalResult(), 0);
+    EXPECT_EQ(f.QueryCount, 0);
+    EXPECT_EQ(GetCapture(), HWND(0));
+    EXPECT_EQ(keys.Down, c.Captured ? std::vector<Word>{} : std::vector<Word>{VK_ESCAPE});
+    f.Popup->ClosePopup(false);
+  }
 }
 
 TEST(cxCustomPopupWindow, PopupOnAShownPopupDoesNothingAndClosingTwiceClosesOnce) {
