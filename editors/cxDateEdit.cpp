@@ -542,8 +542,8 @@ void TcxDateEditPopupWindow::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  // Any other Esc belongs to the focused control: the calendar closes the
-  // popup itself, a time editor with changes takes them back first.
+  // Any other Esc belongs to the focused control (the calendar closes the
+  // popup itself; a time editor with changes of its own keeps the key).
   if (Key == VK_ESCAPE) TcxCustomEditPopupWindow::KeyDown(Key, Shift);
   else TcxPopupEditPopupWindow::KeyDown(Key, Shift);
 }
