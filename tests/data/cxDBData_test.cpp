@@ -2394,3 +2394,198 @@ TEST_F(DBDataTest, GridModeKeepsItsWindowFromOutsideWrites) {
   EXPECT_EQ(Db.Value("SELECT name FROM item WHERE id = 4"), "DELTA");
   EXPECT_EQ(B.Text(1, 1), "DELTA");
 }
+
+// ---- Hooks for the views --------------------------------------------------------------------
+
+namespace {
+// Records the controller's view hooks in the order they run.
+class THookRecorder : public TcxDBDataController {
+  KORVANE_CLASS(THookRecorder, TcxDBDataController)
+  using TcxDBDataController::TcxDBDataController;
+  void DataSetCurrentChanged(bool AIsCurrent) override {
+    Calls.push_back(AIsCurrent ? "current" : "not current");
+    if (FocusOnCurrent >= 0 && AIsCurrent) {
+      // The hook may move the focus: the master's and the dataset's checks
+      // stand aside meanwhile.
+      CanFocusDuringHook = CanFocusRecord(FocusOnCurrent);
+      FocusRecord(FocusOnCurrent);
+    }
+  }
+  void DataSourceChanged() override { Calls.push_back("source"); }
+  void GridModeScrolled() override {
+    Calls.push_back("scrolled");
+    TcxDBDataController::GridModeScrolled();
+  }
+  void GridModeSequencedScrolled() override { Calls.push_back("sequenced"); }
+  TcxDBProviderDetailFilterAdapter* GetDetailFilterAdapter() override {
+    ++AdapterLookups;
+    return OwnAdapter ? OwnAdapter : TcxDBDataController::GetDetailFilterAdapter();
+  }
+  std::vector<std::string> Take() { return std::exchange(Calls, {}); }
+  std::vector<std::string> Calls;
+  TcxDBProviderDetailFilterAdapter* OwnAdapter = nullptr;
+  Integer FocusOnCurrent = -1;
+  Integer AdapterLookups = 0;
+  bool CanFocusDuringHook = false;
+};
+
+const String DetailSql = u"SELECT id, name, grp FROM item WHERE grp = :grp ORDER BY id";
+
+THookRecorder* Hooks(TBound& AB) { return static_cast<THookRecorder*>(AB.Controller.get()); }
+}  // namespace
+
+// Grid mode: a scroll of the window by a distance is a layout change of the
+// view, raised within the refill's update (one notice); a move inside the
+// window is none, and a jump to either end is a change of the dataset (a
+// refill). A sequenced dataset then runs its own hook, once per move.
+TEST_F(DBDataTest, TheGridModeHooksRunWhenTheWindowScrolls) {
+  TBound B(Db, ItemSql, {u"id", u"name"}, Owner, std::make_unique<THookRecorder>(nullptr));
+  EXPECT_EQ(Hooks(B)->Take(), std::vector<std::string>{"source"});
+  B.Controller->DataModeController()->SetGridModeBufferCount(2);
+  B.Controller->DataModeController()->SetGridMode(true);
+  B.Query->Open();
+  Hooks(B)->Take();
+  TNoticeRecorder Notices;
+  B.Controller->OnUpdateControl = TcxUpdateControlEvent(&Notices, &TNoticeRecorder::Handle);
+  struct TCase {
+    const char* Name;
+    std::function<void()> Move;
+    std::vector<std::string> Calls;
+    std::string Focused;
+  };
+  const TCase Cases[] = {
+      {"within the window", [&] { B.Query->Next(); }, {"sequenced"}, "beta"},
+      {"past its end", [&] { B.Query->Next(); }, {"scrolled", "sequenced"}, "gamma"},
+      {"to the last row", [&] { B.Query->Last(); }, {"sequenced"}, "epsilon"},
+      {"back by one", [&] { B.Query->Prior(); }, {"sequenced"}, "delta"},
+      {"back past its start", [&] { B.Query->Prior(); }, {"scrolled", "sequenced"}, "gamma"},
+      {"to the first row", [&] { B.Query->First(); }, {"sequenced"}, "alpha"},
+      {"by the controller", [&] { B.Controller->GridModeScroll(1); }, {"scrolled", "sequenced"}, "gamma"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Notices.Seen.clear();
+    Case.Move();
+    EXPECT_EQ(Hooks(B)->Take(), Case.Calls);
+    EXPECT_EQ(B.FocusedText(1), Case.Focused);
+    // One bracket: the scroll's layout change goes with the refill's data change.
+    EXPECT_LE(Notices.Only("data(").size() + Notices.Only("layout").size(), 1u);
+  }
+  B.Controller->OnUpdateControl = {};
+  B.Controller->SetDataSource(nullptr);
+  EXPECT_EQ(Hooks(B)->Take(), std::vector<std::string>{"source"});
+}
+
+// Two SQL-mode details on one dataset: bringing it to the first row of one
+// marks it current for that one and takes the mark from the other, each
+// hearing of it once; the hook may focus a record without the checks that
+// guard a move of the dataset. The detail asks for its filter adapter
+// through the overridable lookup, so a view may give its own.
+TEST_F(DBDataTest, TheDataSetCurrentMarkAndTheAdapterLookupReachTheViewHooks) {
+  auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
+  Master.Query->Open();
+  TBound First(Db, DetailSql, {u"id", u"name"}, Owner, std::make_unique<THookRecorder>(nullptr));
+  TBound Second(Db, DetailSql, {u"id", u"name"}, Owner, std::make_unique<THookRecorder>(nullptr));
+  Second.Controller->SetDataSource(First.Source);
+  for (TBound* B : {&First, &Second}) {
+    B->Controller->SetMasterFieldNames(u"gid");
+    B->Controller->SetDetailKeyFieldNames(u"grp");
+    B->Controller->DataModeController()->SetDetailInSQLMode(true);
+  }
+  First.Controller->SetMasterRecord(Master.Controller.get(), 0);
+  Second.Controller->SetMasterRecord(Master.Controller.get(), 0);
+  Hooks(First)->Take();
+  Hooks(Second)->Take();
+  Hooks(First)->AdapterLookups = 0;
+  First.Controller->GetDBProvider()->First();
+  EXPECT_GT(Hooks(First)->AdapterLookups, 0);
+  EXPECT_EQ(Hooks(First)->Take(), std::vector<std::string>{"current"});
+  EXPECT_EQ(Hooks(Second)->Take(), std::vector<std::string>{"not current"});
+  First.Controller->GetDBProvider()->First();  // already current: no news
+  EXPECT_TRUE(Hooks(First)->Take().empty());
+  EXPECT_TRUE(Hooks(Second)->Take().empty());
+
+  Hooks(Second)->FocusOnCurrent = 1;
+  Second.Controller->GetDBProvider()->First();
+  EXPECT_EQ(Hooks(Second)->Take(), std::vector<std::string>{"current"});
+  EXPECT_TRUE(Hooks(Second)->CanFocusDuringHook);
+  EXPECT_EQ(Second.Controller->GetFocusedRecordIndex(), 1);
+  EXPECT_EQ(Hooks(First)->Take(), std::vector<std::string>{"not current"});
+  Hooks(Second)->FocusOnCurrent = -1;
+
+  // The view's own adapter stands in for the registry's, which has none
+  // for the dataset class here.
+  struct TOwnAdapter : TcxDBProviderDetailFilterAdapter {
+    bool IsCurrentQuery(TDataSet*, const String&, const Variant&) override {
+      ++Asked;
+      return true;
+    }
+    Integer Asked = 0;
+  } Own;
+  Hooks(First)->OwnAdapter = &Own;
+  cxDetailFilterControllers()->Unregister(TDataSet::StaticClass(), TcxDBProviderDetailFilterAdapter::StaticClass());
+  bool Current = false;
+  EXPECT_NO_THROW(Current = First.Controller->IsDetailCurrentQuery());
+  cxDetailFilterControllers()->Register(TDataSet::StaticClass(), TcxDBProviderDetailFilterAdapter::StaticClass());
+  EXPECT_TRUE(Current);
+  EXPECT_EQ(Own.Asked, 1);
+  Second.Controller->SetDataSource(nullptr);
+}
+
+// A detail bound to one master record (a clone of the relation's detail)
+// takes its key anew when its own master or detail key field names change:
+// its dataset goes to the new key's rows. The relation's detail and the
+// master's other details stay as they are (remaking the master's details
+// from inside the clone's setter would free the clone).
+TEST_F(DBDataTest, NewKeyFieldNamesOfADetailCloneTakeItsKeyAnew) {
+  TBound Master(Db, u"SELECT gid, 4 - gid AS rev, title FROM grp ORDER BY gid", {u"gid", u"rev", u"title"}, Owner,
+                std::make_unique<TRelationCountingController>(nullptr));
+  Master.Query->Open();
+  auto* Counting = static_cast<TRelationCountingController*>(Master.Controller.get());
+  TBound Pattern(Db, ItemSql, {u"id", u"name", u"grp"}, Owner);
+  Pattern.Controller->SetMasterFieldNames(u"gid");
+  Pattern.Controller->SetDetailKeyFieldNames(u"grp");
+  TItem RelationItem;
+  auto* Relation = new TcxDBDataRelation(Master.Controller->Relations(), &RelationItem);
+  Master.Controller->Relations()->Add(Relation);
+  Pattern.Controller->SetMasterRelation(Relation, -1);
+
+  TBound Clone(Db, u"SELECT id, name, grp FROM item ORDER BY grp, id", {u"id", u"name", u"grp"}, Owner);
+  TcxDBDataController* C = Clone.Controller.get();
+  C->SetKeyFieldNames(u"id");
+  C->SetMasterFieldNames(u"gid");
+  C->SetDetailKeyFieldNames(u"grp");
+  Clone.Query->Open();
+  C->SetMasterRelation(Relation, 0);
+  ASSERT_EQ(C->MasterKeyValues().AsInteger(), 1);
+  ASSERT_EQ(Clone.Current(u"grp"), "1");
+  Counting->RelationChanges = 0;
+
+  struct TCase {
+    const char* Name;
+    std::function<void()> Set;
+    Integer Key;
+    const char* Group;
+  };
+  const TCase Cases[] = {
+      {"master field names", [&] { C->SetMasterFieldNames(u"rev"); }, 3, "3"},
+      {"the same names again", [&] { C->SetMasterFieldNames(u"rev"); }, 3, "3"},
+      {"back", [&] { C->SetMasterFieldNames(u"gid"); }, 1, "1"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Case.Set();
+    EXPECT_EQ(C->MasterKeyValues().AsInteger(), Case.Key);
+    EXPECT_EQ(Clone.Current(u"grp"), Case.Group);
+    EXPECT_EQ(Counting->RelationChanges, 0);
+    EXPECT_EQ(Relation->GetMasterKeyValue(0).AsInteger(), 1);  // the pattern's names
+  }
+  // Without detail key names the clone no longer follows a key.
+  C->SetDetailKeyFieldNames(u"");
+  EXPECT_TRUE(VarIsNull(C->MasterKeyValues()));
+  EXPECT_FALSE(C->IsDetailMode());
+
+  C->SetMasterRelation(nullptr, -1);
+  Pattern.Controller->SetMasterRelation(nullptr, -1);
+  delete Relation;
+}
