@@ -1836,7 +1836,17 @@ void TcxDBDataController::RecreateFields() {
     auto* F = dynamic_cast<TcxDBDataField*>(FFields->Items(I));
     if (F && !F->ParentField()) Roots.push_back(F);
   }
-  for (TcxDBDataField* F : Roots) BindField(F, F->FieldName());
+  for (TcxDBDataField* F : Roots) InitField(F);
+}
+
+void TcxDBDataController::InitField(TcxCustomDataField* AField) {
+  if (auto* F = dynamic_cast<TcxDBDataField*>(AField)) BindField(F, F->FieldName());
+}
+
+bool TcxDBDataController::IsSourceField(TcxCustomDataField* AField) const {
+  if (inherited::IsSourceField(AField)) return true;
+  auto* F = dynamic_cast<TcxDBDataField*>(AField);
+  return F && F->GetField();
 }
 
 void TcxDBDataController::SetItemFieldName(Integer AItemIndex, const String& AFieldNames) {

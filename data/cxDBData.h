@@ -552,8 +552,10 @@ class TcxDBDataController : public TcxCustomDataController {
   Integer GetItemIndexByField(TField* AField) const;
   // A view focuses the item's editor when asked by a field (base: not handled).
   virtual bool FocusItem(Integer) { return false; }
-  // Binds every data field again (after the dataset opened).
+  // Binds every data field again (after the dataset opened), each through InitField.
   void RecreateFields() override;
+  // Binds the data field to its field name.
+  void InitField(TcxCustomDataField* AField) override;
 
   // ---- Records and keys ----
   Integer GetDataSetRecordCount() const;
@@ -720,6 +722,9 @@ class TcxDBDataController : public TcxCustomDataController {
 protected:
   friend class TcxDBDataProvider;
   friend class TcxDBDataField;
+  // The generic answer, or the data field is bound to a dataset field (a
+  // hidden key field too: in grid mode it is read from the window).
+  bool IsSourceField(TcxCustomDataField* AField) const override;
   void BindField(TcxDBDataField* AField, const String& AFieldNames);
   friend class TcxDBDataSummaryItem;
   friend class TcxDBDataRelation;

@@ -2589,3 +2589,53 @@ TEST_F(DBDataTest, NewKeyFieldNamesOfADetailCloneTakeItsKeyAnew) {
   Pattern.Controller->SetMasterRelation(nullptr, -1);
   delete Relation;
 }
+
+namespace {
+class TSourceFieldController : public TcxDBDataController {
+  KORVANE_CLASS(TSourceFieldController, TcxDBDataController)
+  using TcxDBDataController::TcxDBDataController;
+  using TcxDBDataController::IsSourceField;
+};
+}  // namespace
+
+// A data field bound to a dataset field is read from the dataset, a hidden
+// one (the key) too; a hidden one of no dataset field is not. Binding a data
+// field anew by its name (InitField) is what rebinding every field does.
+TEST_F(DBDataTest, DataFieldsBoundToTheDataSetAreItsSourceFieldsAndBindByName) {
+  TBound B(Db, ItemSql, {u"id", u"name", u"missing"}, Owner, std::make_unique<TSourceFieldController>(nullptr));
+  auto* C = static_cast<TSourceFieldController*>(B.Controller.get());
+  B.Query->Open();
+  struct TCase {
+    const char* Name;
+    const char16_t* KeyFieldNames;
+    bool KeySource;
+  };
+  const TCase Cases[] = {
+      {"a key of a dataset field", u"id", true},
+      {"a key of no dataset field", u"nokey", false},
+      {"a key of two fields", u"id;grp", true},  // the parent's dataset field is its first sub-field's
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    C->SetKeyFieldNames(Case.KeyFieldNames);
+    ASSERT_TRUE(C->KeyField() && C->KeyField()->IsInternal());
+    EXPECT_EQ(C->IsSourceField(C->KeyField()), Case.KeySource);
+    for (Integer I = 0; I < C->KeyField()->FieldCount(); ++I) EXPECT_TRUE(C->IsSourceField(C->KeyField()->Fields(I)));
+    // Item fields are the source's whether bound or not.
+    EXPECT_TRUE(C->IsSourceField(C->GetItemDBField(2)));
+  }
+  EXPECT_FALSE(C->IsSourceField(nullptr));
+
+  TcxDBDataField* Name = C->GetItemDBField(1);
+  Name->SetField(nullptr);
+  C->InitField(Name);
+  EXPECT_EQ(Name->GetField(), B.Query->FieldByName(u"name"));
+
+  // In grid mode the key of a window row is read from the window.
+  C->SetKeyFieldNames(u"id");
+  C->DataModeController()->SetGridModeBufferCount(2);
+  C->DataModeController()->SetGridMode(true);
+  B.Query->Last();
+  EXPECT_EQ(C->GetRecordValue(1, C->KeyField()).AsInteger(), 5);
+  EXPECT_EQ(C->GetKeyValue(0).AsInteger(), 4);
+}
