@@ -464,8 +464,8 @@ String TcxDBDataProvider::DisplayTextOf(Integer ARecordIndex, TcxCustomDataField
 
 void TcxDBDataProvider::FocusMoved(Integer ADistance) {
   // A move of the dataset runs the sequenced hook once: not again for the
-  // moves made while following it (the refill's refocus, the provider's own).
-  const bool Outermost = FFocusMovedDepth == 0 && FOwnChange == 0;
+  // moves made while following it (the refill's refocus).
+  const bool Outermost = FFocusMovedDepth == 0;
   {
     TCountGuard Depth(FFocusMovedDepth);
     FollowDataSet(ADistance);

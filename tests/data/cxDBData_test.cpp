@@ -2471,6 +2471,12 @@ TEST_F(DBDataTest, TheGridModeHooksRunWhenTheWindowScrolls) {
     // One bracket: the scroll's layout change goes with the refill's data change.
     EXPECT_LE(Notices.Only("data(").size() + Notices.Only("layout").size(), 1u);
   }
+  // Focusing the other row of the window moves the dataset: a move too.
+  const Integer Other = 1 - B.Controller->GetFocusedRecordIndex();
+  const std::string OtherText = B.Text(Other, 1);
+  B.Controller->FocusRecord(Other);
+  EXPECT_EQ(Hooks(B)->Take(), std::vector<std::string>{"sequenced"});
+  EXPECT_EQ(B.Current(u"name"), OtherText);
   B.Controller->OnUpdateControl = {};
   B.Controller->SetDataSource(nullptr);
   EXPECT_EQ(Hooks(B)->Take(), std::vector<std::string>{"source"});
