@@ -266,8 +266,17 @@ std::vector<TcxDBDataProvider*> TcxDBDataProvider::ProvidersOnSameDataSet() {
 }
 
 void TcxDBDataProvider::MarkDataSetCurrent() {
-  for (TcxDBDataProvider* P : ProvidersOnSameDataSet()) P->FDataSetCurrent = false;
-  FDataSetCurrent = true;
+  for (TcxDBDataProvider* P : ProvidersOnSameDataSet()) P->SetDataSetCurrent(false);
+  SetDataSetCurrent(true);
+}
+
+void TcxDBDataProvider::SetDataSetCurrent(bool AValue) {
+  if (FDataSetCurrent == AValue) return;
+  FDataSetCurrent = AValue;
+  TcxDBDataController* C = DBDataController();
+  if (C->IsDestroying()) return;
+  TcxFlagGuard Guard(FResettingDataSetCurrent, true);
+  C->DataSetCurrentChanged(AValue);
 }
 
 bool TcxDBDataProvider::IsGridMode() {
@@ -454,16 +463,27 @@ String TcxDBDataProvider::DisplayTextOf(Integer ARecordIndex, TcxCustomDataField
 }
 
 void TcxDBDataProvider::FocusMoved(Integer ADistance) {
-  FollowDataSet(ADistance);
+  // A move of the dataset runs the sequenced hook once: not again for the
+  // moves made while following it (the refill's refocus).
+  const bool Outermost = FFocusMovedDepth == 0;
+  {
+    TCountGuard Depth(FFocusMovedDepth);
+    FollowDataSet(ADistance);
+  }
   TcxDBDataController* C = DBDataController();
-  if (IsGridMode() && !FLoading && !C->IsDestroying() && C->IsDataSetSequenced()) C->GridModeSequencedScrolled();
+  if (Outermost && IsGridMode() && !FLoading && !C->IsDestroying() && C->IsDataSetSequenced())
+    C->GridModeSequencedScrolled();
 }
 
 void TcxDBDataProvider::FollowDataSet(Integer ADistance) {
   TcxDBDataController* C = DBDataController();
   if (FSyncingFocus || FOwnChange > 0) return;
   if (IsGridMode() && ADistance != 0 && !FLoading) {
+    // The window shows other records: its stored values are read anew and
+    // the view hears of the scroll within the same update.
+    TcxUpdateBracket Bracket(C);
     ReloadData();
+    C->GridModeScrolled();
     return;
   }
   if (!IsSyncMode() || TcxCustomDataProvider::IsInserting()) return;
@@ -1743,11 +1763,18 @@ void TcxDBDataController::SetMasterFieldNames(const String& AValue) {
 
 void TcxDBDataController::UpdateRelation() {
   if (IsDestroying()) return;
-  // Only the relation's own detail speaks for it; a clone bound to one
-  // master record takes its names from that detail.
+  // The relation's own detail speaks for the relation.
   auto* Relation = dynamic_cast<TcxDBDataRelation*>(GetMasterRelation());
-  if (Relation && Relation->DetailDataController() == static_cast<IcxCustomDataController*>(this))
+  if (!Relation) return;
+  if (Relation->DetailDataController() == static_cast<IcxCustomDataController*>(this)) {
     Relation->FieldNamesChanged();
+    return;
+  }
+  // A clone bound to one master record takes that record's key anew with
+  // its own names. The master's details are not made again: that would
+  // free this clone inside its own setter.
+  auto* Master = dynamic_cast<TcxDBDataController*>(GetMasterDataController());
+  if (Master && GetMasterRecordIndex() >= 0) SetMasterRecord(Master, GetMasterRecordIndex());
 }
 
 void TcxDBDataController::UpdateInternalField(const String& AFieldNames, TcxDBDataField*& AField) {
@@ -1809,7 +1836,17 @@ void TcxDBDataController::RecreateFields() {
     auto* F = dynamic_cast<TcxDBDataField*>(FFields->Items(I));
     if (F && !F->ParentField()) Roots.push_back(F);
   }
-  for (TcxDBDataField* F : Roots) BindField(F, F->FieldName());
+  for (TcxDBDataField* F : Roots) InitField(F);
+}
+
+void TcxDBDataController::InitField(TcxCustomDataField* AField) {
+  if (auto* F = dynamic_cast<TcxDBDataField*>(AField)) BindField(F, F->FieldName());
+}
+
+bool TcxDBDataController::IsSourceField(TcxCustomDataField* AField) const {
+  if (inherited::IsSourceField(AField)) return true;
+  auto* F = dynamic_cast<TcxDBDataField*>(AField);
+  return F && F->GetField();
 }
 
 void TcxDBDataController::SetItemFieldName(Integer AItemIndex, const String& AFieldNames) {
@@ -2022,6 +2059,7 @@ bool TcxDBDataController::ChangeDetailExpanding(Integer ARecordIndex, bool AExpa
 }
 
 bool TcxDBDataController::CanFocusRecord(Integer ARecordIndex) {
+  if (GetDBProvider()->IsResettingDataSetCurrent()) return true;
   auto* Master = dynamic_cast<TcxDBDataController*>(GetMasterDataController());
   if (!Master || !IsDetailMode()) return inherited::CanFocusRecord(ARecordIndex);
   if (!Master->CanFocusRecord(Master->GetFocusedRecordIndex())) return false;
@@ -2267,7 +2305,7 @@ bool TcxDBDataController::IsBookmarkRow(Integer ARowIndex) const {
 
 bool TcxDBDataController::LeaveRecord(Integer ARecordIndex) {
   TcxDBDataProvider* P = GetDBProvider();
-  if (P->FSyncingFocus || P->FLoading) return inherited::LeaveRecord(ARecordIndex);
+  if (P->FSyncingFocus || P->FLoading || P->IsResettingDataSetCurrent()) return inherited::LeaveRecord(ARecordIndex);
   if (P->TcxCustomDataProvider::IsInserting() && ARecordIndex == P->EditingRecordIndex()) return true;
   if (NewItemRowFocused() && ARecordIndex < 0) {
     if (!P->TcxCustomDataProvider::IsInserting()) PostRecord();

@@ -238,6 +238,9 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   // while the mark is its own.
   bool IsDataSetCurrent() const { return FDataSetCurrent; }
   void MarkDataSetCurrent();
+  // The current mark of this provider is being set or cleared: the
+  // controller's DataSetCurrentChanged runs (and may move the focus).
+  bool IsResettingDataSetCurrent() const { return FResettingDataSetCurrent; }
   // A data field lost its dataset field: when that happens while the open
   // dataset moves to its first record, the fields were recreated.
   void FieldUnbound();
@@ -250,6 +253,8 @@ protected:
   friend class TcxDBDataController;
   friend class TcxDBDataSelection;
   void RecordChangedFromDataSet(TField* AField);
+  // Sets the current mark; a change tells the controller.
+  void SetDataSetCurrent(bool AValue);
   void EditingChanged();
   void RunDeferred();
   // The data-changed handling of the providers that waited on this one,
@@ -289,6 +294,8 @@ protected:
   bool FWasInserting = false;
   bool FInFirst = false;
   bool FDataSetCurrent = false;
+  bool FResettingDataSetCurrent = false;
+  Integer FFocusMovedDepth = 0;
   bool FPendingPostLocate = false;
   bool FInitializingEditing = false;
 };
@@ -545,8 +552,10 @@ class TcxDBDataController : public TcxCustomDataController {
   Integer GetItemIndexByField(TField* AField) const;
   // A view focuses the item's editor when asked by a field (base: not handled).
   virtual bool FocusItem(Integer) { return false; }
-  // Binds every data field again (after the dataset opened).
+  // Binds every data field again (after the dataset opened), each through InitField.
   void RecreateFields() override;
+  // Binds the data field to its field name.
+  void InitField(TcxCustomDataField* AField) override;
 
   // ---- Records and keys ----
   Integer GetDataSetRecordCount() const;
@@ -563,18 +572,10 @@ class TcxDBDataController : public TcxCustomDataController {
   void SetItemValueTypeClass(Integer AItemIndex, TcxValueTypeClass AValue) override;
   Integer FindRecordIndexByKey(const Variant& AKeyValue);
   bool LocateByKey(const Variant& AKeyValue);
-  virtual bool MoveDataSetToRecord(Integer ARecordIndex);
   // Rereads the dataset's current row into the record.
   void ReloadRecord(Integer ARecordIndex);
-  // The record holding the dataset's current row (-1: not loaded).
-  virtual Integer GetRecordIndexByDataSetCurrent();
   void RefreshSource() override;
-  virtual Integer GetDefaultGridModeBufferCount() const { return 100; }
   Integer GridModeBufferCount() const;
-  // A record the dataset inserted, before it is read (a view fills its own
-  // values, such as a tree's key and parent, here).
-  virtual void InitInsertedRecord(Integer) {}
-  virtual void DataSourceChanged() {}
 
   // ---- Grid mode ----
   // Grid mode: the link's active record (its row of the window).
@@ -612,8 +613,6 @@ class TcxDBDataController : public TcxCustomDataController {
   bool FocusSelectedRow(Integer ASelectedIndex) override;
   // Grid mode: the row's bookmark string.
   Variant GetRowKey(Integer ARowIndex) const override;
-  // Runs after the dataset moved in grid mode when it is sequenced (nothing here).
-  virtual void GridModeSequencedScrolled() {}
   // Grid mode: the bookmark is the dataset's bookmark string of the row
   // (stored from the dataset's current row, focused by moving the dataset
   // there, gone when no longer valid), so that it outlives the window.
@@ -633,8 +632,6 @@ class TcxDBDataController : public TcxCustomDataController {
   void SetMasterRelation(TcxCustomDataRelation* ARelation, Integer ARecordIndex) override;
   const Variant& MasterKeyValues() const { return FMasterKeyValues; }
   bool IsDetailMode() const override { return !FDetailKeyFieldNames.empty() && !VarIsNullOrEmpty(FMasterKeyValues); }
-  // The adapter for the dataset's class; raises "DetailFilterController not found".
-  TcxDBProviderDetailFilterAdapter* GetDetailFilterAdapter();
   // Whether the dataset holds the master's key.
   bool IsDetailCurrentQuery();
   // A detail that follows its master: its dataset is the query of the
@@ -655,6 +652,27 @@ class TcxDBDataController : public TcxCustomDataController {
   // the focus follows its current row.
   void RefreshFocusFromSource() override;
   TcxDBDataDetailHasRowsEvent OnDetailHasRows;
+
+  // ---- Hooks for the views (in this order) ----
+  // The dataset was marked current for this controller's provider, or the
+  // mark went to another provider on the same dataset (nothing here).
+  virtual void DataSetCurrentChanged(bool /*AIsCurrent*/) {}
+  // A new data source was bound (nothing here).
+  virtual void DataSourceChanged() {}
+  // A record the dataset inserted, before it is read (a view fills its own
+  // values, such as a tree's key and parent, here).
+  virtual void InitInsertedRecord(Integer) {}
+  virtual Integer GetDefaultGridModeBufferCount() const { return 100; }
+  // The grid-mode window scrolled by a distance: the rows show other
+  // records (a layout change).
+  virtual void GridModeScrolled() { Change(dccLayout); }
+  // The record holding the dataset's current row (-1: not loaded).
+  virtual Integer GetRecordIndexByDataSetCurrent();
+  virtual bool MoveDataSetToRecord(Integer ARecordIndex);
+  // Runs after the dataset moved in grid mode when it is sequenced (nothing here).
+  virtual void GridModeSequencedScrolled() {}
+  // The adapter for the dataset's class; raises "DetailFilterController not found".
+  virtual TcxDBProviderDetailFilterAdapter* GetDetailFilterAdapter();
 
   // ---- Overrides ----
   bool LeaveRecord(Integer ARecordIndex) override;
@@ -704,6 +722,9 @@ class TcxDBDataController : public TcxCustomDataController {
 protected:
   friend class TcxDBDataProvider;
   friend class TcxDBDataField;
+  // The generic answer, or the data field is bound to a dataset field (a
+  // hidden key field too: in grid mode it is read from the window).
+  bool IsSourceField(TcxCustomDataField* AField) const override;
   void BindField(TcxDBDataField* AField, const String& AFieldNames);
   friend class TcxDBDataSummaryItem;
   friend class TcxDBDataRelation;

@@ -2394,3 +2394,254 @@ TEST_F(DBDataTest, GridModeKeepsItsWindowFromOutsideWrites) {
   EXPECT_EQ(Db.Value("SELECT name FROM item WHERE id = 4"), "DELTA");
   EXPECT_EQ(B.Text(1, 1), "DELTA");
 }
+
+// ---- Hooks for the views --------------------------------------------------------------------
+
+namespace {
+// Records the controller's view hooks in the order they run.
+class THookRecorder : public TcxDBDataController {
+  KORVANE_CLASS(THookRecorder, TcxDBDataController)
+  using TcxDBDataController::TcxDBDataController;
+  void DataSetCurrentChanged(bool AIsCurrent) override {
+    Calls.push_back(AIsCurrent ? "current" : "not current");
+    if (FocusOnCurrent >= 0 && AIsCurrent) {
+      // The hook may move the focus: the master's and the dataset's checks
+      // stand aside meanwhile.
+      CanFocusDuringHook = CanFocusRecord(FocusOnCurrent);
+      FocusRecord(FocusOnCurrent);
+    }
+  }
+  void DataSourceChanged() override { Calls.push_back("source"); }
+  void GridModeScrolled() override {
+    Calls.push_back("scrolled");
+    TcxDBDataController::GridModeScrolled();
+  }
+  void GridModeSequencedScrolled() override { Calls.push_back("sequenced"); }
+  TcxDBProviderDetailFilterAdapter* GetDetailFilterAdapter() override {
+    ++AdapterLookups;
+    return OwnAdapter ? OwnAdapter : TcxDBDataController::GetDetailFilterAdapter();
+  }
+  std::vector<std::string> Take() { return std::exchange(Calls, {}); }
+  std::vector<std::string> Calls;
+  TcxDBProviderDetailFilterAdapter* OwnAdapter = nullptr;
+  Integer FocusOnCurrent = -1;
+  Integer AdapterLookups = 0;
+  bool CanFocusDuringHook = false;
+};
+
+const String DetailSql = u"SELECT id, name, grp FROM item WHERE grp = :grp ORDER BY id";
+
+THookRecorder* Hooks(TBound& AB) { return static_cast<THookRecorder*>(AB.Controller.get()); }
+}  // namespace
+
+// Grid mode: a scroll of the window by a distance is a layout change of the
+// view, raised within the refill's update (one notice); a move inside the
+// window is none, and a jump to either end is a change of the dataset (a
+// refill). A sequenced dataset then runs its own hook, once per move.
+TEST_F(DBDataTest, TheGridModeHooksRunWhenTheWindowScrolls) {
+  TBound B(Db, ItemSql, {u"id", u"name"}, Owner, std::make_unique<THookRecorder>(nullptr));
+  EXPECT_EQ(Hooks(B)->Take(), std::vector<std::string>{"source"});
+  B.Controller->DataModeController()->SetGridModeBufferCount(2);
+  B.Controller->DataModeController()->SetGridMode(true);
+  B.Query->Open();
+  Hooks(B)->Take();
+  TNoticeRecorder Notices;
+  B.Controller->OnUpdateControl = TcxUpdateControlEvent(&Notices, &TNoticeRecorder::Handle);
+  struct TCase {
+    const char* Name;
+    std::function<void()> Move;
+    std::vector<std::string> Calls;
+    std::string Focused;
+  };
+  const TCase Cases[] = {
+      {"within the window", [&] { B.Query->Next(); }, {"sequenced"}, "beta"},
+      {"past its end", [&] { B.Query->Next(); }, {"scrolled", "sequenced"}, "gamma"},
+      {"to the last row", [&] { B.Query->Last(); }, {"sequenced"}, "epsilon"},
+      {"back by one", [&] { B.Query->Prior(); }, {"sequenced"}, "delta"},
+      {"back past its start", [&] { B.Query->Prior(); }, {"scrolled", "sequenced"}, "gamma"},
+      {"to the first row", [&] { B.Query->First(); }, {"sequenced"}, "alpha"},
+      {"by the controller", [&] { B.Controller->GridModeScroll(1); }, {"scrolled", "sequenced"}, "gamma"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Notices.Seen.clear();
+    Case.Move();
+    EXPECT_EQ(Hooks(B)->Take(), Case.Calls);
+    EXPECT_EQ(B.FocusedText(1), Case.Focused);
+    // One bracket: the scroll's layout change goes with the refill's data change.
+    EXPECT_LE(Notices.Only("data(").size() + Notices.Only("layout").size(), 1u);
+  }
+  // Focusing the other row of the window moves the dataset: a move too.
+  const Integer Other = 1 - B.Controller->GetFocusedRecordIndex();
+  const std::string OtherText = B.Text(Other, 1);
+  B.Controller->FocusRecord(Other);
+  EXPECT_EQ(Hooks(B)->Take(), std::vector<std::string>{"sequenced"});
+  EXPECT_EQ(B.Current(u"name"), OtherText);
+  B.Controller->OnUpdateControl = {};
+  B.Controller->SetDataSource(nullptr);
+  EXPECT_EQ(Hooks(B)->Take(), std::vector<std::string>{"source"});
+}
+
+// Two SQL-mode details on one dataset: bringing it to the first row of one
+// marks it current for that one and takes the mark from the other, each
+// hearing of it once; the hook may focus a record without the checks that
+// guard a move of the dataset. The detail asks for its filter adapter
+// through the overridable lookup, so a view may give its own.
+TEST_F(DBDataTest, TheDataSetCurrentMarkAndTheAdapterLookupReachTheViewHooks) {
+  auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
+  Master.Query->Open();
+  TBound First(Db, DetailSql, {u"id", u"name"}, Owner, std::make_unique<THookRecorder>(nullptr));
+  TBound Second(Db, DetailSql, {u"id", u"name"}, Owner, std::make_unique<THookRecorder>(nullptr));
+  Second.Controller->SetDataSource(First.Source);
+  for (TBound* B : {&First, &Second}) {
+    B->Controller->SetMasterFieldNames(u"gid");
+    B->Controller->SetDetailKeyFieldNames(u"grp");
+    B->Controller->DataModeController()->SetDetailInSQLMode(true);
+  }
+  First.Controller->SetMasterRecord(Master.Controller.get(), 0);
+  Second.Controller->SetMasterRecord(Master.Controller.get(), 0);
+  Hooks(First)->Take();
+  Hooks(Second)->Take();
+  Hooks(First)->AdapterLookups = 0;
+  First.Controller->GetDBProvider()->First();
+  EXPECT_GT(Hooks(First)->AdapterLookups, 0);
+  EXPECT_EQ(Hooks(First)->Take(), std::vector<std::string>{"current"});
+  EXPECT_EQ(Hooks(Second)->Take(), std::vector<std::string>{"not current"});
+  First.Controller->GetDBProvider()->First();  // already current: no news
+  EXPECT_TRUE(Hooks(First)->Take().empty());
+  EXPECT_TRUE(Hooks(Second)->Take().empty());
+
+  Hooks(Second)->FocusOnCurrent = 1;
+  Second.Controller->GetDBProvider()->First();
+  EXPECT_EQ(Hooks(Second)->Take(), std::vector<std::string>{"current"});
+  EXPECT_TRUE(Hooks(Second)->CanFocusDuringHook);
+  EXPECT_EQ(Second.Controller->GetFocusedRecordIndex(), 1);
+  EXPECT_EQ(Hooks(First)->Take(), std::vector<std::string>{"not current"});
+  Hooks(Second)->FocusOnCurrent = -1;
+
+  // The view's own adapter stands in for the registry's, which has none
+  // for the dataset class here.
+  struct TOwnAdapter : TcxDBProviderDetailFilterAdapter {
+    bool IsCurrentQuery(TDataSet*, const String&, const Variant&) override {
+      ++Asked;
+      return true;
+    }
+    Integer Asked = 0;
+  } Own;
+  Hooks(First)->OwnAdapter = &Own;
+  cxDetailFilterControllers()->Unregister(TDataSet::StaticClass(), TcxDBProviderDetailFilterAdapter::StaticClass());
+  bool Current = false;
+  EXPECT_NO_THROW(Current = First.Controller->IsDetailCurrentQuery());
+  cxDetailFilterControllers()->Register(TDataSet::StaticClass(), TcxDBProviderDetailFilterAdapter::StaticClass());
+  EXPECT_TRUE(Current);
+  EXPECT_EQ(Own.Asked, 1);
+  Second.Controller->SetDataSource(nullptr);
+}
+
+// A detail bound to one master record (a clone of the relation's detail)
+// takes its key anew when its own master or detail key field names change:
+// its dataset goes to the new key's rows. The relation's detail and the
+// master's other details stay as they are (remaking the master's details
+// from inside the clone's setter would free the clone).
+TEST_F(DBDataTest, NewKeyFieldNamesOfADetailCloneTakeItsKeyAnew) {
+  TBound Master(Db, u"SELECT gid, 4 - gid AS rev, title FROM grp ORDER BY gid", {u"gid", u"rev", u"title"}, Owner,
+                std::make_unique<TRelationCountingController>(nullptr));
+  Master.Query->Open();
+  auto* Counting = static_cast<TRelationCountingController*>(Master.Controller.get());
+  TBound Pattern(Db, ItemSql, {u"id", u"name", u"grp"}, Owner);
+  Pattern.Controller->SetMasterFieldNames(u"gid");
+  Pattern.Controller->SetDetailKeyFieldNames(u"grp");
+  TItem RelationItem;
+  auto* Relation = new TcxDBDataRelation(Master.Controller->Relations(), &RelationItem);
+  Master.Controller->Relations()->Add(Relation);
+  Pattern.Controller->SetMasterRelation(Relation, -1);
+
+  TBound Clone(Db, u"SELECT id, name, grp FROM item ORDER BY grp, id", {u"id", u"name", u"grp"}, Owner);
+  TcxDBDataController* C = Clone.Controller.get();
+  C->SetKeyFieldNames(u"id");
+  C->SetMasterFieldNames(u"gid");
+  C->SetDetailKeyFieldNames(u"grp");
+  Clone.Query->Open();
+  C->SetMasterRelation(Relation, 0);
+  ASSERT_EQ(C->MasterKeyValues().AsInteger(), 1);
+  ASSERT_EQ(Clone.Current(u"grp"), "1");
+  Counting->RelationChanges = 0;
+
+  struct TCase {
+    const char* Name;
+    std::function<void()> Set;
+    Integer Key;
+    const char* Group;
+  };
+  const TCase Cases[] = {
+      {"master field names", [&] { C->SetMasterFieldNames(u"rev"); }, 3, "3"},
+      {"the same names again", [&] { C->SetMasterFieldNames(u"rev"); }, 3, "3"},
+      {"back", [&] { C->SetMasterFieldNames(u"gid"); }, 1, "1"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Case.Set();
+    EXPECT_EQ(C->MasterKeyValues().AsInteger(), Case.Key);
+    EXPECT_EQ(Clone.Current(u"grp"), Case.Group);
+    EXPECT_EQ(Counting->RelationChanges, 0);
+    EXPECT_EQ(Relation->GetMasterKeyValue(0).AsInteger(), 1);  // the pattern's names
+  }
+  // Without detail key names the clone no longer follows a key.
+  C->SetDetailKeyFieldNames(u"");
+  EXPECT_TRUE(VarIsNull(C->MasterKeyValues()));
+  EXPECT_FALSE(C->IsDetailMode());
+
+  C->SetMasterRelation(nullptr, -1);
+  Pattern.Controller->SetMasterRelation(nullptr, -1);
+  delete Relation;
+}
+
+namespace {
+class TSourceFieldController : public TcxDBDataController {
+  KORVANE_CLASS(TSourceFieldController, TcxDBDataController)
+  using TcxDBDataController::TcxDBDataController;
+  using TcxDBDataController::IsSourceField;
+};
+}  // namespace
+
+// A data field bound to a dataset field is read from the dataset, a hidden
+// one (the key) too; a hidden one of no dataset field is not. Binding a data
+// field anew by its name (InitField) is what rebinding every field does.
+TEST_F(DBDataTest, DataFieldsBoundToTheDataSetAreItsSourceFieldsAndBindByName) {
+  TBound B(Db, ItemSql, {u"id", u"name", u"missing"}, Owner, std::make_unique<TSourceFieldController>(nullptr));
+  auto* C = static_cast<TSourceFieldController*>(B.Controller.get());
+  B.Query->Open();
+  struct TCase {
+    const char* Name;
+    const char16_t* KeyFieldNames;
+    bool KeySource;
+  };
+  const TCase Cases[] = {
+      {"a key of a dataset field", u"id", true},
+      {"a key of no dataset field", u"nokey", false},
+      {"a key of two fields", u"id;grp", true},  // the parent's dataset field is its first sub-field's
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    C->SetKeyFieldNames(Case.KeyFieldNames);
+    ASSERT_TRUE(C->KeyField() && C->KeyField()->IsInternal());
+    EXPECT_EQ(C->IsSourceField(C->KeyField()), Case.KeySource);
+    for (Integer I = 0; I < C->KeyField()->FieldCount(); ++I) EXPECT_TRUE(C->IsSourceField(C->KeyField()->Fields(I)));
+    // Item fields are the source's whether bound or not.
+    EXPECT_TRUE(C->IsSourceField(C->GetItemDBField(2)));
+  }
+  EXPECT_FALSE(C->IsSourceField(nullptr));
+
+  TcxDBDataField* Name = C->GetItemDBField(1);
+  Name->SetField(nullptr);
+  C->InitField(Name);
+  EXPECT_EQ(Name->GetField(), B.Query->FieldByName(u"name"));
+
+  // In grid mode the key of a window row is read from the window.
+  C->SetKeyFieldNames(u"id");
+  C->DataModeController()->SetGridModeBufferCount(2);
+  C->DataModeController()->SetGridMode(true);
+  B.Query->Last();
+  EXPECT_EQ(C->GetRecordValue(1, C->KeyField()).AsInteger(), 5);
+  EXPECT_EQ(C->GetKeyValue(0).AsInteger(), 4);
+}

@@ -147,6 +147,18 @@ TEST(VariantBuilders, PairsSinglesAndAppending) {
   EXPECT_EQ(List[0].AsInteger(), 1);
   EXPECT_EQ(List[1].AsString(), u"two");
   EXPECT_TRUE(VarIsNull(List[2]));
+
+  // An array that does not start at 0 keeps every element, moved down to
+  // start at 0 (copied to their own indexes, the last would be overwritten).
+  Variant FromOne = VarArrayCreate({1, 2}, varVariant);
+  FromOne.PutElement(1, Variant(u"one"));
+  FromOne.PutElement(2, Variant(u"two"));
+  AppendVariantArrayItem(FromOne, Variant(u"three"));
+  EXPECT_EQ(VarArrayLowBound(FromOne), 0);
+  ASSERT_EQ(VarArrayHighBound(FromOne), 2);
+  EXPECT_EQ(FromOne[0].AsString(), u"one");
+  EXPECT_EQ(FromOne[1].AsString(), u"two");
+  EXPECT_EQ(FromOne[2].AsString(), u"three");
 }
 
 // ---- Streams ---------------------------------------------------------------------
