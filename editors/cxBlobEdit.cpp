@@ -429,10 +429,6 @@ void TcxBlobEditPopupWindow::Dispatch(TMessage& Message) {
 
 namespace {
 
-TcxCustomEditPopupWindow* CreateBlobEditPopupWindow(TcxCustomDropDownEdit* AEdit) {
-  return new TcxBlobEditPopupWindow(AEdit);
-}
-
 // The buttons' height for a text height: 20 pixels for a 13-pixel font.
 constexpr Integer ButtonHeightNumerator = 20;
 constexpr Integer ButtonHeightDenominator = 13;
@@ -441,8 +437,10 @@ constexpr Integer ButtonOuterShift = 2;
 
 }  // namespace
 
+TcxCustomEditPopupWindowClass TcxCustomBlobEditProperties::GetPopupWindowClass() { return TcxBlobEditPopupWindow::StaticClass(); }
+
 TcxCustomBlobEdit::TcxCustomBlobEdit(TComponent* AOwner, bool AIsInplace)
-    : TcxCustomPopupEdit(AOwner, AIsInplace, CreateBlobEditPopupWindow) {
+    : TcxCustomPopupEdit(AOwner, AIsInplace, TcxCustomBlobEdit::GetPropertiesClass()) {
   SetControlStyle(ControlStyle() & ~csSetCaption);
   SetTabStop(true);
 }

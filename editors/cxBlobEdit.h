@@ -58,6 +58,8 @@ class TcxCustomBlobEditProperties : public TcxCustomPopupEditProperties {
   KORVANE_CLASS(TcxCustomBlobEditProperties, TcxCustomPopupEditProperties)
   explicit TcxCustomBlobEditProperties(TPersistent* AOwner);
   static TcxCustomEditClass GetEditorClass();
+  // TcxBlobEditPopupWindow.
+  static TcxCustomEditPopupWindowClass GetPopupWindowClass();
 
   // Every setting and both events inside one update, then the inherited
   // settings.

@@ -553,10 +553,6 @@ void TcxDateEditPopupWindow::KeyDown(Word& Key, TShiftState Shift) {
 
 namespace {
 
-TcxCustomEditPopupWindow* CreateDateEditPopupWindow(TcxCustomDropDownEdit* AEdit) {
-  return new TcxDateEditPopupWindow(AEdit);
-}
-
 TcxTimeEditTimeFormat LocaleTimeFormat(bool& AUse24Hour) {
   const TcxDateTimeFormatInfo& info = GetFormatController()->TimeFormatInfo;
   AUse24Hour = true;
@@ -570,8 +566,10 @@ TcxTimeEditTimeFormat LocaleTimeFormat(bool& AUse24Hour) {
 
 }  // namespace
 
+TcxCustomEditPopupWindowClass TcxCustomDateEditProperties::GetPopupWindowClass() { return TcxDateEditPopupWindow::StaticClass(); }
+
 TcxCustomDateEdit::TcxCustomDateEdit(TComponent* AOwner, bool AIsInplace)
-    : TcxCustomPopupEdit(AOwner, AIsInplace, CreateDateEditPopupWindow) {
+    : TcxCustomPopupEdit(AOwner, AIsInplace, TcxCustomDateEdit::GetPropertiesClass()) {
   SetControlStyle(ControlStyle() & ~csSetCaption);
   FCalendar = std::make_unique<TcxPopupCalendar>(this);
   FCalendar->SetParent(PopupWindow());
@@ -603,7 +601,7 @@ TDateTime TcxCustomDateEdit::EditValueAsDate() {
 }
 
 TDateTime TcxCustomDateEdit::Date() {
-  if (IsEditingText() && ModifiedAfterEnter()) return DisplayTextToDate(Text());
+  if (IsEditingText() && ModifiedAfterEnter()) return DisplayTextToDate(Model()->Text());
   return EditValueAsDate();
 }
 
@@ -755,7 +753,7 @@ void TcxCustomDateEdit::CalendarDateChosen(TObject*) {
   } catch (const EConvertError&) {
     return;
   }
-  if (date == Date() && text == Text()) return;
+  if (date == Date() && text == Model()->Text()) return;
   if (!DoEditing()) return;
   // The calendar holds the focus: the value the editor had at focus-in
   // stays what Esc goes back to.

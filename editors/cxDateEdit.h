@@ -75,6 +75,11 @@ class TcxCustomDateEditProperties : public TcxCustomPopupEditProperties {
   explicit TcxCustomDateEditProperties(TPersistent* AOwner);
   void Assign(TPersistent* Source) override;
   static TcxCustomEditClass GetEditorClass();
+  // TcxDateEditPopupWindow.
+  static TcxCustomEditPopupWindowClass GetPopupWindowClass();
+  // The calendar is never shrunk (or moved) to fit the work area: a cut
+  // calendar would hide days and its buttons.
+  bool PopupWindowLimitedToWorkArea() const override { return false; }
   TcxCustomEditPropertiesValuesClass GetAssignedValuesClass() const override;
   TcxDateEditPropertiesValues* DateAssignedValues() const;
 
@@ -249,9 +254,6 @@ public:
   TDateTime DateAtDropDown() const { return FDateAtDropDown; }
   // The calendar is the popup's content.
   bool CanDropDown() const override { return true; }
-  // The calendar is never shrunk (or moved) to fit the work area: a cut
-  // calendar would hide days and its buttons.
-  bool PopupLimitedToWorkArea() override { return false; }
   TSize GetPopupContentSize() override;
   void PopupClientRectChanged(const TRect& AClientRect) override;
 

@@ -330,6 +330,9 @@ void TcxPopupEditPopupWindowViewInfo::DrawFrame3DInner(TcxCanvas* ACanvas, TRect
 
 // ---- TcxCustomEditPopupWindow ----------------------------------------------------------------
 
+TcxPopupEditPopupWindow::TcxPopupEditPopupWindow(TcxCustomDropDownEdit* AEdit)
+    : TcxPopupEditPopupWindow(AEdit, AEdit) {}
+
 TcxPopupEditPopupWindow::TcxPopupEditPopupWindow(TWinControl* AOwnerControl, IcxEditPopupWindowOwner* AOwner,
                                                  std::unique_ptr<TcxCustomEditPopupWindowViewInfo> AViewInfo)
     : TcxCustomEditPopupWindow(AOwnerControl, AOwner,
@@ -356,6 +359,9 @@ std::unique_ptr<TcxCustomEditPopupWindowViewInfo> EditPopupViewInfoOrDefault(
   return AViewInfo ? std::move(AViewInfo) : std::make_unique<TcxCustomEditPopupWindowViewInfo>();
 }
 }  // namespace
+
+TcxCustomEditPopupWindow::TcxCustomEditPopupWindow(TcxCustomDropDownEdit* AEdit)
+    : TcxCustomEditPopupWindow(AEdit, AEdit) {}
 
 TcxCustomEditPopupWindow::TcxCustomEditPopupWindow(TWinControl* AOwnerControl, IcxEditPopupWindowOwner* AOwner,
                                                    std::unique_ptr<TcxCustomEditPopupWindowViewInfo> AViewInfo)
@@ -738,13 +744,38 @@ TcxEditPopupControlLookAndFeel::TcxEditPopupControlLookAndFeel(TcxCustomDropDown
 
 void TcxEditPopupControlLookAndFeel::Refresh() {
   if (!FEdit || FEdit->IsDestroying()) return;
-  const TcxLookAndFeel* source = FEdit->GetCurrentStyle()->LookAndFeel();
-  if (!source) source = FEdit->Style()->LookAndFeel();
-  if (!source) return;
+  // The editor's own look and feel (its painter's, in place).
+  const TcxLookAndFeel* editor = FEdit->GetCurrentStyle()->LookAndFeel();
+  if (!editor) editor = FEdit->Style()->LookAndFeel();
+  const TcxLookAndFeelKind kind = !FEdit->IsInplace() && editor
+                                      ? editor->Kind()
+                                      : KindOfPainter(editor ? editor->Painter() : nullptr);
+  const bool native = editor && editor->NativeStyle();
   // Each setter tells its own change (a change bracket would tell a kind
   // change twice).
-  if (Kind() != source->Kind()) SetKind(source->Kind());
-  if (NativeStyle() != source->NativeStyle()) SetNativeStyle(source->NativeStyle());
+  if (Kind() != kind) SetKind(kind);
+  if (NativeStyle() != native) SetNativeStyle(native);
+}
+
+TcxLookAndFeelKind TcxEditPopupControlLookAndFeel::KindOfPainter(TcxCustomLookAndFeelPainterClass APainter) {
+  const TcxCustomLookAndFeelPainter* painter = APainter ? PainterOf(APainter) : nullptr;
+  return painter ? painter->Kind() : lfUltraFlat;
+}
+
+TcxCustomEditPopupWindowClass TcxCustomDropDownEditProperties::GetPopupWindowClass() {
+  return TcxCustomEditPopupWindow::StaticClass();
+}
+
+TcxCustomEditPopupWindowClass TcxCustomComboBoxProperties::GetPopupWindowClass() {
+  return TcxComboBoxPopupWindow::StaticClass();
+}
+
+TcxCustomEditPopupWindowClass TcxCustomPopupEditProperties::GetPopupWindowClass() {
+  return TcxPopupEditPopupWindow::StaticClass();
+}
+
+bool TcxCustomDropDownEdit::PopupLimitedToWorkArea() {
+  return IsDestroying() || ActiveDropDownProperties()->PopupWindowLimitedToWorkArea();
 }
 
 TcxCustomEditViewDataClass TcxCustomDropDownEditProperties::GetViewDataClass() const {
@@ -796,17 +827,21 @@ void TcxCustomDropDownInnerEdit::WndProc(TMessage& Message) {
 }
 
 TcxCustomDropDownEdit::TcxCustomDropDownEdit(TComponent* AOwner, bool AIsInplace,
-                                             TcxEditPopupWindowFactory ACreatePopupWindow)
+                                             TcxCustomEditPropertiesClass APropertiesClass)
     : TcxCustomMaskEdit(AOwner, AIsInplace,
                         [](TcxCustomTextEdit* AEdit) -> TCustomEdit* { return new TcxCustomDropDownInnerEdit(AEdit); }) {
   FPopupControlsLookAndFeel = std::make_unique<TcxEditPopupControlLookAndFeel>(this);
   FPopupControlsLookAndFeel->OnChanged =
       TcxLookAndFeelChangedEvent(this, &TcxCustomDropDownEdit::PopupControlsLookAndFeelChanged);
-  CreatePopupWindow(ACreatePopupWindow);
+  CreatePopupWindow(APropertiesClass);
 }
 
-void TcxCustomDropDownEdit::CreatePopupWindow(TcxEditPopupWindowFactory ACreatePopupWindow) {
-  FPopupWindow = ACreatePopupWindow ? ACreatePopupWindow(this) : new TcxCustomEditPopupWindow(this, this);
+void TcxCustomDropDownEdit::CreatePopupWindow(TcxCustomEditPropertiesClass APropertiesClass) {
+  auto* dropDownClass = dynamic_cast<TcxCustomDropDownEditPropertiesClass>(APropertiesClass);
+  TcxCustomEditPopupWindowClass windowClass = dropDownClass
+                                                  ? dropDownClass->GetPopupWindowClass()
+                                                  : TcxCustomDropDownEditProperties::GetPopupWindowClass();
+  FPopupWindow = static_cast<TcxCustomEditPopupWindow*>(windowClass->Create(this));
   FPopupWindow->SetOwnLoop(false);
   FPopupWindow->SetAdjustable(false);
   // A stand-alone editor's popup stays above its stay-on-top form; an
@@ -965,7 +1000,7 @@ void TcxCustomDropDownEdit::TakeLookupItem() {
   TcxCustomTextEditLookupData* lookup = Model()->LookupData();
   if (!lookup || lookup->CurrentIndex() < 0) return;
   const String text = lookup->GetItemText(lookup->CurrentIndex());
-  if (text != Text()) {
+  if (text != Model()->Text()) {
     if (!DoEditing()) return;
     Model()->SetText(text);
     SyncInnerEdit();
@@ -1031,7 +1066,7 @@ void TcxCustomDropDownEdit::PopupWindowShowed(TObject*) {
   TcxCustomTextEditLookupData* lookup = Model()->LookupData();
   if (lookup && FTypedInto && ActiveDropDownProperties()->ImmediateDropDown() && FPopupWindow->TakesFocus() &&
       Model()->LookupItemCount() > 0) {
-    String typed = Text().substr(0, static_cast<size_t>(std::max<Integer>(SelStart(), 0)));
+    String typed = Model()->Text().substr(0, static_cast<size_t>(std::max<Integer>(SelStart(), 0)));
     String tail;
     lookup->FindTextItem(typed, tail, false, false);
   }
@@ -1190,9 +1225,9 @@ void TcxCustomDropDownEdit::MouseDown(TMouseButton Button, TShiftState Shift, In
 }
 
 void TcxCustomDropDownEdit::PasteFromClipboard() {
-  const String before = Text();
+  const String before = Model()->Text();
   TcxCustomMaskEdit::PasteFromClipboard();
-  if (Text() == before || !ActiveDropDownProperties()->ImmediateDropDown() || HasOpenPopup() || FShowPending ||
+  if (Model()->Text() == before || !ActiveDropDownProperties()->ImmediateDropDown() || HasOpenPopup() || FShowPending ||
       !CanDropDown())
     return;
   Perform(CXM_DROPDOWN);
@@ -1477,9 +1512,7 @@ TWinControl* TcxComboBoxLookupData::GetListControl() const {
 }
 
 TcxCustomComboBox::TcxCustomComboBox(TComponent* AOwner, bool AIsInplace)
-    : TcxCustomDropDownEdit(AOwner, AIsInplace, [](TcxCustomDropDownEdit* AEdit) -> TcxCustomEditPopupWindow* {
-        return new TcxComboBoxPopupWindow(AEdit, AEdit);
-      }) {
+    : TcxCustomDropDownEdit(AOwner, AIsInplace, TcxCustomComboBox::GetPropertiesClass()) {
   // A click into a combo box is no click event: it opens or edits.
   SetControlStyle(ControlStyle() & ~csClickEvents);
 }
@@ -1600,7 +1633,7 @@ void TcxCustomComboBox::Paint() {
   if (InnerEdit() && DrawsItemClosed() == (InnerEdit()->Width() > 0)) PlaceInnerControl();
   TcxCustomDropDownEdit::Paint();
   if (!DrawsItemClosed() || IsRectEmpty(FItemRect)) return;
-  const Integer index = ActiveComboProperties()->Items()->IndexOf(Text());
+  const Integer index = ActiveComboProperties()->Items()->IndexOf(Model()->Text());
   const bool focused = Focused() || (InnerEdit() && InnerEdit()->Focused());
   const TOwnerDrawState state = focused ? TOwnerDrawState(odSelected | odFocused) : TOwnerDrawState(0);
   TcxCanvas* canvas = cxCanvas();
@@ -1757,7 +1790,7 @@ void TcxCustomComboBox::SyncList() {
 }
 
 void TcxCustomComboBox::DoPopup() {
-  GetLookupData()->Locate(Text());
+  GetLookupData()->Locate(Model()->Text());
   SyncList();
   TcxCustomDropDownEdit::DoPopup();
 }
@@ -1848,17 +1881,9 @@ TcxPopupEditProperties::TcxPopupEditProperties(TPersistent* AOwner) : TcxCustomP
   SetImmediatePopup(true);
 }
 
-namespace {
-
-TcxCustomEditPopupWindow* CreatePopupEditPopupWindow(TcxCustomDropDownEdit* AEdit) {
-  return new TcxPopupEditPopupWindow(AEdit, AEdit);
-}
-
-}  // namespace
-
 TcxCustomPopupEdit::TcxCustomPopupEdit(TComponent* AOwner, bool AIsInplace,
-                                       TcxEditPopupWindowFactory ACreatePopupWindow)
-    : TcxCustomDropDownEdit(AOwner, AIsInplace, ACreatePopupWindow ? ACreatePopupWindow : CreatePopupEditPopupWindow),
+                                       TcxCustomEditPropertiesClass APropertiesClass)
+    : TcxCustomDropDownEdit(AOwner, AIsInplace, APropertiesClass),
       FFreeNotificator(std::make_unique<TcxFreeNotificator>(nullptr)) {
   FFreeNotificator->OnComponentRemoved = TcxComponentRemovedEvent(this, &TcxCustomPopupEdit::WatchedComponentFreed);
 }

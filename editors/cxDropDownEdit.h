@@ -163,12 +163,24 @@ public:
 // ---------------------------------------------------------------------------
 // The popup window
 
+class TcxCustomDropDownEdit;
+class TcxCustomEditPopupWindow;
+
+// The class reference of the edit popup windows: Create(AEdit) makes the
+// popup of a drop-down editor, the editor being its owner control and owner.
+using TcxCustomEditPopupWindowMetaClass = TConstructorMetaClass<TcxCustomEditPopupWindow, TcxCustomDropDownEdit*>;
+using TcxCustomEditPopupWindowClass = const TcxCustomEditPopupWindowMetaClass*;
+
 class TcxCustomEditPopupWindow : public TcxCustomPopupWindow {
+public:
+  using MetaClass = TcxCustomEditPopupWindowMetaClass;
   KORVANE_CLASS(TcxCustomEditPopupWindow, TcxCustomPopupWindow)
   // AOwnerControl is the editor's control, AOwner the editor (both outlive
   // the popup: the editor owns it). AViewInfo: nullptr for the default.
   TcxCustomEditPopupWindow(TWinControl* AOwnerControl, IcxEditPopupWindowOwner* AOwner,
                            std::unique_ptr<TcxCustomEditPopupWindowViewInfo> AViewInfo = nullptr);
+  // The popup of AEdit (made while AEdit is being built: only kept).
+  explicit TcxCustomEditPopupWindow(TcxCustomDropDownEdit* AEdit);
   ~TcxCustomEditPopupWindow() override;
 
   IcxEditPopupWindowOwner* EditOwner() const { return FEditOwner; }
@@ -291,6 +303,7 @@ class TcxPopupEditPopupWindow : public TcxCustomEditPopupWindow {
   // AViewInfo: nullptr for a TcxPopupEditPopupWindowViewInfo.
   TcxPopupEditPopupWindow(TWinControl* AOwnerControl, IcxEditPopupWindowOwner* AOwner,
                           std::unique_ptr<TcxCustomEditPopupWindowViewInfo> AViewInfo = nullptr);
+  explicit TcxPopupEditPopupWindow(TcxCustomDropDownEdit* AEdit);
 
 protected:
   // Esc without Alt, seen first by the popup (it previews keys), closes it
@@ -310,14 +323,25 @@ protected:
 // carries the focus control's window, so a control freed meanwhile is never
 // touched.
 
-class TcxCustomDropDownEdit;
+// The class reference of the drop-down property sets: besides the editor
+// class it names the popup window class of the kind (GetPopupWindowClass).
+class TcxCustomDropDownEditPropertiesMetaClass : public TcxCustomEditPropertiesMetaClass {
+public:
+  template <class Self>
+  TcxCustomDropDownEditPropertiesMetaClass(std::type_identity<Self> ASelf, const char16_t* AClassName,
+                                           TClass AClassParent)
+      : TcxCustomEditPropertiesMetaClass(ASelf, AClassName, AClassParent),
+        FGetPopupWindowClass(&Self::GetPopupWindowClass) {}
+  TcxCustomEditPopupWindowClass GetPopupWindowClass() const { return FGetPopupWindowClass(); }
 
-// Makes the popup window of a drop-down editor; the editor is both its owner
-// control and its owner. Descendants with their own popup window class pass
-// one to the protected constructor of the editor.
-using TcxEditPopupWindowFactory = TcxCustomEditPopupWindow* (*)(TcxCustomDropDownEdit* AEdit);
+private:
+  TcxCustomEditPopupWindowClass (*FGetPopupWindowClass)();
+};
+using TcxCustomDropDownEditPropertiesClass = const TcxCustomDropDownEditPropertiesMetaClass*;
 
 class TcxCustomDropDownEditProperties : public TcxCustomMaskEditProperties {
+public:
+  using MetaClass = TcxCustomDropDownEditPropertiesMetaClass;
   KORVANE_CLASS(TcxCustomDropDownEditProperties, TcxCustomMaskEditProperties)
   // One drop-down button.
   explicit TcxCustomDropDownEditProperties(TPersistent* AOwner);
@@ -364,6 +388,12 @@ class TcxCustomDropDownEditProperties : public TcxCustomMaskEditProperties {
   virtual bool PostPopupValueOnClose() const { return false; }
   // The index of the drop-down button in Buttons.
   virtual Integer DropDownButtonIndex() const { return 0; }
+  // The class of the popup window an editor of these properties makes
+  // (a kind with its own popup window answers it).
+  static TcxCustomEditPopupWindowClass GetPopupWindowClass();
+  // Whether the popup is kept inside the monitor's work area (the popup's
+  // LimitToWorkArea).
+  virtual bool PopupWindowLimitedToWorkArea() const { return true; }
 
   // The glyph of the button GlyphButtonIndex (nullptr when there is no such
   // button or it has no glyph). Setting a glyph makes that button a glyph
@@ -418,14 +448,22 @@ class TcxCustomDropDownEditData : public TcxCustomEditData {
   Integer Height = 0;
 };
 
-// The look and feel the popup's controls draw with: it follows the
-// editor's, the kind and native style of the editor's current style (Refresh
-// takes them over, one change notice for each that differs).
+// The look and feel the popup's controls draw with: it follows the editor.
+// Its kind is the kind of the editor's current style's look and feel when
+// the editor uses its own style (a stand-alone editor); an in-place editor
+// is drawn by its container's painter, so its kind is that painter's
+// through the painters' fixed kind table (KindOfPainter). Its native style
+// is the editor's. Refresh takes both over, one change notice for each that
+// differs.
 class TcxEditPopupControlLookAndFeel : public TcxLookAndFeel {
   KORVANE_CLASS(TcxEditPopupControlLookAndFeel, TcxLookAndFeel)
   explicit TcxEditPopupControlLookAndFeel(TcxCustomDropDownEdit* AEdit);
   TcxCustomDropDownEdit* Edit() const { return FEdit; }
   void Refresh();
+  // The painters' fixed kind table (by style code: flat, standard,
+  // ultra-flat, the native theme's classic kind standard, Office 11);
+  // ultra-flat without a painter.
+  static TcxLookAndFeelKind KindOfPainter(TcxCustomLookAndFeelPainterClass APainter);
 
 private:
   TcxCustomDropDownEdit* FEdit;
@@ -458,7 +496,8 @@ class TcxCustomDropDownEdit : public TcxCustomMaskEdit, public IcxEditPopupWindo
 public:
   KORVANE_CLASS(TcxCustomDropDownEdit, TcxCustomMaskEdit)
   explicit TcxCustomDropDownEdit(TComponent* AOwner) : TcxCustomDropDownEdit(AOwner, false) {}
-  TcxCustomDropDownEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomDropDownEdit(AOwner, AIsInplace, nullptr) {}
+  TcxCustomDropDownEdit(TComponent* AOwner, bool AIsInplace)
+      : TcxCustomDropDownEdit(AOwner, AIsInplace, GetPropertiesClass()) {}
   ~TcxCustomDropDownEdit() override;
 
   static TcxCustomEditPropertiesClass GetPropertiesClass() { return TcxCustomDropDownEditProperties::StaticClass(); }
@@ -491,7 +530,8 @@ public:
   void ClosePopup(bool AAccept) override;
   void PopupResizedByUser() override { FPopupSizeChanged = true; }
   void PopupClientRectChanged(const TRect& AClientRect) override { (void)AClientRect; }
-  bool PopupLimitedToWorkArea() override { return true; }
+  // The active properties' answer.
+  bool PopupLimitedToWorkArea() override;
 
   void PropertiesChanged(TObject* Sender) override;
   // Typing (or an input method's text) marks the editor as just typed into:
@@ -511,15 +551,16 @@ public:
   void FinishEditing() override;
 
 protected:
-  // ACreatePopupWindow: nullptr for a TcxCustomEditPopupWindow.
-  TcxCustomDropDownEdit(TComponent* AOwner, bool AIsInplace, TcxEditPopupWindowFactory ACreatePopupWindow);
-  // The popup window (of the class ACreatePopupWindow makes, nullptr: a
-  // TcxCustomEditPopupWindow) for this editor: it shows without a nested
-  // loop, stays above its owner's stay-on-top form unless the editor is in
-  // place, and tells the editor when it shows, closes and asks to close.
-  // The constructor makes it (a kind names its popup class through the
-  // factory it gives the constructor).
-  void CreatePopupWindow(TcxEditPopupWindowFactory ACreatePopupWindow);
+  // APropertiesClass: the property set class of the kind being built (its
+  // GetPopupWindowClass names the popup window class). A constructor cannot
+  // reach the class of the editor being built, so each kind with its own
+  // properties passes them.
+  TcxCustomDropDownEdit(TComponent* AOwner, bool AIsInplace, TcxCustomEditPropertiesClass APropertiesClass);
+  // The popup window (of the popup window class of APropertiesClass) for
+  // this editor: it shows without a nested loop, stays above its owner's
+  // stay-on-top form unless the editor is in place, and tells the editor
+  // when it shows, closes and asks to close. The constructor makes it.
+  void CreatePopupWindow(TcxCustomEditPropertiesClass APropertiesClass);
 
   virtual void DoInitPopup();
   virtual void DoPopup();
@@ -647,6 +688,8 @@ class TcxCustomComboBoxProperties : public TcxCustomDropDownEditProperties {
   explicit TcxCustomComboBoxProperties(TPersistent* AOwner) : TcxCustomDropDownEditProperties(AOwner) {}
   void Assign(TPersistent* Source) override;
   static TcxCustomEditClass GetEditorClass();
+  // TcxComboBoxPopupWindow.
+  static TcxCustomEditPopupWindowClass GetPopupWindowClass();
 
   TStringList* Items() const { return LookupItems(); }
   // TcxCustomComboBoxViewData.
@@ -896,6 +939,8 @@ class TcxCustomPopupEditProperties : public TcxCustomDropDownEditProperties {
   ~TcxCustomPopupEditProperties() override;
   void Assign(TPersistent* Source) override;
   static TcxCustomEditClass GetEditorClass();
+  // TcxPopupEditPopupWindow.
+  static TcxCustomEditPopupWindowClass GetPopupWindowClass();
 
   // The lent control; it becomes nullptr when the control is freed.
   TControl* PopupControl() const { return FPopupControl; }
@@ -925,7 +970,8 @@ class TcxCustomPopupEdit : public TcxCustomDropDownEdit {
 public:
   KORVANE_CLASS(TcxCustomPopupEdit, TcxCustomDropDownEdit)
   explicit TcxCustomPopupEdit(TComponent* AOwner) : TcxCustomPopupEdit(AOwner, false) {}
-  TcxCustomPopupEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomPopupEdit(AOwner, AIsInplace, nullptr) {}
+  TcxCustomPopupEdit(TComponent* AOwner, bool AIsInplace)
+      : TcxCustomPopupEdit(AOwner, AIsInplace, TcxCustomPopupEdit::GetPropertiesClass()) {}
   ~TcxCustomPopupEdit() override;
 
   static TcxCustomEditPropertiesClass GetPropertiesClass() { return TcxPopupEditProperties::StaticClass(); }
@@ -941,8 +987,8 @@ public:
   void PopupClientRectChanged(const TRect& AClientRect) override;
 
 protected:
-  // ACreatePopupWindow: nullptr for a TcxPopupEditPopupWindow.
-  TcxCustomPopupEdit(TComponent* AOwner, bool AIsInplace, TcxEditPopupWindowFactory ACreatePopupWindow);
+  // APropertiesClass: as for the drop-down editor.
+  TcxCustomPopupEdit(TComponent* AOwner, bool AIsInplace, TcxCustomEditPropertiesClass APropertiesClass);
 
   // Raises cxSEditPopupCircularReferencing (see above).
   void PreparePopup() override;

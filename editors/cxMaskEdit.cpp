@@ -685,12 +685,28 @@ void TcxMaskEditModel::PropertiesChanged() {
 }
 
 void TcxMaskEditModel::SetText(const String& AText) {
-  if (!FMode) return TcxTextEditModel::SetText(AText);
+  if (!FMode) {
+    FValueText.clear();
+    return TcxTextEditModel::SetText(AText);
+  }
   // The standard mode shows its picture for an empty text too.
   const bool empty = AText.empty() && FMode->Kind() != emkStandard;
   TcxTextEditModel::SetText(empty ? FMode->EmptyText() : FMode->FormatText(AText));
   FMode->ReplaceText(Text());
   if (FMode->Kind() == emkStandard) FMode->Home(false);
+  KeepValueText();
+}
+
+void TcxMaskEditModel::ShowUnformatted(const String& AText) {
+  TcxTextEditModel::SetText(AText);
+  KeepValueText();
+}
+
+void TcxMaskEditModel::KeepValueText() { FValueText = FMode ? FMode->ValueFromText(Text()) : String(); }
+
+void TcxMaskEditModel::TextChanged() {
+  KeepValueText();
+  TcxTextEditModel::TextChanged();
 }
 
 void TcxMaskEditModel::SelectionMovedByUser(Integer AStart, Integer ALength) {
@@ -827,11 +843,35 @@ void TcxCustomMaskEdit::HandleDblClick() {
 void TcxCustomMaskEdit::UpdateDisplayValue() {
   TcxMaskEditModel* model = MaskModel();
   if (!model->Mode() || Focused()) return TcxCustomTextEdit::UpdateDisplayValue();
-  auto* properties = static_cast<TcxCustomMaskEditProperties*>(ActiveProperties());
-  model->ShowUnformatted(VarIsNull(EditValue()) && model->Mode()->Kind() != emkStandard
-                             ? model->Mode()->EmptyText()
-                             : properties->FormatText(VarToStr(EditValue()), false));
+  SetDisplayValueInternal(VarIsNull(EditValue()) ? Variant() : Variant(VarToStr(EditValue())));
+}
+
+void TcxCustomMaskEdit::ShowEditValue() {
+  TcxCustomTextEdit::ShowEditValue();
+  TcxMaskEditModel* model = MaskModel();
+  if (!model->Mode()) return;
+  model->Mode()->ReplaceText(model->Text());
   SyncInnerEdit();
+}
+
+void TcxCustomMaskEdit::SetDisplayValue(const Variant& Value) { SetDisplayValueInternal(Value); }
+
+void TcxCustomMaskEdit::SetDisplayValueInternal(const Variant& Value) {
+  TcxMaskEditModel* model = MaskModel();
+  TcxMaskEditCustomMode* mode = model->Mode();
+  if (!mode || IsLoading()) return TcxCustomTextEdit::SetDisplayValue(Value);
+  // Focused or a regular-expression kind: the model formats the text and
+  // gives the mode the result.
+  if (Focused() || mode->Kind() != emkStandard) return TcxCustomTextEdit::SetDisplayValue(Value);
+  auto* properties = static_cast<TcxCustomMaskEditProperties*>(ActiveProperties());
+  model->ShowUnformatted(properties->FormatText(VarToStr(Value), false));
+  mode->ReplaceText(model->Text());
+  SyncInnerEdit();
+}
+
+void TcxCustomMaskEdit::TextChanged() {
+  if (MaskModel()->Mode()) MaskModel()->KeepValueText();
+  TcxCustomTextEdit::TextChanged();
 }
 
 void TcxCustomMaskEdit::InternalSetDisplayValue(const Variant& Value) {

@@ -315,6 +315,9 @@ public:
 
   // Shows a value's text formatted by the mask.
   void SetText(const String& AText) override;
+  // With a mask: the value the shown text stands for (ValueFromText), kept
+  // after every change of the shown text; without one, the shown text.
+  const String& ValueText() const { return FMode ? FValueText : Text(); }
   // The mode is told (the standard mode selects the character at the caret).
   void SelectionMovedByUser(Integer AStart, Integer ALength) override;
   // The program's selection goes through the mode as a caret move.
@@ -336,16 +339,22 @@ public:
   // ---- What the modes use ----
   // Shows AText as it stands, not formatted by the mask (the unfocused
   // display of a value).
-  void ShowUnformatted(const String& AText) { TcxTextEditModel::SetText(AText); }
+  void ShowUnformatted(const String& AText);
   // Shows AText as the user's change with the given selection.
   void ShowUserText(const String& AText, Integer ASelStart, Integer ASelLength = 0);
   using TcxTextEditModel::Beep;
 
+  // Takes the value text of the shown text again.
+  void KeepValueText();
+
 protected:
   void TypePair(const String& APair) override;
+  // The value text follows the user's change.
+  void TextChanged() override;
 
 private:
   std::unique_ptr<TcxMaskEditCustomMode> FMode;
+  String FValueText;
   // What the mode was made for: a change of any of these makes it again.
   TEditCharCase FModeCharCase = ecNormal;
   bool FModeCaseInsensitive = true;
@@ -367,6 +376,15 @@ public:
   // Unfocused, a standard mask shows the value (the picture only with
   // AlwaysShowBlanksAndLiterals); focused, the picture.
   void UpdateDisplayValue() override;
+  // The text editor's showing of the edit value, then the mode is given the
+  // shown text (ReplaceText).
+  void ShowEditValue() override;
+  // Shows a display value through SetDisplayValueInternal.
+  void SetDisplayValue(const Variant& Value) override;
+  // With a mask, the value the shown text stands for (the picture "12:3_"
+  // of the mask "00:00;0;_" reports "123 "); without one, the shown text.
+  // The shown text itself is GetCurrentDisplayText.
+  String Text() override { return MaskModel()->ValueText(); }
 
 protected:
   // A kind with another inner edit passes its maker.
@@ -374,6 +392,15 @@ protected:
       : TcxCustomTextEdit(AOwner, AIsInplace, ACreateInner) {}
   std::unique_ptr<TcxTextEditModel> CreateModel(TcxCustomTextEditProperties* AProperties) override;
   void InternalSetDisplayValue(const Variant& Value) override;
+  // With a mask (and not while loading) the value is shown as the display
+  // text rule has it (focused or a regular-expression kind: formatted;
+  // unfocused standard: formatted with AlwaysShowBlanksAndLiterals, else
+  // the value's text), and the mode is given the shown text (ReplaceText).
+  // Without a mask, or while loading, the text editor's showing.
+  void SetDisplayValueInternal(const Variant& Value);
+  // The value text is kept (the model keeps it with every change of the
+  // shown text), then the text editor's handling.
+  void TextChanged() override;
   // With a mask and a value, the mode's ApplyEmptyValue; a changed text
   // becomes the edit value.
   void ApplyEmptyValue();

@@ -473,7 +473,7 @@ bool TcxCustomSpinEdit::DoStep(Integer AKind) {
       const String text = ValueDisplayText(value);
       const Integer selStart = SelStart(), selLength = SelLength();
       FLastValue = value;
-      changed = text != Text();
+      changed = text != Model()->Text();
       SetDisplayValue(Variant(text));
       FTyped = false;
       if (changed) {

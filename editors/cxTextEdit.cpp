@@ -1224,10 +1224,10 @@ void TcxCustomTextEdit::LocateTextItem() {
   TcxCustomTextEditLookupData* lookup = Model()->LookupData();
   if (!lookup) return;
   const Integer current = lookup->CurrentIndex();
-  if (current >= 0 && current < lookup->GetItemCount() && lookup->GetItemText(current) == Text()) return;
+  if (current >= 0 && current < lookup->GetItemCount() && lookup->GetItemText(current) == Model()->Text()) return;
   lookup->ChangeAtOnce([&] {
     lookup->SelectItemIndex(-1);
-    lookup->Locate(Text());
+    lookup->Locate(Model()->Text());
   });
 }
 

@@ -865,7 +865,9 @@ public:
   // The model of the active property set (made again when that changes).
   TcxTextEditModel* Model();
 
-  String Text() { return Model()->Text(); }
+  // The editor's text: the shown text here (a masked editor reports the
+  // value its shown text stands for).
+  virtual String Text() { return Model()->Text(); }
   // The selection as the editor reports it: none in the no-edit style, and
   // none in the fixed-list style outside its select mode.
   Integer GetSelStart();
@@ -892,7 +894,7 @@ public:
   String GetCurrentDisplayText() override { return Model()->Text(); }
   // Shows the edit value as its display text (ShowEditValue is the same).
   void UpdateDisplayValue() override;
-  void ShowEditValue() { UpdateDisplayValue(); }
+  virtual void ShowEditValue() { UpdateDisplayValue(); }
   void SetDisplayValue(const Variant& Value) override;
   // Not focused and not modified: the value's display text is shown again.
   void UpdateDrawValue() override;

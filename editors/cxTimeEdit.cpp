@@ -342,7 +342,7 @@ double TcxCustomTimeEdit::DatePart() const {
 
 Variant TcxCustomTimeEdit::GetValue() {
   TcxCustomTimeEditProperties* properties = ActiveTimeProperties();
-  const String text = Focused() ? Text() : properties->EditValueToText(EditValue(), true);
+  const String text = Focused() ? Model()->Text() : properties->EditValueToText(EditValue(), true);
   Integer seconds = 0;
   if (!properties->ReadSeconds(text, seconds)) return Null();
   return Variant(double(seconds));

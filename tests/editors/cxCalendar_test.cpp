@@ -426,7 +426,7 @@ TEST_F(cxCalendar, TimeEditorDrivesTheClockAndTheButtons) {
   edit->ShowEditValue();
   edit->MaskModel()->SelectionMovedByUser(6, 0);
   ASSERT_TRUE(edit->DoStep(skUp));
-  EXPECT_EQ(Utf8(edit->Text()), "00:00:00");
+  EXPECT_EQ(Utf8(edit->GetCurrentDisplayText()), "00:00:00");
   EXPECT_NEAR(cal->Clock()->Time(), 0.0, 1e-9);
   edit->MaskModel()->SelectionMovedByUser(0, 0);
   ASSERT_TRUE(edit->DoStep(skFastUp));  // an hour

@@ -602,7 +602,7 @@ TEST_F(TDatePopupFixture, DateTimePopupTakesTheTimeEditorsTime) {
   EXPECT_FALSE(cal->Flat());
   EXPECT_EQ(cal->OKButton()->LookAndFeel()->Kind(), lfStandard);
   EXPECT_EQ(cal->TimeEdit()->Style()->LookAndFeel()->Kind(), lfStandard);
-  EXPECT_EQ(Utf8(cal->TimeEdit()->Text()), "08:15:00");
+  EXPECT_EQ(Utf8(cal->TimeEdit()->GetCurrentDisplayText()), "08:15:00");
   EXPECT_NEAR(cal->Clock()->Time(), EncodeTime(8, 15, 0, 0), 1e-9);
   EXPECT_TRUE(cal->NowButton()->Visible());
   // A single click only selects in a date-time popup.

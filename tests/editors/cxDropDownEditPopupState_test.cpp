@@ -14,7 +14,12 @@
 
 #include "../foundation/foundation_test.h"
 #include "../platform/gui/guitestutil.h"
+#include "editors/cxBlobEdit.h"
+#include "editors/cxDateEdit.h"
 #include "editors/cxDropDownEdit.h"
+#include "foundation/cxNativePainter.h"
+#include "foundation/cxStandardPainters.h"
+#include "foundation/cxUltraFlatPainters.h"
 #include "platform/gui/application.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/clipboard.h"
@@ -41,12 +46,14 @@ class TAnswerProperties : public TcxCustomDropDownEditProperties {
   using TcxCustomDropDownEditProperties::TcxCustomDropDownEditProperties;
   bool DropDownOnClick() const override { return OnClick; }
   bool PostPopupValueOnClose() const override { return AtClose; }
+  bool PopupWindowLimitedToWorkArea() const override { return Limit; }
   void Assign(TPersistent* Source) override {
     TcxCustomDropDownEditProperties::Assign(Source);
-    if (auto* s = dynamic_cast<TAnswerProperties*>(Source)) OnClick = s->OnClick, AtClose = s->AtClose;
+    if (auto* s = dynamic_cast<TAnswerProperties*>(Source)) OnClick = s->OnClick, AtClose = s->AtClose, Limit = s->Limit;
   }
   bool OnClick = false;
   bool AtClose = false;
+  bool Limit = true;
 };
 
 // A drop-down editor over its lookup items whose popup holds nothing.
@@ -290,6 +297,69 @@ TEST(cxDropDownEditPopupState, ThePopupControlsLookAndFeelFollowsTheEditorsOnce)
     openAndClose();
     EXPECT_EQ(f.Edit->LookAndFeelNotices, notices + 1);
   }
+}
+
+// An in-place editor is drawn by its container's painter: the popup's
+// controls take that painter's kind through the painters' kind table.
+TEST(cxDropDownEditPopupState, ThePopupKindOfAPainterComesFromTheFixedTable) {
+  struct TCase {
+    const char* Name;
+    TcxCustomLookAndFeelPainterClass Painter;
+    TcxLookAndFeelKind Kind;
+  };
+  const TCase cases[] = {
+      {"flat", TcxFlatLookAndFeelPainter::StaticClass(), lfFlat},
+      {"standard", TcxStandardLookAndFeelPainter::StaticClass(), lfStandard},
+      {"ultra-flat", TcxUltraFlatLookAndFeelPainter::StaticClass(), lfUltraFlat},
+      {"Office 11", TcxOffice11LookAndFeelPainter::StaticClass(), lfOffice11},
+      {"native theme", TcxWinXPLookAndFeelPainter::StaticClass(), lfStandard},
+      {"no painter", nullptr, lfUltraFlat},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(TcxEditPopupControlLookAndFeel::KindOfPainter(c.Painter), c.Kind);
+  }
+  for (bool inplace : {false, true}) {
+    SCOPED_TRACE(inplace ? "in place" : "stand-alone");
+    TTestForm form(300, 200);
+    auto* edit = form.Place<TLookupDropDownEdit>(20, 20, 160, 24, inplace);
+    form.ShowForm();
+    for (TcxLookAndFeelKind kind : {lfOffice11, lfFlat}) {
+      edit->Style()->LookAndFeel()->SetKind(kind);
+      edit->PopupControlsLookAndFeel()->Refresh();
+      EXPECT_EQ(edit->PopupControlsLookAndFeel()->Kind(), kind);
+    }
+  }
+}
+
+// Each kind's properties name the class of the popup window its editor
+// makes; the popup keeps inside the work area as the active properties say.
+TEST(cxDropDownEditPopupState, ThePropertiesAnswerThePopupWindowClassAndTheWorkAreaLimit) {
+  TTestForm form(400, 300);
+  struct TCase {
+    const char* Name;
+    TcxCustomDropDownEdit* Edit;
+    TClass Window;
+    bool Limited;
+  };
+  const TCase cases[] = {
+      {"drop-down", form.Place<TLookupDropDownEdit>(10, 10, 120, 24), TcxCustomEditPopupWindow::StaticClass(), true},
+      {"combo box", form.Place<TcxComboBox>(10, 40, 120, 24), TcxComboBoxPopupWindow::StaticClass(), true},
+      {"popup editor", form.Place<TcxPopupEdit>(10, 70, 120, 24), TcxPopupEditPopupWindow::StaticClass(), true},
+      {"date editor", form.Place<TcxDateEdit>(10, 100, 120, 24), TcxDateEditPopupWindow::StaticClass(), false},
+      {"blob editor", form.Place<TcxBlobEdit>(10, 130, 120, 24), TcxBlobEditPopupWindow::StaticClass(), true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* propertiesClass = dynamic_cast<TcxCustomDropDownEditPropertiesClass>(c.Edit->Properties()->ClassType());
+    ASSERT_NE(propertiesClass, nullptr);
+    EXPECT_EQ(propertiesClass->GetPopupWindowClass(), c.Window);
+    EXPECT_EQ(c.Edit->PopupWindow()->ClassType(), c.Window);
+    EXPECT_EQ(c.Edit->PopupWindow()->LimitToWorkArea(), c.Limited);
+  }
+  auto* edit = static_cast<TLookupDropDownEdit*>(cases[0].Edit);
+  edit->Answers()->Limit = false;
+  EXPECT_FALSE(edit->PopupWindow()->LimitToWorkArea());
 }
 
 TEST(cxDropDownEditPopupState, PressingTheDropDownButtonOfAnOpenPopupOnlyClosesIt) {

@@ -287,6 +287,8 @@ TEST(cxRegExprMatch, KeysAcceptedAndCompleteness) {
       {u"\\s\\s", u"\t\x0B", u"+-", false},  // vertical tab is no whitespace
       {u"\\S\\D\\W", u"xx-", u"+++", true},
       {u"\\x41\\t", u"A\t", u"++", true},
+      {u"\\a\\e\\f\\n\\r", u"\x07\x1B\x0C\n\r", u"+++++", true},
+      {u"a\\", u"ab", u"+-", true},  // a backslash at the end makes nothing
       {u"\\(\\)\\*\\0", u"()*0", u"++++", true},
       {u".", u"\n", u"+", true},
       // Chinese text is accepted wherever Latin text is.

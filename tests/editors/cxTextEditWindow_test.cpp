@@ -402,7 +402,8 @@ TEST(TextEditWindow, AStandardMaskKeepsItsCaretThroughTheProgramAndTheEchoMode) 
   MaskProperties(f.Mask)->SetEditMask(u"00:00");
   f.Focus(f.Mask);
   f.Type(u"1x2");
-  EXPECT_EQ(Utf8(f.Mask->Text()), "12:__");
+  EXPECT_EQ(Utf8(f.Mask->GetCurrentDisplayText()), "12:__");
+  EXPECT_EQ(Utf8(f.Mask->Text()), "12:  ") << "the editor's text is the value shown";
   EXPECT_EQ(f.Mask->Model()->BeepCount(), 0) << "a refused character does not beep";
 
   struct TCase {
@@ -432,7 +433,7 @@ TEST(TextEditWindow, AStandardMaskKeepsItsCaretThroughTheProgramAndTheEchoMode) 
   EXPECT_EQ(f.Mask->SelStart(), 3);
   EXPECT_EQ(f.Mask->SelLength(), 1);
   f.Type(u"7");
-  EXPECT_EQ(Utf8(f.Mask->Text()), "12:7_");
+  EXPECT_EQ(Utf8(f.Mask->GetCurrentDisplayText()), "12:7_");
 }
 
 // The extended regular-expression mask through the window: a character the

@@ -206,7 +206,7 @@ TEST_F(TTimeEditFixture, StepsThePartUnderTheCaret) {
     Edit->UpdateDisplayValue();
     Edit->MaskModel()->SelectionMovedByUser(c.Caret, 0);
     Edit->DoStep(c.Kind);
-    EXPECT_EQ(Utf8(Edit->Text()), Utf8(c.Text));
+    EXPECT_EQ(Utf8(Edit->GetCurrentDisplayText()), Utf8(c.Text));
     EXPECT_EQ(Edit->SelStart(), c.SelStart);
   }
 }
@@ -216,7 +216,7 @@ TEST_F(TTimeEditFixture, KeepsTheDateAndRefusesUnreadableText) {
   Edit->SetEditValue(VarFromDateTime(day + 8 / 24.0));
   Edit->SetFocus();
   Edit->UpdateDisplayValue();
-  EXPECT_EQ(Utf8(Edit->Text()), "08:00:00");
+  EXPECT_EQ(Utf8(Edit->GetCurrentDisplayText()), "08:00:00");
   Edit->MaskModel()->SelectionMovedByUser(0, 0);
   ASSERT_TRUE(Edit->DoStep(skUp));
   ASSERT_TRUE(Edit->PostEditValue());
@@ -229,7 +229,7 @@ TEST_F(TTimeEditFixture, KeepsTheDateAndRefusesUnreadableText) {
   Edit->MaskModel()->ShowUserText(u"09:00:00 00", 0);
   EXPECT_TRUE(VarIsNull(Edit->Time()));
   EXPECT_FALSE(Edit->DoStep(skUp));
-  EXPECT_EQ(Utf8(Edit->Text()), "09:00:00 00");
+  EXPECT_EQ(Utf8(Edit->GetCurrentDisplayText()), "09:00:00 00");
   EXPECT_FALSE(Edit->ValidateEdit(false));
   EXPECT_DOUBLE_EQ(Edit->EditValue().AsDouble(), day + 9 / 24.0);
 }
@@ -239,7 +239,7 @@ TEST_F(TTimeEditFixture, StartsAtZero) {
   TcxTimeEdit fresh(nullptr);
   EXPECT_EQ(fresh.EditValue().Type(), varInt64);
   EXPECT_EQ(fresh.EditValue().AsInt64(), 0);
-  EXPECT_EQ(Utf8(fresh.Text()), "00:00:00");
+  EXPECT_EQ(Utf8(fresh.GetCurrentDisplayText()), "00:00:00");
 }
 
 // A text from outside (WM_SETTEXT to the inner edit) is taken only when the
@@ -266,7 +266,7 @@ TEST_F(TTimeEditFixture, OutsideTextIsReadAsATimeAndShownInTheEditingFormat) {
   for (const auto& c : cases) {
     const String text = c.Text;
     EXPECT_EQ(SendMessage(inner, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())), c.Taken) << Utf8(text);
-    EXPECT_EQ(Utf8(Edit->Text()), c.Shown) << Utf8(text);
+    EXPECT_EQ(Utf8(Edit->GetCurrentDisplayText()), c.Shown) << Utf8(text);
     EXPECT_NEAR(Edit->EditValue().AsDouble(), c.Value, 1e-9) << Utf8(text);
   }
 
@@ -327,7 +327,7 @@ TEST_F(TTimeEditFixture, ShiftBackspaceInTheDesignatorMovesLeft) {
     Edit->SetSelection(c.Caret, 0);
     TestKey(VK_BACK, u"\b", tkShift);
     Application->ProcessMessages();
-    EXPECT_EQ(Utf8(Edit->Text()), "09:00:05 AM");
+    EXPECT_EQ(Utf8(Edit->GetCurrentDisplayText()), "09:00:05 AM");
     EXPECT_EQ(Edit->SelStart(), c.CaretAfter);
   }
 }
@@ -340,7 +340,7 @@ TEST_F(TTimeEditFixture, AnUnfocusedEditorShowsItsValueInChangedSettings) {
   Application->ProcessMessages();
   ASSERT_FALSE(Edit->Focused());
   Edit->SetEditValue(VarFromDateTime(At(22, 30, 15)));
-  ASSERT_EQ(Utf8(Edit->Text()), "22:30:15");
+  ASSERT_EQ(Utf8(Edit->GetCurrentDisplayText()), "22:30:15");
   struct {
     const char* Name;
     void (TcxCustomTimeEditProperties::*Set)(bool);
@@ -360,8 +360,8 @@ TEST_F(TTimeEditFixture, AnUnfocusedEditorShowsItsValueInChangedSettings) {
       (Props()->*c.Set)(c.Value);
     else
       Props()->SetTimeFormat(c.Format);
-    EXPECT_EQ(Utf8(Edit->Text()), c.Text);
-    EXPECT_EQ(Edit->SelStart(), static_cast<Integer>(Edit->Text().size()));
+    EXPECT_EQ(Utf8(Edit->GetCurrentDisplayText()), c.Text);
+    EXPECT_EQ(Edit->SelStart(), static_cast<Integer>(Edit->GetCurrentDisplayText().size()));
     EXPECT_DOUBLE_EQ(Edit->EditValue().AsDouble(), At(22, 30, 15));
   }
 }

@@ -1,0 +1,117 @@
+// The masked editor control in a real (offscreen) window: the editor's text
+// is the value its shown text stands for, not the picture; a display value
+// is shown as the display-text rule has it and the mode is given what was
+// shown.
+#include <gtest/gtest.h>
+
+#include "editors/cxMaskEdit.h"
+#include "platform/gui/application.h"
+#include "platform/gui/forms.h"
+#include "platform/gui/testinput.h"
+#include "platform/gui/windowing.h"
+#include "tests/editors/cxEditKeyScript.h"
+#include "tests/platform/gui/guitestutil.h"
+
+namespace {
+
+struct TSeparatorsScope {
+  TSeparatorsScope() { FormatSettings().TimeSeparator = u':'; }
+  ~TSeparatorsScope() { FormatSettings() = Saved; }
+  TFormatSettings Saved = FormatSettings();
+};
+
+struct TMaskFixture : TTestForm {
+  TMaskFixture() : TTestForm(320, 160) {
+    Mask = Place<TcxMaskEdit>(10, 10, 150, 24);
+    Other = Place<TcxMaskEdit>(10, 50, 150, 24);
+    ShowForm();
+  }
+  TcxMaskEditProperties* Props() { return static_cast<TcxMaskEditProperties*>(Mask->Properties()); }
+  TSeparatorsScope Separators;
+  TcxMaskEdit* Mask;
+  TcxMaskEdit* Other;
+};
+
+TEST(MaskEditControl, TheEditorsTextIsTheValueOfTheShownText) {
+  struct TCase {
+    TcxEditMaskKind Kind;
+    const char16_t* Mask;
+    const char16_t* Typed;
+    const char* Shown;
+    const char* Text;
+  };
+  const TCase cases[] = {
+      {emkStandard, u"00:00;0;_", u"123", "12:3_", "123 "},
+      {emkStandard, u"00:00", u"123", "12:3_", "12:3 "},
+      {emkStandard, u"00:00;0;_", u"1234", "12:34", "1234"},
+      {emkRegExpr, u"\\d+", u"42", "42", "42"},
+      {emkRegExprEx, u"\\d\\d-\\d\\d", u"123", "12-3", "12-3"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(Utf8(c.Mask));
+    TMaskFixture f;
+    f.Props()->SetMaskKind(c.Kind);
+    f.Props()->SetEditMask(c.Mask);
+    f.Focus(f.Mask);
+    TestTypeText(c.Typed);
+    EXPECT_EQ(Utf8(f.Mask->InnerEdit()->Text()), c.Shown);
+    EXPECT_EQ(Utf8(f.Mask->GetCurrentDisplayText()), c.Shown);
+    EXPECT_EQ(Utf8(f.Mask->Text()), c.Text);
+  }
+}
+
+// Text set from outside (WM_SETTEXT) and a value stored by code keep the
+// editor's text in step with what it shows, also after the mask changes.
+TEST(MaskEditControl, TheTextFollowsTextSetFromOutsideAndANewMask) {
+  TMaskFixture f;
+  f.Props()->SetEditMask(u"00:00;0;_");
+  f.Focus(f.Mask);
+  SendMessage(f.Mask->InnerEdit()->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"0930"));
+  EXPECT_EQ(Utf8(f.Mask->GetCurrentDisplayText()), "09:30");
+  EXPECT_EQ(Utf8(f.Mask->Text()), "0930");
+  f.Mask->SetEditValue(String(u"1145"));
+  EXPECT_EQ(Utf8(f.Mask->Text()), "1145");
+  f.Props()->SetEditMask(u"00:00");
+  EXPECT_EQ(Utf8(f.Mask->GetCurrentDisplayText()), "11:45");
+  EXPECT_EQ(Utf8(f.Mask->Text()), "11:45");
+  f.Props()->SetEditMask(String());
+  EXPECT_EQ(f.Mask->Text(), f.Mask->GetCurrentDisplayText());
+}
+
+// Focused or a regular-expression kind: the value formatted by the mask;
+// unfocused standard: the picture only with AlwaysShowBlanksAndLiterals,
+// else the value's own text. The mode is then given the shown text.
+TEST(MaskEditControl, ADisplayValueIsShownByTheDisplayTextRule) {
+  struct TCase {
+    const char* Name;
+    TcxEditMaskKind Kind;
+    const char16_t* Mask;
+    bool Always;
+    bool Focused;
+    const char* Shown;
+  };
+  const TCase cases[] = {
+      {"focused standard", emkStandard, u"00:00;0;_", false, true, "12:3_"},
+      {"unfocused standard", emkStandard, u"00:00;0;_", false, false, "123 "},
+      {"unfocused standard, blanks and literals", emkStandard, u"00:00;0;_", true, false, "12:3_"},
+      {"unfocused regular expression", emkRegExprEx, u"\\d\\d-\\d\\d", false, false, "12-3"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMaskFixture f;
+    f.Props()->SetMaskKind(c.Kind);
+    f.Props()->SetEditMask(c.Mask);
+    f.Props()->SetAlwaysShowBlanksAndLiterals(c.Always);
+    f.Focus(c.Focused ? static_cast<TWinControl*>(f.Mask) : f.Other);
+    f.Mask->SetDisplayValue(Variant(String(u"123 ")));
+    EXPECT_EQ(Utf8(f.Mask->GetCurrentDisplayText()), c.Shown);
+    EXPECT_EQ(Utf8(f.Mask->InnerEdit()->Text()), c.Shown);
+    if (auto* re = dynamic_cast<TcxMaskEditRegExprMode*>(f.Mask->MaskModel()->Mode())) {
+      // The engine was fed with what is shown: the caret at its end.
+      EXPECT_EQ(Utf8(re->Head()), c.Shown);
+      EXPECT_TRUE(re->Tail().empty());
+    }
+  }
+}
+
+}  // namespace
