@@ -46,6 +46,8 @@ constexpr Integer ToolbarHeight = 30;
 constexpr Integer ToolButtonSide = 25;
 constexpr Integer ToolButtonTop = 2;
 constexpr Integer MenuImageSide = 16;
+// How often the log's opener is looked at while it runs.
+constexpr Cardinal OpenerWatchInterval = 250;
 
 // The menu images by index; "" leaves a blank image at that place.
 const char16_t* const kMenuImages[] = {u"check", u"", u"new", u"", u"import", u"", u"help",
@@ -256,6 +258,10 @@ Tfrm_main::Tfrm_main(TComponent* AOwner) : TForm(AOwner) {
   file_dlg->SetOptions(file_dlg->Options() | ofFileMustExist);
   XMLDocument1 = new TXMLDocument(this);
   XMLDocument1->SetOptions({doNodeAutoCreate, doNodeAutoIndent, doAttrNull, doAutoPrefix, doNamespaceDecl});
+  OpenerWatch = new TTimer(this);
+  OpenerWatch->SetEnabled(false);
+  OpenerWatch->SetInterval(OpenerWatchInterval);
+  OpenerWatch->SetOnTimer(TNotifyEvent(this, &Tfrm_main::OpenerWatchTimer));
   FormCreate(this);
 }
 
@@ -795,6 +801,13 @@ void Tfrm_main::N7Click(TObject*) {
   String message;
   ShowLogFile(message);
   if (!message.empty()) Warn(message);
+  else if (WatchingOpeners()) OpenerWatch->SetEnabled(true);
+}
+
+void Tfrm_main::OpenerWatchTimer(TObject*) {
+  const std::vector<String> failed = TakeLateOpenerFailures();
+  if (!WatchingOpeners()) OpenerWatch->SetEnabled(false);
+  for (const String& path : failed) Warn(CannotOpenLogFileText(path));
 }
 
 bool Tfrm_main::CloseRecordWindow() {

@@ -18,6 +18,7 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/imagelist.h"
 #include "platform/gui/menus.h"
+#include "platform/gui/timers.h"
 #include "platform/rtl/variant.h"
 #include "platform/xml/xmldoc.h"
 
@@ -91,6 +92,9 @@ class Tfrm_main : public TForm {
   TSaveDialog* SaveDlg = nullptr;
   TOpenDialog* file_dlg = nullptr;
   TXMLDocument* XMLDocument1 = nullptr;  // the file being imported
+  // Runs after 查看日志 while the log's opener is still watched: an opener
+  // that fails late (no program found for the log after all) is told then.
+  TTimer* OpenerWatch = nullptr;
 
   // The seven commands that need a loaded record.
   void DisableRecordCommands() { SetRecordCommands(false); }
@@ -113,6 +117,7 @@ class Tfrm_main : public TForm {
   void N12Click(TObject* Sender);
   void N10Click(TObject* Sender);
   void N7Click(TObject* Sender);
+  void OpenerWatchTimer(TObject* Sender);
   void N15Click(TObject* Sender);
   void N6Click(TObject* Sender);
   void N19Click(TObject* Sender);

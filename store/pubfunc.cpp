@@ -38,41 +38,47 @@ String RunningProgramFolder() {
 // The key of the open record, as the record module holds it.
 String CurrentRecordKey() { return dm ? dm->CurrentMetaId : String(); }
 
-// How long the opener is watched for a failure before it counts as started:
-// an opener with no program for the file ends at once with a failure, while
-// one that runs the program in the foreground is still running then.
+// How long OpenDocument waits for the opener's verdict: an opener with no
+// program for the file usually ends with a failure within it, while one that
+// runs the program in the foreground is still running then.
 constexpr int OpenerVerdictMs = 2000;
 constexpr int OpenerPollMs = 20;
 
-// Starts the desktop's opener for the path. An intermediate child starts
-// the opener and watches it for OpenerVerdictMs: an opener that ends with a
-// failure in that time (no program for the file, no display) is a failure;
-// one that succeeds or still runs is a start. The intermediate child then
-// ends, so no child is left behind for this process to collect (an opener
-// still running is collected by the system).
+// An opener still running when OpenDocument answered: watched until it ends,
+// since a slow one (a busy machine, a fallback it tries first) may still fail.
+struct TWatchedOpener {
+  pid_t Pid;
+  String Path;
+};
+std::vector<TWatchedOpener> GWatchedOpeners;
+
+// Collects the opener when it has ended; Failed tells how it ended. One that
+// another part of the process collected first is taken as a start.
+bool OpenerEnded(pid_t Pid, bool& Failed) {
+  int status = 0;
+  const pid_t done = waitpid(Pid, &status, WNOHANG);
+  if (done == 0 || (done < 0 && errno == EINTR)) return false;
+  Failed = done == Pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return true;
+}
+
+// Starts the desktop's opener for the path and waits OpenerVerdictMs for
+// it: one that ends with a failure in that time is a failure; one that
+// succeeds is a start, and one still running is a start that stays watched
+// (TakeLateOpenerFailures).
 bool StartDesktopOpener(const String& Path) {
   std::string opener = "xdg-open";
   std::string path = StringToUTF8(Path);
   std::vector<char*> argv = {opener.data(), path.data(), nullptr};
-  pid_t child = fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    pid_t grandchild = 0;
-    if (posix_spawnp(&grandchild, argv[0], nullptr, nullptr, argv.data(), environ) != 0) _exit(1);
-    for (int waited = 0; waited < OpenerVerdictMs; waited += OpenerPollMs) {
-      int status = 0;
-      pid_t done = waitpid(grandchild, &status, WNOHANG);
-      if (done == grandchild) _exit(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1);
-      if (done < 0 && errno != EINTR) _exit(1);
-      usleep(OpenerPollMs * 1000);
-    }
-    _exit(0);
+  pid_t child = 0;
+  if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  for (int waited = 0; waited < OpenerVerdictMs; waited += OpenerPollMs) {
+    bool failed = false;
+    if (OpenerEnded(child, failed)) return !failed;
+    usleep(OpenerPollMs * 1000);
   }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  GWatchedOpeners.push_back({child, Path});
+  return true;
 }
 
 }  // namespace
@@ -181,7 +187,7 @@ void ShowLogFile(String& Message) {
   if (!fs::is_regular_file(ToPath(path), ec))
     Message = u"目前没有错误";
   else if (!OpenDocument(path))
-    Message = u"无法打开日志文件：" + path;
+    Message = CannotOpenLogFileText(path);
 }
 
 // ---- Opening a document -----------------------------------------------------------
@@ -191,3 +197,18 @@ void SetOpenDocumentProc(TOpenDocumentProc Proc) { GOpenDocument = std::move(Pro
 bool OpenDocument(const String& Path) {
   return GOpenDocument ? GOpenDocument(Path) : StartDesktopOpener(Path);
 }
+
+std::vector<String> TakeLateOpenerFailures() {
+  std::vector<String> failed;
+  std::erase_if(GWatchedOpeners, [&](const TWatchedOpener& Opener) {
+    bool failure = false;
+    if (!OpenerEnded(Opener.Pid, failure)) return false;
+    if (failure) failed.push_back(Opener.Path);
+    return true;
+  });
+  return failed;
+}
+
+bool WatchingOpeners() { return !GWatchedOpeners.empty(); }
+
+String CannotOpenLogFileText(const String& Path) { return u"无法打开日志文件：" + Path; }

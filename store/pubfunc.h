@@ -60,7 +60,9 @@ void WriteLogLines(const std::vector<String>& Messages);
 // Shows the current log file with the desktop's default program for text
 // files; when there is no log file, sets Message to "目前没有错误", and when
 // no program could be started for it, to "无法打开日志文件：" and the path
-// (the caller shows either); leaves it alone when the log opened.
+// (the caller shows either); leaves it alone when the log opened. An opener
+// that fails only after OpenDocument answered is told by
+// TakeLateOpenerFailures, which the main window watches.
 void ShowLogFile(String& Message);
 
 // ---- Opening a document -----------------------------------------------------------
@@ -70,9 +72,17 @@ void ShowLogFile(String& Message);
 // opener (xdg-open, found on the PATH) with the path as its one argument (no
 // shell command line, so any character in the path is safe), and waits at
 // most two seconds: an opener that fails in that time (no program for the
-// file's kind) is a failure, one still running then is a start. Tests put
-// their own.
+// file's kind) is a failure, one still running then is a start, watched on
+// until it ends (TakeLateOpenerFailures). Tests put their own.
 using TOpenDocumentProc = std::function<bool(const String& Path)>;
 // Replaces the opener; an empty one restores the default.
 void SetOpenDocumentProc(TOpenDocumentProc Proc);
 bool OpenDocument(const String& Path);
+// The paths whose opener, still running when OpenDocument answered, has
+// since ended with a failure (a slow opener that found no program after
+// all), each told once; collects every watched opener that has ended.
+std::vector<String> TakeLateOpenerFailures();
+// Whether an opener is still watched.
+bool WatchingOpeners();
+// What the user is told when no program could be started for the log.
+String CannotOpenLogFileText(const String& Path);

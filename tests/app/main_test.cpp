@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
 
 #include "platform/gui/hints.h"
 #include "platform/gui/timers.h"
@@ -590,6 +594,32 @@ TEST(MainWindow, TheLogViewerOpensTheLogOrSaysThereIsNone) {
   ASSERT_EQ(f.Script.Boxes.size(), 2u);
   EXPECT_EQ(f.Script.Boxes[1].Text, u"无法打开日志文件：" + LogFileName());
   EXPECT_EQ(f.Script.Boxes[1].Flags, static_cast<Cardinal>(MB_ICONWARNING));
+
+  // The desktop's own opener, slow to find that no program takes the log:
+  // still running when the command ends, its failure is told when it comes.
+  const fs::path openers = f.Folder / "openers";
+  fs::create_directories(openers);
+  std::ofstream(openers / "xdg-open") << "#!/bin/sh\nsleep 3\nexit 4\n";
+  fs::permissions(openers / "xdg-open", fs::perms::owner_all);
+  const std::string savedPath = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", (openers.string() + ":/usr/bin:/bin").c_str(), 1);
+  SetOpenDocumentProc(nullptr);
+  TTestClock clock;
+  f.Run([&] { f.Main->N7->Click(); });
+  setenv("PATH", savedPath.c_str(), 1);
+  EXPECT_EQ(f.Script.Boxes.size(), 2u) << "nothing to tell while the opener runs";
+  for (int waited = 0; f.Script.Boxes.size() == 2 && waited < 10000; waited += 50) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    clock.Advance(250);
+    Application->ProcessMessages();
+  }
+  ASSERT_EQ(f.Script.Boxes.size(), 3u);
+  EXPECT_EQ(f.Script.Boxes[2].Text, u"无法打开日志文件：" + LogFileName());
+  EXPECT_EQ(f.Script.Boxes[2].Flags, static_cast<Cardinal>(MB_ICONWARNING));
+  EXPECT_FALSE(f.Main->OpenerWatch->Enabled());
+  clock.Advance(1000);
+  Application->ProcessMessages();
+  EXPECT_EQ(f.Script.Boxes.size(), 3u) << "told once";
 }
 
 TEST(MainWindow, AboutShowsTheBoxModally) {
