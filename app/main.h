@@ -8,6 +8,7 @@
 // it was; an edit not yet posted is written before a command replaces or
 // removes the record.
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <vector>
@@ -92,8 +93,9 @@ class Tfrm_main : public TForm {
   TSaveDialog* SaveDlg = nullptr;
   TOpenDialog* file_dlg = nullptr;
   TXMLDocument* XMLDocument1 = nullptr;  // the file being imported
-  // Runs after 查看日志 while the log's opener is still watched: an opener
-  // that fails late (no program found for the log after all) is told then.
+  // Runs while an opener of 查看日志, preview or help is still watched: an
+  // opener that fails late (no program found after all, a browser that gave
+  // up) is told then, with its command's own message.
   TTimer* OpenerWatch = nullptr;
 
   // The seven commands that need a loaded record.
@@ -210,6 +212,11 @@ private:
   void RunCommand(const std::function<void()>& Command);
   void SaveXmlAs(bool RefreshAfter);
   void Preview();
+  // After a command's opener started for Path: while the shell still
+  // watches an opener, its late failure is told as FailureText, the
+  // message the command gives for an opener that fails at once.
+  void WatchOpener(const String& Path, const String& FailureText);
+  std::map<String, String> FOpenerFailureTexts;  // by the path opened
 
   struct TImportRow {
     Integer Id = 0;

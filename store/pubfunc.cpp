@@ -1,10 +1,5 @@
 #include "store/pubfunc.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,16 +8,15 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/shell/shell.h"
 #include "store/dmunit.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 
 String GProgramFolder;          // set for tests; "" = the running program's folder
-TOpenDocumentProc GOpenDocument;  // empty = the desktop's opener
+TOpenDocumentProc GOpenDocument;  // empty = the shell's service
 
 fs::path ToPath(const String& Path) { return fs::path(StringToUTF8(Path)); }
 
@@ -37,49 +31,6 @@ String RunningProgramFolder() {
 
 // The key of the open record, as the record module holds it.
 String CurrentRecordKey() { return dm ? dm->CurrentMetaId : String(); }
-
-// How long OpenDocument waits for the opener's verdict: an opener with no
-// program for the file usually ends with a failure within it, while one that
-// runs the program in the foreground is still running then.
-constexpr int OpenerVerdictMs = 2000;
-constexpr int OpenerPollMs = 20;
-
-// An opener still running when OpenDocument answered: watched until it ends,
-// since a slow one (a busy machine, a fallback it tries first) may still fail.
-struct TWatchedOpener {
-  pid_t Pid;
-  String Path;
-};
-std::vector<TWatchedOpener> GWatchedOpeners;
-
-// Collects the opener when it has ended; Failed tells how it ended. One that
-// another part of the process collected first is taken as a start.
-bool OpenerEnded(pid_t Pid, bool& Failed) {
-  int status = 0;
-  const pid_t done = waitpid(Pid, &status, WNOHANG);
-  if (done == 0 || (done < 0 && errno == EINTR)) return false;
-  Failed = done == Pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  return true;
-}
-
-// Starts the desktop's opener for the path and waits OpenerVerdictMs for
-// it: one that ends with a failure in that time is a failure; one that
-// succeeds is a start, and one still running is a start that stays watched
-// (TakeLateOpenerFailures).
-bool StartDesktopOpener(const String& Path) {
-  std::string opener = "xdg-open";
-  std::string path = StringToUTF8(Path);
-  std::vector<char*> argv = {opener.data(), path.data(), nullptr};
-  pid_t child = 0;
-  if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-  for (int waited = 0; waited < OpenerVerdictMs; waited += OpenerPollMs) {
-    bool failed = false;
-    if (OpenerEnded(child, failed)) return !failed;
-    usleep(OpenerPollMs * 1000);
-  }
-  GWatchedOpeners.push_back({child, Path});
-  return true;
-}
 
 }  // namespace
 
@@ -195,20 +146,7 @@ void ShowLogFile(String& Message) {
 void SetOpenDocumentProc(TOpenDocumentProc Proc) { GOpenDocument = std::move(Proc); }
 
 bool OpenDocument(const String& Path) {
-  return GOpenDocument ? GOpenDocument(Path) : StartDesktopOpener(Path);
+  return GOpenDocument ? GOpenDocument(Path) : ShellService().OpenDocument(Path);
 }
-
-std::vector<String> TakeLateOpenerFailures() {
-  std::vector<String> failed;
-  std::erase_if(GWatchedOpeners, [&](const TWatchedOpener& Opener) {
-    bool failure = false;
-    if (!OpenerEnded(Opener.Pid, failure)) return false;
-    if (failure) failed.push_back(Opener.Path);
-    return true;
-  });
-  return failed;
-}
-
-bool WatchingOpeners() { return !GWatchedOpeners.empty(); }
 
 String CannotOpenLogFileText(const String& Path) { return u"无法打开日志文件：" + Path; }

@@ -14,6 +14,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/variant.h"
+#include "platform/shell/shell.h"
 #include "store/dmunit.h"
 
 namespace store_test {  // support.cpp
