@@ -46,6 +46,8 @@ constexpr Integer ToolbarHeight = 30;
 constexpr Integer ToolButtonSide = 25;
 constexpr Integer ToolButtonTop = 2;
 constexpr Integer MenuImageSide = 16;
+// How often the log's opener is looked at while it runs.
+constexpr Cardinal OpenerWatchInterval = 250;
 
 // The menu images by index; "" leaves a blank image at that place.
 const char16_t* const kMenuImages[] = {u"check", u"", u"new", u"", u"import", u"", u"help",
@@ -256,6 +258,10 @@ Tfrm_main::Tfrm_main(TComponent* AOwner) : TForm(AOwner) {
   file_dlg->SetOptions(file_dlg->Options() | ofFileMustExist);
   XMLDocument1 = new TXMLDocument(this);
   XMLDocument1->SetOptions({doNodeAutoCreate, doNodeAutoIndent, doAttrNull, doAutoPrefix, doNamespaceDecl});
+  OpenerWatch = new TTimer(this);
+  OpenerWatch->SetEnabled(false);
+  OpenerWatch->SetInterval(OpenerWatchInterval);
+  OpenerWatch->SetOnTimer(TNotifyEvent(this, &Tfrm_main::OpenerWatchTimer));
   FormCreate(this);
 }
 
@@ -559,7 +565,9 @@ String Tfrm_main::ShowPreviewPage(const String& ScratchFile, const String& Style
     fs::remove(PathOf(page), ec);  // the empty page of a failed transformation goes
     throw;
   }
-  if (!ShellOpenDocument(page)) throw Exception(u"无法打开预览页面：" + page);
+  const String failure = u"无法打开预览页面：" + page;
+  if (!ShellOpenDocument(page)) throw Exception(failure);
+  WatchOpener(page, failure);
   return page;
 }
 
@@ -795,6 +803,25 @@ void Tfrm_main::N7Click(TObject*) {
   String message;
   ShowLogFile(message);
   if (!message.empty()) Warn(message);
+  else WatchOpener(LogFileName(), CannotOpenLogFileText(LogFileName()));
+}
+
+void Tfrm_main::WatchOpener(const String& Path, const String& FailureText) {
+  if (!WatchingOpeners()) return;
+  FOpenerFailureTexts[Path] = FailureText;
+  OpenerWatch->SetEnabled(true);
+}
+
+void Tfrm_main::OpenerWatchTimer(TObject*) {
+  std::vector<String> told;
+  for (const String& path : TakeLateOpenerFailures())
+    if (auto text = FOpenerFailureTexts.find(path); text != FOpenerFailureTexts.end()) told.push_back(text->second);
+  if (!WatchingOpeners()) {
+    OpenerWatch->SetEnabled(false);
+    FOpenerFailureTexts.clear();
+  }
+  // Told last: a message box lets this timer run again.
+  for (const String& text : told) Warn(text);
 }
 
 bool Tfrm_main::CloseRecordWindow() {
@@ -832,7 +859,9 @@ void Tfrm_main::N6Click(TObject*) {
 
 void Tfrm_main::N19Click(TObject*) {
   const String help = ProgramFolder() + HelpIndexFile;
-  if (!ShowHelpFile(help)) Warn(u"无法打开帮助文件：" + help);
+  const String failure = u"无法打开帮助文件：" + help;
+  if (!ShowHelpFile(help)) Warn(failure);
+  else WatchOpener(help, failure);
 }
 
 void Tfrm_main::spb_helpClick(TObject* Sender) { N19Click(Sender); }

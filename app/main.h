@@ -8,6 +8,7 @@
 // it was; an edit not yet posted is written before a command replaces or
 // removes the record.
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/imagelist.h"
 #include "platform/gui/menus.h"
+#include "platform/gui/timers.h"
 #include "platform/rtl/variant.h"
 #include "platform/xml/xmldoc.h"
 
@@ -91,6 +93,10 @@ class Tfrm_main : public TForm {
   TSaveDialog* SaveDlg = nullptr;
   TOpenDialog* file_dlg = nullptr;
   TXMLDocument* XMLDocument1 = nullptr;  // the file being imported
+  // Runs while an opener of 查看日志, preview or help is still watched: an
+  // opener that fails late (no program found after all, a browser that gave
+  // up) is told then, with its command's own message.
+  TTimer* OpenerWatch = nullptr;
 
   // The seven commands that need a loaded record.
   void DisableRecordCommands() { SetRecordCommands(false); }
@@ -113,6 +119,7 @@ class Tfrm_main : public TForm {
   void N12Click(TObject* Sender);
   void N10Click(TObject* Sender);
   void N7Click(TObject* Sender);
+  void OpenerWatchTimer(TObject* Sender);
   void N15Click(TObject* Sender);
   void N6Click(TObject* Sender);
   void N19Click(TObject* Sender);
@@ -205,6 +212,11 @@ private:
   void RunCommand(const std::function<void()>& Command);
   void SaveXmlAs(bool RefreshAfter);
   void Preview();
+  // After a command's opener started for Path: while the shell still
+  // watches an opener, its late failure is told as FailureText, the
+  // message the command gives for an opener that fails at once.
+  void WatchOpener(const String& Path, const String& FailureText);
+  std::map<String, String> FOpenerFailureTexts;  // by the path opened
 
   struct TImportRow {
     Integer Id = 0;

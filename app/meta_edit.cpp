@@ -297,8 +297,7 @@ Tfrm_meta_edit::~Tfrm_meta_edit() {
 void Tfrm_meta_edit::BuildPanels() {
   Panel2 = new TPanel(this);
   Panel2->SetParent(this);
-  Panel2->SetAlign(alClient);
-  Panel2->SetBevelOuter(bvNone);
+  Panel2->SetAlign(alClient);  // with a panel's raised outer bevel
 
   Panel3 = new TPanel(this);
   Panel3->SetParent(Panel2);

@@ -1,10 +1,5 @@
 #include "store/pubfunc.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,16 +8,15 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/shell/shell.h"
 #include "store/dmunit.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 
 String GProgramFolder;          // set for tests; "" = the running program's folder
-TOpenDocumentProc GOpenDocument;  // empty = the desktop's opener
+TOpenDocumentProc GOpenDocument;  // empty = the shell's service
 
 fs::path ToPath(const String& Path) { return fs::path(StringToUTF8(Path)); }
 
@@ -37,43 +31,6 @@ String RunningProgramFolder() {
 
 // The key of the open record, as the record module holds it.
 String CurrentRecordKey() { return dm ? dm->CurrentMetaId : String(); }
-
-// How long the opener is watched for a failure before it counts as started:
-// an opener with no program for the file ends at once with a failure, while
-// one that runs the program in the foreground is still running then.
-constexpr int OpenerVerdictMs = 2000;
-constexpr int OpenerPollMs = 20;
-
-// Starts the desktop's opener for the path. An intermediate child starts
-// the opener and watches it for OpenerVerdictMs: an opener that ends with a
-// failure in that time (no program for the file, no display) is a failure;
-// one that succeeds or still runs is a start. The intermediate child then
-// ends, so no child is left behind for this process to collect (an opener
-// still running is collected by the system).
-bool StartDesktopOpener(const String& Path) {
-  std::string opener = "xdg-open";
-  std::string path = StringToUTF8(Path);
-  std::vector<char*> argv = {opener.data(), path.data(), nullptr};
-  pid_t child = fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    pid_t grandchild = 0;
-    if (posix_spawnp(&grandchild, argv[0], nullptr, nullptr, argv.data(), environ) != 0) _exit(1);
-    for (int waited = 0; waited < OpenerVerdictMs; waited += OpenerPollMs) {
-      int status = 0;
-      pid_t done = waitpid(grandchild, &status, WNOHANG);
-      if (done == grandchild) _exit(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1);
-      if (done < 0 && errno != EINTR) _exit(1);
-      usleep(OpenerPollMs * 1000);
-    }
-    _exit(0);
-  }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 }  // namespace
 
@@ -181,7 +138,7 @@ void ShowLogFile(String& Message) {
   if (!fs::is_regular_file(ToPath(path), ec))
     Message = u"目前没有错误";
   else if (!OpenDocument(path))
-    Message = u"无法打开日志文件：" + path;
+    Message = CannotOpenLogFileText(path);
 }
 
 // ---- Opening a document -----------------------------------------------------------
@@ -189,5 +146,7 @@ void ShowLogFile(String& Message) {
 void SetOpenDocumentProc(TOpenDocumentProc Proc) { GOpenDocument = std::move(Proc); }
 
 bool OpenDocument(const String& Path) {
-  return GOpenDocument ? GOpenDocument(Path) : StartDesktopOpener(Path);
+  return GOpenDocument ? GOpenDocument(Path) : ShellService().OpenDocument(Path);
 }
+
+String CannotOpenLogFileText(const String& Path) { return u"无法打开日志文件：" + Path; }

@@ -60,19 +60,20 @@ void WriteLogLines(const std::vector<String>& Messages);
 // Shows the current log file with the desktop's default program for text
 // files; when there is no log file, sets Message to "目前没有错误", and when
 // no program could be started for it, to "无法打开日志文件：" and the path
-// (the caller shows either); leaves it alone when the log opened.
+// (the caller shows either); leaves it alone when the log opened. An opener
+// that fails only after OpenDocument answered is told by the shell's
+// TakeLateOpenerFailures, which the main window watches.
 void ShowLogFile(String& Message);
 
 // ---- Opening a document -----------------------------------------------------------
 
 // Opens a file with the desktop's default program for its kind; answers
-// whether the program could be started. The default starts the desktop's
-// opener (xdg-open, found on the PATH) with the path as its one argument (no
-// shell command line, so any character in the path is safe), and waits at
-// most two seconds: an opener that fails in that time (no program for the
-// file's kind) is a failure, one still running then is a start. Tests put
-// their own.
+// whether the program could be started. The default hands it to the shell's
+// service (platform/shell), which waits at most two seconds for the
+// desktop's opener and watches one still running then. Tests put their own.
 using TOpenDocumentProc = std::function<bool(const String& Path)>;
 // Replaces the opener; an empty one restores the default.
 void SetOpenDocumentProc(TOpenDocumentProc Proc);
 bool OpenDocument(const String& Path);
+// What the user is told when no program could be started for the log.
+String CannotOpenLogFileText(const String& Path);

@@ -1,12 +1,15 @@
 #include "platform/shell/shell.h"
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -15,6 +18,8 @@
 
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/exceptions.h"
+
+extern char** environ;
 
 namespace {
 
@@ -26,12 +31,54 @@ QString ToQString(const String& Text) {
 
 fs::path ToPath(const String& Text) { return fs::path(StringToUTF8(Text)); }
 
-// Hands targets to the desktop through Qt's services.
+// How long the opener is waited for: an opener with no program for the
+// file usually ends with a failure within it, while one that runs the
+// program in the foreground is still running then.
+constexpr int OpenerVerdictMs = 2000;
+constexpr int OpenerPollMs = 20;
+
+// An opener still running when OpenDocument answered: watched until it ends,
+// since a slow one (a busy machine, a fallback it tries first, a browser that
+// gives up after a moment) may still fail.
+struct TWatchedOpener {
+  pid_t Pid;
+  String Path;
+};
+std::vector<TWatchedOpener> GWatchedOpeners;
+
+// Collects the opener when it has ended; Failed tells how it ended. One that
+// another part of the process collected first is taken as a start.
+bool OpenerEnded(pid_t Pid, bool& Failed) {
+  int status = 0;
+  const pid_t done = waitpid(Pid, &status, WNOHANG);
+  if (done == 0 || (done < 0 && errno == EINTR)) return false;
+  Failed = done == Pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return true;
+}
+
+// Starts the desktop's opener (xdg-open, found on the PATH) with the path as
+// its one argument and waits OpenerVerdictMs for it: one that ends with a
+// failure in that time is a failure; one that succeeds is a start, and one
+// still running is a start that stays watched (TakeLateOpenerFailures).
+bool StartDesktopOpener(const String& Path) {
+  std::string opener = "xdg-open";
+  std::string path = StringToUTF8(Path);
+  std::vector<char*> argv = {opener.data(), path.data(), nullptr};
+  pid_t child = 0;
+  if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  for (int waited = 0; waited < OpenerVerdictMs; waited += OpenerPollMs) {
+    bool failed = false;
+    if (OpenerEnded(child, failed)) return !failed;
+    usleep(OpenerPollMs * 1000);
+  }
+  GWatchedOpeners.push_back({child, Path});
+  return true;
+}
+
+// Hands documents to the desktop's opener and addresses to Qt's services.
 class TDesktopShell : public TShellService {
 public:
-  bool OpenDocument(const String& Path) override {
-    return OpenUrl(QUrl::fromLocalFile(ToQString(Path)));
-  }
+  bool OpenDocument(const String& Path) override { return StartDesktopOpener(Path); }
   bool OpenURL(const String& URL) override {
     QUrl url(ToQString(URL), QUrl::StrictMode);
     return url.isValid() && !url.scheme().isEmpty() && OpenUrl(url);
@@ -49,9 +96,13 @@ private:
 TDesktopShell GDesktopShell;
 TShellService* GService = nullptr;  // nullptr = the desktop's own
 
+// An absolute path as given, so that a late failure names the file as its
+// caller did; a relative one from the current folder.
 String Absolute(const String& Path) {
+  const fs::path path = ToPath(Path);
+  if (path.is_absolute()) return Path;
   std::error_code ec;
-  fs::path absolute = fs::absolute(ToPath(Path), ec);
+  fs::path absolute = fs::absolute(path, ec);
   return ec ? Path : UTF8ToString(absolute.lexically_normal().string());
 }
 
@@ -72,6 +123,19 @@ bool ShellOpenDocument(const String& Path) {
 }
 
 bool ShellOpenURL(const String& URL) { return !URL.empty() && ShellService().OpenURL(URL); }
+
+std::vector<String> TakeLateOpenerFailures() {
+  std::vector<String> failed;
+  std::erase_if(GWatchedOpeners, [&](const TWatchedOpener& Opener) {
+    bool failure = false;
+    if (!OpenerEnded(Opener.Pid, failure)) return false;
+    if (failure) failed.push_back(Opener.Path);
+    return true;
+  });
+  return failed;
+}
+
+bool WatchingOpeners() { return !GWatchedOpeners.empty(); }
 
 String GetTempFolder() {
   std::error_code ec;

@@ -4,16 +4,23 @@
 // program's help.
 //
 // Opening goes through a replaceable service, so tests can watch what would
-// be opened without opening anything. The default service hands the target
-// to the desktop (never to a shell command line, so any character in a path
-// is safe); it needs the running application and answers false without one.
+// be opened without opening anything. The default service hands a document
+// to the desktop's opener (xdg-open, found on the PATH) with the path as its
+// one argument, and an address to the running application's desktop
+// services (false without one); never to a shell command line, so any
+// character in a path is safe.
+#include <vector>
+
 #include "platform/rtl/types.h"
 
 class TShellService {
 public:
   virtual ~TShellService() = default;
   // Opens the file at Path (an absolute path) with its default program;
-  // answers whether the desktop accepted it.
+  // answers whether the program could be started. The desktop's own waits
+  // at most two seconds for its opener: one that fails in that time (no
+  // program for the file's kind) is a failure, one still running then is a
+  // start, watched on until it ends (TakeLateOpenerFailures).
   virtual bool OpenDocument(const String& Path) = 0;
   // Opens the address (http:, https:, mailto:, file: ...) with the default
   // program for its scheme.
@@ -28,12 +35,20 @@ TShellService& ShellService();
 TShellService* SetShellService(TShellService* Service);
 
 // Opens a file with its default program. A relative path is taken from the
-// current folder. False, without asking the desktop, when the file does not
-// exist.
+// current folder; an absolute one is handed on as given. False, without
+// asking the desktop, when the file does not exist.
 bool ShellOpenDocument(const String& Path);
 // Opens a web address with the default browser (or the program for its
 // scheme).
 bool ShellOpenURL(const String& URL);
+
+// The paths whose opener, still running when OpenDocument answered, has
+// since ended with a failure (a slow opener that found no program after
+// all, a browser that gave up), each told once and named as OpenDocument
+// was given it; collects every watched opener that has ended.
+std::vector<String> TakeLateOpenerFailures();
+// Whether an opener is still watched.
+bool WatchingOpeners();
 
 // The system's temporary folder, ending in "/".
 String GetTempFolder();

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
 
 #include "platform/gui/hints.h"
 #include "platform/gui/timers.h"
 #include "tests/app/maintestutil.h"
+#include "tests/app/recordtestutil.h"
 
 namespace {
 
@@ -590,6 +595,34 @@ TEST(MainWindow, TheLogViewerOpensTheLogOrSaysThereIsNone) {
   ASSERT_EQ(f.Script.Boxes.size(), 2u);
   EXPECT_EQ(f.Script.Boxes[1].Text, u"无法打开日志文件：" + LogFileName());
   EXPECT_EQ(f.Script.Boxes[1].Flags, static_cast<Cardinal>(MB_ICONWARNING));
+
+  // The desktop's own opener, slow to find that no program takes the log:
+  // still running when the command ends, its failure is told when it comes.
+  const fs::path openers = f.Folder / "openers";
+  fs::create_directories(openers);
+  std::ofstream(openers / "xdg-open") << "#!/bin/sh\nsleep 3\nexit 4\n";
+  fs::permissions(openers / "xdg-open", fs::perms::owner_all);
+  const std::string savedPath = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", (openers.string() + ":/usr/bin:/bin").c_str(), 1);
+  SetOpenDocumentProc(nullptr);
+  SetShellService(nullptr);  // the desktop's own, which starts the opener
+  TTestClock clock;
+  f.Run([&] { f.Main->N7->Click(); });
+  setenv("PATH", savedPath.c_str(), 1);
+  SetShellService(&f.Shell);
+  EXPECT_EQ(f.Script.Boxes.size(), 2u) << "nothing to tell while the opener runs";
+  for (int waited = 0; f.Script.Boxes.size() == 2 && waited < 10000; waited += 50) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    clock.Advance(250);
+    Application->ProcessMessages();
+  }
+  ASSERT_EQ(f.Script.Boxes.size(), 3u);
+  EXPECT_EQ(f.Script.Boxes[2].Text, u"无法打开日志文件：" + LogFileName());
+  EXPECT_EQ(f.Script.Boxes[2].Flags, static_cast<Cardinal>(MB_ICONWARNING));
+  EXPECT_FALSE(f.Main->OpenerWatch->Enabled());
+  clock.Advance(1000);
+  Application->ProcessMessages();
+  EXPECT_EQ(f.Script.Boxes.size(), 3u) << "told once";
 }
 
 TEST(MainWindow, AboutShowsTheBoxModally) {
@@ -621,6 +654,70 @@ TEST(MainWindow, HelpOpensTheHelpPagesInTheBrowser) {
   f.Run([&] { f.Main->N19->Click(); });
   ASSERT_EQ(f.Script.Boxes.size(), 1u);
   EXPECT_NE(U8(f.Script.Boxes[0].Text).find("help/index.html"), std::string::npos);
+}
+
+// Preview and help hand their page to the desktop's opener. One that fails
+// at once, or only after the command ended (the browser found no display
+// after a moment), tells the command's own message, once; one that starts
+// the browser, however slowly, tells nothing. The opener gets the page as
+// its one argument.
+TEST(MainWindow, PreviewAndHelpTellWhenTheirOpenerFails) {
+  enum TCommand { Preview, Help };
+  struct {
+    const char* Name;
+    TCommand Command;
+    const char* Ending;  // how the opener ends, after writing down its argument
+    bool Fails;
+  } cases[] = {
+      {"preview, no program at once", Preview, "exit 3", true},
+      {"preview, the browser gives up late", Preview, "sleep 3; exit 4", true},
+      {"preview, the browser starts late", Preview, "sleep 3; exit 0", false},
+      {"help, no program at once", Help, "exit 3", true},
+      {"help, the browser gives up late", Help, "sleep 3; exit 4", true},
+      {"help, the browser starts late", Help, "sleep 3; exit 0", false},
+  };
+  TRecordFixture f;
+  f.Change({TRecordFixture::FillLeaves()});
+  fs::copy(BuiltProgramFolder() / "help", f.Folder / "help", fs::copy_options::recursive);
+  const fs::path openers = f.Folder / "openers";
+  fs::create_directories(openers);
+  const std::string savedPath = getenv("PATH") ? getenv("PATH") : "";
+  const std::string savedTemp = getenv("TMPDIR") ? getenv("TMPDIR") : "";
+  fs::create_directories(f.Folder / "temp");
+  setenv("TMPDIR", (f.Folder / "temp").c_str(), 1);  // the pages go with the test's folder
+  SetShellService(nullptr);  // the desktop's own, which starts the opener
+  TTestClock clock;
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    f.Script.Boxes.clear();
+    fs::remove(openers / "asked");
+    std::ofstream(openers / "xdg-open") << "#!/bin/sh\necho \"$1\" > \"$(dirname \"$0\")/asked\"\n" << c.Ending << "\n";
+    fs::permissions(openers / "xdg-open", fs::perms::owner_all);
+    setenv("PATH", (openers.string() + ":/usr/bin:/bin").c_str(), 1);
+    f.Run([&] { (c.Command == Preview ? f.Main->N10 : f.Main->N19)->Click(); });
+    setenv("PATH", savedPath.c_str(), 1);
+    for (int waited = 0; f.Script.Boxes.empty() && f.Main->OpenerWatch->Enabled() && waited < 10000; waited += 50) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      clock.Advance(250);
+      Application->ProcessMessages();
+    }
+    std::string page;
+    std::getline(std::ifstream(openers / "asked"), page);
+    ASSERT_FALSE(page.empty()) << "the opener was not started";
+    if (c.Command == Help) {
+      EXPECT_EQ(U16(page), ProgramFolder() + HelpIndexFile);
+    }
+    const String told = (c.Command == Preview ? u"无法打开预览页面：" : u"无法打开帮助文件：") + U16(page);
+    EXPECT_EQ(f.Script.Texts(), c.Fails ? std::vector<String>{told} : std::vector<String>{});
+    for (const auto& box : f.Script.Boxes) EXPECT_EQ(box.Flags, Cardinal(MB_OK | MB_ICONWARNING));
+    clock.Advance(1000);
+    Application->ProcessMessages();
+    EXPECT_EQ(f.Script.Boxes.size(), c.Fails ? 1u : 0u) << "told once";
+    EXPECT_FALSE(f.Main->OpenerWatch->Enabled());
+  }
+  SetShellService(&f.Shell);
+  if (savedTemp.empty()) unsetenv("TMPDIR");
+  else setenv("TMPDIR", savedTemp.c_str(), 1);
 }
 
 // The check's and the output's errors reach the user and the log, and the

@@ -157,6 +157,20 @@ TEST(EditingWindow, PictureShowsTheTreeAreaAndTheDescriptionPane) {
   for (const TRect& side : outer) EXPECT_EQ(CountOf(*paneBuffer, side, clBtnShadow), side.Width() * side.Height());
   EXPECT_EQ(CountOf(*paneBuffer, TRect{1, height - 2, width - 1, height - 1}, clInfoBk), width - 2);
   EXPECT_EQ(w->m_descr->ClientRect().Width(), width - 2);
+  // The panel that holds the tree and the pane keeps a panel's raised outer
+  // bevel (light above and left, shadow below and right), and the tree
+  // stands inside it; the pane's own panel has none.
+  w->Panel2->Update();
+  TBitmap* panelBuffer = GetWindowBuffer(w->Panel2->Handle());
+  ASSERT_NE(panelBuffer, nullptr);
+  const Integer panelWidth = w->Panel2->Width(), panelHeight = w->Panel2->Height();
+  EXPECT_EQ(CountOf(*panelBuffer, TRect{0, 0, panelWidth - 1, 1}, clBtnHighlight), panelWidth - 1);
+  EXPECT_EQ(CountOf(*panelBuffer, TRect{0, 0, 1, panelHeight - 1}, clBtnHighlight), panelHeight - 1);
+  EXPECT_EQ(CountOf(*panelBuffer, TRect{1, panelHeight - 1, panelWidth, panelHeight}, clBtnShadow), panelWidth - 1);
+  EXPECT_EQ(CountOf(*panelBuffer, TRect{panelWidth - 1, 1, panelWidth, panelHeight}, clBtnShadow), panelHeight - 1);
+  EXPECT_EQ(w->cxDBTreeList1->Left(), 1);
+  EXPECT_EQ(w->cxDBTreeList1->Top(), 1);
+  EXPECT_EQ(w->Panel3->BevelOuter(), bvNone);
   // The tree of elements fills the area above it.
   TRect tree{10, clientTop + 10, w->Width() - 10, r.Top - 20};
   EXPECT_GT(CountNot(*picture, tree, clWindow), tree.Width() * tree.Height() / 20);

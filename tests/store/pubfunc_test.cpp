@@ -2,16 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/variant.h"
+#include "platform/shell/shell.h"
 #include "store/dmunit.h"
 
 namespace store_test {  // support.cpp
@@ -180,17 +183,23 @@ TEST_F(LogTest, ShowLogFileOpensAnExistingLogAndReportsAMissingOne) {
 // The desktop's opener as the log viewer meets it: one that says there is
 // no program for the file (it ends at once with a failure) or is missing is
 // a failure; one that succeeds, or still runs the program it started, is a
-// start. The opener gets the path as its one argument.
+// start. One still running is watched on: when it ends with a failure after
+// all (a slow opener that tried its fallbacks first), that failure is told
+// late, once. The opener gets the path as its one argument.
 TEST(DesktopOpener, AnOpenerThatFailsIsAFailure) {
   struct {
     const char* Name;
     const char* Script;  // the opener's body; nullptr: there is none
     bool Started;
+    bool FailsLate;
   } cases[] = {
-      {"no program for the file", "echo \"$1\" > \"$(dirname \"$0\")/asked\"; exit 3", false},
-      {"the program started", "echo \"$1\" > \"$(dirname \"$0\")/asked\"; exit 0", true},
-      {"the program runs in the foreground", "echo \"$1\" > \"$(dirname \"$0\")/asked\"; exec sleep 4", true},
-      {"no opener at all", nullptr, false},
+      {"no program for the file", "echo \"$1\" > \"$(dirname \"$0\")/asked\"; exit 3", false, false},
+      {"the program started", "echo \"$1\" > \"$(dirname \"$0\")/asked\"; exit 0", true, false},
+      {"the program runs in the foreground", "echo \"$1\" > \"$(dirname \"$0\")/asked\"; exec sleep 3", true,
+       false},
+      {"no program found after a slow search", "echo \"$1\" > \"$(dirname \"$0\")/asked\"; sleep 3; exit 4", true,
+       true},
+      {"no opener at all", nullptr, false, false},
   };
   const char* oldPath = getenv("PATH");
   const std::string savedPath = oldPath ? oldPath : "";
@@ -208,6 +217,15 @@ TEST(DesktopOpener, AnOpenerThatFailsIsAFailure) {
     if (!c.Script) setenv("PATH", folder.c_str(), 1);
     EXPECT_EQ(OpenDocument(UTF8ToString(document)), c.Started);
     setenv("PATH", savedPath.c_str(), 1);
+    std::vector<String> late;
+    for (int waited = 0; WatchingOpeners() && waited < 10000; waited += 50) {
+      std::vector<String> failed = TakeLateOpenerFailures();
+      late.insert(late.end(), failed.begin(), failed.end());
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_FALSE(WatchingOpeners());
+    EXPECT_EQ(late, c.FailsLate ? std::vector<String>{UTF8ToString(document)} : std::vector<String>{});
+    EXPECT_TRUE(TakeLateOpenerFailures().empty()) << "told once";
     if (c.Script) {
       std::ifstream asked(folder + "/asked");
       std::string line;

@@ -72,6 +72,14 @@ TEST_F(ShellTest, OpeningADocumentHandsTheAbsolutePathToTheService) {
   ASSERT_EQ(Recorder.Documents.size(), 3u);
   for (const String& path : Recorder.Documents) EXPECT_EQ(path, log);
 
+  // An absolute path goes on as the caller wrote it: a late failure of its
+  // opener names the file the caller knows.
+  const String spelled = FolderText() + u"./Korvane 日志 $(x) 'q'.log";
+  EXPECT_TRUE(ShellOpenDocument(spelled));
+  ASSERT_EQ(Recorder.Documents.size(), 4u);
+  EXPECT_EQ(Recorder.Documents.back(), spelled);
+  Recorder.Documents.pop_back();
+
   EXPECT_FALSE(ShellOpenDocument(FolderText() + u"absent.log"));
   EXPECT_FALSE(ShellOpenDocument(u""));
   EXPECT_EQ(Recorder.Documents.size(), 3u) << "a missing file is not handed on";
