@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "editors/cxEditRepositoryItems.h"
 #include "editors/cxImageComboBox.h"
 #include "editors/cxMemo.h"
 #include "editors/cxSpinEdit.h"
@@ -114,4 +115,90 @@ TEST(TreeListConcreteEditors, AutoHeightRowsHoldTheImageComboImages) {
     for (Integer x = cell.Left; x < cell.Right; ++x) red += (shot->PixelColor(x, y) & 0xFFFFFF) == (ColorToRGB(clRed) & 0xFFFFFF);
   EXPECT_EQ(red, 40 * 40);
   properties->SetImages(nullptr);
+}
+
+namespace {
+
+bool CachesEditorOf(TcxCustomTreeListControl* ATree, const TcxCustomEditProperties* AProperties) {
+  TcxInplaceEditList* Cache = ATree->EditingController()->EditList();
+  for (Integer I = 0; I < Cache->Count(); ++I)
+    if (Cache->Items(I).Properties == AProperties) return true;
+  return false;
+}
+
+}  // namespace
+
+// Both columns edit through one shared text item. What the user typed into
+// the Note cell of b survives whatever happens to the item meanwhile: the
+// Name column leaving it, or the item itself going.
+TEST(TreeListEditorCache, TypedTextSurvivesChangesOfASharedItem) {
+  enum TChange { chOtherColumnLeaves, chItemGoes };
+  const struct {
+    const char* Name;
+    TChange Change;
+    bool StillEditing;
+  } Cases[] = {{"the other column leaves the item", chOtherColumnLeaves, true},
+               {"the item goes", chItemGoes, false}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TCellEditorFixture F;
+    auto Repository = std::make_unique<TcxEditRepository>(nullptr);
+    TcxEditRepositoryItem* Item = Repository->CreateItem(TcxEditRepositoryTextItem::StaticClass());
+    F.Column(F.NameItem)->SetRepositoryItem(Item);
+    F.Column(F.NoteItem)->SetRepositoryItem(Item);
+    F.Edit(F.B);
+    F.Key(VK_END);
+    TestTypeText(u"typed");
+    Application->ProcessMessages();
+    if (Case.Change == chOtherColumnLeaves)
+      F.Column(F.NameItem)->SetRepositoryItem(nullptr);
+    else
+      Repository.reset();
+    Application->ProcessMessages();
+    EXPECT_EQ(F.Tree->Controller()->IsEditing(), Case.StillEditing);
+    if (Case.StillEditing) {
+      EXPECT_EQ(StringToUTF8(F.Tree->EditingController()->Edit()->Text()), "note btyped");
+      F.Key(VK_RETURN, u"\r");
+    }
+    EXPECT_EQ(StringToUTF8(VarToStr(F.B->Values(F.NoteItem))), "note btyped");
+  }
+}
+
+// A cached editor goes exactly when its property set goes, however that
+// happens, and never while its property set lives.
+TEST(TreeListEditorCache, ACachedEditorGoesExactlyWithItsPropertySet) {
+  enum TChange { chColumnGoes, chKindChanges, chItemGoes, chColumnLeavesItem, chColumnLeavesThenItemGoes };
+  const struct {
+    const char* Name;
+    TChange Change;
+    bool Cached;
+  } Cases[] = {{"the column goes", chColumnGoes, false},
+               {"the column takes another kind", chKindChanges, false},
+               {"the item goes", chItemGoes, false},
+               {"the column leaves the item", chColumnLeavesItem, true},
+               {"the column leaves the item, then the item goes", chColumnLeavesThenItemGoes, false}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TCellEditorFixture F;
+    auto Repository = std::make_unique<TcxEditRepository>(nullptr);
+    TcxEditRepositoryItem* Item = Repository->CreateItem(TcxEditRepositoryTextItem::StaticClass());
+    const bool UsesItem = Case.Change >= chItemGoes;
+    if (UsesItem) F.Column(F.NoteItem)->SetRepositoryItem(Item);
+    F.Edit(F.B);
+    F.Key(VK_ESCAPE);
+    TcxCustomEditProperties* Used = UsesItem ? Item->Properties() : F.Column(F.NoteItem)->Properties();
+    ASSERT_TRUE(CachesEditorOf(F.Tree, Used));
+    switch (Case.Change) {
+      case chColumnGoes: delete F.Column(F.NoteItem); break;
+      case chKindChanges: F.Column(F.NoteItem)->SetPropertiesClass(TcxMemoProperties::StaticClass()); break;
+      case chItemGoes: Repository.reset(); break;
+      case chColumnLeavesItem: F.Column(F.NoteItem)->SetRepositoryItem(nullptr); break;
+      case chColumnLeavesThenItemGoes:
+        F.Column(F.NoteItem)->SetRepositoryItem(nullptr);
+        Repository.reset();
+        break;
+    }
+    Application->ProcessMessages();
+    EXPECT_EQ(CachesEditorOf(F.Tree, Used), Case.Cached);
+  }
 }
