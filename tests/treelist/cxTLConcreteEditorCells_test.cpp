@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "editors/cxDropDownEdit.h"
 #include "editors/cxEditRepositoryItems.h"
 #include "editors/cxImageComboBox.h"
 #include "editors/cxMemo.h"
@@ -201,4 +202,27 @@ TEST(TreeListEditorCache, ACachedEditorGoesExactlyWithItsPropertySet) {
     Application->ProcessMessages();
     EXPECT_EQ(CachesEditorOf(F.Tree, Used), Case.Cached);
   }
+}
+
+// A combo box cell being edited: a wheel notch over it steps the items (the
+// tree leaves the wheel to the open editor), and Enter stores the item.
+TEST(TreeListConcreteEditors, TheWheelStepsAnOpenComboBoxCell) {
+  TCellEditorFixture F;
+  F.Use(TcxComboBoxProperties::StaticClass(), TcxStringValueType::StaticClass());
+  auto* Properties = static_cast<TcxComboBoxProperties*>(F.Column(F.NoteItem)->Properties());
+  for (const char16_t* Rock : {u"basalt", u"granite", u"note b", u"shale"}) Properties->Items()->Add(Rock);
+  F.Edit(F.B);
+  TcxCustomEdit* Editor = F.Tree->EditingController()->Edit();
+  const struct {
+    Integer Notches;
+    const char* Shown;
+  } Steps[] = {{-1, "shale"}, {1, "note b"}, {1, "granite"}};
+  for (const auto& Step : Steps) {
+    TestWheel(Editor->Handle(), TPoint{Editor->Width() / 2, Editor->Height() / 2}, Step.Notches);
+    Application->ProcessMessages();
+    ASSERT_TRUE(F.Tree->Controller()->IsEditing());
+    EXPECT_EQ(StringToUTF8(Editor->Text()), Step.Shown) << Step.Notches;
+  }
+  F.Key(VK_RETURN, u"\r");
+  EXPECT_EQ(StringToUTF8(VarToStr(F.B->Values(F.NoteItem))), "granite");
 }
