@@ -501,8 +501,13 @@ public:
   // Clears the provider out of every live property set (no notice).
   static void ForgetDefaultValuesProvider(IcxEditDefaultValuesProvider* AProvider);
 
-protected:
+  // The free notificator: it watches the components a descendant refers to,
+  // and whoever asks it for a free notification (TComponent::FreeNotification)
+  // hears when the property set goes, since it goes with the property set.
+  // nullptr once the property set is being freed.
   TcxFreeNotificator* FreeNotificator() const { return FFreeNotificator.get(); }
+
+protected:
   // Stores AValue into AField and notifies, when it differs.
   template <class T>
   void SetValue(T& AField, const T& AValue) {

@@ -22,12 +22,19 @@ constexpr Integer cxEditorOffScreenLeft = 1073741823;
 }  // namespace
 
 TcxEditingController::TcxEditingController(TcxCustomControlController* AController)
-    : FController(AController), FEditList(std::make_unique<TcxInplaceEditList>()) {}
+    : FController(AController),
+      FEditList(std::make_unique<TcxInplaceEditList>()),
+      FPropertiesWatcher(std::make_unique<TcxFreeNotificator>(nullptr)) {
+  FPropertiesWatcher->OnComponentRemoved =
+      TcxComponentRemovedEvent(this, &TcxEditingController::WatchedPropertiesFreed);
+}
 
 TcxEditingController::~TcxEditingController() {
   FreeDelayTimer();
   UnhookCellEditor();
   for (Integer I = 0; I < FEditList->Count(); ++I) FEditList->Items(I).Edit->SetParent(nullptr);
+  // The property sets that live on are not told that the watcher goes.
+  for (const auto& [Notificator, Properties] : FWatchedProperties) FPropertiesWatcher->RemoveSender(Notificator);
 }
 
 TcxEditingControl* TcxEditingController::EditingControl() const { return FController->EditingControl(); }
@@ -92,7 +99,7 @@ bool TcxEditingController::BeginCellEdit(TcxCustomInplaceEditContainer* AItem, b
     // The cell's own properties (a record may have others than the item's)
     // say whether the editor works on the value or on its text.
     AItem->SetEditValueKind(Properties->GetValueKind(true));
-    FEdit = FEditList->GetEdit(Properties);
+    FEdit = CachedEdit(Properties);
     FEdit->Hide();
     FEdit->SetParent(Control);
   } catch (...) {
@@ -387,9 +394,31 @@ void TcxEditingController::DetachCellEditor() {
 
 void TcxEditingController::PropertiesRemoved(TcxCustomEditProperties* AProperties) {
   // The open editor of the property set stores what was typed when it can
-  // (a refused value was shown to the user), then goes.
-  if (FEdit && GetCellEditProperties() == AProperties && !EndCellEdit(true)) EndCellEdit(false);
+  // (a refused value was shown to the user), then goes. An invalid text
+  // cannot be stored and is not raised: the property set may be going from
+  // a destructor, and nothing is left to correct it under.
+  if (FEdit && GetCellEditProperties() == AProperties && (!FEdit->ValidateEdit(false) || !EndCellEdit(true)))
+    EndCellEdit(false);
+  // A property set that is still whole is watched no more (one being freed
+  // has left the watch already).
+  if (FWatchedProperties.erase(AProperties->FreeNotificator()) > 0)
+    FPropertiesWatcher->RemoveSender(AProperties->FreeNotificator());
   FEditList->RemoveEdit(AProperties);
+}
+
+TcxCustomEdit* TcxEditingController::CachedEdit(TcxCustomEditProperties* AProperties) {
+  TcxCustomEdit* Edit = FEditList->GetEdit(AProperties);
+  if (FWatchedProperties.emplace(AProperties->FreeNotificator(), AProperties).second)
+    FPropertiesWatcher->AddSender(AProperties->FreeNotificator());
+  return Edit;
+}
+
+void TcxEditingController::WatchedPropertiesFreed(TObject*, TComponent* ANotificator) {
+  const auto it = FWatchedProperties.find(ANotificator);
+  if (it == FWatchedProperties.end()) return;
+  TcxCustomEditProperties* Properties = it->second;
+  FWatchedProperties.erase(it);
+  PropertiesRemoved(Properties);
 }
 
 // ---- State --------------------------------------------------------------------------------

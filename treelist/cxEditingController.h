@@ -99,7 +99,9 @@ class TcxEditingController : public TObject {
   // editor kind); the cached editors forget it first.
   void FreeEditData(const TcxCustomInplaceEditContainer* AItem);
   // A property set goes away: its open editor stores what was typed when it
-  // can, ends and leaves the cache.
+  // can, ends and leaves the cache. Called by the free notification of every
+  // property set that has a cached editor, whoever frees it; an item may
+  // call it earlier, while it is still whole, to end its open edit in time.
   virtual void PropertiesRemoved(TcxCustomEditProperties* AProperties);
   virtual bool IsEditorUnfocused() const;
   virtual bool CanEndEditOnExit() const;
@@ -137,6 +139,10 @@ private:
   void KeepEditData(TcxCustomInplaceEditContainer* AItem, TcxCustomEditData* AData);
   void DropEditData(std::unique_ptr<TcxCustomEditData> AData);
   void DelayTimerTick(TObject* Sender);
+  // The cache's editor of AProperties: its property set is watched from now on.
+  TcxCustomEdit* CachedEdit(TcxCustomEditProperties* AProperties);
+  // The free notice of a watched property set (its free notificator).
+  void WatchedPropertiesFreed(TObject* Sender, TComponent* ANotificator);
   void UnhookCellEditor();
   // The open editor's messages pass here first: an exit the editor refuses
   // (it raises, keeping the focus) is marked as an error on exit.
@@ -150,6 +156,11 @@ private:
   // refer to it are freed first.
   std::map<const TcxCustomInplaceEditContainer*, std::unique_ptr<TcxCustomEditData>> FEditData;
   std::unique_ptr<TcxInplaceEditList> FEditList;
+  // Hears when a property set with a cached editor goes (each property set's
+  // free notificator tells it); the property set of each watched notificator.
+  // Freed before the cache, so freeing the cache tells nothing.
+  std::unique_ptr<TcxFreeNotificator> FPropertiesWatcher;
+  std::map<TComponent*, TcxCustomEditProperties*> FWatchedProperties;
   std::unique_ptr<TTimer> FDelayTimer;
   TcxCustomEdit* FEdit = nullptr;
   TcxCustomInplaceEditContainer* FEditingItem = nullptr;

@@ -270,11 +270,10 @@ TcxCustomInplaceEditContainer::~TcxCustomInplaceEditContainer() {
   SetRepositoryItem(nullptr);
   if (FDefaultRepositoryItem) FDefaultRepositoryItem->RemoveListener(this);
   FDefaultRepositoryItem = nullptr;
-  // The control ends this item's edit as the item leaves it; then the own
-  // property set's cached editor goes, since the property set goes with us.
-  IcxEditingControl* Control = FEditingControl;
+  // The control ends this item's edit as the item leaves it; the own
+  // property set's cached editor goes when the property set is freed below
+  // (the control hears of it by the property set's free notification).
   SetEditingControl(nullptr);
-  if (Control && FProperties) Control->EditPropertiesRemoved(FProperties.get());
   FResolvedProperties = nullptr;
   FEditViewData.reset();
   // The properties go before the binding, whose provider they refer to.

@@ -10,6 +10,7 @@
 #include "editors/cxStandardMask.h"
 #include "foundation/cxClasses.h"
 #include "platform/gui/application.h"
+#include "platform/gui/testinput.h"
 #include "platform/gui/windowing.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/encoding.h"
@@ -515,29 +516,40 @@ TEST_F(cxFormatsTest, ARegionalChangeIsTakenOnlyWhileTheApplicationUpdatesItsFor
 
 // A listener that fails while the regional settings change is told: the
 // error goes to the application's exception handler and the broadcast goes
-// on to the other windows.
+// on to the other windows, whether the message is broadcast by the program
+// or comes from the toolkit's news of the change.
 TEST_F(cxFormatsTest, AListenersErrorDuringTheRegionalChangeGoesToTheApplication) {
   class TFailingListener : public IcxFormatControllerListener {
   public:
     void FormatsChanged() override { throw Exception(u"listener failed"); }
   } Failing;
-  TcxFormatController* C = GetFormatController();
-  C->AddListener(&Failing);
-  std::vector<UINT> Told;
-  TObject Owner;
-  // The last of the top-level windows: it is told after the controller's.
-  HWND Last = AllocateHWnd(TWndMethod(&Owner, [&](TMessage& M) { Told.push_back(M.Msg); }));
-  SetWindowPos(Last, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  std::vector<String> Logged;
-  Application->OnException = TExceptionEvent(&Owner, [&](TObject*, Exception* E) { Logged.push_back(E->Message); });
+  Application->Initialize();
   static const Char Intl[] = u"intl";
-  EXPECT_NO_THROW(SendToTopLevelWindows(WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(Intl)));
-  Application->OnException = nullptr;
-  ASSERT_EQ(Logged.size(), 1u);
-  EXPECT_EQ(Utf8(Logged[0]), "listener failed");
-  EXPECT_EQ(std::count(Told.begin(), Told.end(), UINT(WM_SETTINGCHANGE)), 1);
-  DeallocateHWnd(Last);
-  C->RemoveListener(&Failing);
+  const struct {
+    const char* Name;
+    void (*Send)();
+  } Roads[] = {{"broadcast", [] { SendToTopLevelWindows(WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(Intl)); }},
+               {"the toolkit's news", [] { TestSystemSettingsChange(); }}};
+  for (const auto& Road : Roads) {
+    SCOPED_TRACE(Road.Name);
+    TcxFormatController* C = GetFormatController();
+    C->AddListener(&Failing);
+    std::vector<UINT> Told;
+    TObject Owner;
+    // The last of the top-level windows: it is told after the controller's.
+    HWND Last = AllocateHWnd(TWndMethod(&Owner, [&](TMessage& M) { Told.push_back(M.Msg); }));
+    SetWindowPos(Last, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Told.clear();  // what its making and placing sent
+    std::vector<String> Logged;
+    Application->OnException = TExceptionEvent(&Owner, [&](TObject*, Exception* E) { Logged.push_back(E->Message); });
+    EXPECT_NO_THROW(Road.Send());
+    Application->OnException = nullptr;
+    ASSERT_EQ(Logged.size(), 1u);
+    EXPECT_EQ(Utf8(Logged[0]), "listener failed");
+    EXPECT_EQ(Told, std::vector<UINT>{WM_SETTINGCHANGE});
+    DeallocateHWnd(Last);
+    C->RemoveListener(&Failing);
+  }
 }
 
 TEST(cxFormatsQuoting, RegularExpressionLiterals) {

@@ -1173,6 +1173,37 @@ TEST(EditingControl, TypedTextSurvivesChangesOfASharedRepositoryItem) {
   EXPECT_EQ(Narrow(F.Cell(2, 1)), "kept");
 }
 
+// The property set of an open editor goes while the typed text is invalid:
+// nothing can be stored, the edit ends without it, and no error escapes
+// from the freeing (the kind goes, or the item; the item goes also after
+// the column has left it while another column edits through it).
+TEST(EditingControl, AnInvalidTextEndsWithoutStoringWhenItsPropertySetGoes) {
+  enum TChange { chItemGoes, chKindChanges };
+  const struct {
+    const char* Name;
+    TChange Change;
+  } Cases[] = {{"the item goes", chItemGoes}, {"the column takes another kind", chKindChanges}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TListFixture F;
+    auto Repository = std::make_unique<TcxEditRepository>(nullptr);
+    TcxEditRepositoryItem* Item = Repository->CreateItem(TTestRepositoryItem::StaticClass());
+    Item->Properties()->OnValidate = F.Columns[1]->Properties()->OnValidate;
+    if (Case.Change == chItemGoes) F.Columns[1]->SetRepositoryItem(Item);
+    F.Run({"click:1,1", "t:x!"});
+    ASSERT_NE(F.Editor(), nullptr);
+    EXPECT_NO_THROW({
+      if (Case.Change == chItemGoes)
+        Repository.reset();
+      else
+        F.Columns[1]->SetPropertiesClass(TcxTextEditProperties::StaticClass());
+      Application->ProcessMessages();
+    });
+    EXPECT_EQ(F.Editor(), nullptr);
+    EXPECT_EQ(Narrow(F.Cell(1, 1)), "b1");
+  }
+}
+
 TEST(EditingControl, CellHintsShowOverCellsButNotOverTheEditor) {
   TListFixture F;
   TcxHotTrackController* Hints = F.List->Controller()->HotTrackController();

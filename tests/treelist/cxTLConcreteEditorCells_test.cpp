@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "editors/cxDropDownEdit.h"
+#include "editors/cxEditRepositoryItems.h"
 #include "editors/cxImageComboBox.h"
 #include "editors/cxMemo.h"
 #include "editors/cxSpinEdit.h"
@@ -114,4 +116,113 @@ TEST(TreeListConcreteEditors, AutoHeightRowsHoldTheImageComboImages) {
     for (Integer x = cell.Left; x < cell.Right; ++x) red += (shot->PixelColor(x, y) & 0xFFFFFF) == (ColorToRGB(clRed) & 0xFFFFFF);
   EXPECT_EQ(red, 40 * 40);
   properties->SetImages(nullptr);
+}
+
+namespace {
+
+bool CachesEditorOf(TcxCustomTreeListControl* ATree, const TcxCustomEditProperties* AProperties) {
+  TcxInplaceEditList* Cache = ATree->EditingController()->EditList();
+  for (Integer I = 0; I < Cache->Count(); ++I)
+    if (Cache->Items(I).Properties == AProperties) return true;
+  return false;
+}
+
+}  // namespace
+
+// Both columns edit through one shared text item. What the user typed into
+// the Note cell of b survives whatever happens to the item meanwhile: the
+// Name column leaving it, or the item itself going.
+TEST(TreeListEditorCache, TypedTextSurvivesChangesOfASharedItem) {
+  enum TChange { chOtherColumnLeaves, chItemGoes };
+  const struct {
+    const char* Name;
+    TChange Change;
+    bool StillEditing;
+  } Cases[] = {{"the other column leaves the item", chOtherColumnLeaves, true},
+               {"the item goes", chItemGoes, false}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TCellEditorFixture F;
+    auto Repository = std::make_unique<TcxEditRepository>(nullptr);
+    TcxEditRepositoryItem* Item = Repository->CreateItem(TcxEditRepositoryTextItem::StaticClass());
+    F.Column(F.NameItem)->SetRepositoryItem(Item);
+    F.Column(F.NoteItem)->SetRepositoryItem(Item);
+    F.Edit(F.B);
+    F.Key(VK_END);
+    TestTypeText(u"typed");
+    Application->ProcessMessages();
+    if (Case.Change == chOtherColumnLeaves)
+      F.Column(F.NameItem)->SetRepositoryItem(nullptr);
+    else
+      Repository.reset();
+    Application->ProcessMessages();
+    EXPECT_EQ(F.Tree->Controller()->IsEditing(), Case.StillEditing);
+    if (Case.StillEditing) {
+      EXPECT_EQ(StringToUTF8(F.Tree->EditingController()->Edit()->Text()), "note btyped");
+      F.Key(VK_RETURN, u"\r");
+    }
+    EXPECT_EQ(StringToUTF8(VarToStr(F.B->Values(F.NoteItem))), "note btyped");
+  }
+}
+
+// A cached editor goes exactly when its property set goes, however that
+// happens, and never while its property set lives.
+TEST(TreeListEditorCache, ACachedEditorGoesExactlyWithItsPropertySet) {
+  enum TChange { chColumnGoes, chKindChanges, chItemGoes, chColumnLeavesItem, chColumnLeavesThenItemGoes };
+  const struct {
+    const char* Name;
+    TChange Change;
+    bool Cached;
+  } Cases[] = {{"the column goes", chColumnGoes, false},
+               {"the column takes another kind", chKindChanges, false},
+               {"the item goes", chItemGoes, false},
+               {"the column leaves the item", chColumnLeavesItem, true},
+               {"the column leaves the item, then the item goes", chColumnLeavesThenItemGoes, false}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TCellEditorFixture F;
+    auto Repository = std::make_unique<TcxEditRepository>(nullptr);
+    TcxEditRepositoryItem* Item = Repository->CreateItem(TcxEditRepositoryTextItem::StaticClass());
+    const bool UsesItem = Case.Change >= chItemGoes;
+    if (UsesItem) F.Column(F.NoteItem)->SetRepositoryItem(Item);
+    F.Edit(F.B);
+    F.Key(VK_ESCAPE);
+    TcxCustomEditProperties* Used = UsesItem ? Item->Properties() : F.Column(F.NoteItem)->Properties();
+    ASSERT_TRUE(CachesEditorOf(F.Tree, Used));
+    switch (Case.Change) {
+      case chColumnGoes: delete F.Column(F.NoteItem); break;
+      case chKindChanges: F.Column(F.NoteItem)->SetPropertiesClass(TcxMemoProperties::StaticClass()); break;
+      case chItemGoes: Repository.reset(); break;
+      case chColumnLeavesItem: F.Column(F.NoteItem)->SetRepositoryItem(nullptr); break;
+      case chColumnLeavesThenItemGoes:
+        F.Column(F.NoteItem)->SetRepositoryItem(nullptr);
+        Repository.reset();
+        break;
+    }
+    Application->ProcessMessages();
+    EXPECT_EQ(CachesEditorOf(F.Tree, Used), Case.Cached);
+  }
+}
+
+// A combo box cell being edited: a wheel notch over it steps the items (the
+// tree leaves the wheel to the open editor), and Enter stores the item.
+TEST(TreeListConcreteEditors, TheWheelStepsAnOpenComboBoxCell) {
+  TCellEditorFixture F;
+  F.Use(TcxComboBoxProperties::StaticClass(), TcxStringValueType::StaticClass());
+  auto* Properties = static_cast<TcxComboBoxProperties*>(F.Column(F.NoteItem)->Properties());
+  for (const char16_t* Rock : {u"basalt", u"granite", u"note b", u"shale"}) Properties->Items()->Add(Rock);
+  F.Edit(F.B);
+  TcxCustomEdit* Editor = F.Tree->EditingController()->Edit();
+  const struct {
+    Integer Notches;
+    const char* Shown;
+  } Steps[] = {{-1, "shale"}, {1, "note b"}, {1, "granite"}};
+  for (const auto& Step : Steps) {
+    TestWheel(Editor->Handle(), TPoint{Editor->Width() / 2, Editor->Height() / 2}, Step.Notches);
+    Application->ProcessMessages();
+    ASSERT_TRUE(F.Tree->Controller()->IsEditing());
+    EXPECT_EQ(StringToUTF8(Editor->Text()), Step.Shown) << Step.Notches;
+  }
+  F.Key(VK_RETURN, u"\r");
+  EXPECT_EQ(StringToUTF8(VarToStr(F.B->Values(F.NoteItem))), "granite");
 }
