@@ -89,8 +89,8 @@ bool TcxTreeListHeaderViewInfo::IsHot() const {
 }
 
 TcxTreeListCaption* TcxTreeListHeaderViewInfo::Caption() const {
-  if (Column) return Column->CaptionSettings();
-  return Band ? Band->CaptionSettings() : nullptr;
+  if (Column) return Column->Caption();
+  return Band ? Band->Caption() : nullptr;
 }
 
 void TcxTreeListHeaderViewInfo::CalculateGlyph() {
@@ -985,8 +985,8 @@ void TcxTreeListViewInfo::SetUpHeader(TcxTreeListHeaderViewInfo* AHeader, TcxTre
   TcxTreeListStyles* Styles = FTreeList->Styles();
   AHeader->Column = AColumn;
   AHeader->Band = ABand;
-  AHeader->Text = AColumn ? AColumn->Caption() : ABand->Caption();
-  AHeader->AlignHorz = AColumn ? AColumn->CaptionSettings()->AlignHorz() : taCenter;
+  AHeader->Text = (AColumn ? AColumn->Caption() : ABand->Caption())->Text();
+  AHeader->AlignHorz = AColumn ? AColumn->Caption()->AlignHorz() : taCenter;
   AHeader->SetViewParams(AColumn ? Styles->GetColumnHeaderParams(AColumn)
                                  : Styles->GetBandHeaderParams(ABand, ABand->Styles()->Header()));
 }
