@@ -106,7 +106,9 @@ TcxTreeListBand::TcxTreeListBand(TCollection* ACollection)
       FRows(std::make_unique<TcxTreeListBandRows>()),
       FOptions(std::make_unique<TcxTreeListBandOptions>(this)),
       FStyles(std::make_unique<TcxTreeListBandStyles>(this)) {
-  FCaption = std::make_unique<TcxTreeListCaption>(this, [this] { Changed(); });
+  FCaption = std::make_unique<TcxTreeListCaption>(this, [this] {
+    if (TcxCustomTreeListControl* C = TreeList()) C->CaptionChanged(nullptr, this);
+  });
 }
 
 TcxTreeListBand::~TcxTreeListBand() {

@@ -110,7 +110,9 @@ Integer TcxTreeListCaption::GlyphWidthBesideText() const {
 
 TcxTreeListColumn::TcxTreeListColumn(TcxCustomTreeListControl* ATreeList)
     : TcxCustomInplaceEditContainer(nullptr),
-      FCaption(std::make_unique<TcxTreeListCaption>(this, [this] { Changed(); })) {
+      FCaption(std::make_unique<TcxTreeListCaption>(this, [this] {
+        if (TcxCustomTreeListControl* C = TreeList()) C->CaptionChanged(this, nullptr);
+      })) {
   ReplaceStyles(std::make_unique<TcxTreeListColumnStyles>(this));
   ReplaceOptions(std::make_unique<TcxTreeListColumnOptions>(this));
   if (ATreeList) SetEditingControl(ATreeList);
@@ -477,6 +479,12 @@ void TcxCustomTreeListControl::AddListener(IcxTreeListListener* AListener) {
 }
 
 void TcxCustomTreeListControl::RemoveListener(IcxTreeListListener* AListener) { std::erase(FListeners, AListener); }
+
+void TcxCustomTreeListControl::CaptionChanged(TcxTreeListColumn* AColumn, TcxTreeListBand* ABand) {
+  if (IsLocked() || IsLoading() || IsDestroying()) return;
+  TreeListViewInfo()->CaptionChanged(AColumn, ABand);
+  NotifyListeners();
+}
 
 void TcxCustomTreeListControl::NotifyListeners() {
   // A listener may leave while the others are told.

@@ -799,6 +799,10 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   // date and a changed record count answers true.
   bool IsStructureOutdated() override;
   void LayoutChanged() override;
+  // A column's (or, without one, a band's) caption changed: outside an
+  // update its header shows the new caption at once and the listeners hear
+  // of it; inside one the update's end lays everything out.
+  void CaptionChanged(TcxTreeListColumn* AColumn, TcxTreeListBand* ABand);
   // The end of loading: the column positions are released (below), then
   // the inherited handling, a re-sort and the focused node made visible.
   void Loaded() override;

@@ -655,6 +655,17 @@ TcxTreeListColumnHeaderViewInfo* TcxTreeListViewInfo::ColumnHeader(const TcxTree
   return nullptr;
 }
 
+void TcxTreeListViewInfo::CaptionChanged(TcxTreeListColumn* AColumn, TcxTreeListBand* ABand) {
+  if (IsDirty()) return;
+  TcxTreeListHeaderViewInfo* Header = AColumn ? ColumnHeader(AColumn) : nullptr;
+  if (!AColumn)
+    for (const auto& Band : FBandHeaders)
+      if (Band->Band == ABand) Header = Band.get();
+  if (!Header) return;
+  SetUpHeader(Header, AColumn, AColumn ? AColumn->Band() : ABand);
+  Header->Invalidate(true);
+}
+
 TcxTreeListNodeViewInfo* TcxTreeListViewInfo::RowOfNode(const TcxTreeListNode* ANode) const {
   return FNodesViewInfo->RowOfNode(ANode);
 }

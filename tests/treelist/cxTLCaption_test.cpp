@@ -26,6 +26,13 @@ Integer CountColor(TBitmap& APicture, const TRect& R, TColor AColor) {
   return Count;
 }
 
+// Takes a listener off the tree list at the end of a test.
+struct TListenerRemoval {
+  TcxCustomTreeListControl* Tree;
+  IcxTreeListListener* Listener;
+  ~TListenerRemoval() { Tree->RemoveListener(Listener); }
+};
+
 }  // namespace
 
 TEST(TreeListCaption, AlignmentAndGlyphShowInTheHeader) {
@@ -61,18 +68,34 @@ TEST(TreeListCaption, AlignmentAndGlyphShowInTheHeader) {
   EXPECT_EQ(CountColor(*F.Shot(), Header, clRed), 0);
 }
 
-// A change tells the owner; a glyph alignment without a glyph does not;
-// assignment copies every property; the band's best fit leaves room for a
-// glyph beside its text.
+// Records what the tree list's listeners hear.
+struct TCaptionListener : IcxTreeListListener {
+  Integer Changes = 0;
+  void TreeListChanged(TcxCustomTreeListControl*) override { ++Changes; }
+  void TreeListRemoved(TcxCustomTreeListControl*) override {}
+};
+
+// A change repaints the owner's header and tells the listeners (the
+// customization form lists captions) without laying the tree out; a glyph
+// alignment without a glyph changes nothing; assignment copies every
+// property; the band's best fit leaves room for a glyph beside its text.
 TEST(TreeListCaption, ChangesAssignmentAndBandFit) {
   TTreeViewFixture F;
   Integer Layouts = 0;
   F.Tree->OnLayoutChanged = TcxTreeListControlNotifyEvent(nullptr, [&Layouts](TcxCustomTreeListControl*) { ++Layouts; });
+  TCaptionListener Listener;
+  F.Tree->AddListener(&Listener);
+  TListenerRemoval Remove{F.Tree, &Listener};
   TcxTreeListCaption* Caption = F.Column(1)->Caption();
   Caption->SetGlyphAlignVert(vaBottom);
-  EXPECT_EQ(Layouts, 0);
+  EXPECT_EQ(Listener.Changes, 0);
   Caption->SetMultiLine(true);
-  EXPECT_GT(Layouts, 0);
+  EXPECT_EQ(Listener.Changes, 1);
+  Caption->SetText(u"Changed");
+  EXPECT_EQ(Listener.Changes, 2);
+  EXPECT_EQ(F.Tree->TreeListViewInfo()->ColumnHeader(F.Column(1))->Text, u"Changed");
+  EXPECT_EQ(Layouts, 0) << "a caption repaints its header; it lays nothing out";
+  Caption->SetText(u"Note");
   TBitmap Glyph(20, 10);
   Caption->SetGlyph(&Glyph);
   Caption->SetAlignVert(vaCenter);
@@ -285,4 +308,19 @@ TEST(TreeListCaption, AChangeShowsInItsHeaderOutsideAnUpdate) {
   EXPECT_EQ(F.Tree->TreeListViewInfo()->ColumnHeader(F.Column(0))->Text, u"Renamed");
   F.Tree->EndUpdate();
   EXPECT_EQ(F.Layout()->ColumnHeader(F.Column(0))->Text, u"Inside");
+
+  // A band's header likewise, glyph and all.
+  F.View()->SetBands(true);
+  TcxTreeListBand* Band = F.Tree->Bands()->Items(0);
+  const TcxTreeListHeaderViewInfo* Header = F.Layout()->BandHeaders().at(0).get();
+  Band->Caption()->SetText(u"Band");
+  EXPECT_EQ(Header->Text, u"Band");
+  TBitmap Glyph(8, 8);
+  Band->Caption()->SetGlyph(&Glyph);
+  EXPECT_EQ(Header->GlyphRect.Width(), 8);
+  F.Tree->BeginUpdate();
+  Band->Caption()->SetText(u"Later");
+  EXPECT_EQ(Header->Text, u"Band");
+  F.Tree->EndUpdate();
+  EXPECT_EQ(F.Layout()->BandHeaders().at(0)->Text, u"Later");
 }
