@@ -387,8 +387,8 @@ void Tfrm_meta_edit::BuildTree() {
     Column->SetName(D.Component);
     Column->SetVisible(D.Caption != nullptr);
     if (D.Caption) {
-      Column->SetCaption(D.Caption);
-      Column->CaptionSettings()->SetAlignHorz(taCenter);
+      Column->Caption()->SetText(D.Caption);
+      Column->Caption()->SetAlignHorz(taCenter);
       Column->SetWidth(D.Width);
     }
     Column->Options()->SetEditing(D.Editing);

@@ -53,7 +53,7 @@ TResult Run(Integer ANodeCount) {
     TcxTreeListColumn* Column = Tree->CreateColumn();
     Column->SetPropertiesClass(TBenchTextProperties::StaticClass());
     Tree->DataController()->SetItemValueTypeClass(Column->ItemIndex(), TcxStringValueType::StaticClass());
-    Column->SetCaption(Caption);
+    Column->Caption()->SetText(Caption);
     Column->SetWidth(180);
   }
   Form->Show();

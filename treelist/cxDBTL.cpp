@@ -120,7 +120,7 @@ void TcxDBTreeListDataController::CreateAllItems() {
     for (Integer I = 0; I < D->FieldCount(); ++I) {
       TField* F = D->Fields()->Fields(I);
       TcxDBTreeListColumn* C = FTreeList->CreateDBColumn(F->FieldName());
-      C->SetCaption(F->FieldName());
+      C->Caption()->SetText(F->FieldName());
       C->SetVisible(F->Visible());
     }
   } catch (...) {

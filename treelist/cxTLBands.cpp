@@ -106,7 +106,9 @@ TcxTreeListBand::TcxTreeListBand(TCollection* ACollection)
       FRows(std::make_unique<TcxTreeListBandRows>()),
       FOptions(std::make_unique<TcxTreeListBandOptions>(this)),
       FStyles(std::make_unique<TcxTreeListBandStyles>(this)) {
-  FCaptionSettings = std::make_unique<TcxTreeListCaption>([this] { Changed(); });
+  FCaption = std::make_unique<TcxTreeListCaption>(this, [this] {
+    if (TcxCustomTreeListControl* C = TreeList()) C->CaptionChanged(nullptr, this);
+  });
 }
 
 TcxTreeListBand::~TcxTreeListBand() {
@@ -130,7 +132,7 @@ void TcxTreeListBand::Assign(TPersistent* ASource) {
     SetVisible(Source->FVisible);
     FOptions->Assign(Source->FOptions.get());
     FStyles->Assign(Source->FStyles.get());
-    FCaptionSettings->Assign(Source->FCaptionSettings.get());
+    FCaption->Assign(Source->FCaption.get());
     SetFixedKind(Source->FFixedKind);
   });
 }
@@ -412,7 +414,7 @@ void TcxTreeListBand::ApplyBestFit() {
     Widest = std::max(Widest, Sum);
   }
   if (TreeList->BandSettings().Bands)
-    Widest = std::max(Widest, TextWidthInFont(TreeList->Font(), Caption()) + FCaptionSettings->GlyphWidthBesideText() + CaptionMargin);
+    Widest = std::max(Widest, TextWidthInFont(TreeList->Font(), FCaption->Text()) + FCaption->GlyphWidthBesideText() + CaptionMargin);
   SetWidth(Widest);
 }
 
@@ -446,7 +448,7 @@ const std::vector<String>& TcxTreeListBand::GetStoredPropertyNames() {
 
 Variant TcxTreeListBand::GetStoredPropertyValue(const String& AName) const {
   auto Is = [&](const char16_t* AText) { return SameText(AName, String(AText)); };
-  if (Is(u"Caption")) return Variant(Caption());
+  if (Is(u"Caption")) return Variant(FCaption->Text());
   if (Is(u"RealMinWidth")) return Variant(FMinWidth);
   if (Is(u"RealWidth")) return Variant(FWidth);
   if (Is(u"Visible")) return Variant(FVisible);
@@ -456,7 +458,7 @@ Variant TcxTreeListBand::GetStoredPropertyValue(const String& AName) const {
 
 void TcxTreeListBand::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
   auto Is = [&](const char16_t* AText) { return SameText(AName, String(AText)); };
-  if (Is(u"Caption")) SetCaption(VarToStr(AValue));
+  if (Is(u"Caption")) FCaption->SetText(VarToStr(AValue));
   else if (Is(u"RealMinWidth")) SetMinWidth(AValue.AsInteger());
   else if (Is(u"RealWidth")) SetWidth(AValue.AsInteger());
   else if (Is(u"Visible")) SetVisible(AValue.AsBoolean());
@@ -712,8 +714,8 @@ Integer TcxTreeListColumn::GetMinHeaderFooterWidth() const {
   if (C->BandSettings().Headers) {
     // The caption is measured in the font its header draws it in.
     TFont* HeaderFont = C->Styles()->GetColumnHeaderParams(const_cast<TcxTreeListColumn*>(this)).Font;
-    Integer Header = TextWidthInFont(HeaderFont ? HeaderFont : C->Font(), Caption()) +
-                     FCaptionSettings->GlyphWidthBesideText() +
+    Integer Header = TextWidthInFont(HeaderFont ? HeaderFont : C->Font(), FCaption->Text()) +
+                     FCaption->GlyphWidthBesideText() +
                      TcxTreeListBand::CaptionMargin;
     if (SortOrder() != soNone) Header += Painter->SortMarkAreaSize().X;
     Result = std::max(Result, Header);

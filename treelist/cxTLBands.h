@@ -137,11 +137,12 @@ class TcxTreeListBand : public TCollectionItem, public IcxDragSizing {
   TcxTreeListBands* Bands() const;
   TcxCustomTreeListControl* TreeList() const;
 
-  // The caption's text.
-  String Caption() const { return FCaptionSettings->Text(); }
-  void SetCaption(const String& AValue) { FCaptionSettings->SetText(AValue); }
   // The header caption: text, glyph, alignments, line wrapping, ellipsis.
-  TcxTreeListCaption* CaptionSettings() const { return FCaptionSettings.get(); }
+  TcxTreeListCaption* Caption() const { return FCaption.get(); }
+  // Takes every property of AValue (nothing for none).
+  void SetCaption(TcxTreeListCaption* AValue) {
+    if (AValue) FCaption->Assign(AValue);
+  }
   TcxTreeListBandFixedKind FixedKind() const { return FFixedKind; }
   // Ignored for a hidden band. Left moves the band first among the visible
   // bands, right last; another band of that kind becomes not fixed.
@@ -242,7 +243,7 @@ private:
   template <class F>
   void InUpdate(F AAction);
 
-  std::unique_ptr<TcxTreeListCaption> FCaptionSettings;
+  std::unique_ptr<TcxTreeListCaption> FCaption;
   TcxTreeListBandFixedKind FFixedKind = tlbfNone;
   Integer FMinWidth = DefaultMinWidth;
   Integer FWidth = 0;

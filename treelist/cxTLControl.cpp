@@ -23,7 +23,10 @@ using TUpdateGuard = TcxTreeListUpdateGuard;
 
 // ---- Caption ----
 
-TcxTreeListCaption::TcxTreeListCaption(std::function<void()> AOnChange) : FOnChange(std::move(AOnChange)) {}
+TcxTreeListCaption::TcxTreeListCaption(TPersistent* AOwner, std::function<void()> AOnChange)
+    : TcxOwnedPersistent(AOwner), FOnChange(std::move(AOnChange)) {
+  FFlags.Set(ShowEndEllipsisBit, true);
+}
 
 TcxTreeListCaption::~TcxTreeListCaption() = default;
 
@@ -44,8 +47,7 @@ void TcxTreeListCaption::Assign(TPersistent* ASource) {
   }
   FGlyphAlignHorz = Source->FGlyphAlignHorz;
   FGlyphAlignVert = Source->FGlyphAlignVert;
-  FMultiLine = Source->FMultiLine;
-  FShowEndEllipsis = Source->FShowEndEllipsis;
+  FFlags = Source->FFlags;
   Changed();
 }
 
@@ -92,17 +94,13 @@ void TcxTreeListCaption::SetGlyphAlignVert(TcxAlignmentVert AValue) {
   if (HasGlyph()) Changed();
 }
 
-void TcxTreeListCaption::SetMultiLine(bool AValue) {
-  if (FMultiLine == AValue) return;
-  FMultiLine = AValue;
-  Changed();
+void TcxTreeListCaption::SetFlag(Integer ABit, bool AValue) {
+  if (FFlags.Set(ABit, AValue)) Changed();
 }
 
-void TcxTreeListCaption::SetShowEndEllipsis(bool AValue) {
-  if (FShowEndEllipsis == AValue) return;
-  FShowEndEllipsis = AValue;
-  Changed();
-}
+void TcxTreeListCaption::SetMultiLine(bool AValue) { SetFlag(MultiLineBit, AValue); }
+
+void TcxTreeListCaption::SetShowEndEllipsis(bool AValue) { SetFlag(ShowEndEllipsisBit, AValue); }
 
 Integer TcxTreeListCaption::GlyphWidthBesideText() const {
   return HasGlyph() && FGlyphAlignHorz != taCenter ? FGlyph->Width() : 0;
@@ -112,7 +110,9 @@ Integer TcxTreeListCaption::GlyphWidthBesideText() const {
 
 TcxTreeListColumn::TcxTreeListColumn(TcxCustomTreeListControl* ATreeList)
     : TcxCustomInplaceEditContainer(nullptr),
-      FCaptionSettings(std::make_unique<TcxTreeListCaption>([this] { Changed(); })) {
+      FCaption(std::make_unique<TcxTreeListCaption>(this, [this] {
+        if (TcxCustomTreeListControl* C = TreeList()) C->CaptionChanged(this, nullptr);
+      })) {
   ReplaceStyles(std::make_unique<TcxTreeListColumnStyles>(this));
   ReplaceOptions(std::make_unique<TcxTreeListColumnOptions>(this));
   if (ATreeList) SetEditingControl(ATreeList);
@@ -298,8 +298,8 @@ void TcxTreeListColumn::RestoreDefaults() {
   auto Restore = [this] {
     Options()->RestoreDefaults();
     SetSortOrder(soNone);
-    FCaptionSettings->SetAlignHorz(taLeftJustify);
-    FCaptionSettings->SetAlignVert(vaTop);
+    FCaption->SetAlignHorz(taLeftJustify);
+    FCaption->SetAlignVert(vaTop);
     RestoreWidths();
     Changed();
   };
@@ -331,7 +331,7 @@ void TcxTreeListColumn::Assign(TPersistent* ASource) {
     FWidth = Source->FWidth;
     FDisplayWidth = Source->FDisplayWidth;
     Pos().Assign(Source->Pos());
-    FCaptionSettings->Assign(Source->FCaptionSettings.get());
+    FCaption->Assign(Source->FCaption.get());
     SetSortOrder(Source->SortOrder());
     SetVisible(Source->FVisible);
   };
@@ -358,7 +358,7 @@ Variant TcxTreeListColumn::GetStoredPropertyValue(const String& AName) const {
   if (Is(u"ColIndex")) return Variant(Pos().ColIndex);
   if (Is(u"RowIndex")) return Variant(Pos().RowIndex);
   if (Is(u"BandIndex")) return Variant(Pos().BandIndex);
-  if (Is(u"Caption")) return Variant(Caption());
+  if (Is(u"Caption")) return Variant(FCaption->Text());
   if (Is(u"SortOrder")) return Variant(Integer(SortOrder()));
   if (Is(u"RealMinWidth")) return Variant(FMinWidth);
   if (Is(u"RealWidth")) return Variant(FWidth);
@@ -373,7 +373,7 @@ void TcxTreeListColumn::SetStoredPropertyValue(const String& AName, const Varian
   else if (Is(u"ColIndex")) SetColIndex(AValue.AsInteger());
   else if (Is(u"RowIndex")) SetRowIndex(AValue.AsInteger());
   else if (Is(u"BandIndex")) SetBandIndex(AValue.AsInteger());
-  else if (Is(u"Caption")) SetCaption(VarToStr(AValue));
+  else if (Is(u"Caption")) FCaption->SetText(VarToStr(AValue));
   else if (Is(u"SortOrder")) {
     const Integer Order = AValue.AsInteger();
     if (Order >= soNone && Order <= soDescending) SetSortOrder(TcxDataSortOrder(Order));
@@ -479,6 +479,12 @@ void TcxCustomTreeListControl::AddListener(IcxTreeListListener* AListener) {
 }
 
 void TcxCustomTreeListControl::RemoveListener(IcxTreeListListener* AListener) { std::erase(FListeners, AListener); }
+
+void TcxCustomTreeListControl::CaptionChanged(TcxTreeListColumn* AColumn, TcxTreeListBand* ABand) {
+  if (IsLocked() || IsLoading() || IsDestroying()) return;
+  TreeListViewInfo()->CaptionChanged(AColumn, ABand);
+  NotifyListeners();
+}
 
 void TcxCustomTreeListControl::NotifyListeners() {
   // A listener may leave while the others are told.
@@ -1027,7 +1033,7 @@ void AppendField(String& ALine, const String& AText) {
 
 String TcxCustomTreeListControl::GetHeaderLineText() {
   String Result;
-  for (TcxTreeListColumn* C : VisibleColumns()) AppendField(Result, C->Caption());
+  for (TcxTreeListColumn* C : VisibleColumns()) AppendField(Result, C->Caption()->Text());
   return Result;
 }
 

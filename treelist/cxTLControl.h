@@ -114,11 +114,16 @@ private:
 
 // The caption of a column or band header: its text, a glyph, where each
 // stands in the header, and whether the text wraps or ends in an ellipsis.
-// Every change tells the owner (which repaints its header outside an
-// update); a glyph alignment change only when there is a glyph.
-class TcxTreeListCaption : public TPersistent {
-  KORVANE_CLASS(TcxTreeListCaption, TPersistent)
-  explicit TcxTreeListCaption(std::function<void()> AOnChange = {});
+// Every change tells the owner (the column or band, which repaints its
+// header outside an update); a glyph alignment change only when there is
+// a glyph.
+class TcxTreeListCaption : public TcxOwnedPersistent {
+  KORVANE_CLASS(TcxTreeListCaption, TcxOwnedPersistent)
+  // Flag bits: the text ends in an ellipsis where it is cut; it wraps.
+  static constexpr Integer ShowEndEllipsisBit = 1;
+  static constexpr Integer MultiLineBit = 2;
+
+  explicit TcxTreeListCaption(TPersistent* AOwner = nullptr, std::function<void()> AOnChange = {});
   ~TcxTreeListCaption() override;
   // Every property from another caption.
   void Assign(TPersistent* ASource) override;
@@ -137,9 +142,9 @@ class TcxTreeListCaption : public TPersistent {
   void SetGlyphAlignHorz(TAlignment AValue);
   TcxAlignmentVert GlyphAlignVert() const { return FGlyphAlignVert; }
   void SetGlyphAlignVert(TcxAlignmentVert AValue);
-  bool MultiLine() const { return FMultiLine; }
+  bool MultiLine() const { return FFlags.Get(MultiLineBit); }
   void SetMultiLine(bool AValue);
-  bool ShowEndEllipsis() const { return FShowEndEllipsis; }
+  bool ShowEndEllipsis() const { return FFlags.Get(ShowEndEllipsisBit); }
   void SetShowEndEllipsis(bool AValue);
   // Room the glyph takes beside the text (its width when it stands left or right).
   Integer GlyphWidthBesideText() const;
@@ -153,8 +158,8 @@ private:
   std::unique_ptr<TBitmap> FGlyph;
   TAlignment FGlyphAlignHorz = taLeftJustify;
   TcxAlignmentVert FGlyphAlignVert = vaTop;
-  bool FMultiLine = false;
-  bool FShowEndEllipsis = true;
+  TcxTreeListOptionBits FFlags;
+  void SetFlag(Integer ABit, bool AValue);
 };
 
 class TcxTreeListColumn;
@@ -175,11 +180,12 @@ class TcxTreeListColumn : public TcxCustomInplaceEditContainer, public IcxDragSi
   TcxCustomTreeListControl* TreeList() const;
   // Content, header and footer styles.
   TcxTreeListColumnStyles* Styles() const { return static_cast<TcxTreeListColumnStyles*>(inherited::Styles()); }
-  // The caption's text.
-  String Caption() const { return FCaptionSettings->Text(); }
-  void SetCaption(const String& AValue) { FCaptionSettings->SetText(AValue); }
   // The header caption: text, glyph, alignments, line wrapping, ellipsis.
-  TcxTreeListCaption* CaptionSettings() const { return FCaptionSettings.get(); }
+  TcxTreeListCaption* Caption() const { return FCaption.get(); }
+  // Takes every property of AValue (nothing for none).
+  void SetCaption(TcxTreeListCaption* AValue) {
+    if (AValue) FCaption->Assign(AValue);
+  }
   bool Visible() const { return FVisible; }
   void SetVisible(bool AValue);
   // Never below MinWidth.
@@ -325,7 +331,7 @@ private:
   friend class TcxTreeListBand;
   friend class TcxTreeListBands;
   mutable std::unique_ptr<TcxTreeListColumnSummaryFooter> FSummaryFooter;
-  std::unique_ptr<TcxTreeListCaption> FCaptionSettings;
+  std::unique_ptr<TcxTreeListCaption> FCaption;
   Integer FWidth = DefaultWidth;
   Integer FMinWidth = DefaultMinWidth;
   Integer FDisplayWidth = DefaultWidth;
@@ -793,6 +799,10 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   // date and a changed record count answers true.
   bool IsStructureOutdated() override;
   void LayoutChanged() override;
+  // A column's (or, without one, a band's) caption changed: outside an
+  // update its header shows the new caption at once and the listeners hear
+  // of it; inside one the update's end lays everything out.
+  void CaptionChanged(TcxTreeListColumn* AColumn, TcxTreeListBand* ABand);
   // The end of loading: the column positions are released (below), then
   // the inherited handling, a re-sort and the focused node made visible.
   void Loaded() override;

@@ -255,14 +255,14 @@ void TcxTreeListCustomizing::RefreshLists() {
     TcxTreeListBand* Band = Bands->Items(I);
     if (Band->Visible() || Band->Options()->Hidden()) continue;
     FBands.push_back(Band);
-    BandTexts.push_back(Band->Caption());
+    BandTexts.push_back(Band->Caption()->Text());
   }
   for (Integer I = 0; I < FTreeList->ColumnCount(); ++I) {
     TcxTreeListColumn* Column = FTreeList->GetColumn(I);
     const bool Shown = Column->Visible() && Column->Band() && Column->Band()->Visible();
     if (Shown || Column->Options()->Hidden()) continue;
     FColumns.push_back(Column);
-    ColumnTexts.push_back(Column->Caption());
+    ColumnTexts.push_back(Column->Caption()->Text());
   }
   FillList(FBandList, BandTexts);
   FillList(FColumnList, ColumnTexts);

@@ -182,7 +182,7 @@ void TcxTreeListDragAndDropObject::CreateDragImage() {
     FImageHotSpot = TPoint{R.Width() / 2, R.Height() / 2};
     TextArea = R;
     InflateRect(TextArea, -2, 0);
-    Text = FColumn ? FColumn->Caption() : FBand->Caption();
+    Text = (FColumn ? FColumn->Caption() : FBand->Caption())->Text();
     if (FColumn) Back = clBtnShadow;
   }
   if (IsRectEmpty(R)) return;

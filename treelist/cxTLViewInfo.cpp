@@ -89,8 +89,8 @@ bool TcxTreeListHeaderViewInfo::IsHot() const {
 }
 
 TcxTreeListCaption* TcxTreeListHeaderViewInfo::Caption() const {
-  if (Column) return Column->CaptionSettings();
-  return Band ? Band->CaptionSettings() : nullptr;
+  if (Column) return Column->Caption();
+  return Band ? Band->Caption() : nullptr;
 }
 
 void TcxTreeListHeaderViewInfo::CalculateGlyph() {
@@ -655,6 +655,17 @@ TcxTreeListColumnHeaderViewInfo* TcxTreeListViewInfo::ColumnHeader(const TcxTree
   return nullptr;
 }
 
+void TcxTreeListViewInfo::CaptionChanged(TcxTreeListColumn* AColumn, TcxTreeListBand* ABand) {
+  if (IsDirty()) return;
+  TcxTreeListHeaderViewInfo* Header = AColumn ? ColumnHeader(AColumn) : nullptr;
+  if (!AColumn)
+    for (const auto& Band : FBandHeaders)
+      if (Band->Band == ABand) Header = Band.get();
+  if (!Header) return;
+  SetUpHeader(Header, AColumn, AColumn ? AColumn->Band() : ABand);
+  Header->Invalidate(true);
+}
+
 TcxTreeListNodeViewInfo* TcxTreeListViewInfo::RowOfNode(const TcxTreeListNode* ANode) const {
   return FNodesViewInfo->RowOfNode(ANode);
 }
@@ -985,8 +996,8 @@ void TcxTreeListViewInfo::SetUpHeader(TcxTreeListHeaderViewInfo* AHeader, TcxTre
   TcxTreeListStyles* Styles = FTreeList->Styles();
   AHeader->Column = AColumn;
   AHeader->Band = ABand;
-  AHeader->Text = AColumn ? AColumn->Caption() : ABand->Caption();
-  AHeader->AlignHorz = AColumn ? AColumn->CaptionSettings()->AlignHorz() : taCenter;
+  AHeader->Text = (AColumn ? AColumn->Caption() : ABand->Caption())->Text();
+  AHeader->AlignHorz = AColumn ? AColumn->Caption()->AlignHorz() : taCenter;
   AHeader->SetViewParams(AColumn ? Styles->GetColumnHeaderParams(AColumn)
                                  : Styles->GetBandHeaderParams(ABand, ABand->Styles()->Header()));
 }

@@ -421,6 +421,10 @@ class TcxTreeListViewInfo : public TcxCustomControlViewInfo {
   // The band rectangle (headers part) of each visible band, in band order.
   const std::vector<std::pair<TcxTreeListBand*, TRect>>& BandRects() const { return FBandRects; }
   TcxTreeListColumnHeaderViewInfo* ColumnHeader(const TcxTreeListColumn* AColumn) const;
+  // AColumn's (or, without one, ABand's) caption changed: its header takes
+  // the caption's text, alignment and glyph anew and repaints; a header not
+  // laid out waits for the next layout.
+  void CaptionChanged(TcxTreeListColumn* AColumn, TcxTreeListBand* ABand);
   // A header of AColumn (or, without one, of ABand) laid out alone at
   // ARect, shown or not: for pictures of hidden headers.
   std::unique_ptr<TcxTreeListHeaderViewInfo> MakeHeader(TcxTreeListColumn* AColumn, TcxTreeListBand* ABand,

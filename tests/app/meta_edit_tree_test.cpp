@@ -46,9 +46,9 @@ TEST(RecordTree, ShowsEveryRowOfTheRecordUnderItsParentWithTheShownColumns) {
   for (Integer i = 0; i < 10; ++i) EXPECT_EQ(columns[i]->ItemIndex(), i);
   const std::vector<TcxTreeListColumn*> shown = tree->VisibleColumns();
   ASSERT_EQ(shown.size(), 3u);
-  EXPECT_EQ(shown[0]->Caption(), u"名称");
-  EXPECT_EQ(shown[1]->Caption(), u"内容");
-  EXPECT_EQ(shown[2]->Caption(), u"相对可选性");
+  EXPECT_EQ(shown[0]->Caption()->Text(), u"名称");
+  EXPECT_EQ(shown[1]->Caption()->Text(), u"内容");
+  EXPECT_EQ(shown[2]->Caption()->Text(), u"相对可选性");
   EXPECT_TRUE(shown[1]->Options()->Editing());
   EXPECT_FALSE(shown[0]->Options()->Editing());
   EXPECT_FALSE(shown[2]->Options()->Focusing);

@@ -41,7 +41,7 @@ struct TShownTree {
     Tree->SetParent(Form);
     for (auto [Field, Caption] : {std::pair{u"name", u"名称"}, std::pair{u"code", u"代码"}}) {
       TcxDBTreeListColumn* Column = Tree->CreateDBColumn(Field);
-      Column->SetCaption(Caption);
+      Column->Caption()->SetText(Caption);
       Column->SetPropertiesClass(TCellTextProperties::StaticClass());
     }
     Tree->DBDataController()->SetKeyField(u"id");

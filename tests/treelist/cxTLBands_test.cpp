@@ -23,17 +23,17 @@ struct TBandedTree {
   // A band captioned AName with Count columns named AName1, AName2, ...
   TcxTreeListBand* AddBand(const std::string& AName, Integer ACount = 0) {
     TcxTreeListBand* Band = Bands->Add();
-    Band->SetCaption(UTF8ToString(AName));
+    Band->Caption()->SetText(UTF8ToString(AName));
     for (Integer I = 1; I <= ACount; ++I) AddColumn(Band, AName + std::to_string(I));
     return Band;
   }
   TcxTreeListColumn* AddColumn(TcxTreeListBand* ABand, const std::string& AName) {
     TcxTreeListColumn* Column = List.CreateColumn(ABand);
-    Column->SetCaption(UTF8ToString(AName));
+    Column->Caption()->SetText(UTF8ToString(AName));
     return Column;
   }
-  static std::string Name(const TcxTreeListColumn* C) { return StringToUTF8(C->Caption()); }
-  static std::string Name(const TcxTreeListBand* B) { return StringToUTF8(B->Caption()); }
+  static std::string Name(const TcxTreeListColumn* C) { return StringToUTF8(C->Caption()->Text()); }
+  static std::string Name(const TcxTreeListBand* B) { return StringToUTF8(B->Caption()->Text()); }
   // The visible bands in order, "<" after a left-fixed one, ">" after a right-fixed one.
   std::string VisibleBands() const {
     std::string Result;
@@ -313,7 +313,7 @@ TEST(TreeListBestFit, ColumnTakesItsWidestShownCell) {
   ASSERT_NE(Deep, nullptr);
 
   // Never below the header's need; nothing for a column that may not be sized.
-  T.Other->SetCaption(u"a caption far wider than any of the cells in this column");
+  T.Other->Caption()->SetText(u"a caption far wider than any of the cells in this column");
   T.Other->ApplyBestFit();
   EXPECT_EQ(T.Other->Width(), T.Other->GetMinHeaderFooterWidth());
   EXPECT_GT(T.Other->Width(), Long);
@@ -330,7 +330,7 @@ TEST(TreeListBestFit, CellsAreMeasuredInTheirContentStylesFont) {
   Big->Font()->SetHeight(-30);
   TBestFitTree T;
   T.Add(nullptr, "t", "宽度取决于字体的文字");
-  T.Other->SetCaption(u"");
+  T.Other->Caption()->SetText(u"");
   T.Other->ApplyBestFit();
   const Integer Plain = T.Other->Width();
   T.Other->Styles()->SetContent(Big.get());
@@ -356,7 +356,7 @@ TEST(TreeListBestFit, BandFitsItsColumnsAndItsCaption) {
   // With band headers shown the caption counts.
   T.List.OptionsView()->SetBands(true);
   const String Caption(400, u'W');
-  T.Band->SetCaption(Caption);
+  T.Band->Caption()->SetText(Caption);
   T.Band->ApplyBestFit();
   EXPECT_EQ(T.Band->Width(), TextWidthInFont(T.List.Font(), Caption) + TcxTreeListBand::CaptionMargin);
   EXPECT_EQ(T.Tree->DisplayWidth() + T.Other->DisplayWidth(), T.Band->Width());
@@ -535,7 +535,7 @@ TEST(TreeListBands, AssignAndStoredValuesCopyTheBand) {
   B->Assign(A);
   EXPECT_EQ(B->Styles()->Header(), Header);
   EXPECT_EQ(B->Styles()->Content(), nullptr);
-  B->SetCaption(u"b");
+  B->Caption()->SetText(u"b");
 
   EXPECT_EQ(B->GetStoredName(), String(u"Band1"));
   B->SetStoredPropertyValue(u"realwidth", Variant(Integer(90)));
@@ -727,7 +727,7 @@ TEST(TreeListColumnIndex, SettingIndexTradesPlacesAndEachColumnKeepsItsValues) {
   TcxTreeListBand* Band = T.AddBand("a", 3);
   TcxTreeListColumn *A1 = Band->Columns(0), *A2 = Band->Columns(1), *A3 = Band->Columns(2);
   TcxTreeListNode* Node = T.List.AddNode(nullptr, nullptr, tlamAddChild);
-  for (TcxTreeListColumn* C : {A1, A2, A3}) Node->SetValues(C->ItemIndex(), Variant(u"值" + C->Caption()));
+  for (TcxTreeListColumn* C : {A1, A2, A3}) Node->SetValues(C->ItemIndex(), Variant(u"值" + C->Caption()->Text()));
   A3->SetSortOrder(soAscending);
   auto Items = [&T] {
     std::string Result;
@@ -736,7 +736,7 @@ TEST(TreeListColumnIndex, SettingIndexTradesPlacesAndEachColumnKeepsItsValues) {
   };
   auto ValuesKept = [&] {
     for (TcxTreeListColumn* C : {A1, A2, A3})
-      if (VarToStr(Node->Values(C->ItemIndex())) != u"值" + C->Caption()) return false;
+      if (VarToStr(Node->Values(C->ItemIndex())) != u"值" + C->Caption()->Text()) return false;
     return true;
   };
 

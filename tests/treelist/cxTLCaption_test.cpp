@@ -26,11 +26,18 @@ Integer CountColor(TBitmap& APicture, const TRect& R, TColor AColor) {
   return Count;
 }
 
+// Takes a listener off the tree list at the end of a test.
+struct TListenerRemoval {
+  TcxCustomTreeListControl* Tree;
+  IcxTreeListListener* Listener;
+  ~TListenerRemoval() { Tree->RemoveListener(Listener); }
+};
+
 }  // namespace
 
 TEST(TreeListCaption, AlignmentAndGlyphShowInTheHeader) {
   TTreeViewFixture F;
-  TcxTreeListCaption* Caption = F.Column(0)->CaptionSettings();
+  TcxTreeListCaption* Caption = F.Column(0)->Caption();
   EXPECT_EQ(Caption->Text(), u"Name");
   EXPECT_TRUE(Caption->ShowEndEllipsis());
   EXPECT_FALSE(Caption->MultiLine());
@@ -61,18 +68,34 @@ TEST(TreeListCaption, AlignmentAndGlyphShowInTheHeader) {
   EXPECT_EQ(CountColor(*F.Shot(), Header, clRed), 0);
 }
 
-// A change tells the owner; a glyph alignment without a glyph does not;
-// assignment copies every property; the band's best fit leaves room for a
-// glyph beside its text.
+// Records what the tree list's listeners hear.
+struct TCaptionListener : IcxTreeListListener {
+  Integer Changes = 0;
+  void TreeListChanged(TcxCustomTreeListControl*) override { ++Changes; }
+  void TreeListRemoved(TcxCustomTreeListControl*) override {}
+};
+
+// A change repaints the owner's header and tells the listeners (the
+// customization form lists captions) without laying the tree out; a glyph
+// alignment without a glyph changes nothing; assignment copies every
+// property; the band's best fit leaves room for a glyph beside its text.
 TEST(TreeListCaption, ChangesAssignmentAndBandFit) {
   TTreeViewFixture F;
   Integer Layouts = 0;
   F.Tree->OnLayoutChanged = TcxTreeListControlNotifyEvent(nullptr, [&Layouts](TcxCustomTreeListControl*) { ++Layouts; });
-  TcxTreeListCaption* Caption = F.Column(1)->CaptionSettings();
+  TCaptionListener Listener;
+  F.Tree->AddListener(&Listener);
+  TListenerRemoval Remove{F.Tree, &Listener};
+  TcxTreeListCaption* Caption = F.Column(1)->Caption();
   Caption->SetGlyphAlignVert(vaBottom);
-  EXPECT_EQ(Layouts, 0);
+  EXPECT_EQ(Listener.Changes, 0);
   Caption->SetMultiLine(true);
-  EXPECT_GT(Layouts, 0);
+  EXPECT_EQ(Listener.Changes, 1);
+  Caption->SetText(u"Changed");
+  EXPECT_EQ(Listener.Changes, 2);
+  EXPECT_EQ(F.Tree->TreeListViewInfo()->ColumnHeader(F.Column(1))->Text, u"Changed");
+  EXPECT_EQ(Layouts, 0) << "a caption repaints its header; it lays nothing out";
+  Caption->SetText(u"Note");
   TBitmap Glyph(20, 10);
   Caption->SetGlyph(&Glyph);
   Caption->SetAlignVert(vaCenter);
@@ -90,15 +113,15 @@ TEST(TreeListCaption, ChangesAssignmentAndBandFit) {
 
   F.View()->SetBands(true);
   TcxTreeListBand* Band = F.Tree->Bands()->Items(0);
-  Band->SetCaption(u"A band caption far wider than its columns together");
+  Band->Caption()->SetText(u"A band caption far wider than its columns together");
   F.Tree->LayoutChanged();
   Band->ApplyBestFit();
   const Integer Plain = Band->Width();
   TBitmap BandGlyph(30, 10);
-  Band->CaptionSettings()->SetGlyph(&BandGlyph);
+  Band->Caption()->SetGlyph(&BandGlyph);
   Band->ApplyBestFit();
   EXPECT_EQ(Band->Width(), Plain + 30);
-  Band->CaptionSettings()->SetGlyphAlignHorz(taCenter);
+  Band->Caption()->SetGlyphAlignHorz(taCenter);
   Band->ApplyBestFit();
   EXPECT_EQ(Band->Width(), Plain) << "a centred glyph takes no room beside the text";
 }
@@ -107,7 +130,7 @@ TEST(TreeListCaption, ChangesAssignmentAndBandFit) {
 // text area, and the text gives it room beside it (none when centred).
 TEST(TreeListCaption, TheGlyphTakesItsPlaceAndTheTextKeepsTheRest) {
   TTreeViewFixture F;
-  TcxTreeListCaption* Caption = F.Column(0)->CaptionSettings();
+  TcxTreeListCaption* Caption = F.Column(0)->Caption();
   TBitmap Glyph(8, 8);
   Caption->SetGlyph(&Glyph);
   const TRect D = F.Layout()->ColumnHeader(F.Column(0))->DisplayRect();
@@ -143,7 +166,7 @@ TEST(TreeListCaption, AGlyphThatDoesNotFitIsClippedToItsHeader) {
   TBitmap Glyph(6, 200);
   Glyph.Canvas()->Brush()->SetColor(clRed);
   Glyph.Canvas()->FillRect(TRect{0, 0, 6, 200});
-  TcxTreeListCaption* Caption = F.Column(1)->CaptionSettings();
+  TcxTreeListCaption* Caption = F.Column(1)->Caption();
   Caption->SetGlyph(&Glyph);
   Caption->SetGlyphAlignVert(vaCenter);
   TcxTreeListHeaderViewInfo* Header = F.Layout()->ColumnHeader(F.Column(1));
@@ -186,8 +209,8 @@ TEST(TreeListCaption, ACutCaptionShowsWholeInAHint) {
       {"wrapped past the header", Long, true, true},
   };
   for (const TCase& C : Cases) {
-    F.Column(1)->CaptionSettings()->SetMultiLine(C.MultiLine);
-    F.Column(1)->SetCaption(C.Caption);
+    F.Column(1)->Caption()->SetMultiLine(C.MultiLine);
+    F.Column(1)->Caption()->SetText(C.Caption);
     F.Layout();
     Hover(TextCentre(0));
     Hover(TextCentre(1));
@@ -206,4 +229,98 @@ TEST(TreeListCaption, ACutCaptionShowsWholeInAHint) {
   Hover(TextCentre(0));
   Hover(TextCentre(1));
   EXPECT_FALSE(Hints->HintVisible());
+}
+
+// A column's and a band's published Caption is the caption object: it
+// answers its column or band as owner, starts with the documented defaults,
+// is taken over whole by SetCaption and by assigning the column or band,
+// and its text is what the stored layout keeps under "Caption".
+TEST(TreeListCaption, ThePublishedCaptionIsTheCaptionObject) {
+  TTreeViewFixture F;
+  F.View()->SetBands(true);
+  TcxTreeListBand* Band = F.Tree->Bands()->Items(0);
+  TcxTreeListBand* NewBand = F.Tree->Bands()->Add();
+  TcxTreeListColumn* NewColumn = F.Tree->CreateColumn();
+  struct TOwned {
+    const char* Name;
+    TcxTreeListCaption* Caption;
+    TPersistent* Owner;
+  };
+  for (const TOwned& O : {TOwned{"column", NewColumn->Caption(), NewColumn}, TOwned{"band", NewBand->Caption(), NewBand}}) {
+    SCOPED_TRACE(O.Name);
+    EXPECT_EQ(O.Caption->GetOwner(), O.Owner);
+    EXPECT_EQ(O.Caption->Text(), u"");
+    EXPECT_EQ(O.Caption->AlignHorz(), taLeftJustify);
+    EXPECT_EQ(O.Caption->AlignVert(), vaTop);
+    EXPECT_EQ(O.Caption->GlyphAlignHorz(), taLeftJustify);
+    EXPECT_EQ(O.Caption->GlyphAlignVert(), vaTop);
+    EXPECT_FALSE(O.Caption->MultiLine());
+    EXPECT_TRUE(O.Caption->ShowEndEllipsis());
+    EXPECT_FALSE(O.Caption->HasGlyph());
+  }
+
+  TcxTreeListCaption Source;
+  Source.SetText(u"Taken");
+  Source.SetAlignHorz(taRightJustify);
+  Source.SetMultiLine(true);
+  TBitmap Glyph(12, 6);
+  Source.SetGlyph(&Glyph);
+  TcxTreeListCaption* Own = F.Column(1)->Caption();
+  F.Column(1)->SetCaption(&Source);
+  EXPECT_EQ(F.Column(1)->Caption(), Own) << "the column keeps its own object";
+  EXPECT_EQ(Own->Text(), u"Taken");
+  EXPECT_EQ(Own->AlignHorz(), taRightJustify);
+  EXPECT_TRUE(Own->MultiLine());
+  ASSERT_TRUE(Own->HasGlyph());
+  EXPECT_EQ(F.Layout()->ColumnHeader(F.Column(1))->Text, u"Taken");
+  Band->SetCaption(&Source);
+  EXPECT_EQ(Band->Caption()->Text(), u"Taken");
+  EXPECT_EQ(Band->Caption()->Glyph()->Width(), 12);
+
+  // Assigning a column or a band carries the whole caption.
+  NewColumn->Assign(F.Column(1));
+  NewBand->Assign(Band);
+  for (TcxTreeListCaption* Copy : {NewColumn->Caption(), NewBand->Caption()}) {
+    EXPECT_EQ(Copy->Text(), u"Taken");
+    EXPECT_EQ(Copy->AlignHorz(), taRightJustify);
+    EXPECT_TRUE(Copy->MultiLine());
+    ASSERT_TRUE(Copy->HasGlyph());
+    EXPECT_EQ(Copy->Glyph()->Height(), 6);
+  }
+
+  // The stored layout keeps the caption's text.
+  EXPECT_EQ(VarToStr(F.Column(0)->GetStoredPropertyValue(u"caption")), u"Name");
+  F.Column(0)->SetStoredPropertyValue(u"Caption", Variant(String(u"Stored")));
+  EXPECT_EQ(F.Column(0)->Caption()->Text(), u"Stored");
+  Band->SetStoredPropertyValue(u"Caption", Variant(String(u"Band text")));
+  EXPECT_EQ(VarToStr(Band->GetStoredPropertyValue(u"Caption")), u"Band text");
+  EXPECT_EQ(Band->Caption()->Text(), u"Band text");
+}
+
+// A caption change shows in its header at once, but not while the tree is
+// inside an update: then the header keeps its text until the update ends.
+TEST(TreeListCaption, AChangeShowsInItsHeaderOutsideAnUpdate) {
+  TTreeViewFixture F;
+  F.Column(0)->Caption()->SetText(u"Renamed");
+  EXPECT_EQ(F.Tree->TreeListViewInfo()->ColumnHeader(F.Column(0))->Text, u"Renamed");
+  F.Tree->BeginUpdate();
+  F.Column(0)->Caption()->SetText(u"Inside");
+  EXPECT_EQ(F.Tree->TreeListViewInfo()->ColumnHeader(F.Column(0))->Text, u"Renamed");
+  F.Tree->EndUpdate();
+  EXPECT_EQ(F.Layout()->ColumnHeader(F.Column(0))->Text, u"Inside");
+
+  // A band's header likewise, glyph and all.
+  F.View()->SetBands(true);
+  TcxTreeListBand* Band = F.Tree->Bands()->Items(0);
+  const TcxTreeListHeaderViewInfo* Header = F.Layout()->BandHeaders().at(0).get();
+  Band->Caption()->SetText(u"Band");
+  EXPECT_EQ(Header->Text, u"Band");
+  TBitmap Glyph(8, 8);
+  Band->Caption()->SetGlyph(&Glyph);
+  EXPECT_EQ(Header->GlyphRect.Width(), 8);
+  F.Tree->BeginUpdate();
+  Band->Caption()->SetText(u"Later");
+  EXPECT_EQ(Header->Text, u"Band");
+  F.Tree->EndUpdate();
+  EXPECT_EQ(F.Layout()->BandHeaders().at(0)->Text, u"Later");
 }

@@ -145,12 +145,12 @@ TEST(TreeListColumnWidth, AssignCopiesWidthsCaptionPlaceAndVisibility) {
   TcxTreeListColumn* Target = F.Column(2);
   Source->SetMinWidth(30);
   Source->SetWidth(150);
-  Source->SetCaption(u"来源");
+  Source->Caption()->SetText(u"来源");
   Source->SetLineCount(2);
   Target->Assign(Source);
   EXPECT_EQ(Target->MinWidth(), 30);
   EXPECT_EQ(Target->Width(), 150);
-  EXPECT_EQ(Target->Caption(), u"来源");
+  EXPECT_EQ(Target->Caption()->Text(), u"来源");
   EXPECT_EQ(Target->Position().LineCount, 2);
   EXPECT_EQ(Target->Position().BandIndex, Source->Position().BandIndex);
   EXPECT_FALSE(F.Tree->IsLocked());

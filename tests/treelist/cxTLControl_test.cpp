@@ -23,7 +23,7 @@ struct TTree {
   TcxTreeListColumn* Name;
   TTree() {
     Name = List.CreateColumn();
-    Name->SetCaption(u"Name");
+    Name->Caption()->SetText(u"Name");
   }
   TcxTreeListNode* Make(TcxTreeListNode* AParent, const std::string& AName) {
     TcxTreeListNode* N = List.AddNode(nullptr, AParent, tlamAddChild);
@@ -564,12 +564,12 @@ TEST(TreeListColumn, PositionsInsertIntoRowsAndStayConsecutive) {
   TTree T;
   TcxTreeListColumn* B = T.List.CreateColumn();
   TcxTreeListColumn* C = T.List.CreateColumn();
-  B->SetCaption(u"B");
-  C->SetCaption(u"C");
+  B->Caption()->SetText(u"B");
+  C->Caption()->SetText(u"C");
   auto Layout = [&] {
     std::string Result;
     for (TcxTreeListColumn* X : T.List.VisibleColumns())
-      Result += StringToUTF8(X->Caption()) + ":" + std::to_string(X->Position().RowIndex) + "." +
+      Result += StringToUTF8(X->Caption()->Text()) + ":" + std::to_string(X->Position().RowIndex) + "." +
                 std::to_string(X->Position().ColIndex) + " ";
     return Result;
   };

@@ -763,7 +763,7 @@ TEST(TreeListKeys, UpAndDownStepThroughBandRows) {
   std::vector<std::string> Seen;
   for (Word Key : {VK_DOWN, VK_DOWN, VK_UP, VK_UP, VK_UP}) {
     F.Key(Key);
-    Seen.push_back(F.Focused() + "/" + StringToUTF8(static_cast<TcxTreeListColumn*>(F.Tree->Controller()->FocusedItem())->Caption()));
+    Seen.push_back(F.Focused() + "/" + StringToUTF8(static_cast<TcxTreeListColumn*>(F.Tree->Controller()->FocusedItem())->Caption()->Text()));
   }
   EXPECT_EQ(Seen, (std::vector<std::string>{"a/Note", "a1/Name", "a/Note", "a/Name", "a/Name"}));
 }

@@ -38,7 +38,7 @@ TEST(TreeListCustomizationForm, ItemsAreHeadersWithTheCaptionsAlignmentAndGlyph)
   TBitmap Glyph(12, 12, pf32bit);
   Glyph.Canvas()->Brush()->SetColor(GlyphColor);
   Glyph.Canvas()->FillRect(TRect{0, 0, 12, 12});
-  Note->CaptionSettings()->SetGlyph(&Glyph);
+  Note->Caption()->SetGlyph(&Glyph);
   F.Tree->Customizing()->SetVisible(true);
   Application->ProcessMessages();
   TcxTreeListCustomizing* Customizing = F.Tree->Customizing();
@@ -66,7 +66,7 @@ TEST(TreeListCustomizationForm, ItemsAreHeadersWithTheCaptionsAlignmentAndGlyph)
   };
   for (const TCase& Case : {TCase{taLeftJustify, false}, TCase{taRightJustify, true}}) {
     SCOPED_TRACE(Case.Align);
-    Note->CaptionSettings()->SetAlignHorz(Case.Align);
+    Note->Caption()->SetAlignHorz(Case.Align);
     List->Invalidate();
     Application->ProcessMessages();
     std::unique_ptr<TBitmap> Picture = Paint();
@@ -85,7 +85,7 @@ TEST(TreeListCustomizationForm, ItemsAreHeadersWithTheCaptionsAlignmentAndGlyph)
     EXPECT_GT(Glyphs, 50);
   }
   // A sorted column's item shows the sort mark at its right, beside the text.
-  Note->CaptionSettings()->SetAlignHorz(taLeftJustify);
+  Note->Caption()->SetAlignHorz(taLeftJustify);
   std::unique_ptr<TBitmap> Before = Paint();
   Note->SetSortOrder(soAscending);
   List->Invalidate();
@@ -107,8 +107,8 @@ TEST(TreeListCustomizationForm, AnItemsDragPictureIsTheItemsRectangle) {
   TBitmap Glyph(12, 12, pf32bit);
   Glyph.Canvas()->Brush()->SetColor(GlyphColor);
   Glyph.Canvas()->FillRect(TRect{0, 0, 12, 12});
-  F.Column(1)->CaptionSettings()->SetGlyph(&Glyph);
-  F.Column(1)->CaptionSettings()->SetAlignHorz(taRightJustify);
+  F.Column(1)->Caption()->SetGlyph(&Glyph);
+  F.Column(1)->Caption()->SetAlignHorz(taRightJustify);
   F.Tree->Customizing()->SetVisible(true);
   Application->ProcessMessages();
   TcxTreeListItemsCustomizeListBox* List = F.Tree->Customizing()->ColumnListBox();

@@ -28,7 +28,7 @@ TRect HeaderRect(const TTreeViewFixture& F, Integer AColumn) {
 struct TCustomizeFixture : TTreeViewFixture {
   TCustomizeFixture() {
     TcxTreeListColumn* Extra = Tree->CreateColumn();
-    Extra->SetCaption(u"Extra");
+    Extra->Caption()->SetText(u"Extra");
     Column(1)->SetVisible(false);
     Extra->SetVisible(false);
     Tree->LayoutChanged();
@@ -74,9 +74,9 @@ TEST(TreeListCustomizationForm, ListsHiddenColumnsAndBands) {
   F.Customizing()->SetVisible(false);
   F.View()->SetBands(true);
   TcxTreeListBand* Second = F.Tree->Bands()->Add();
-  Second->SetCaption(u"Second");
+  Second->Caption()->SetText(u"Second");
   TcxTreeListBand* Third = F.Tree->Bands()->Add();
-  Third->SetCaption(u"Third");
+  Third->Caption()->SetText(u"Third");
   Second->SetVisible(false);
   Third->SetVisible(false);
   Third->Options()->SetHidden(true);
@@ -112,7 +112,7 @@ TEST(TreeListCustomizationForm, ShowsOnlyWithSomethingToCustomize) {
   Tree->Customizing()->SetRowCount(7);
   EXPECT_EQ(Tree->Customizing()->RowCount(), 7);
 
-  Tree->CreateColumn()->SetCaption(u"Only");
+  Tree->CreateColumn()->Caption()->SetText(u"Only");
   Integer Changes = 0;
   Tree->OnCustomizationFormVisibleChanged = TcxTreeListControlNotifyEvent(Tree, [&Changes](TcxCustomTreeListControl*) { ++Changes; });
   Tree->Customizing()->SetVisible(true);
@@ -313,7 +313,7 @@ TEST(TreeListCustomizationForm, PicturesOfAHeaderDragAndOfTheForm) {
 
   // The form with two hidden columns.
   TcxTreeListColumn* Extra = F.Tree->CreateColumn();
-  Extra->SetCaption(u"Extra");
+  Extra->Caption()->SetText(u"Extra");
   Extra->SetVisible(false);
   F.Column(0)->SetVisible(false);
   F.Tree->Customizing()->SetVisible(true);
@@ -336,7 +336,7 @@ TEST(TreeListCustomizationForm, BandsAndColumnsOnTwoTabsWithItemsDrawnAsHeaders)
   F.Customizing()->SetVisible(false);
   F.View()->SetBands(true);
   TcxTreeListBand* Second = F.Tree->Bands()->Add();
-  Second->SetCaption(u"Second");
+  Second->Caption()->SetText(u"Second");
   Second->SetVisible(false);
   TcxStyle* Header = new TcxStyle(F.Form);
   Header->SetColor(TColor(0x30A0F0));
@@ -415,7 +415,7 @@ TEST(TreeListCustomizationForm, FirstShownInTheCornerOfTheTreesForm) {
   Small.SetBounds(0, 0, 60, 40);
   auto* Tree = new TcxCustomTreeListControl(&Small);
   Tree->SetParent(&Small);
-  Tree->CreateColumn()->SetCaption(u"Only");
+  Tree->CreateColumn()->Caption()->SetText(u"Only");
   Small.Show();
   Tree->Customizing()->SetVisible(true);
   ASSERT_TRUE(Tree->Customizing()->Visible());

@@ -20,11 +20,11 @@ struct TBandedTree : TTreeViewFixture {
   TBandedTree() {
     Tree->BeginUpdate();
     View()->SetBands(true);
-    Band0()->SetCaption(u"First");
+    Band0()->Caption()->SetText(u"First");
     TcxTreeListBand* Second = Tree->Bands()->Add();
-    Second->SetCaption(u"Second");
+    Second->Caption()->SetText(u"Second");
     Extra = Tree->CreateColumn(Second);
-    Extra->SetCaption(u"Extra");
+    Extra->Caption()->SetText(u"Extra");
     Extra->SetLineCount(2);
     Tree->EndUpdate();
     Tree->LayoutChanged();
@@ -69,7 +69,7 @@ struct TBandedTree : TTreeViewFixture {
     for (Integer R = 0; R < Rows->Count(); ++R) {
       if (R) S += "|";
       for (Integer I = 0; I < Rows->Items(R)->Count(); ++I)
-        S += (I ? " " : "") + StringToUTF8(Rows->Items(R)->Items(I)->Caption());
+        S += (I ? " " : "") + StringToUTF8(Rows->Items(R)->Items(I)->Caption()->Text());
     }
     return S;
   }
@@ -156,7 +156,7 @@ TEST(TreeListHeaderDrag, BandHeadersMoveAmongTheBands) {
   F.Release(TBandedTree::At(Second, 3));
   EXPECT_EQ(FirstBand->VisibleIndex(), 1);
   EXPECT_EQ(SecondBand->VisibleIndex(), 0);
-  EXPECT_EQ(F.Tree->Bands()->VisibleItems(0)->Caption(), u"Second");
+  EXPECT_EQ(F.Tree->Bands()->VisibleItems(0)->Caption()->Text(), u"Second");
   // The columns went along with their bands.
   EXPECT_EQ(F.Lines(FirstBand), "Name Note");
 
@@ -186,20 +186,20 @@ TEST(TreeListHeaderDrag, ABandOverAFixedBandGoesToItsInnerSide) {
     TBandedTree F;
     F.Form->SetBounds(50, 50, 800, 400);
     F.Tree->SetBounds(10, 10, 700, 240);
-    for (const char16_t* Caption : {u"Third", u"Fourth"}) F.Tree->Bands()->Add()->SetCaption(Caption);
+    for (const char16_t* Caption : {u"Third", u"Fourth"}) F.Tree->Bands()->Add()->Caption()->SetText(Caption);
     F.Band0()->SetFixedKind(tlbfLeft);
     F.Tree->Bands()->Items(3)->SetFixedKind(tlbfRight);
     Application->ProcessMessages();
     F.Tree->LayoutChanged();
     auto Band = [&](const char16_t* ACaption) {
       for (Integer I = 0; I < F.Tree->Bands()->Count(); ++I)
-        if (F.Tree->Bands()->Items(I)->Caption() == ACaption) return F.Tree->Bands()->Items(I);
+        if (F.Tree->Bands()->Items(I)->Caption()->Text() == ACaption) return F.Tree->Bands()->Items(I);
       return static_cast<TcxTreeListBand*>(nullptr);
     };
     auto Order = [&] {
       std::string S;
       for (Integer I = 0; I < F.Tree->Bands()->VisibleItemCount(); ++I)
-        S += (I ? " " : "") + StringToUTF8(F.Tree->Bands()->VisibleItems(I)->Caption());
+        S += (I ? " " : "") + StringToUTF8(F.Tree->Bands()->VisibleItems(I)->Caption()->Text());
       return S;
     };
     ASSERT_EQ(Order(), "First Second Third Fourth");

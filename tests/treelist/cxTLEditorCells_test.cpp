@@ -105,7 +105,7 @@ struct TEditorCellsFixture {
       TcxTreeListColumn* column = Tree->CreateColumn();
       Tree->DataController()->SetItemValueTypeClass(column->ItemIndex(), c.Type);
       column->SetPropertiesClass(c.Properties);
-      column->SetCaption(c.Caption);
+      column->Caption()->SetText(c.Caption);
       column->SetWidth(c.Width);
     }
     SetUpImageCombo(static_cast<TcxCustomImageComboBoxProperties*>(Tree->GetColumn(ImageItem)->Properties()),

@@ -37,9 +37,9 @@ struct TTree {
       List = Own.get();
     }
     Name = List->CreateColumn();
-    Name->SetCaption(u"Name");
+    Name->Caption()->SetText(u"Name");
     Note = List->CreateColumn();
-    Note->SetCaption(u"Note");
+    Note->Caption()->SetText(u"Note");
     A = Make(nullptr, "a");
     B = Make(A, "b");
     C = Make(A, "c");
@@ -149,7 +149,7 @@ TEST(TreeListEvents, RaisersMarkTheChangeAndPassTheirParameters) {
       });
   T.List->OnNodeChanged = TcxTreeListNodeDataChangedEvent(
       &T, [&](TcxCustomTreeListControl*, TcxTreeListNode* N, TcxTreeListColumn* C) {
-        Log.push_back("node " + TTree::NameOf(N) + " " + (C ? StringToUTF8(C->Caption()) : std::string("all")));
+        Log.push_back("node " + TTree::NameOf(N) + " " + (C ? StringToUTF8(C->Caption()->Text()) : std::string("all")));
       });
   T.List->OnSelectionChanged = TcxTreeListNotifyEvent(&T, [&](TcxTreeListNodesOwner*) { Log.push_back("selection"); });
   T.List->DoChange(false);  // clears the mark
@@ -382,7 +382,7 @@ TEST(TreeListExport, CopiesRowsAsTabSeparatedText) {
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     TTree T;
-    T.Name->SetCaption(u"名称");
+    T.Name->Caption()->SetText(u"名称");
     T.A->SetValues(0, Variant(String(u"甲")));
     T.B->SetValues(1, Variant(String(u"注")));
     T.A->Collapse(false);  // expansion does not matter
@@ -401,7 +401,7 @@ TEST(TreeListExport, CopiesRowsAsTabSeparatedText) {
 TEST(TreeListExport, LinesFollowTheVisibleColumnsInDisplayOrder) {
   TTree T;
   TcxTreeListColumn* Hidden = T.List->CreateColumn();
-  Hidden->SetCaption(u"Hidden");
+  Hidden->Caption()->SetText(u"Hidden");
   Hidden->SetVisible(false);
   T.List->SetColumnPosition(T.Note, 0, false, 0);  // Note before Name
   T.B->SetValues(1, Variant(String(u"n")));

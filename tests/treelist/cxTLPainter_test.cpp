@@ -171,8 +171,8 @@ TEST(TreeListPainter, BufferedPaintingGivesTheSameImage) {
 TEST(TreeListPainter, PictureOfAChineseTreeInTheUltraFlatLook) {
   TTreeViewFixture F;
   F.Tree->LookAndFeel()->SetKind(lfUltraFlat);
-  F.Column(0)->SetCaption(u"名称");
-  F.Column(1)->SetCaption(u"说明");
+  F.Column(0)->Caption()->SetText(u"名称");
+  F.Column(1)->Caption()->SetText(u"说明");
   const char* Names[] = {"元数据", "标识信息", "引用", "标题", "数据质量", "分发信息"};
   TcxTreeListNode* Nodes[] = {F.A, F.A1, F.A2, F.A21, F.B, F.C};
   for (Integer I = 0; I < 6; ++I) {
@@ -284,8 +284,8 @@ struct TStyledTree : TTreeViewFixture {
     View()->SetFooter(true);
     // Each column shows its footer cell.
     for (Integer I = 0; I < Tree->ColumnCount(); ++I) Tree->GetColumn(I)->Options()->SetFooter(true);
-    Tree->Bands()->Items(0)->SetCaption(u"Main");
-    Tree->Bands()->Add()->SetCaption(u"Side");
+    Tree->Bands()->Items(0)->Caption()->SetText(u"Main");
+    Tree->Bands()->Add()->Caption()->SetText(u"Side");
     Tree->EndUpdate();
     Tree->LayoutChanged();
   }

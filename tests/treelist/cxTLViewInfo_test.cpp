@@ -592,7 +592,7 @@ TEST(TreeListHitTest, RowEdgesGrabTheLowerEdgeOfTheRightRow) {
 // pointer rests on the text, away from the sizing edges.
 TEST(TreeListHeaders, AHintShowsACaptionThatDoesNotFit) {
   TTreeViewFixture F;
-  F.Column(1)->SetCaption(u"A caption far too long for eighty pixels");
+  F.Column(1)->Caption()->SetText(u"A caption far too long for eighty pixels");
   F.Tree->LayoutChanged();
   TcxTreeListColumnHeaderViewInfo* Short = F.Layout()->ColumnHeader(F.Column(0));
   TcxTreeListColumnHeaderViewInfo* Long = F.Layout()->ColumnHeader(F.Column(1));
@@ -619,12 +619,12 @@ TEST(TreeListHeaders, AHintShowsACaptionThatDoesNotFit) {
     EXPECT_EQ(K.Header->NeedShowHint(nullptr, K.At, Text, Below, TextRect), K.Hint);
     EXPECT_FALSE(Below);
     if (K.Hint) {
-      EXPECT_EQ(Text, F.Column(1)->Caption());
+      EXPECT_EQ(Text, F.Column(1)->Caption()->Text());
       EXPECT_EQ(TextRect, K.Header->TextArea);
     }
   }
   // A wrapping caption that fits in width but not in height wants one too.
-  F.Column(1)->CaptionSettings()->SetMultiLine(true);
+  F.Column(1)->Caption()->SetMultiLine(true);
   F.Tree->LayoutChanged();
   Long = F.Layout()->ColumnHeader(F.Column(1));
   String Text;

@@ -46,7 +46,7 @@ struct TTreeViewFixture {
       TcxTreeListColumn* Column = Tree->CreateColumn();
       Tree->DataController()->SetItemValueTypeClass(Column->ItemIndex(), TcxStringValueType::StaticClass());
       Column->SetPropertiesClass(TTreeTextProperties::StaticClass());
-      Column->SetCaption(Caption);
+      Column->Caption()->SetText(Caption);
       Column->SetWidth(Width);
     }
     Tree->BeginUpdate();
