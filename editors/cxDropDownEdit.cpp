@@ -823,7 +823,9 @@ void TcxCustomDropDownInnerEdit::WndProc(TMessage& Message) {
   const bool altReleased = (Message.Msg == WM_SYSKEYUP || Message.Msg == WM_KEYUP) && Message.WParam == VK_MENU &&
                            !(GetKeyState(VK_SHIFT) & 0x8000) && !(GetKeyState(VK_CONTROL) & 0x8000);
   TcxCustomInnerTextEdit::WndProc(Message);
-  if (altReleased && HandleAllocated()) RemoveMessages(Handle(), WM_CHAR);
+  // Only a character the Alt key itself produced is dropped: characters of
+  // keys typed after it, still waiting in the queue, are the user's.
+  if (altReleased && HandleAllocated()) RemoveKeyCharacters();
 }
 
 TcxCustomDropDownEdit::TcxCustomDropDownEdit(TComponent* AOwner, bool AIsInplace,

@@ -522,7 +522,6 @@ private:
   TShiftState FLastShift = 0;
   Integer FHandlerLock = 0;
   bool FSearching = false;
-  bool FKeyHandled = false;
 };
 
 // ---- Listeners -----------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/cxDataGuards.h"
+#include "platform/gui/windowing.h"
 #include "platform/rtl/sysutils.h"
 #include "treelist/cxTLBands.h"
 #include "treelist/cxTLViewInfo.h"
@@ -340,8 +341,10 @@ void TcxTreeListController::KeyDown(Word& Key, TShiftState Shift) {
   TcxCustomTreeListControl* C = TreeList();
   TcxTreeListNode* Focused = C->FocusedNode();
   if (!KeyFromEditor() && HandleTreeKey(Key, Shift)) {
+    // The key's own character (numpad +, - and *) is taken back; a key
+    // that types none leaves the characters of the keys after it alone.
+    RemoveKeyCharacters();
     Key = 0;
-    FKeyHandled = true;
     SelectAfterMoveKey(FirstKey, Shift);
     return;
   }
@@ -352,8 +355,8 @@ void TcxTreeListController::KeyDown(Word& Key, TShiftState Shift) {
     } else {
       SelectByShift(Focused, Shift);
     }
+    RemoveKeyCharacters();
     Key = 0;
-    FKeyHandled = true;
     return;
   }
   if ((Key == VK_LEFT || Key == VK_RIGHT) && Focused && Focused->HasChildren() && C->VisibleColumns().size() == 1) {
@@ -389,7 +392,6 @@ void TcxTreeListController::FocusChanged() {
 }
 
 void TcxTreeListController::KeyPress(Char& Key) {
-  if (std::exchange(FKeyHandled, false)) return;
   TcxCustomTreeListControl* C = TreeList();
   TcxCustomInplaceEditContainer* Item = SearchItem();
   const bool Editing = C->DataController()->GetEditState() & (dceInsert | dceEdit);

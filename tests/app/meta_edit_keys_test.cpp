@@ -239,6 +239,9 @@ TEST(TypeAhead, ABurstTypedWhileBusyFillsTheRightCells) {
     String Text;  // typed, when Key is 0
     Word Key = 0;
     Cardinal Modifiers = 0;
+    // Text typed on keys of the keyboard that carry its characters (a
+    // layout that has them), not committed by an input method.
+    bool OnKeys = false;
   };
   const TStep enter{u"", VK_RETURN}, down{u"", VK_DOWN}, ctrlEnter{u"", VK_RETURN, tkCtrl};
   struct {
@@ -275,6 +278,17 @@ TEST(TypeAhead, ABurstTypedWhileBusyFillsTheRightCells) {
        {{u"修订"}, enter, down, {u"v2"}, enter},
        {{u"01010302", "003"}, {u"010104", "v2"}},
        true},
+      // Each character arrives as a key event carrying it, with the key's
+      // code being the character (what the window system delivers for a
+      // keyboard key bound to it).
+      {"a code list typed on keys that carry its characters", u"01010302",
+       {{u"修订", 0, 0, true}, enter, down, {u"v2"}, enter},
+       {{u"01010302", "003"}, {u"010104", "v2"}},
+       true},
+      {"twenty characters into a focused empty cell", TitleElementCode,
+       {{u"abcdefghijklmnopqrst"}, enter},
+       {{TitleElementCode, "abcdefghijklmnopqrst"}},
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -298,12 +312,78 @@ TEST(TypeAhead, ABurstTypedWhileBusyFillsTheRightCells) {
     for (const TStep& step : c.Burst)
       if (step.Key)
         TestPostKey(step.Key, u"", step.Modifiers);
+      else if (step.OnKeys)
+        for (Char ch : step.Text) TestPostKey(0, String(1, ch));
       else
         TestPostTypeText(step.Text);
     Application->ProcessMessages();
     for (const auto& [code, stored] : c.Stored) EXPECT_EQ(f.Stored(code), stored) << U8(code);
     EXPECT_EQ(f.Tree->FocusedNode(), node);
     EXPECT_TRUE(f.Script.Boxes.empty());
+  }
+}
+
+// Ctrl held with a navigation key typed while the program is busy still
+// counts when the key is handled, after Ctrl was let go: Ctrl+Home and
+// Ctrl+End go to the first and the last row, not to the first and the last
+// column of the row.
+TEST(TypeAhead, CtrlWithANavigationKeyTypedAheadKeepsItsMeaning) {
+  struct {
+    const char* Name;
+    Word Key;
+    bool Last;  // the last row, else the first
+  } const cases[] = {{"Ctrl+Home", VK_HOME, false}, {"Ctrl+End", VK_END, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKeysFixture f;
+    TcxTreeListNode* node = f.Node(u"012101");
+    node->MakeVisible();
+    f.Tree->SetFocusedNode(node);
+    f.Tree->SetFocus();
+    f.Content->SetItemFocused(true);
+    Application->ProcessMessages();
+    f.Tree->EditingController()->EndCellEdit(false);
+    Application->ProcessMessages();
+    TcxTreeListNode* expected = f.Tree->GetFirstNode();
+    if (c.Last)
+      while (TcxTreeListNode* next = expected->GetNextVisible()) expected = next;
+    ASSERT_NE(expected, nullptr);
+    ASSERT_NE(expected, node);
+    TestPostKey(c.Key, u"", tkCtrl);
+    Application->ProcessMessages();
+    EXPECT_EQ(f.Tree->FocusedNode(), expected);
+    EXPECT_FALSE(GetKeyState(VK_CONTROL) & 0x8000);
+  }
+}
+
+// A key the tree handles itself (Home, to the first column) types no
+// character: the characters typed after it, one by one or ahead, are all
+// kept, the first one too.
+TEST(TypeAhead, TheCharactersAfterAKeyTheTreeHandlesAreKept) {
+  for (bool busy : {false, true}) {
+    SCOPED_TRACE(busy ? "queued together" : "one by one");
+    TKeysFixture f;
+    TcxTreeListNode* node = f.Node(TitleElementCode);
+    node->MakeVisible();
+    f.Tree->SetFocusedNode(node);
+    f.Tree->SetFocus();
+    f.Content->SetItemFocused(true);
+    Application->ProcessMessages();
+    f.Tree->EditingController()->EndCellEdit(false);
+    Application->ProcessMessages();
+    if (busy) {
+      TestPostKey(VK_HOME);
+      TestPostKey(VK_RIGHT);
+      TestPostTypeText(u"abc");
+      TestPostKey(VK_RETURN);
+      Application->ProcessMessages();
+    } else {
+      f.Press(VK_HOME);
+      f.Press(VK_RIGHT);
+      f.Type(u"abc");
+      f.Press(VK_RETURN);
+    }
+    EXPECT_EQ(f.Stored(TitleElementCode), "abc");
   }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/testinput.h"
 #include "platform/gui/windowing.h"
+#include "platform/rtl/encoding.h"
 
 namespace {
 
@@ -123,6 +124,39 @@ TEST(cxCustomDropDownEdit, KeysOpenAndCloseThePopupAcceptingOrLeavingTheValue) {
     EXPECT_FALSE(f.Popup()->Visible());
     EXPECT_EQ(f.Edit->Text(), c.Text);
     EXPECT_EQ(f.Edit->IsModified(), String(c.Text) != u"原值");
+  }
+}
+
+// Keys typed while the program is busy (all of them queued before the first
+// is handled) leave the editor as the same keys typed one by one: letting
+// go of Alt after Alt+Down or Alt+Up drops no character typed after it,
+// typed on a key or committed by the input method.
+TEST(cxCustomDropDownEdit, KeysTypedAheadAfterAltArrowsAreKept) {
+  struct TStep {
+    Word Key;  // 0: Text typed
+    Cardinal Modifiers;
+    const char16_t* Text;
+  };
+  const std::vector<TStep> keys = {{VK_DOWN, tkAlt, u""}, {VK_UP, tkAlt, u""}, {0, 0, u"x石"}};
+  String typedSlowly;
+  for (bool busy : {false, true}) {
+    SCOPED_TRACE(busy ? "queued together" : "one by one");
+    TDropDownFixture f;
+    f.Edit->SetEditValue(String(u"原值"));
+    for (const TStep& k : keys) {
+      if (busy) {
+        if (k.Key) TestPostKey(k.Key, u"", k.Modifiers);
+        else TestPostTypeText(k.Text);
+      } else if (k.Key) {
+        f.Key(k.Key, k.Modifiers);
+      } else {
+        f.Type(k.Text);
+      }
+    }
+    Application->ProcessMessages();
+    if (!busy) typedSlowly = f.Edit->Text();
+    EXPECT_NE(f.Edit->Text().find(u"x石"), String::npos) << StringToUTF8(f.Edit->Text());
+    EXPECT_EQ(f.Edit->Text(), typedSlowly);
   }
 }
 
