@@ -1373,7 +1373,9 @@ bool TcxCustomInnerListBox::DoMouseWheel(TShiftState Shift, Integer WheelDelta, 
 }
 
 void TcxCustomInnerListBox::KeyDown(Word& Key, TShiftState Shift) {
+  TcxDestroyGuard guard(this);  // the container's handler may free the container and the list
   if (FContainer) (FContainer->*(&TcxContainerAccess::KeyDown))(Key, Shift);
+  if (!guard.Alive()) Key = 0;
   if (Key == 0) return;
   TCustomControl::KeyDown(Key, Shift);
   if (Key != 0) ListKeyDown(Key, Shift);
@@ -1412,8 +1414,9 @@ void TcxCustomInnerListBox::ListKeyDown(Word& Key, TShiftState Shift) {
 
 void TcxCustomInnerListBox::KeyPress(Char& Key) {
   if (Key == u'\t') Key = 0;
+  TcxDestroyGuard guard(this);  // the container's handler may free the container and the list
   if (FContainer && Key != 0) (FContainer->*(&TcxContainerAccess::KeyPress))(Key);
-  if (Key == u'\r') Key = 0;
+  if (!guard.Alive() || Key == u'\r') Key = 0;
   if (Key == 0) return;
   TCustomControl::KeyPress(Key);
   if (Key != 0) ListKeyPress(Key);
@@ -1441,7 +1444,9 @@ void TcxCustomInnerListBox::ListKeyPress(Char& Key) {
 
 void TcxCustomInnerListBox::KeyUp(Word& Key, TShiftState Shift) {
   if (Key == VK_TAB) Key = 0;
+  TcxDestroyGuard guard(this);  // the container's handler may free the container and the list
   if (FContainer && Key != 0) (FContainer->*(&TcxContainerAccess::KeyUp))(Key, Shift);
+  if (!guard.Alive()) Key = 0;
   if (Key != 0) TCustomControl::KeyUp(Key, Shift);
 }
 
