@@ -488,7 +488,9 @@ void TcxCustomCheckBox::HandleExit() {
 }
 
 void TcxCustomCheckBox::Dispatch(TMessage& Message) {
+  TcxDestroyGuard guard(this);  // the message's handlers may free the box
   TcxCustomEdit::Dispatch(Message);
+  if (!guard.Alive()) return;
   switch (Message.Msg) {
     case CM_MOUSEENTER:
       // Coming back with a button held is no press: only a free mouse is hot.

@@ -565,9 +565,11 @@ bool TcxCustomEdit::DoEditing() {
   if (!AllowsTextEditing()) return false;
   if (DataBinding()->IsEditing()) return true;
   TEditBracket checking(this, &TcxCustomEdit::BeginEditingCheck);
-  TRestoreOnExit<bool> doing(FDoingEditing, true);
+  TRestoreOnExit<bool> doing(FDoingEditing, true, this);
   bool canEdit = CanModifyValue();
+  TcxDestroyGuard guard(this);  // the OnEditing handler may free the editor: no editing then
   if (canEdit && OnEditing) OnEditing(this, canEdit);
+  if (!guard.Alive()) return false;
   if (canEdit && !FIsInplace) canEdit = DataBinding()->ExecuteEditRequest();
   return canEdit;
 }
@@ -908,7 +910,9 @@ void TcxCustomEdit::HandleKeyPress(Char& Key) {
     Key = 0;
     return;
   }
+  TcxDestroyGuard guard(this);  // the OnKeyPress handler may free the editor
   TcxContainer::KeyPress(Key);
+  if (!guard.Alive()) Key = 0;  // the key is spent
   if (Key != 0) HandleKeyPressed(Key);
 }
 

@@ -1420,6 +1420,7 @@ void TcxCustomTextEdit::PasteFromClipboard() {
 }
 
 void TcxCustomTextEdit::HandleInnerChar(Char AChar) {
+  TcxDestroyGuard guard(this);  // the key and editing handlers may free the editor
   KeyPress(AChar);  // the editor's filter, Esc and OnKeyPress
   if (AChar == 0) return;
   // The clipboard commands take the editor's road (read-only: a cut copies).
@@ -1442,6 +1443,7 @@ void TcxCustomTextEdit::HandleInnerChar(Char AChar) {
   } else if (DoEditing()) {
     Model()->KeyPress(AChar);
   }
+  if (!guard.Alive()) return;
   SyncInnerEdit();
   // A typed text completed to another item is a choice: ImmediatePost
   // posts it at once (validated first).
@@ -1452,7 +1454,6 @@ void TcxCustomTextEdit::HandleInnerChar(Char AChar) {
   // so that typing goes on completing.
   const String text = Model()->Text();
   const Integer start = Model()->SelStart(), length = Model()->SelLength();
-  TcxDestroyGuard guard(this);
   PostEditValue(true);
   if (guard.Alive() && Model()->LookupData() == lookup && Model()->Text() == text) SetSelection(start, length);
 }

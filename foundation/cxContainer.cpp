@@ -569,11 +569,15 @@ void TcxStyleController::RemoveListener(TcxCustomContainerStyle* AStyle) {
 }
 
 void TcxStyleController::StyleChanged(TObject*) {
+  // A handler may free the controller or some of its styles.
+  TcxDestroyGuard guard(this);
   if (OnStyleChanged) OnStyleChanged(this);
-  if (FIsDestroying) return;
-  const std::vector<TcxCustomContainerStyle*> listeners = FListeners;
-  for (TcxCustomContainerStyle* style : listeners)
-    if (HasListener(style)) style->ControllerChanged();
+  if (!guard.Alive() || FIsDestroying) return;
+  const std::vector<TWeakRef<TcxCustomContainerStyle>> listeners(FListeners.begin(), FListeners.end());
+  for (const TWeakRef<TcxCustomContainerStyle>& style : listeners) {
+    if (style && HasListener(style.Get())) style->ControllerChanged();
+    if (!guard.Alive()) return;
+  }
 }
 
 void TcxStyleController::Loaded() {

@@ -50,7 +50,8 @@ struct TcxPopupHooks {
 
 namespace {
 
-bool IsAlive(const TcxCustomPopupWindow* AWindow) { return TcxPopupHooks::State().Contains(AWindow); }
+// Still among the shown popups (a popup leaves the list when it closes or dies).
+bool IsListed(const TcxCustomPopupWindow* AWindow) { return TcxPopupHooks::State().Contains(AWindow); }
 
 TCustomForm* OwnerForm(const TcxCustomPopupWindow* AWindow) {
   return AWindow->OwnerControl() ? GetParentForm(AWindow->OwnerControl()) : nullptr;
@@ -67,7 +68,12 @@ bool WindowIn(TWinControl* AControl, HWND AWnd) {
   return h == AWnd || IsChild(h, AWnd);
 }
 
-std::vector<TcxCustomPopupWindow*> ShownCopy() { return TcxPopupHooks::State().Shown; }
+// The shown popups for a loop whose closing calls may free some: a popup
+// freed meanwhile reads nullptr.
+std::vector<TWeakRef<TcxCustomPopupWindow>> ShownCopy() {
+  const std::vector<TcxCustomPopupWindow*>& shown = TcxPopupHooks::State().Shown;
+  return std::vector<TWeakRef<TcxCustomPopupWindow>>(shown.begin(), shown.end());
+}
 
 }  // namespace
 
@@ -127,20 +133,22 @@ LRESULT TcxPopupHooks::Mouse(Integer Code, WPARAM WParam, LPARAM LParam) {
 }
 
 void TcxPopupHooks::WindowDestroyed(HWND AWnd) {
-  for (TcxCustomPopupWindow* p : ShownCopy()) {
-    if (!IsAlive(p) || p->FBeingDestroyed || !p->HandleAllocated() || p->Handle() != AWnd) continue;
+  for (const TWeakRef<TcxCustomPopupWindow>& ref : ShownCopy()) {
+    TcxCustomPopupWindow* p = ref.Get();
+    if (!p || !IsListed(p) || p->FBeingDestroyed || !p->HandleAllocated() || p->Handle() != AWnd) continue;
     p->Close();
     return;
   }
 }
 
 void TcxPopupHooks::WindowClosed(HWND AWnd) {
-  for (TcxCustomPopupWindow* p : ShownCopy()) {
-    if (!IsAlive(p) || p->FBeingDestroyed) continue;
+  for (const TWeakRef<TcxCustomPopupWindow>& ref : ShownCopy()) {
+    TcxCustomPopupWindow* p = ref.Get();
+    if (!p || !IsListed(p) || p->FBeingDestroyed) continue;
     if (p->HandleAllocated() && p->Handle() == AWnd) {
       TcxDestroyGuard closed(p);  // the close handlers may free the popup
       p->Close();
-      if (closed.Alive() && !IsAlive(p) && p->TakesFocus()) {
+      if (closed.Alive() && !IsListed(p) && p->TakesFocus()) {
         TCustomForm* form = OwnerForm(p);
         if (form && form->HandleAllocated() && !ControlDestroying(p->OwnerControl()))
           SendMessage(form->Handle(), WM_CLOSE, 0, 0);
@@ -156,17 +164,18 @@ void TcxPopupHooks::WindowClosed(HWND AWnd) {
 }
 
 void TcxPopupHooks::WindowHidden(HWND AWnd) {
-  std::vector<TcxCustomPopupWindow*> shown = ShownCopy();
+  const std::vector<TWeakRef<TcxCustomPopupWindow>> shown = ShownCopy();
   for (auto i = static_cast<Integer>(shown.size()) - 1; i >= 0; --i) {
-    TcxCustomPopupWindow* p = shown[static_cast<size_t>(i)];
+    TcxCustomPopupWindow* p = shown[static_cast<size_t>(i)].Get();
+    if (!p) continue;
     TWinControl* owner = p->OwnerControl();
     if (p->FBeingDestroyed || ControlDestroying(owner) || !owner->HandleAllocated()) continue;
     // The owner's window, or a window holding it (its form), was hidden.
     HWND h = owner->Handle();
     if (h != AWnd && !IsChild(AWnd, h)) continue;
     for (auto j = static_cast<Integer>(shown.size()) - 1; j >= i; --j) {
-      TcxCustomPopupWindow* q = shown[static_cast<size_t>(j)];
-      if (IsAlive(q)) q->ClosePopup(false);
+      TcxCustomPopupWindow* q = shown[static_cast<size_t>(j)].Get();
+      if (q && IsListed(q)) q->ClosePopup(false);
     }
     return;
   }
@@ -176,16 +185,16 @@ void TcxPopupHooks::ApplicationDeactivated() {
   // The window system here keeps the active window when another program
   // takes over (no deactivation reaches the popup), so every shown popup
   // closes, the latest first; the owners' forms take their inactive look.
-  std::vector<TcxCustomPopupWindow*> shown = ShownCopy();
+  const std::vector<TWeakRef<TcxCustomPopupWindow>> shown = ShownCopy();
   for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
-    TcxCustomPopupWindow* p = *it;
-    if (!IsAlive(p) || p->FBeingDestroyed) continue;
+    TcxCustomPopupWindow* p = it->Get();
+    if (!p || !IsListed(p) || p->FBeingDestroyed) continue;
     TCustomForm* form = OwnerForm(p);
     if (form && form->HandleAllocated()) PostMessage(form->Handle(), WM_NCACTIVATE, 0, 0);
     p->FClosingByMessage = true;
     TcxDestroyGuard closed(p);  // the close handlers may free the popup
     p->ClosePopup(false);
-    if (!closed.Alive() || IsAlive(p)) continue;
+    if (!closed.Alive() || IsListed(p)) continue;
     p->FClosingByMessage = false;
     if (auto* owner = dynamic_cast<TcxControl*>(p->OwnerControl()); owner && !ControlDestroying(owner))
       owner->HandleFocusChange();
@@ -195,9 +204,10 @@ void TcxPopupHooks::ApplicationDeactivated() {
 void TcxPopupHooks::WindowMoved(HWND AWnd) {
   for (bool found = true; found;) {
     found = false;
-    for (TcxCustomPopupWindow* p : ShownCopy()) {
+    for (const TWeakRef<TcxCustomPopupWindow>& ref : ShownCopy()) {
+      TcxCustomPopupWindow* p = ref.Get();
+      if (!p || !IsListed(p) || p->FBeingDestroyed || !p->HandleAllocated()) continue;
       TWinControl* owner = p->OwnerControl();
-      if (!IsAlive(p) || p->FBeingDestroyed || !p->HandleAllocated()) continue;
       if (ControlDestroying(owner) || !owner->HandleAllocated() || owner->Handle() != AWnd) continue;
       if (IsWindowVisible(AWnd)) continue;
       p->ClosePopup(false);
@@ -228,8 +238,9 @@ bool TcxPopupHooks::HandleClick(HWND ATarget, UINT AMsg, const TPoint& AScreenPo
   } restore{s.HandlingClick, wasHandling};
   for (bool again = true; again;) {
     again = false;
-    for (TcxCustomPopupWindow* p : ShownCopy()) {
-      if (!IsAlive(p) || p->FBeingDestroyed) continue;
+    for (const TWeakRef<TcxCustomPopupWindow>& ref : ShownCopy()) {
+      TcxCustomPopupWindow* p = ref.Get();
+      if (!p || !IsListed(p) || p->FBeingDestroyed) continue;
       if (p->TakesFocus() && !p->Active()) continue;
       if (WindowIn(p, ATarget)) continue;
       TWinControl* owner = p->OwnerControl();
@@ -294,7 +305,7 @@ void cxContainerPopupFinalize() {
 
 bool cxContainerPopupHooksInstalled() { return TcxPopupHooks::State().Installed; }
 
-bool IsPopupShown(const TcxCustomPopupWindow* AWindow) { return IsAlive(AWindow); }
+bool IsPopupShown(const TcxCustomPopupWindow* AWindow) { return IsListed(AWindow); }
 Integer ShownPopupCount() { return static_cast<Integer>(TcxPopupHooks::State().Shown.size()); }
 TcxCustomPopupWindow* ShownPopup(Integer AIndex) { return TcxPopupHooks::State().Shown.at(static_cast<size_t>(AIndex)); }
 
@@ -351,7 +362,7 @@ void TcxCustomPopupWindow::Notification(TComponent* AComponent, TOperation Opera
   if (AComponent == FFocusedControl) FFocusedControl = nullptr;
 }
 
-bool TcxCustomPopupWindow::IsShown() const { return IsAlive(this); }
+bool TcxCustomPopupWindow::IsShown() const { return IsListed(this); }
 
 bool TcxCustomPopupWindow::Focused() const {
   if (!IsShown() || !FTakesFocus || !HandleAllocated()) return false;
@@ -608,10 +619,10 @@ void TcxCustomPopupWindow::Deactivate() {
   if (!guard.Alive() || FClosingByMessage) return;
   HWND active = FNewActiveWindow;
   FNewActiveWindow = 0;
-  std::vector<TcxCustomPopupWindow*> shown = ShownCopy();
+  const std::vector<TWeakRef<TcxCustomPopupWindow>> shown = ShownCopy();
   for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
-    TcxCustomPopupWindow* p = *it;
-    if (!IsAlive(p)) continue;
+    TcxCustomPopupWindow* p = it->Get();
+    if (!p || !IsListed(p)) continue;
     if (WindowIn(p, active)) break;
     if (p->Enabled()) p->ClosePopup(false);
   }
@@ -1357,7 +1368,9 @@ bool TcxCustomInnerListBox::DoMouseWheel(TShiftState Shift, Integer WheelDelta, 
 }
 
 void TcxCustomInnerListBox::KeyDown(Word& Key, TShiftState Shift) {
+  TcxDestroyGuard guard(this);  // the container's handler may free the container and the list
   if (FContainer) (FContainer->*(&TcxContainerAccess::KeyDown))(Key, Shift);
+  if (!guard.Alive()) Key = 0;
   if (Key == 0) return;
   TCustomControl::KeyDown(Key, Shift);
   if (Key != 0) ListKeyDown(Key, Shift);
@@ -1396,8 +1409,9 @@ void TcxCustomInnerListBox::ListKeyDown(Word& Key, TShiftState Shift) {
 
 void TcxCustomInnerListBox::KeyPress(Char& Key) {
   if (Key == u'\t') Key = 0;
+  TcxDestroyGuard guard(this);  // the container's handler may free the container and the list
   if (FContainer && Key != 0) (FContainer->*(&TcxContainerAccess::KeyPress))(Key);
-  if (Key == u'\r') Key = 0;
+  if (!guard.Alive() || Key == u'\r') Key = 0;
   if (Key == 0) return;
   TCustomControl::KeyPress(Key);
   if (Key != 0) ListKeyPress(Key);
@@ -1425,7 +1439,9 @@ void TcxCustomInnerListBox::ListKeyPress(Char& Key) {
 
 void TcxCustomInnerListBox::KeyUp(Word& Key, TShiftState Shift) {
   if (Key == VK_TAB) Key = 0;
+  TcxDestroyGuard guard(this);  // the container's handler may free the container and the list
   if (FContainer && Key != 0) (FContainer->*(&TcxContainerAccess::KeyUp))(Key, Shift);
+  if (!guard.Alive()) Key = 0;
   if (Key != 0) TCustomControl::KeyUp(Key, Shift);
 }
 

@@ -362,7 +362,9 @@ void TcxScrollBar::ThumbDragged(const TPoint& P) {
 }
 
 void TcxScrollBar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TcxDestroyGuard guard(this);  // the OnMouseMove handler may free the bar
   TCustomControl::MouseMove(Shift, X, Y);
+  if (!guard.Alive()) return;
   TPoint p{X, Y};
   if (FPressedPart == sbpThumbnail) {
     ThumbDragged(p);

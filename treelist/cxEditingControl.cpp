@@ -941,13 +941,15 @@ void TcxEditingControl::WMCancelMode(TMessage& Message) {
 }
 
 void TcxEditingControl::KeyPress(Char& Key) {
+  TcxDestroyGuard guard(this);  // the OnKeyPress handler may free the control
   TcxControl::KeyPress(Key);
-  if (Key != 0) FController->KeyPress(Key);
+  if (guard.Alive() && Key != 0) FController->KeyPress(Key);
 }
 
 void TcxEditingControl::KeyUp(Word& Key, TShiftState Shift) {
+  TcxDestroyGuard guard(this);  // the OnKeyUp handler may free the control
   TcxControl::KeyUp(Key, Shift);
-  if (Key != 0) FController->KeyUp(Key, Shift);
+  if (guard.Alive() && Key != 0) FController->KeyUp(Key, Shift);
 }
 
 void TcxEditingControl::DblClick() {

@@ -15,8 +15,9 @@
 // ---- TcxControlDataController -------------------------------------------------------------------
 
 void TcxControlDataController::NotifyControl(TcxUpdateControlInfo* AInfo) {
+  TcxDestroyGuard guard(this);  // the control's handlers may free the control and so its data
   FControl->ApplyDataChange(AInfo);
-  inherited::NotifyControl(AInfo);
+  if (guard.Alive()) inherited::NotifyControl(AInfo);
 }
 
 Integer TcxControlDataController::GetItemID(TObject* AItem) const {

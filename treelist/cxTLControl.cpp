@@ -543,6 +543,7 @@ void TcxCustomTreeListControl::KeepingHotNode(const std::function<void()>& AActi
 
 void TcxCustomTreeListControl::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
   if (IsDestroying() || FDestroyingColumns) return;
+  TcxDestroyGuard guard(this);  // the change and focus handlers may free the control
   auto* Data = dynamic_cast<TcxDataChangedInfo*>(AInfo);
   if (Data && (Data->Kind == dcValue || Data->Kind == dcRecord) && !Controller()->IsEditing()) {
     // One record: its node takes its sorted place among its siblings and
@@ -566,7 +567,7 @@ void TcxCustomTreeListControl::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
     else if (Data)
       DoDataChanged();
   }
-  if (!IsLocked() && !IsLoading()) FNavigatorNotifier->Notify();
+  if (guard.Alive() && !IsLocked() && !IsLoading()) FNavigatorNotifier->Notify();
 }
 
 void TcxCustomTreeListControl::RecordValueChanged(TcxTreeListNode* ANode, TcxTreeListColumn* AColumn) {
@@ -616,8 +617,9 @@ void TcxCustomTreeListControl::DoEditValueChanged(TcxCustomInplaceEditContainer*
 }
 
 void TcxCustomTreeListControl::DoFocusedNodeChanged(TcxTreeListNode* APrevNode, TcxTreeListNode* ANode) {
+  TcxDestroyGuard guard(this);  // the handler may free the control
   RaiseEvent(OnFocusedNodeChanged, this, APrevNode, ANode);
-  if (!IsMultiSelect()) SelectionChanged();
+  if (guard.Alive() && !IsMultiSelect()) SelectionChanged();
 }
 
 void TcxCustomTreeListControl::DoFocusedColumnChanged(TcxTreeListColumn* APrevColumn, TcxTreeListColumn* AColumn) {

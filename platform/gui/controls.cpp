@@ -641,7 +641,9 @@ void TControl::MouseWheelHandler(TMessage& M) {
 
 bool TControl::DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) {
   bool handled = false;
+  TcxDestroyGuard guard(this);
   if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
+  if (!guard.Alive()) return true;  // the handler freed the control: the turn is spent
   if (!handled) {
     if (WheelDelta < 0) handled = DoMouseWheelDown(Shift, MousePos);
     else if (WheelDelta > 0) handled = DoMouseWheelUp(Shift, MousePos);
@@ -682,7 +684,9 @@ void TControl::WMContextMenu(TMessage& M) {
 }
 
 void TControl::DoContextPopup(const TPoint& MousePos, bool& Handled) {
+  TcxDestroyGuard guard(this);
   if (OnContextPopup) OnContextPopup(this, MousePos, Handled);
+  if (!guard.Alive()) Handled = true;  // the handler freed the control: no menu for it
 }
 
 void TControl::WMCancelMode(TMessage& M) {

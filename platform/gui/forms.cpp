@@ -491,8 +491,9 @@ void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
 }
 
 void TCustomForm::Show() {
+  TcxDestroyGuard guard(this);  // the show and activation handlers may free the form
   SetVisible(true);
-  BringToFront();
+  if (guard.Alive()) BringToFront();
 }
 
 void TCustomForm::Hide() { SetVisible(false); }
@@ -532,6 +533,7 @@ void TCustomForm::CMVisibleChanged(TMessage& M) {
       ShowMaximizedOnScreen(this);
     else if (Visible() && HandleAllocated())
       ShowWindow(Handle(), FNoActivate ? SW_SHOWNA : FWindowState == wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOW);
+    if (!guard.Alive()) return;  // showing activates the form: an OnActivate handler may free it
     if (FFormStyle == fsMDIForm) UpdateMDIChrome();
   } else if (HandleAllocated()) {
     TcxDestroyGuard guard(this);  // an OnHide handler may free the form

@@ -199,8 +199,9 @@ void THintHandler::ActivateHint() {
   info.HintMaxWidth = HintMaxWidthDefault;
   info.HintColor = Application->HintColor();
   info.HintStr = control->Hint();
-  if (control->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) != 0 || info.HintStr.empty()) return;
-  if (FHintControl != control) return;  // the control went while it was asked
+  TcxDestroyGuard asked(control);  // the control may be freed while it answers
+  if (control->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) != 0 || !asked.Alive()) return;
+  if (info.HintStr.empty() || FHintControl != control) return;  // nothing to show, or another control's turn
   const TPoint origin = control->ClientToScreen(TPoint{0, 0});
   FCursorRect = info.CursorRect;
   OffsetRect(FCursorRect, origin.X, origin.Y);

@@ -61,12 +61,16 @@ void TImageList::UnRegisterChanges(TChangeLink* Value) {
 }
 
 void TImageList::Changed() {
+  // A handler may free the list, other links (or register new ones): the
+  // links freed meanwhile are skipped, and a freed list tells no more.
+  TcxDestroyGuard guard(this);
   OnChange(this);
-  // A listener may free other links (or register new ones): tell only those
-  // still registered.
-  const std::vector<TChangeLink*> links = FLinks;
-  for (TChangeLink* link : links)
-    if (std::find(FLinks.begin(), FLinks.end(), link) != FLinks.end()) link->OnChange(this);
+  if (!guard.Alive()) return;
+  const std::vector<TWeakRef<TChangeLink>> links(FLinks.begin(), FLinks.end());
+  for (const TWeakRef<TChangeLink>& link : links) {
+    if (link && std::find(FLinks.begin(), FLinks.end(), link.Get()) != FLinks.end()) link->OnChange(this);
+    if (!guard.Alive()) return;
+  }
 }
 
 // ---- TChangeLink ----------------------------------------------------------------------------

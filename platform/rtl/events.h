@@ -66,7 +66,12 @@ public:
     FTarget = const_cast<void*>(AIdentity);
     StoreCode(ATag);
     FCallable = std::make_shared<std::function<R(Args...)>>(std::forward<F>(ACallable));
-    FThunk = [](const TEvent& e, Args... args) -> R { return (*e.FCallable)(std::forward<Args>(args)...); };
+    // The call holds the callable: a handler that frees the object owning
+    // this event (its sender, say) keeps its own captures until it returns.
+    FThunk = [](const TEvent& e, Args... args) -> R {
+      const std::shared_ptr<std::function<R(Args...)>> callable = e.FCallable;
+      return (*callable)(std::forward<Args>(args)...);
+    };
   }
 
   R operator()(Args... args) const {

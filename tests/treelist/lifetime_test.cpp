@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 
 #include "data/cxDataStorage.h"
 #include "editors/cxCheckBox.h"
@@ -13,9 +14,13 @@
 #include "editors/cxRadioGroup.h"
 #include "editors/cxTextEdit.h"
 #include "foundation/cxContainerPopup.h"
+#include "foundation/cxListBox.h"
 #include "foundation/cxScrollBar.h"
+#include "platform/gui/buttons.h"
 #include "platform/gui/comctrls.h"
 #include "platform/gui/extctrls.h"
+#include "platform/gui/hints.h"
+#include "platform/gui/imagelist.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/timers.h"
 #include "tests/data/datacontroller_test_double.h"
@@ -26,10 +31,14 @@
 namespace {
 
 enum TLifeEvent { evMouseEnter, evMouseLeave, evMouseDown, evClick, evDblClick, evKeyDown, evEnter, evExit,
-                  evScroll, evDeactivate, evDataNotice, evOwnerFreed, evChange, evTimer, evModalLoop, evInitPopup, evCloseUp, evExpanding, evExpanded };
+                  evScroll, evDeactivate, evDataNotice, evOwnerFreed, evChange, evTimer, evModalLoop, evInitPopup, evCloseUp, evExpanding, evExpanded,
+                  evMouseUp, evMouseMove, evKeyUp, evKeyPress, evMouseWheel, evContextPopup, evHintShow, evClose, evActivate, evEditing,
+                  evCollapsing, evCollapsed, evFocusChanged, evSelectionChanged, evHeaderClick };
 const char* const EventNames[] = {"MouseEnter", "MouseLeave", "MouseDown", "Click", "DblClick", "KeyDown",
                                   "Enter", "Exit", "Scroll", "Deactivate", "DataNotice", "OwnerFreed",
-                                  "Change", "Timer", "ModalLoop", "InitPopup", "CloseUp", "Expanding", "Expanded"};
+                                  "Change", "Timer", "ModalLoop", "InitPopup", "CloseUp", "Expanding", "Expanded",
+                                  "MouseUp", "MouseMove", "KeyUp", "KeyPress", "MouseWheel", "ContextPopup", "HintShow", "Close", "Activate", "Editing",
+                                  "Collapsing", "Collapsed", "FocusChanged", "SelectionChanged", "HeaderClick"};
 
 class TLifetime;
 
@@ -70,23 +79,42 @@ public:
     Hook(Control);
     return {Control};
   }
-  // The handler for the cell's event frees the control.
-  void Hook(TWinControl* AControl) {
-    const TNotifyEvent FreeIt(this, [AControl](TObject*) { AControl->Free(); });
-    const TMouseEvent FreeOnMouse(this, [AControl](TObject*, TMouseButton, TShiftState, Integer, Integer) {
+  // The handler for the cell's event frees the control, then reads what it
+  // captured (a handler's own state outlives the sender it freed).
+  void Hook(TControl* AControl) {
+    auto* Windowed = dynamic_cast<TWinControl*>(AControl);
+    const auto Free = [this, AControl] {
       AControl->Free();
-    });
+      ++HandlerRuns;
+    };
+    const TNotifyEvent FreeIt(this, [Free](TObject*) { Free(); });
+    const TMouseEvent FreeOnMouse(this, [Free](TObject*, TMouseButton, TShiftState, Integer, Integer) { Free(); });
+    const TKeyEvent FreeOnKey(this, [Free](TObject*, Word&, TShiftState) { Free(); });
     switch (GetParam().Event) {
       case evMouseEnter: AControl->OnMouseEnter = FreeIt; break;
       case evMouseLeave: AControl->OnMouseLeave = FreeIt; break;
       case evMouseDown: AControl->OnMouseDown = FreeOnMouse; break;
+      case evMouseUp: AControl->OnMouseUp = FreeOnMouse; break;
+      case evMouseMove:
+        AControl->OnMouseMove = TMouseMoveEvent(this, [Free](TObject*, TShiftState, Integer, Integer) { Free(); });
+        break;
       case evClick: AControl->OnClick = FreeIt; break;
       case evDblClick: AControl->OnDblClick = FreeIt; break;
-      case evKeyDown:
-        AControl->OnKeyDown = TKeyEvent(this, [AControl](TObject*, Word&, TShiftState) { AControl->Free(); });
+      case evKeyDown: ASSERT_TRUE(Windowed); Windowed->OnKeyDown = FreeOnKey; break;
+      case evKeyUp: ASSERT_TRUE(Windowed); Windowed->OnKeyUp = FreeOnKey; break;
+      case evKeyPress:
+        ASSERT_TRUE(Windowed);
+        Windowed->OnKeyPress = TKeyPressEvent(this, [Free](TObject*, Char&) { Free(); });
         break;
-      case evEnter: AControl->OnEnter = FreeIt; break;
-      case evExit: AControl->OnExit = FreeIt; break;
+      case evMouseWheel:
+        AControl->OnMouseWheel =
+            TMouseWheelEvent(this, [Free](TObject*, TShiftState, Integer, TPoint, bool&) { Free(); });
+        break;
+      case evContextPopup:
+        AControl->OnContextPopup = TContextPopupEvent(this, [Free](TObject*, TPoint, bool&) { Free(); });
+        break;
+      case evEnter: ASSERT_TRUE(Windowed); Windowed->OnEnter = FreeIt; break;
+      case evExit: ASSERT_TRUE(Windowed); Windowed->OnExit = FreeIt; break;
       default: FAIL() << "no standard handler";
     }
   }
@@ -96,26 +124,45 @@ public:
     Application->ProcessMessages();
   }
   // The user's input that raises the cell's event on AControl.
-  void Raise(TWinControl* AControl) {
-    const HWND Wnd = AControl->Handle();
-    const TPoint Centre{AControl->Width() / 2, AControl->Height() / 2};
+  // A graphic control's input comes through its parent's window.
+  void Raise(TControl* AControl) {
+    auto* Windowed = dynamic_cast<TWinControl*>(AControl);
+    const TPoint Origin = Windowed ? TPoint{0, 0} : TPoint{AControl->Left(), AControl->Top()};
+    const HWND Wnd = Windowed ? Windowed->Handle() : AControl->Parent()->Handle();
+    const TPoint Centre{Origin.X + AControl->Width() / 2, Origin.Y + AControl->Height() / 2};
     switch (GetParam().Event) {
       case evMouseEnter: TestMouseMove(Wnd, Centre); break;
       case evMouseLeave:
         TestMouseMove(Wnd, Centre);
         Application->ProcessMessages();
-        if (IsWindow(Wnd)) TestMouseLeave(Wnd);
+        if (!IsWindow(Wnd)) break;
+        if (Windowed) TestMouseLeave(Wnd);
+        else TestMouseMove(Wnd, TPoint{Origin.X - 5, Origin.Y - 5});
         break;
       case evMouseDown: TestMousePress(Wnd, Centre); break;
-      case evClick: TestClick(Wnd, Centre); break;
+      case evMouseMove:
+        TestMouseMove(Wnd, Centre);
+        Application->ProcessMessages();
+        if (IsWindow(Wnd)) TestMouseMove(Wnd, TPoint{Centre.X + 1, Centre.Y});
+        break;
+      case evClick: case evMouseUp: TestClick(Wnd, Centre); break;
       case evDblClick: TestDoubleClick(Wnd, Centre); break;
-      case evKeyDown:
-        Window.Focus(AControl);
+      case evMouseWheel:
+        if (Windowed) Window.Focus(Windowed);
+        TestWheel(Wnd, Centre, -1);
+        break;
+      case evContextPopup: TestClick(Wnd, Centre, tbRight); break;
+      case evKeyDown: case evKeyUp:
+        Window.Focus(Windowed);
         TestKey(VK_SPACE);
         break;
-      case evEnter: AControl->SetFocus(); break;
+      case evKeyPress:
+        Window.Focus(Windowed);
+        TestKey('A', u"a");
+        break;
+      case evEnter: Windowed->SetFocus(); break;
       case evExit:
-        Window.Focus(AControl);
+        Window.Focus(Windowed);
         Window.Focus(Rest);
         break;
       default: FAIL() << "no standard input";
@@ -126,6 +173,7 @@ public:
 
   TTestForm Window;
   TEdit* Rest;
+  Integer HandlerRuns = 0;
 };
 
 // ---- Rows that raise their events their own way ----------------------------------------------
@@ -291,6 +339,228 @@ TSender DataControllerFreedOnDataChanged(TLifetime& F) {
   return {Controller, [Controller] { Controller->SetValue(0, 0, Variant(2)); }};
 }
 
+// A list box with items, its handler hooked to free it (the inner list
+// raises the events and hands them to the box).
+TSender PlaceListBox(TLifetime& F) {
+  auto* Box = F.Window.Place<TcxListBox>(150, 60, 120, 90);
+  for (const char16_t* Item : {u"One", u"Two", u"Three", u"Four", u"Five", u"Six", u"Seven", u"Eight"})
+    Box->Items()->Add(Item);
+  F.Hook(Box);
+  return {Box};
+}
+
+// A control whose hint is asked for frees itself while it answers.
+TSender HintControlFreedWhileAsked(TLifetime& F) {
+  auto* Button = F.Window.Place<TButton>(150, 60, 90, 25);
+  Button->SetHint(u"Tip");
+  Button->SetShowHint(true);
+  const TWndMethod Inherited = Button->WindowProc;
+  Button->WindowProc = TWndMethod(&F, [Button, Inherited](TMessage& M) {
+    if (M.Msg == CM_HINTSHOW) Button->Free();
+    else Inherited(M);
+  });
+  return {Button, [Button] {
+            TTestClock Clock;
+            TestMouseMove(Button->Handle(), TPoint{10, 10});
+            Application->ProcessMessages();
+            Clock.Advance(static_cast<DWORD>(Application->HintPause() + 10));
+            Application->ProcessMessages();
+          }};
+}
+
+// A control freed by a press while its hint shows; the hint's timer and
+// hooks run on afterwards.
+TSender HintControlFreedWhileItsHintShows(TLifetime& F) {
+  auto* Button = F.Window.Place<TButton>(150, 60, 90, 25);
+  Button->SetHint(u"Tip");
+  Button->SetShowHint(true);
+  F.Hook(Button);
+  return {Button, [Button] {
+            TTestClock Clock;
+            const HWND Wnd = Button->Handle();
+            TestMouseMove(Wnd, TPoint{10, 10});
+            Application->ProcessMessages();
+            Clock.Advance(static_cast<DWORD>(Application->HintPause() + 10));
+            Application->ProcessMessages();
+            EXPECT_TRUE(Application->Hints()->HintShowing());
+            TestClick(Wnd, TPoint{10, 10});
+            Application->ProcessMessages();
+            Clock.Advance(static_cast<DWORD>(Application->HintHidePause() + 10));
+            Application->ProcessMessages();
+            ReleaseCapture();
+          }};
+}
+
+// A shown popup whose close handler asks to be freed (caFree) when its
+// window is closed: the window hook closes it, the release frees it.
+TSender PopupFreedByCloseAction(TLifetime& F) {
+  auto* Popup = new TcxCustomPopupWindow(F.Rest);
+  Popup->SetOwnLoop(false);
+  Popup->SetBounds(0, 0, 80, 60);
+  Popup->OnClose = TCloseEvent(&F, [](TObject*, TCloseAction& Action) { Action = caFree; });
+  return {Popup, [Popup] {
+            const TWeakRef<TcxCustomPopupWindow> Watched(Popup);
+            Popup->Popup(nullptr);
+            Application->ProcessMessages();
+            ASSERT_TRUE(Watched && Watched->IsShown());
+            SendMessage(Popup->Handle(), WM_CLOSE, 0, 0);
+            Application->ProcessMessages();
+          }};
+}
+
+// A cool bar freed by its OnChange handler when a band dragged by its grip
+// is let go in another place.
+TSender CoolBarFreedOnChange(TLifetime& F) {
+  auto* Bar = F.Window.Place<TCoolBar>(10, 10, 300, 60);
+  for (Integer I = 0; I < 2; ++I) {
+    auto* Control = new TPanel(F.Window.Form);
+    Control->SetBounds(0, 0, 60, 20);
+    Control->SetParent(Bar);
+    Bar->AddBand(Control);
+  }
+  Bar->OnChange = TNotifyEvent(&F, [Bar](TObject*) { Bar->Free(); });
+  return {Bar, [Bar] {
+            const TRect Grip = Bar->GripRect(Bar->Bands(1));
+            const TPoint From{(Grip.Left + Grip.Right) / 2, (Grip.Top + Grip.Bottom) / 2};
+            const HWND Wnd = Bar->Handle();
+            TestMousePress(Wnd, From);
+            Application->ProcessMessages();
+            TestMouseMove(Wnd, TPoint{4, From.Y}, MK_LBUTTON);
+            Application->ProcessMessages();
+            if (IsWindow(Wnd)) TestMouseRelease(Wnd, TPoint{4, From.Y});
+            Application->ProcessMessages();
+            ReleaseCapture();
+          }};
+}
+
+// A cool bar, its handler hooked to free it.
+TSender PlaceCoolBar(TLifetime& F) {
+  auto* Bar = F.Window.Place<TCoolBar>(10, 10, 300, 60);
+  auto* Control = new TPanel(F.Window.Form);
+  Control->SetBounds(0, 0, 60, 20);
+  Control->SetParent(Bar);
+  Bar->AddBand(Control);
+  F.Hook(Bar);
+  return {Bar};
+}
+
+// An image list freed by its own OnChange handler, or by the handler of a
+// change link (the first of two) told after it.
+TSender ImageListFreedOnChange(TLifetime& F) {
+  struct TData {
+    TImageList* List = new TImageList(nullptr);
+    TChangeLink First, Second;
+  };
+  auto Data = std::make_shared<TData>();
+  TImageList* List = Data->List;
+  const TNotifyEvent FreeIt(&F, [List](TObject*) { List->Free(); });
+  if (F.GetParam().Event == evChange) List->OnChange = FreeIt;
+  else Data->First.OnChange = FreeIt;
+  Data->First.SetSender(List);
+  Data->Second.SetSender(List);
+  return {List, [Data, List] { List->SetWidth(20); }};
+}
+
+// A style controller freed by its OnStyleChanged handler, or by a style
+// told of the change after it.
+TSender StyleControllerFreedOnChange(TLifetime& F) {
+  auto* Controller = new TcxStyleController(nullptr);
+  auto* Edit = F.Window.Place<TcxTextEdit>(150, 60, 90, 21);
+  Edit->Style()->SetStyleController(Controller);
+  Controller->OnStyleChanged = TNotifyEvent(&F, [Controller](TObject*) { Controller->Free(); });
+  return {Controller, [Controller] { Controller->Style()->SetColor(clYellow); }};
+}
+
+// A second window freed by its own OnClose, OnActivate or OnDeactivate
+// handler (the window system's close, the activation going to it and back).
+TSender FormFreedByItsHandler(TLifetime& F) {
+  auto* Other = new TForm(nullptr);
+  Other->SetBounds(200, 200, 160, 100);
+  const TNotifyEvent FreeIt(&F, [Other](TObject*) { Other->Free(); });
+  switch (F.GetParam().Event) {
+    case evClose: Other->OnClose = TCloseEvent(&F, [Other](TObject*, TCloseAction&) { Other->Free(); }); break;
+    case evActivate: Other->OnActivate = FreeIt; break;
+    default: Other->OnDeactivate = FreeIt; break;
+  }
+  return {Other, [&F, Other] {
+            const TWeakRef<TForm> Watched(Other);
+            const HWND Wnd = Other->Handle();
+            if (F.GetParam().Event == evClose) {
+              Other->Show();
+              Application->ProcessMessages();
+              SendMessage(Wnd, WM_CLOSE, 0, 0);
+            } else {
+              Other->Show();
+              Application->ProcessMessages();
+              if (Watched) SetActiveWindow(Wnd);
+              Application->ProcessMessages();
+              if (Watched) SetActiveWindow(F.Window.Form->Handle());
+            }
+            Application->ProcessMessages();
+          }};
+}
+
+// An editor freed by its OnEditing handler when the user starts to change
+// it: a letter typed into a text editor, a click on a check box.
+template <class T>
+TSender EditorFreedOnEditing(TLifetime& F) {
+  T* Edit = F.Window.Place<T>(150, 60, 90, 21);
+  Edit->OnEditing = TcxEditEditingEvent(&F, [Edit](TObject*, bool&) { Edit->Free(); });
+  return {Edit, [&F, Edit] {
+            const HWND Wnd = Edit->Handle();
+            F.Window.Focus(Edit);
+            if (std::is_same_v<T, TcxCheckBox>) TestClick(Wnd, TPoint{10, 10});
+            else TestKey('A', u"a");
+            Application->ProcessMessages();
+            ReleaseCapture();
+          }};
+}
+
+// A tree list freed by a handler of the user's moving about it: collapsing
+// the focused node with the arrow key, moving the focus (and the selection)
+// down, a click on a column header.
+TSender TreeListFreedByNavigation(TLifetime& F) {
+  auto* Tree = F.Window.Place<TcxCustomTreeListControl>(150, 60, 200, 150);
+  Tree->CreateColumn();
+  TcxTreeListNode* Root = Tree->Add();
+  Root->AddChild();
+  Tree->Add();
+  Root->SetExpanded(true);
+  Tree->SetFocusedNode(Root);
+  const auto FreeIt = [Tree] { Tree->Free(); };
+  Word Key = VK_DOWN;
+  switch (F.GetParam().Event) {
+    case evCollapsing:
+      Tree->OnCollapsing = TcxTreeListNodeAllowEvent(&F, [FreeIt](TcxTreeListNodesOwner*, TcxTreeListNode*, bool&) { FreeIt(); });
+      Key = VK_LEFT;
+      break;
+    case evCollapsed:
+      Tree->OnCollapsed = TcxTreeListNodeEvent(&F, [FreeIt](TcxTreeListNodesOwner*, TcxTreeListNode*) { FreeIt(); });
+      Key = VK_LEFT;
+      break;
+    case evFocusChanged:
+      Tree->OnFocusedNodeChanged = TcxTreeListFocusedChangedEvent(
+          &F, [FreeIt](TcxCustomTreeListControl*, TcxTreeListNode*, TcxTreeListNode*) { FreeIt(); });
+      break;
+    case evSelectionChanged:
+      Tree->OnSelectionChanged = TcxTreeListNotifyEvent(&F, [FreeIt](TcxTreeListNodesOwner*) { FreeIt(); });
+      break;
+    default:
+      Tree->OnColumnHeaderClick =
+          TcxTreeListColumnChangedEvent(&F, [FreeIt](TcxCustomTreeListControl*, TcxTreeListColumn*) { FreeIt(); });
+      return {Tree, [Tree] {
+                TestClick(Tree->Handle(), TPoint{30, 8});
+                Application->ProcessMessages();
+                ReleaseCapture();
+              }};
+  }
+  return {Tree, [&F, Tree, Key] {
+            F.Window.Focus(Tree);
+            TestKey(Key);
+            Application->ProcessMessages();
+          }};
+}
+
 const TLifetimeCell Cells[] = {
     // Platform controls.
     {"Button", evMouseEnter, [](TLifetime& F) { return F.Place<TButton>(); }},
@@ -307,19 +577,86 @@ const TLifetimeCell Cells[] = {
     {"Edit", evKeyDown, [](TLifetime& F) { return F.Place<TEdit>(); }},
     {"Edit", evEnter, [](TLifetime& F) { return F.Place<TEdit>(); }},
     {"Edit", evExit, [](TLifetime& F) { return F.Place<TEdit>(); }},
+    {"SpeedButton", evMouseEnter, [](TLifetime& F) { return F.Place<TSpeedButton>(); }},
+    {"SpeedButton", evMouseLeave, [](TLifetime& F) { return F.Place<TSpeedButton>(); }},
+    {"SpeedButton", evMouseDown, [](TLifetime& F) { return F.Place<TSpeedButton>(); }},
+    {"SpeedButton", evMouseUp, [](TLifetime& F) { return F.Place<TSpeedButton>(); }},
+    {"SpeedButton", evClick, [](TLifetime& F) { return F.Place<TSpeedButton>(); }},
+    {"SpeedButton", evDblClick, [](TLifetime& F) { return F.Place<TSpeedButton>(); }},
+    {"Label", evClick, [](TLifetime& F) { return F.Place<TLabel>(); }},
+    {"Label", evMouseEnter, [](TLifetime& F) { return F.Place<TLabel>(); }},
+    {"Memo", evKeyDown, [](TLifetime& F) { return F.Place<TMemo>(120, 60); }},
+    {"Memo", evKeyPress, [](TLifetime& F) { return F.Place<TMemo>(120, 60); }},
+    {"BitBtn", evClick, [](TLifetime& F) { return F.Place<TBitBtn>(); }},
+    {"BitBtn", evKeyDown, [](TLifetime& F) { return F.Place<TBitBtn>(); }},
     {"PageControl", evMouseDown, [](TLifetime& F) { return F.Place<TPageControl>(200, 120); }},
     {"PageControl", evChange, PageControlFreedOnChange},
     {"Timer", evTimer, TimerFreedOnTimer},
     {"ModalForm", evModalLoop, ModalFormFreedByItsButton},
+    {"Form", evClose, FormFreedByItsHandler},
+    {"Form", evActivate, FormFreedByItsHandler},
+    {"Form", evDeactivate, FormFreedByItsHandler},
+    {"Button", evMouseUp, [](TLifetime& F) { return F.Place<TButton>(); }},
+    {"Button", evMouseMove, [](TLifetime& F) { return F.Place<TButton>(); }},
+    {"Button", evKeyUp, [](TLifetime& F) { return F.Place<TButton>(); }},
+    {"Button", evKeyPress, [](TLifetime& F) { return F.Place<TButton>(); }},
+    {"Button", evMouseWheel, [](TLifetime& F) { return F.Place<TButton>(); }},
+    {"Button", evContextPopup, [](TLifetime& F) { return F.Place<TButton>(); }},
+    {"Edit", evMouseDown, [](TLifetime& F) { return F.Place<TEdit>(); }},
+    {"Edit", evKeyPress, [](TLifetime& F) { return F.Place<TEdit>(); }},
+    {"Edit", evKeyUp, [](TLifetime& F) { return F.Place<TEdit>(); }},
+    {"CoolBar", evMouseDown, PlaceCoolBar},
+    {"CoolBar", evMouseMove, PlaceCoolBar},
+    {"CoolBar", evMouseUp, PlaceCoolBar},
+    {"CoolBar", evMouseLeave, PlaceCoolBar},
+    {"CoolBar", evChange, CoolBarFreedOnChange},
+    {"HintControl", evHintShow, HintControlFreedWhileAsked},
+    {"ImageList", evChange, ImageListFreedOnChange},
+    {"ImageListLinks", evDataNotice, ImageListFreedOnChange},
+    {"HintControl", evMouseDown, HintControlFreedWhileItsHintShows},
+    {"HintControl", evClick, HintControlFreedWhileItsHintShows},
     // Library controls.
     {"ScrollBar", evMouseEnter, [](TLifetime& F) { return F.Place<TcxScrollBar>(160, 17); }},
     {"ScrollBar", evMouseDown, [](TLifetime& F) { return F.Place<TcxScrollBar>(160, 17); }},
     {"ScrollBar", evScroll, ScrollBarHiddenDuringPress},
+    {"ScrollBar", evMouseMove, [](TLifetime& F) { return F.Place<TcxScrollBar>(160, 17); }},
+    {"ScrollBar", evMouseUp, [](TLifetime& F) { return F.Place<TcxScrollBar>(160, 17); }},
+    {"ScrollBar", evMouseLeave, [](TLifetime& F) { return F.Place<TcxScrollBar>(160, 17); }},
+    {"StyleController", evChange, StyleControllerFreedOnChange},
+    {"ListBox", evMouseEnter, PlaceListBox},
+    {"ListBox", evMouseLeave, PlaceListBox},
+    {"ListBox", evMouseDown, PlaceListBox},
+    {"ListBox", evMouseUp, PlaceListBox},
+    {"ListBox", evMouseMove, PlaceListBox},
+    {"ListBox", evClick, PlaceListBox},
+    {"ListBox", evDblClick, PlaceListBox},
+    {"ListBox", evMouseWheel, PlaceListBox},
+    {"ListBox", evContextPopup, PlaceListBox},
+    {"ListBox", evKeyDown, PlaceListBox},
+    {"ListBox", evKeyPress, PlaceListBox},
+    {"ListBox", evKeyUp, PlaceListBox},
+    {"ListBox", evEnter, PlaceListBox},
+    {"ListBox", evExit, PlaceListBox},
     // Editors.
     {"TextEdit", evMouseDown, [](TLifetime& F) { return F.Place<TcxTextEdit>(); }},
     {"TextEdit", evKeyDown, [](TLifetime& F) { return F.Place<TcxTextEdit>(); }},
     {"TextEdit", evEnter, [](TLifetime& F) { return F.Place<TcxTextEdit>(); }},
     {"TextEdit", evExit, [](TLifetime& F) { return F.Place<TcxTextEdit>(); }},
+    {"TextEdit", evMouseEnter, [](TLifetime& F) { return F.Place<TcxTextEdit>(); }},
+    {"TextEdit", evMouseUp, [](TLifetime& F) { return F.Place<TcxTextEdit>(); }},
+    {"TextEdit", evClick, [](TLifetime& F) { return F.Place<TcxTextEdit>(); }},
+    {"TextEdit", evDblClick, [](TLifetime& F) { return F.Place<TcxTextEdit>(); }},
+    {"TextEdit", evMouseWheel, [](TLifetime& F) { return F.Place<TcxTextEdit>(); }},
+    {"TextEdit", evContextPopup, [](TLifetime& F) { return F.Place<TcxTextEdit>(); }},
+    {"TextEdit", evKeyPress, [](TLifetime& F) { return F.Place<TcxTextEdit>(); }},
+    {"TextEdit", evKeyUp, [](TLifetime& F) { return F.Place<TcxTextEdit>(); }},
+    {"ComboBox", evKeyDown, [](TLifetime& F) { return F.Place<TcxComboBox>(120, 21); }},
+    {"ComboBox", evMouseDown, [](TLifetime& F) { return F.Place<TcxComboBox>(120, 21); }},
+    {"cxCheckBox", evMouseEnter, [](TLifetime& F) { return F.Place<TcxCheckBox>(); }},
+    {"cxCheckBox", evMouseUp, [](TLifetime& F) { return F.Place<TcxCheckBox>(); }},
+    {"TextEdit", evEditing, EditorFreedOnEditing<TcxTextEdit>},
+    {"ComboBox", evEditing, EditorFreedOnEditing<TcxComboBox>},
+    {"cxCheckBox", evEditing, EditorFreedOnEditing<TcxCheckBox>},
     {"cxCheckBox", evClick, [](TLifetime& F) { return F.Place<TcxCheckBox>(); }},
     {"RadioButton", evMouseEnter, [](TLifetime& F) { return F.Place<TcxRadioButton>(); }},
     {"RadioButton", evClick, [](TLifetime& F) { return F.Place<TcxRadioButton>(); }},
@@ -332,11 +669,21 @@ const TLifetimeCell Cells[] = {
     {"TreeList", evMouseDown, [](TLifetime& F) { return F.Place<TcxCustomTreeListControl>(200, 150); }},
     {"TreeList", evKeyDown, [](TLifetime& F) { return F.Place<TcxCustomTreeListControl>(200, 150); }},
     {"TreeList", evEnter, [](TLifetime& F) { return F.Place<TcxCustomTreeListControl>(200, 150); }},
+    {"TreeList", evMouseUp, [](TLifetime& F) { return F.Place<TcxCustomTreeListControl>(200, 150); }},
+    {"TreeList", evClick, [](TLifetime& F) { return F.Place<TcxCustomTreeListControl>(200, 150); }},
+    {"TreeList", evDblClick, [](TLifetime& F) { return F.Place<TcxCustomTreeListControl>(200, 150); }},
+    {"TreeList", evMouseWheel, [](TLifetime& F) { return F.Place<TcxCustomTreeListControl>(200, 150); }},
+    {"TreeList", evKeyPress, [](TLifetime& F) { return F.Place<TcxCustomTreeListControl>(200, 150); }},
+    {"TreeList", evExit, [](TLifetime& F) { return F.Place<TcxCustomTreeListControl>(200, 150); }},
     {"TreeListColumns", evOwnerFreed, TreeListColumnFreedOnClick},
     {"TreeList", evExpanding, TreeListFreedByNodeEvent},
     {"TreeList", evExpanded, TreeListFreedByNodeEvent},
+    {"TreeList", evCollapsing, TreeListFreedByNavigation},
+    {"TreeList", evCollapsed, TreeListFreedByNavigation},
+    {"TreeList", evHeaderClick, TreeListFreedByNavigation},
     // Popups.
     {"Popup", evDeactivate, PopupFreedOnDeactivate},
+    {"Popup", evClose, PopupFreedByCloseAction},
     // Data links.
     {"DataLinks", evDataNotice, DataLinkFreedByEarlierLink},
     {"DataController", evDataNotice, DataControllerFreedOnDataChanged},
@@ -347,7 +694,7 @@ TEST_P(TLifetime, HandlerFreesTheSender) {
   const TWeakRef<TObject> Watched(Sender.Watched);
   ASSERT_TRUE(Watched);
   if (Sender.Raise) Sender.Raise();
-  else Raise(static_cast<TWinControl*>(Sender.Watched));
+  else Raise(static_cast<TControl*>(Sender.Watched));
   EXPECT_FALSE(Watched) << "the handler did not run";
 }
 
