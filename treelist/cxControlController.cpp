@@ -80,9 +80,11 @@ TcxEditCellViewInfo* TcxCustomControlController::GetEditingCellViewInfo() {
   return Item ? GetFocusedCellViewInfo(Item) : nullptr;
 }
 
+// A drop-down editor counts as focused while its popup is open: the focus
+// in the popup (the memo's, after a click on its cell) is the editor's.
 bool TcxCustomControlController::EditorHasFocus() const {
   TcxCustomEdit* Edit = FEditingController->Edit();
-  return Edit && Edit->Focused();
+  return Edit && (Edit->Focused() || Edit->IsFocusedEditor());
 }
 
 // ---- Mouse --------------------------------------------------------------------------------
@@ -306,9 +308,9 @@ void TcxCustomControlController::FocusChanged() {
   if (Focused) {
     RefreshEditor();
     TcxCustomEdit* Edit = FEditingController->Edit();
-    if (Edit && GetAlwaysShowEditor() && !Edit->Focused() && Edit->CanFocus())
+    if (Edit && GetAlwaysShowEditor() && !EditorHasFocus() && Edit->CanFocus())
       Edit->SetFocus();
-    else if (Edit && !Edit->Focused() && !GetAlwaysShowEditor())
+    else if (Edit && !EditorHasFocus() && !GetAlwaysShowEditor())
       FEditingController->EndCellEdit(true);
     else if (GetAlwaysShowEditor() && !Edit && OpensEditorOnMouseDown())
       FEditingController->ActivateCellEditor(nullptr);

@@ -80,6 +80,12 @@ struct TKeysFixture : TMainFixture {
   TcxDBTreeListColumn* Content = nullptr;
 };
 
+// A key with its modifiers.
+struct TStepKeys {
+  Word Key;
+  Cardinal Modifiers;
+};
+
 // The window that has the keyboard focus shows, within its form, and so
 // does every window that holds it.
 bool FocusIsVisible() {
@@ -384,6 +390,44 @@ TEST(TypeAhead, TheCharactersAfterAKeyTheTreeHandlesAreKept) {
       f.Press(VK_RETURN);
     }
     EXPECT_EQ(f.Stored(TitleElementCode), "abc");
+  }
+}
+
+// A click on a memo's content cell opens its popup with the keyboard in it,
+// as reaching the cell by keyboard does: typing goes into the popup,
+// Ctrl+Enter and Esc close it, and Down then moves on to the next row.
+TEST(TypeAhead, KeysAfterAClickOnAMemoCellWork) {
+  const TStepKeys ctrlEnter{VK_RETURN, tkCtrl}, esc{VK_ESCAPE, 0}, enter{VK_RETURN, 0};
+  struct {
+    const char* Name;
+    const char16_t* Typed;
+    std::vector<TStepKeys> Closing;
+    std::string Stored;
+  } const cases[] = {
+      {"typed and closed with Ctrl+Enter", u"ab", {ctrlEnter, enter}, "ab"},
+      {"closed with Esc", u"", {esc}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKeysFixture f;
+    ASSERT_NE(f.Open(TitleElementCode), nullptr);
+    TcxTreeListNode* memo = f.Node(u"0102");
+    memo->MakeVisible();
+    TcxTreeListViewInfo* view = f.Tree->TreeListViewInfo();
+    if (view->IsDirty()) view->Calculate();
+    TcxTreeListNodeViewInfo* row = view->RowOfNode(memo);
+    ASSERT_NE(row, nullptr);
+    const TRect cell = row->CellOfColumn(f.Content)->DisplayRect();
+    TestClick(f.Tree->Handle(), TPoint{(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2});
+    Application->ProcessMessages();
+    EXPECT_EQ(f.Tree->FocusedNode(), memo);
+    EXPECT_TRUE(FocusIsVisible());
+    f.Type(c.Typed);
+    for (const TStepKeys& k : c.Closing) f.Press(k.Key, k.Modifiers);
+    EXPECT_TRUE(FocusIsVisible());
+    f.Press(VK_DOWN);
+    EXPECT_EQ(f.Tree->FocusedNode(), memo->GetNextVisible());
+    EXPECT_EQ(f.Stored(u"0102"), c.Stored);
   }
 }
 
