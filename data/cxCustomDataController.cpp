@@ -786,9 +786,12 @@ bool TcxCustomDataController::FocusRow(Integer ARowIndex) {
     const Integer Record = Row == -1 ? -1 : GetRowInfo(Row).RecordIndex;
     if (!CanFocusRecord(Record)) return false;
   }
+  // The focus notices' handlers may free this controller (with its control).
+  TcxDestroyGuard Alive(this);
   FInfo->ChangeFocusedRow(ARowIndex, false);
-  FInfo->CheckUpdate();
-  NotifyIfUnlocked();
+  FInfo->CheckUpdate();  // may deliver the notices already
+  if (Alive.Alive()) NotifyIfUnlocked();
+  if (!Alive.Alive()) return true;
   if (FProvider->IsSyncMode() && FocusDetailsOnFocus()) {
     const Integer Record = GetFocusedRecordIndex();
     if (Record >= 0) FocusDetails(Record);

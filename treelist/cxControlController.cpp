@@ -114,7 +114,7 @@ void TcxCustomControlController::HandleMouseDown(TMouseButton Button, TShiftStat
   FHitTestController->HitTestAtPoint(X, Y, Shift);
   TcxEditCellViewInfo* Cell = FHitTestController->HitEditCell();
   if (Button == mbMiddle || !Cell) return;
-  FocusRecordAndItem(Cell->GetRecordIndex(), Cell->GetItem());
+  if (!FocusRecordAndItem(Cell->GetRecordIndex(), Cell->GetItem())) return;
   FHitTestController->HitTestAtPoint(X, Y, Shift);
   Cell = FHitTestController->HitEditCell();
   if (!Cell) return;
@@ -246,24 +246,29 @@ bool TcxCustomControlController::HandleMessage(TMessage& Message) {
 
 // ---- Focus --------------------------------------------------------------------------------
 
-void TcxCustomControlController::FocusRecordAndItem(Integer ARecordIndex, TcxCustomInplaceEditContainer* AItem) {
-  if (!FEditingController->EndCellEdit(true)) return;
+bool TcxCustomControlController::FocusRecordAndItem(Integer ARecordIndex, TcxCustomInplaceEditContainer* AItem) {
+  if (!FEditingController->EndCellEdit(true)) return true;
+  TcxDestroyGuard Alive(FControl);  // the focus handlers may free the control and this controller
   {
-    TcxFlagGuard NoRefresh(FAllowEditorRefresh, false);
-    TcxFlagGuard SameCell(FSameCell, ARecordIndex == GetFocusedRecordIndex());
+    TcxFlagGuard NoRefresh(FAllowEditorRefresh, false, &Alive);
+    TcxFlagGuard SameCell(FSameCell, ARecordIndex == GetFocusedRecordIndex(), &Alive);
     ChangeFocusedRecord(ARecordIndex);
+    if (!Alive.Alive()) return false;
     FSameCell = FSameCell && AItem == FFocusedItem;
     ChangeFocusedItem(AItem);
+    if (!Alive.Alive()) return false;
   }
   RefreshEditor();
+  return true;
 }
 
 bool TcxCustomControlController::ChangeFocusedRecord(Integer ARecordIndex) {
   TcxControlDataController* DC = FControl->DataController();
   if (ARecordIndex < 0 || ARecordIndex >= DC->GetRecordCount()) return false;
   if (!CanFocusRecord(ARecordIndex)) return false;
+  TcxDestroyGuard Alive(FControl);  // the focus handlers may free the control and this controller
   DC->FocusRecord(ARecordIndex);
-  if (ARecordIndex != GetFocusedRecordIndex()) return false;
+  if (!Alive.Alive() || ARecordIndex != GetFocusedRecordIndex()) return false;
   return MakeFocusedRecordVisible();
 }
 

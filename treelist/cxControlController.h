@@ -69,8 +69,12 @@ class TcxCustomControlController : public TObject {
 
   // ---- Focus ----
   // Ends the editor, focuses the record and the item, opens the editor
-  // again when it should stay shown.
-  virtual void FocusRecordAndItem(Integer ARecordIndex, TcxCustomInplaceEditContainer* AItem);
+  // again when it should stay shown. The focus handlers may free the
+  // control (and this controller): false then, and the caller returns at
+  // once without touching either.
+  virtual bool FocusRecordAndItem(Integer ARecordIndex, TcxCustomInplaceEditContainer* AItem);
+  // True when the record took the focus and was scrolled into view; false
+  // also when a focus handler freed the control.
   virtual bool ChangeFocusedRecord(Integer ARecordIndex);
   virtual void ChangeFocusedItem(TcxCustomInplaceEditContainer* AItem);
   virtual void FocusedItemChanged(TcxCustomInplaceEditContainer* APrevItem);

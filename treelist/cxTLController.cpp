@@ -341,10 +341,11 @@ void TcxTreeListController::KeyDown(Word& Key, TShiftState Shift) {
   TcxCustomTreeListControl* C = TreeList();
   TcxTreeListNode* Focused = C->FocusedNode();
   if (!KeyFromEditor() && HandleTreeKey(Key, Shift)) {
+    Key = 0;
+    if (!Alive.Alive()) return;
     // The key's own character (numpad +, - and *) is taken back; a key
     // that types none leaves the characters of the keys after it alone.
     RemoveKeyCharacters();
-    Key = 0;
     SelectAfterMoveKey(FirstKey, Shift);
     return;
   }
@@ -533,7 +534,9 @@ void TcxTreeListController::ScrollContent(TScrollBarKind AKind, TScrollCode ACod
 // ---- Mouse ------------------------------------------------------------------------------------
 
 void TcxTreeListController::HandleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TCounterGuard Lock(FHandlerLock);
+  // A focus handler may free the control (and this controller with it).
+  TcxDestroyGuard Alive(TreeList());
+  TCounterGuard Lock(FHandlerLock, &Alive);
   FLastShift = Shift;
   FPressDouble = (Shift & ssDouble) != 0;
   TcxCustomTreeListControl* C = TreeList();
@@ -556,15 +559,16 @@ void TcxTreeListController::HandleMouseDown(TMouseButton Button, TShiftState Shi
     TcxCustomInplaceEditContainer* Column = Hit->HitAtCode(tlhcColumn) ? Hit->ColumnAtPoint() : FocusedItem();
     if (!Column && !C->VisibleColumns().empty()) Column = C->VisibleColumns().front();
     if ((Shift & (ssShift | ssCtrl)) && C->IsMultiSelect()) {
-      FocusRecordAndItem(Node->RecordIndex(), Column);
-      SelectByShift(Node, Shift);
+      if (FocusRecordAndItem(Node->RecordIndex(), Column)) SelectByShift(Node, Shift);
       return;
     }
     // The left button keeps the selection while the focus moves (see
     // FocusedRecordChanged): a press on a selected node may drag them all.
     TcxCustomControlController::HandleMouseDown(Button, Shift, X, Y);
-    if (GetFocusedRecordIndex() != Node->RecordIndex() || FocusedItem() != Column)
-      FocusRecordAndItem(Node->RecordIndex(), Column);
+    if (!Alive.Alive()) return;
+    if ((GetFocusedRecordIndex() != Node->RecordIndex() || FocusedItem() != Column) &&
+        !FocusRecordAndItem(Node->RecordIndex(), Column))
+      return;
     if (C->IsMultiSelect() && (!C->FocusedNode() || !C->FocusedNode()->Selected())) ClearSelectionKeepFocused();
     return;
   }

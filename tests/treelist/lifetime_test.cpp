@@ -680,6 +680,8 @@ const TLifetimeCell Cells[] = {
     {"TreeList", evExpanded, TreeListFreedByNodeEvent},
     {"TreeList", evCollapsing, TreeListFreedByNavigation},
     {"TreeList", evCollapsed, TreeListFreedByNavigation},
+    {"TreeList", evFocusChanged, TreeListFreedByNavigation},
+    {"TreeList", evSelectionChanged, TreeListFreedByNavigation},
     {"TreeList", evHeaderClick, TreeListFreedByNavigation},
     // Popups.
     {"Popup", evDeactivate, PopupFreedOnDeactivate},
