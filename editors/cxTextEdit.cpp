@@ -1514,7 +1514,38 @@ void TcxCustomTextEdit::ClearByMessage() {
   SyncInnerEdit();
 }
 
+namespace {
+
+// The key steps of a window control, which run a form's key handling.
+struct TKeyStepAccess : TWinControl {
+  using TWinControl::DoKeyDown;
+  using TWinControl::DoKeyPress;
+};
+
+// A key message of a control goes first to its form when the form
+// previews keys: true when the form ate it (the message keeps the key the
+// form left).
+bool PreviewKeyInForm(TWinControl* AControl, TMessage& Message) {
+  TCustomForm* form = GetParentForm(AControl);
+  if (!form || form == AControl || !form->KeyPreview()) return false;
+  switch (Message.Msg) {
+    case WM_KEYDOWN: return (form->*(&TKeyStepAccess::DoKeyDown))(Message);
+    case WM_CHAR: return (form->*(&TKeyStepAccess::DoKeyPress))(Message);
+    default: return false;
+  }
+}
+
+}  // namespace
+
 bool TcxCustomTextEdit::PreviewInnerMessage(TMessage& Message) {
+  // The editor takes its inner edit's key downs and characters in the
+  // inner edit's place: a form that previews keys sees them first, as it
+  // sees any control's (a released key goes on to the inner edit's own
+  // handling, which shows it to the form).
+  if (Message.Msg == WM_KEYDOWN || Message.Msg == WM_CHAR) {
+    TcxDestroyGuard guard(this);
+    if (PreviewKeyInForm(this, Message) || !guard.Alive()) return true;
+  }
   bool userAction = false;
   switch (Message.Msg) {
     case WM_KEYDOWN: case WM_CHAR: case WM_COPY: case WM_CUT: case WM_PASTE: case WM_CLEAR:

@@ -171,9 +171,9 @@ void TcxPopupWindow::ShowPopup() {
   FitToChildren();
   TPoint p;
   CalculatePosition(p);
-  // Only a popup larger than the whole work area is shrunk to it.
-  TRect work = MonitorWorkAreaAt(p);
-  SetBounds(p.X, p.Y, std::min(Width(), work.Right - p.X), std::min(Height(), work.Bottom - p.Y));
+  // The popup keeps the size its children give it; only its place comes
+  // from the owner and the work area.
+  SetBounds(p.X, p.Y, Width(), Height());
   Show();
 }
 

@@ -479,6 +479,20 @@ TEST_F(TDatePopupFixture, EscInATimeEditorWithChangesStaysInThePopup) {
   EXPECT_EQ(Shown(Edit->EditValue()), "2005-03-01 08:15");
 }
 
+// Esc in the time editor without changes of its own goes on to the
+// calendar, which closes the popup without taking a value.
+TEST_F(TDatePopupFixture, EscInAnUnchangedTimeEditorClosesThePopup) {
+  Props()->SetKind(ckDateTime);
+  Edit->SetEditValue(VarFromDateTime(At(2005, 3, 1, 8, 15)));
+  Open();
+  TcxTimeEdit* te = Edit->Calendar()->TimeEdit();
+  Focus(te);
+  ASSERT_FALSE(te->ModifiedAfterEnter());
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(Edit->HasOpenPopup());
+  EXPECT_EQ(Shown(Edit->EditValue()), "2005-03-01 08:15");
+}
+
 // The calendar's popup is never cut to the work area: near the screen's
 // bottom right corner it keeps the calendar's whole size.
 TEST_F(TDatePopupFixture, TheCalendarPopupIsNotShrunkToTheWorkArea) {

@@ -3,6 +3,8 @@
 // arrives as characters.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "editors/cxMemo.h"
 #include "editors/cxTextEdit.h"
 #include "platform/gui/application.h"
@@ -78,6 +80,40 @@ TEST(cxCustomEdit, TypedChineseReachesTheEditor) {
   form.ShowForm(edit);
   form.Type(u"花岗岩 A1");
   EXPECT_EQ(edit->Text(), u"花岗岩 A1");
+}
+
+// A form that previews keys hears an editor's keys before the editor:
+// the keys it eats go no further, the character it changes is typed.
+TEST(cxCustomEdit, AFormThatPreviewsKeysHearsThemFirst) {
+  TTestForm form(300, 200);
+  auto* edit = form.Place<TcxTextEdit>(10, 10, 120, 24);
+  struct TPreview {
+    std::vector<Word> Downs, Ups;
+    void Down(TObject*, Word& Key, TShiftState) {
+      Downs.push_back(Key);
+      if (Key == VK_ESCAPE) Key = 0;
+    }
+    void Up(TObject*, Word& Key, TShiftState) { Ups.push_back(Key); }
+    void Press(TObject*, Char& Key) {
+      if (Key == u'a') Key = u'b';
+    }
+    Integer EditorEscapes = 0;
+    void EditorDown(TObject*, Word& Key, TShiftState) {
+      if (Key == VK_ESCAPE) ++EditorEscapes;
+    }
+  } preview;
+  form.Form->SetKeyPreview(true);
+  form.Form->OnKeyDown = TKeyEvent(&preview, &TPreview::Down);
+  form.Form->OnKeyUp = TKeyEvent(&preview, &TPreview::Up);
+  form.Form->OnKeyPress = TKeyPressEvent(&preview, &TPreview::Press);
+  form.ShowForm(edit);
+  form.Type(u"xa");
+  EXPECT_EQ(edit->Text(), u"xb");
+  edit->OnKeyDown = TKeyEvent(&preview, &TPreview::EditorDown);
+  form.Key(VK_ESCAPE);
+  EXPECT_EQ(preview.EditorEscapes, 0);
+  EXPECT_EQ(preview.Downs, (std::vector<Word>{'X', 'A', VK_ESCAPE}));
+  EXPECT_EQ(preview.Ups, (std::vector<Word>{'X', 'A', VK_ESCAPE}));
 }
 
 }  // namespace

@@ -64,8 +64,8 @@ TEST(cxPopupPlacement, ClampsOnlyAcrossItsDirection) {
     TcxPopupDirection Direction;
     TPoint Expected;
   } cases[] = {
-      // 300 above, 448 below: it stays below its owner, never over it; its
-      // window is fitted to the work area by its size.
+      // 300 above, 448 below: it stays below its owner, never over it, and
+      // is not pulled up.
       {"600 pixels below an owner near the bottom", {0, 0, 1024, 768}, {100, 300, 200, 320}, 600, pdVertical,
        {50, 320}},
       {"more room below stays below", {0, 0, 1024, 100}, {100, 30, 200, 50}, 80, pdVertical, {50, 50}},
@@ -245,7 +245,9 @@ TEST(cxPopupWindow, ShowsBelowItsOwnerWithTheOwnersFont) {
   EXPECT_FALSE(f.Popup->Visible());
 }
 
-TEST(cxPopupWindow, APopupTallerThanTheRoomBelowStaysBelowAndIsCutToTheWorkArea) {
+// Below the owner with more room there than above, a popup taller than
+// that room stays below: it is neither moved up over its owner nor cut.
+TEST(cxPopupWindow, APopupTallerThanTheRoomBelowStaysBelowWithItsWholeSize) {
   TPopupFixture f;
   f.AddChild({0, 0, 100, 5000});
   f.Popup->ShowPopup();
@@ -253,7 +255,7 @@ TEST(cxPopupWindow, APopupTallerThanTheRoomBelowStaysBelowAndIsCutToTheWorkArea)
   const TRect work = MonitorWorkAreaAt(TPoint{f.Popup->Left(), f.Popup->Top()});
   ASSERT_GE(work.Bottom - below.Y, below.Y - f.Edit->Height() - work.Top);  // more room below
   EXPECT_EQ(f.Popup->Top(), below.Y);  // never over its owner
-  EXPECT_EQ(f.Popup->Top() + f.Popup->Height(), work.Bottom);
+  EXPECT_EQ(f.Popup->Height(), 5000);
   EXPECT_EQ(f.Popup->Width(), 100);
 }
 

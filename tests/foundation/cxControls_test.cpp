@@ -291,6 +291,30 @@ TEST(cxControl, ClickFocusesTheControlUnlessItRefuses) {
   EXPECT_TRUE(f.B->Focused());
 }
 
+// A press on a bar focuses its control only when the control wants the
+// focus on a click; the bars always answer the designer's hit test.
+TEST(cxControl, APressOnABarFocusesOnlyAControlThatWantsIt) {
+  const struct {
+    const char* Name;
+    bool FocusOnClick;
+  } cases[] = {{"focus on click", true}, {"no focus on click", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGridFixture f;
+    f.B->SetContent(300, 300);
+    f.B->SetFocusOnClick(c.FocusOnClick);
+    f.A->SetFocus();
+    Application->ProcessMessages();
+    ASSERT_TRUE(f.B->VScrollBar()->Visible());
+    TestClick(f.B->VScrollBar()->Handle(), {8, 5});
+    Application->ProcessMessages();
+    EXPECT_EQ(f.B->Focused(), c.FocusOnClick);
+    EXPECT_EQ(f.A->Focused(), !c.FocusOnClick);
+    EXPECT_EQ(SendMessage(f.B->VScrollBar()->Handle(), CM_DESIGNHITTEST, 0, 0), 1);
+    EXPECT_EQ(SendMessage(f.B->HScrollBar()->Handle(), CM_DESIGNHITTEST, 0, 0), 1);
+  }
+}
+
 TEST(cxControl, KeysReachTheControlByItsDialogCodeAndMenusTakeShortcuts) {
   TGridFixture f;
   const std::pair<TcxControlDialogKeys, LRESULT> codes[] = {

@@ -414,6 +414,50 @@ TEST(cxListBox, TheInnerListsBarsAreTheListBoxsScrollBars) {
   }
 }
 
+// Inside its container the inner list wants characters, and Tab unless
+// Ctrl is held (Ctrl+Tab is left to the form).
+TEST(cxListBox, TheInnerListWantsTabOnlyWhileCtrlIsUp) {
+  TListFixture f;
+  f.Inner()->SetFocus();
+  Application->ProcessMessages();
+  const struct {
+    const char* Name;
+    bool Ctrl;
+    LRESULT Wanted;
+  } cases[] = {{"Ctrl up", false, DLGC_WANTCHARS | DLGC_WANTTAB}, {"Ctrl down", true, DLGC_WANTCHARS}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Ctrl) TestKeyPress(VK_CONTROL, u"", tkCtrl);
+    Application->ProcessMessages();
+    const LRESULT code = SendMessage(f.InnerWnd(), WM_GETDLGCODE, 0, 0);
+    if (c.Ctrl) TestKeyRelease(VK_CONTROL, u"", 0);
+    Application->ProcessMessages();
+    EXPECT_EQ(code & (DLGC_WANTCHARS | DLGC_WANTTAB), c.Wanted);
+  }
+}
+
+// With both bars shown the corner between them is the button face.
+TEST(cxListBox, TheCornerBetweenTheBarsIsFilledWithTheButtonFace) {
+  TListFixture f(30);
+  f.List->SetScrollWidth(500);
+  Application->ProcessMessages();
+  ASSERT_TRUE(f.List->IsVScrollBarVisible());
+  ASSERT_TRUE(f.List->IsHScrollBarVisible());
+  TcxScrollBar* v = f.List->VScrollBar();
+  TcxScrollBar* h = f.List->HScrollBar();
+  const TRect grip = f.Inner()->GetSizeGripRect();
+  EXPECT_EQ(grip, (TRect{v->Left() - f.Inner()->Left(), h->Top() - f.Inner()->Top(),
+                         v->Left() - f.Inner()->Left() + v->Width(), h->Top() - f.Inner()->Top() + h->Height()}));
+  f.Form->Repaint();
+  TBitmap picture(f.Form->ClientWidth(), f.Form->ClientHeight(), pf24bit);
+  f.Form->PaintTo(picture.Canvas()->Handle(), 0, 0);
+  const TPoint tl = f.Inner()->ClientToParent(TPoint{grip.Left, grip.Top}, f.Form);
+  const TPoint br = f.Inner()->ClientToParent(TPoint{grip.Right - 1, grip.Bottom - 1}, f.Form);
+  EXPECT_EQ(picture.PixelColor(tl.X, tl.Y), RGBOf(clBtnFace));
+  EXPECT_EQ(picture.PixelColor(br.X, br.Y), RGBOf(clBtnFace));
+  EXPECT_EQ(picture.PixelColor((tl.X + br.X) / 2, (tl.Y + br.Y) / 2), RGBOf(clBtnFace));
+}
+
 // Columns: the items run down each column and on into the next, the
 // columns share the width and scroll sideways a column at a time.
 TEST(cxListBox, ColumnsLayTheItemsOutSideBySide) {
