@@ -477,7 +477,7 @@ void TcxDBDataProvider::FocusMoved(Integer ADistance) {
 
 void TcxDBDataProvider::FollowDataSet(Integer ADistance) {
   TcxDBDataController* C = DBDataController();
-  if (FSyncingFocus || FOwnChange > 0) return;
+  if (FSyncingFocus || FOwnChange > 0 || IsPositionFrozen()) return;
   if (IsGridMode() && ADistance != 0 && !FLoading) {
     // The window shows other records: its stored values are read anew and
     // the view hears of the scroll within the same update.
@@ -682,9 +682,7 @@ void TcxDBDataProvider::InitInsertedRecord(Integer ARecordIndex, const std::vect
   if (!DS || DS->State() != dsInsert) return;
   TCountGuard Guard(FOwnChange);
   if (C->HasOption(dcoCopyMasterKeysToNewRecord) && C->IsDetailMode()) {
-    std::vector<TField*> Keys;
-    DS->GetFieldList(Keys, C->DetailKeyFieldNames());
-    SetFieldValues(DS, Keys, C->MasterKeyValues());
+    SetFieldValues(DS, C->MasterDetailKeyFields(), C->MasterKeyValues());
   }
   C->InitInsertedRecord(ARecordIndex);
   FUpdatingRecordIndex = ARecordIndex;
@@ -765,7 +763,7 @@ bool TcxDBDataProvider::IsSourceInSync() {
   if (!DS || !DS->Active() || DS->Eof()) return true;
   if (IsDataSetEditing()) return false;
   // In step once the dataset has gone past the master's rows.
-  return !VariantsEqual(DS->FieldValues(C->DetailKeyFieldNames()), MasterKey);
+  return !VariantsEqual(C->MasterDetailKeyValues(), MasterKey);
 }
 
 void TcxDBDataProvider::ClearNearestRecord() {
@@ -974,6 +972,7 @@ void TcxDBDataProvider::DeleteFocused() {
   if (Record < 0 || !DS) return;
   FOwner->DoBeforeDelete(Record);
   if (TcxCustomDataProvider::IsEditing()) EndEditing();
+  FPrevFocusedRecordIndex = IsSmartRefresh() ? Record : -1;
   {
     TCountGuard Guard(FOwnChange);
     if (IsDataSetEditing()) DS->Cancel();
@@ -983,6 +982,10 @@ void TcxDBDataProvider::DeleteFocused() {
   }
   FPendingChange = false;
   ReloadData();
+  // With smart refresh the focus stays at the place of the deleted record
+  // while a record is there (a handler may have forgotten it meanwhile).
+  const Integer Prev = std::exchange(FPrevFocusedRecordIndex, -1);
+  if (Prev >= 0 && Prev < C->GetRecordCount()) C->FocusRecord(Prev);
   FOwner->DoAfterDelete();
 }
 
@@ -1752,6 +1755,7 @@ void TcxDBDataController::SetKeyFieldNames(const String& AValue) {
 void TcxDBDataController::SetDetailKeyFieldNames(const String& AValue) {
   if (FDetailKeyFieldNames == AValue) return;
   FDetailKeyFieldNames = AValue;
+  FMasterDetailKeyFields.reset();
   UpdateRelation();
 }
 
@@ -1837,6 +1841,35 @@ void TcxDBDataController::RecreateFields() {
     if (F && !F->ParentField()) Roots.push_back(F);
   }
   for (TcxDBDataField* F : Roots) InitField(F);
+}
+
+const std::vector<TField*>& TcxDBDataController::MasterDetailKeyFields() {
+  TDataSet* DS = GetDataSet();
+  if (FMasterDetailKeyFields && FMasterDetailKeyFieldsDataSet == DS) return *FMasterDetailKeyFields;
+  auto List = std::make_unique<std::vector<TField*>>();
+  if (DS && !FDetailKeyFieldNames.empty()) DS->GetFieldList(*List, FDetailKeyFieldNames);
+  // Told when a field goes, so that the list never holds a freed one.
+  if (Notifier())
+    for (TField* F : *List) F->FreeNotification(Notifier());
+  FMasterDetailKeyFields = std::move(List);
+  FMasterDetailKeyFieldsDataSet = DS;
+  return *FMasterDetailKeyFields;
+}
+
+Variant TcxDBDataController::MasterDetailKeyValues() {
+  const std::vector<TField*>& Fields = MasterDetailKeyFields();
+  if (Fields.empty()) return Null();
+  if (Fields.size() == 1) return Fields[0]->Value();
+  std::vector<Variant> Values;
+  for (TField* F : Fields) Values.push_back(F->Value());
+  return VarArrayOf(Values);
+}
+
+void TcxDBDataController::BroadcastComponentRemoved(TComponent* AComponent) {
+  inherited::BroadcastComponentRemoved(AComponent);
+  if (FMasterDetailKeyFields && std::find(FMasterDetailKeyFields->begin(), FMasterDetailKeyFields->end(),
+                                          AComponent) != FMasterDetailKeyFields->end())
+    FMasterDetailKeyFields.reset();
 }
 
 void TcxDBDataController::InitField(TcxCustomDataField* AField) {
@@ -2312,6 +2345,23 @@ bool TcxDBDataController::LeaveRecord(Integer ARecordIndex) {
     return true;
   }
   if (P->IsEditing() && P->EditingRecordIndex() != ARecordIndex) PostRecord();
+  bool Result;
+  {
+    // The dataset's moves below are the controller's own: the focus does
+    // not follow them (released on an exception too).
+    P->FreezePosition();
+    struct TRelease {
+      TcxDBDataProvider* P;
+      ~TRelease() { P->UnfreezePosition(); }
+    } Release{P};
+    Result = MoveDataSetForLeave(ARecordIndex);
+  }
+  StructureChanged();
+  return Result;
+}
+
+bool TcxDBDataController::MoveDataSetForLeave(Integer ARecordIndex) {
+  TcxDBDataProvider* P = GetDBProvider();
   CheckMasterCurrentQuery();
   if (ARecordIndex < 0 || !P->IsSyncMode()) return true;
   if (IsGridMode()) {
@@ -2376,6 +2426,7 @@ void TcxDBDataController::DetailsRecordDeleted(Integer ARecordIndex) {
   TcxDBDataProvider* P = GetDBProvider();
   if (P->FUpdatingRecordIndex == ARecordIndex) P->FUpdatingRecordIndex = cxNoRecordIndex;
   if (P->FNewRecordIndex == ARecordIndex) P->FNewRecordIndex = -1;
+  if (P->FPrevFocusedRecordIndex == ARecordIndex) P->FPrevFocusedRecordIndex = -1;
 }
 
 bool TcxDBDataController::GetCanModifyItem(Integer AItemIndex) {
@@ -2435,7 +2486,7 @@ bool TcxDBDataController::IsGridReloadPending() {
   // An empty dataset has no row off the key: it holds all there is for it.
   TDataSet* DS = GetDataSet();
   return DS && DS->Active() && !DS->IsEmpty() &&
-         !VariantsEqual(DS->FieldValues(FDetailKeyFieldNames), FMasterKeyValues);
+         !VariantsEqual(MasterDetailKeyValues(), FMasterKeyValues);
 }
 
 bool TcxDBDataController::IsDetailCurrentQuery() {
@@ -2468,7 +2519,7 @@ void TcxDBDataController::FollowDetails() {
     if (!DS || !DS->Active() || Detail->GetDBProvider()->IsDataSetEditing()) continue;
     if (Detail->DataModeController()->DetailSyncToMaster() && !Detail->DataModeController()->DetailInSQLMode() &&
         !Detail->DetailKeyFieldNames().empty() && !VarIsNullOrEmpty(Detail->MasterKeyValues()) &&
-        !DS->IsEmpty() && !VariantsEqual(DS->FieldValues(Detail->DetailKeyFieldNames()), Detail->MasterKeyValues()))
+        !DS->IsEmpty() && !VariantsEqual(Detail->MasterDetailKeyValues(), Detail->MasterKeyValues()))
       DS->Locate(Detail->DetailKeyFieldNames(), Detail->MasterKeyValues(), {});
     Detail->FollowDetails();
   }

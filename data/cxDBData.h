@@ -248,6 +248,15 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   // Every provider, program-wide.
   static const std::vector<TcxDBDataProvider*>& Providers();
 
+  // While the position is frozen (counted), a move of the dataset is not
+  // followed by the focus: the controller is moving it to a record itself.
+  void FreezePosition() { ++FPositionFreezeCount; }
+  void UnfreezePosition() { --FPositionFreezeCount; }
+  bool IsPositionFrozen() const { return FPositionFreezeCount > 0; }
+  // The focused record remembered by a delete with smart refresh (-1 when
+  // none); the focus returns to it after the delete while it exists.
+  Integer PrevFocusedRecordIndex() const { return FPrevFocusedRecordIndex; }
+
 protected:
   friend class TcxDBDataLink;
   friend class TcxDBDataController;
@@ -285,6 +294,8 @@ protected:
   Integer FUpdatingRecordIndex = cxNoRecordIndex;
   bool FUpdatingInserting = false;
   Integer FNewRecordIndex = -1;
+  Integer FPrevFocusedRecordIndex = -1;
+  Integer FPositionFreezeCount = 0;
   std::vector<TcxDBDataProvider*> FWaiting;
   // Guards: the provider itself changes the dataset.
   Integer FOwnChange = 0;
@@ -631,6 +642,13 @@ class TcxDBDataController : public TcxCustomDataController {
   // takes that record's key (SetMasterRecord).
   void SetMasterRelation(TcxCustomDataRelation* ARelation, Integer ARecordIndex) override;
   const Variant& MasterKeyValues() const { return FMasterKeyValues; }
+  // The dataset's fields named by DetailKeyFieldNames, looked up on first
+  // use and kept until the names or the dataset change or one of the
+  // fields is freed (BroadcastComponentRemoved).
+  const std::vector<TField*>& MasterDetailKeyFields();
+  // The values of those fields in the dataset's current row: one value, a
+  // variant array for several, Null for none.
+  Variant MasterDetailKeyValues();
   bool IsDetailMode() const override { return !FDetailKeyFieldNames.empty() && !VarIsNullOrEmpty(FMasterKeyValues); }
   // Whether the dataset holds the master's key.
   bool IsDetailCurrentQuery();
@@ -712,6 +730,9 @@ class TcxDBDataController : public TcxCustomDataController {
   bool ChangeDetailExpanding(Integer ARecordIndex, bool AExpanded) override;
   // Hands the providers that waited on this one their data-changed handling.
   void AfterStructureChanged() override { GetDBProvider()->RunWaiting(); }
+  // The generic handling; a freed field of the master-detail key also drops
+  // the list of those fields (it is looked up again on next use).
+  void BroadcastComponentRemoved(TComponent* AComponent) override;
   // While held (counted), the focus notices go to one pair of notices sent
   // when the last hold ends: a reload and its refocus, or a controls bracket,
   // tell the view of the focus once, from where it was to where it is.
@@ -733,6 +754,9 @@ protected:
   void UpdateRelation();
 
 private:
+  // LeaveRecord's move while the position is frozen: the master's current
+  // query re-checked, then the dataset moved to the record when in sync.
+  bool MoveDataSetForLeave(Integer ARecordIndex);
   // Grid mode with multi-select: rows are selected by bookmark.
   bool IsBookmarkSelection() const { return IsGridMode() && !IsFocusedRowOnlySelection(); }
   // The dataset's bookmark of a window row ("" outside the window).
@@ -746,6 +770,10 @@ private:
   String FMasterFieldNames;
   TcxDBDataField* FKeyField = nullptr;
   Variant FMasterKeyValues;
+  // MasterDetailKeyFields: the list (none until first used) and the dataset
+  // it was looked up in.
+  std::unique_ptr<std::vector<TField*>> FMasterDetailKeyFields;
+  TDataSet* FMasterDetailKeyFieldsDataSet = nullptr;
   bool FResettingFields = false;
   bool FLoadedOnce = false;
   // The grid-mode bookmark ("" when none).

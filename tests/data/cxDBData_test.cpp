@@ -2645,3 +2645,149 @@ TEST_F(DBDataTest, DataFieldsBoundToTheDataSetAreItsSourceFieldsAndBindByName) {
   EXPECT_EQ(C->GetRecordValue(1, C->KeyField()).AsInteger(), 5);
   EXPECT_EQ(C->GetKeyValue(0).AsInteger(), 4);
 }
+
+// ---- Leaving a record, the master-detail key fields, a delete's remembered focus ----------
+
+namespace {
+// Counts the structure-changed step that ends every focus change.
+class TStructureCountingController : public TcxDBDataController {
+public:
+  TStructureCountingController() : TcxDBDataController(nullptr) {}
+  void StructureChanged() override {
+    ++StructureChanges;
+    TcxDBDataController::StructureChanged();
+  }
+  Integer StructureChanges = 0;
+};
+}  // namespace
+
+// While the controller moves the dataset to the record it focuses, the
+// provider's position is frozen (the dataset's moves are not followed), also
+// when the move fails; the structure-changed step runs after every leave.
+TEST_F(DBDataTest, LeavingARecordFreezesThePositionWhileTheDataSetMoves) {
+  for (bool Keyed : {false, true}) {
+    SCOPED_TRACE(Keyed ? "with keys" : "without keys");
+    TTempDatabase Local(Schema);
+    TComponent LocalOwner(nullptr);
+    auto Owned = std::make_unique<TStructureCountingController>();
+    TStructureCountingController* C = Owned.get();
+    TBound B(Local, ItemSql, {u"id", u"name"}, &LocalOwner, std::move(Owned));
+    B.Query->Open();
+    if (Keyed) C->SetKeyFieldNames(u"id");
+    TcxDBDataProvider* P = C->GetDBProvider();
+    std::vector<bool> FrozenAtScroll;
+    B.Query->AfterScroll =
+        TDataSetNotifyEvent(&LocalOwner, [&](TDataSet*) { FrozenAtScroll.push_back(P->IsPositionFrozen()); });
+    const Integer Before = C->StructureChanges;
+    C->FocusRecord(3);
+    EXPECT_EQ(B.Current(u"name"), "delta");
+    EXPECT_EQ(B.FocusedText(1), "delta");
+    ASSERT_FALSE(FrozenAtScroll.empty());
+    for (bool Frozen : FrozenAtScroll) EXPECT_TRUE(Frozen);
+    EXPECT_FALSE(P->IsPositionFrozen());
+    EXPECT_EQ(C->StructureChanges, Before + 1);
+
+    // A move the dataset refuses releases the position all the same.
+    B.Query->BeforeScroll = TDataSetNotifyEvent(&LocalOwner, [](TDataSet*) { Abort(); });
+    EXPECT_ANY_THROW(C->FocusRecord(1));
+    EXPECT_FALSE(P->IsPositionFrozen());
+    B.Query->BeforeScroll = nullptr;
+    B.Query->AfterScroll = nullptr;
+    // The dataset's own moves are followed again.
+    B.Query->First();
+    EXPECT_EQ(B.FocusedText(1), "alpha");
+  }
+}
+
+// The dataset's master-detail key fields are looked up once and kept; new
+// names or a freed field make them be looked up again, so the list never
+// holds a field that is gone.
+TEST_F(DBDataTest, TheMasterDetailKeyFieldsAreKeptUntilTheNamesChangeOrAFieldGoes) {
+  auto& B = Bind(u"SELECT id, name, grp FROM item ORDER BY id", {u"id", u"name"});
+  TcxDBDataController* C = B.Controller.get();
+  auto* Grp = new TIntegerField(B.Query);
+  Grp->SetFieldName(u"grp");
+  Grp->SetDataSet(B.Query);
+  auto* Id = new TIntegerField(B.Query);
+  Id->SetFieldName(u"id");
+  Id->SetDataSet(B.Query);
+  auto* Name = new TWideStringField(B.Query);
+  Name->SetFieldName(u"name");
+  Name->SetDataSet(B.Query);
+  B.Query->Open();
+  EXPECT_TRUE(C->MasterDetailKeyFields().empty());
+  EXPECT_TRUE(VarIsNull(C->MasterDetailKeyValues()));
+
+  C->SetDetailKeyFieldNames(u"grp");
+  const std::vector<TField*>* List = &C->MasterDetailKeyFields();
+  EXPECT_EQ(*List, std::vector<TField*>{Grp});
+  EXPECT_EQ(&C->MasterDetailKeyFields(), List);  // kept, not looked up again
+  EXPECT_EQ(C->MasterDetailKeyValues().AsInteger(), 1);
+
+  C->SetDetailKeyFieldNames(u"grp;id");
+  EXPECT_EQ(C->MasterDetailKeyFields(), (std::vector<TField*>{Grp, Id}));
+  B.Query->Last();
+  const Variant Values = C->MasterDetailKeyValues();
+  ASSERT_TRUE(VarIsArray(Values));
+  EXPECT_EQ(Values.GetElement(0).AsInteger(), 3);
+  EXPECT_EQ(Values.GetElement(1).AsInteger(), 5);
+
+  // A freed key field leaves the list; its successor of the same name is found.
+  B.Query->Close();
+  delete Grp;
+  auto* NewGrp = new TIntegerField(B.Query);
+  NewGrp->SetFieldName(u"grp");
+  NewGrp->SetDataSet(B.Query);
+  B.Query->Open();
+  EXPECT_EQ(C->MasterDetailKeyFields(), (std::vector<TField*>{NewGrp, Id}));
+  EXPECT_EQ(C->MasterDetailKeyValues().GetElement(0).AsInteger(), 1);
+
+  // An unrelated field that goes keeps the list.
+  List = &C->MasterDetailKeyFields();
+  B.Query->Close();
+  delete Name;
+  EXPECT_EQ(&C->MasterDetailKeyFields(), List);
+}
+
+// With smart refresh a delete remembers the focused record and returns the
+// focus to its place afterwards while a record is there; a record deleted
+// meanwhile from the controller is forgotten.
+TEST_F(DBDataTest, ADeleteWithSmartRefreshRemembersTheFocusedRecordUntilItIsDeleted) {
+  auto& B = Bind(ItemSql, {u"id", u"name"});
+  TcxDBDataController* C = B.Controller.get();
+  B.Query->Open();
+  C->SetKeyFieldNames(u"id");
+  C->DataModeController()->SetSmartRefresh(true);
+  TcxDBDataProvider* P = C->GetDBProvider();
+  std::vector<Integer> Remembered;
+  B.Query->AfterDelete = TDataSetNotifyEvent(Owner, [&](TDataSet*) {
+    Remembered.push_back(P->PrevFocusedRecordIndex());
+    C->DetailsRecordDeleted(1);  // another record: the remembered one stays
+    Remembered.push_back(P->PrevFocusedRecordIndex());
+  });
+  C->FocusRecord(2);
+  C->DeleteFocused();
+  EXPECT_EQ(Remembered, (std::vector<Integer>{2, 2}));
+  EXPECT_EQ(P->PrevFocusedRecordIndex(), -1);
+  EXPECT_EQ(C->GetFocusedRecordIndex(), 2);
+  EXPECT_EQ(B.FocusedText(1), "delta");
+
+  Remembered.clear();
+  B.Query->AfterDelete = TDataSetNotifyEvent(Owner, [&](TDataSet*) {
+    C->DetailsRecordDeleted(P->PrevFocusedRecordIndex());
+    Remembered.push_back(P->PrevFocusedRecordIndex());
+  });
+  C->DeleteFocused();
+  EXPECT_EQ(Remembered, (std::vector<Integer>{-1}));
+  EXPECT_EQ(C->GetRecordCount(), 3);
+  EXPECT_EQ(B.FocusedText(1), B.Current(u"name"));
+  B.Query->AfterDelete = nullptr;
+
+  // Without smart refresh nothing is remembered.
+  C->DataModeController()->SetSmartRefresh(false);
+  B.Query->AfterDelete = TDataSetNotifyEvent(Owner, [&](TDataSet*) { Remembered.push_back(P->PrevFocusedRecordIndex()); });
+  Remembered.clear();
+  C->DeleteFocused();
+  EXPECT_EQ(Remembered, (std::vector<Integer>{-1}));
+  B.Query->AfterDelete = nullptr;
+}

@@ -496,6 +496,50 @@ TEST_F(StorageTest, IndexErrors) {
   EXPECT_EQ(Storage.RecordCount(), 0);
 }
 
+// Text types and integers answer only the sign of their order, however far
+// apart the values; 16-bit types and Booleans their difference; no text
+// holder sorts before an empty text.
+TEST(ValueTypes, CompareAnswersSignsOrDifferencesByType) {
+  struct CompareCase {
+    TcxValueTypeClass Type;
+    Variant A, B;  // Empty: no holder
+    Integer Expected;
+  };
+  const CompareCase Cases[] = {
+      {TcxStringValueType::StaticClass(), VarFromRawByteString("a"), VarFromRawByteString("z"), -1},
+      {TcxStringValueType::StaticClass(), VarFromRawByteString("z"), VarFromRawByteString("a"), 1},
+      {TcxStringValueType::StaticClass(), Variant(), VarFromRawByteString(""), -1},
+      {TcxStringValueType::StaticClass(), Variant(), Variant(), 0},
+      {TcxWideStringValueType::StaticClass(), Variant(u"a"), Variant(u"z"), -1},
+      {TcxWideStringValueType::StaticClass(), Variant(u"ab"), Variant(u"a"), 1},
+      {TcxIntegerValueType::StaticClass(), Variant(2), Variant(900), -1},
+      {TcxSmallintValueType::StaticClass(), Variant(SmallInt(9)), Variant(SmallInt(2)), 7},
+      {TcxBooleanValueType::StaticClass(), Variant(true), Variant(false), 1},
+      {TcxLargeIntValueType::StaticClass(), Variant(Int64(5)), Variant(Int64(-5)), 1},
+  };
+  for (const CompareCase& C : Cases) {
+    SCOPED_TRACE(&C - Cases);
+    Area A(C.Type), B(C.Type);
+    if (!VarIsEmpty(C.A)) C.Type->VariantToData(A.Data(), C.A);
+    if (!VarIsEmpty(C.B)) C.Type->VariantToData(B.Data(), C.B);
+    EXPECT_EQ(C.Type->CompareDataAreas(A.Data(), B.Data()), C.Expected);
+  }
+}
+
+// A column that keeps its text shows the stored text even while its value
+// is Null; one that does not shows nothing for Null.
+TEST_F(StorageTest, StoredTextIsShownForANullValue) {
+  TcxValueDef* WithText = Storage.ValueDefs()->Add(TcxIntegerValueType::StaticClass(), true, nullptr, true);
+  TcxValueDef* Plain = Storage.ValueDefs()->Add(TcxIntegerValueType::StaticClass(), true, nullptr, false);
+  Storage.SetRecordCount(1);
+  Storage.WriteText(0, WithText, u"none given");
+  Storage.WriteValue(0, Plain, 4);
+  Storage.WriteValue(0, Plain, Null());
+  EXPECT_TRUE(VarIsNull(Storage.ReadValue(0, WithText)));
+  EXPECT_EQ(Storage.ReadText(0, WithText), u"none given");
+  EXPECT_EQ(Storage.ReadText(0, Plain), u"");
+}
+
 TEST(LookupList, KeepsValuesInOrder) {
   TcxLookupList List;
   Integer Index = -1;

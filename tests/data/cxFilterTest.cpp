@@ -1,3 +1,4 @@
+#include <functional>
 #include "data/cxFilter.h"
 
 #include <gtest/gtest.h>
@@ -670,6 +671,43 @@ TEST_F(FilterTest, GroupsNestToALimitAndTheDeepestTextParses) {
   EXPECT_EQ(Detached->Parent(), nullptr);
   delete Detached;
   EXPECT_EQ(Criteria.FilterText(), Before);
+}
+
+// A setter given the value the criteria already has reports nothing; a new
+// value reports one change.
+TEST_F(FilterTest, SettersReportOnlyANewValue) {
+  struct SetterCase {
+    const char* Name;
+    std::function<void()> Same, New;
+  };
+  const SetterCase Cases[] = {
+      {"MaxValueListCount", [&] { Criteria.SetMaxValueListCount(0); }, [&] { Criteria.SetMaxValueListCount(5); }},
+      {"Options", [&] { Criteria.SetOptions({}); }, [&] { Criteria.SetOptions({fcoSoftNull}); }},
+      {"PercentWildcard", [&] { Criteria.SetPercentWildcard(u'%'); }, [&] { Criteria.SetPercentWildcard(u'*'); }},
+      {"UnderscoreWildcard", [&] { Criteria.SetUnderscoreWildcard(u'_'); },
+       [&] { Criteria.SetUnderscoreWildcard(u'?'); }},
+      {"DateTimeFormat", [&] { Criteria.SetDateTimeFormat(u""); }, [&] { Criteria.SetDateTimeFormat(u"yyyy"); }},
+      {"SupportedLike", [&] { Criteria.SetSupportedLike(true); }, [&] { Criteria.SetSupportedLike(false); }},
+      {"TranslateBetween", [&] { Criteria.SetTranslateBetween(false); },
+       [&] { Criteria.SetTranslateBetween(true); }},
+      {"TranslateIn", [&] { Criteria.SetTranslateIn(false); }, [&] { Criteria.SetTranslateIn(true); }},
+  };
+  for (const SetterCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const Integer Before = Criteria.Notices;
+    C.Same();
+    EXPECT_EQ(Criteria.Notices, Before);
+    C.New();
+    EXPECT_EQ(Criteria.Notices, Before + 1);
+    C.New();
+    EXPECT_EQ(Criteria.Notices, Before + 1);
+  }
+}
+
+// A range shown with only its first part keeps the word and an empty second part.
+TEST_F(FilterTest, BetweenShowsAMissingSecondPartAsEmpty) {
+  Add(Age, foBetween, MakeVariantPair(17, 30), u" 17 ");
+  EXPECT_EQ(StringToUTF8(Criteria.FilterCaption()), "(Age between 17 and )");
 }
 
 TEST_F(FilterTest, ValueList) {

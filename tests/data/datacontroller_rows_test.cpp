@@ -139,6 +139,37 @@ TEST_F(RowsTest, CompareHandlerDecidesTheOrder) {
   EXPECT_EQ(C.RowRecords(), (Records{0, 2, 1}));
 }
 
+// The incremental filter keeps the rows whose display text of its item
+// begins with its text (case ignored): applying it answers the first
+// record that passes (-1 for none), a new text applies only to an item
+// already set and only when it differs, and resetting brings every row back.
+TEST_F(RowsTest, IncrementalFilterKeepsRowsBeginningWithItsText) {
+  Load({{30, u"gamma", 0}, {10, u"Alpha", 0}, {20, u"alpine", 0}, {40, u"beta", 0}});
+  C.SetItemSortOrder(0, soAscending);
+  EXPECT_FALSE(C.SetIncrementalFilterText(u"al"));  // no item yet
+  EXPECT_FALSE(C.IsIncrementalFilterActive());
+
+  EXPECT_EQ(C.ApplyIncrementalFilter(1, u"AL"), 1);
+  EXPECT_TRUE(C.IsIncrementalFilterActive());
+  EXPECT_EQ(C.GetIncrementalFilterText(), u"AL");
+  EXPECT_EQ(C.RowRecords(), (Records{1, 2}));
+  EXPECT_FALSE(C.SetIncrementalFilterText(u"AL"));
+  EXPECT_TRUE(C.SetIncrementalFilterText(u"alpi"));
+  EXPECT_EQ(C.RowRecords(), (Records{2}));
+  EXPECT_EQ(C.ApplyIncrementalFilter(1, u"zz"), -1);
+  EXPECT_EQ(C.RowRecords(), (Records{}));
+
+  C.ResetIncrementalFilter();
+  EXPECT_FALSE(C.IsIncrementalFilterActive());
+  EXPECT_EQ(C.RowRecords(), (Records{1, 2, 0, 3}));
+  EXPECT_FALSE(C.SetIncrementalFilterText(u"b"));
+  EXPECT_EQ(C.RowRecords(), (Records{1, 2, 0, 3}));
+  // An empty text filters nothing.
+  EXPECT_EQ(C.ApplyIncrementalFilter(1, u""), 1);
+  EXPECT_FALSE(C.IsIncrementalFilterActive());
+  EXPECT_EQ(C.RowRecords(), (Records{1, 2, 0, 3}));
+}
+
 TEST_F(RowsTest, FilterKeepsTheRecordBeingEditedVisible) {
   Load({{1, u"x", 0}, {2, u"y", 0}, {3, u"x", 0}});
   C.Filter()->AddItem(nullptr, C.GetItem(1), foEqual, Variant(String(u"x")), u"x");
@@ -391,6 +422,24 @@ protected:
     C.SetItemGroupIndex(1, 0);
   }
 };
+
+// The nearest row (where the focus goes when a row goes): under groups the
+// next row of the same level, else the previous one of the same level, else
+// the previous row at the end and the next one elsewhere; without groups
+// the next row, else the one before.
+TEST_F(GroupingTest, TheNearestRowPrefersARowOfTheSameLevel) {
+  C.ChangeExpanding(1, true, false);  // rows: a, b, (1), (4), c
+  ASSERT_EQ(C.GetRowCount(), 5);
+  TcxCustomDataControllerInfo* Info = C.DataControllerInfo();
+  const std::pair<Integer, Integer> Cases[] = {{0, 1}, {1, 0}, {2, 3}, {3, 2}, {4, 3}};
+  for (const auto& [Row, Nearest] : Cases) EXPECT_EQ(Info->GetNearestRowIndex(Row), Nearest) << "row " << Row;
+  EXPECT_THROW(Info->GetNearestRowIndex(5), EcxInvalidDataControllerOperation);
+
+  C.SetItemGroupIndex(1, -1);
+  ASSERT_EQ(C.GetRowCount(), 5);
+  EXPECT_EQ(Info->GetNearestRowIndex(0), 1);
+  EXPECT_EQ(Info->GetNearestRowIndex(4), 3);
+}
 
 TEST_F(GroupingTest, GroupRowsDataRowsAndExpansion) {
   ASSERT_EQ(C.GetRowCount(), 3);

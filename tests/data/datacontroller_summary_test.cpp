@@ -9,6 +9,7 @@
 
 #include "data/cxDataSummary.h"
 #include "data/cxDataUtils.h"
+#include "platform/rtl/datetime.h"
 #include "tests/data/datacontroller_test_double.h"
 
 namespace {
@@ -77,6 +78,37 @@ TEST_F(SummaryTest, CurrencyFormatsOfEveryKind) {
     EXPECT_EQ(Items->DefaultFormatText(varCurrency, c.Kind, true), c.Footer);
     EXPECT_EQ(Items->DefaultFormatText(varCurrency, c.Kind, false), c.Group);
   }
+}
+
+// Dates and other values have default formats of their own; a date is
+// shown as its date, its time or both after the format's prefix.
+TEST_F(SummaryTest, DateAndNumberFormatsOfEveryKind) {
+  const struct {
+    TcxSummaryKind Kind;
+    const char16_t *DateFooter, *DateGroup, *OtherFooter, *OtherGroup;
+  } cases[] = {
+      {skSum, u"", u"SUM=", u"0.00;-0.00", u"SUM=0.00;SUM=-0.00"},
+      {skMin, u"MIN=", u"MIN=", u"MIN=0.00;MIN=-0.00", u"MIN=0.00;MIN=-0.00"},
+      {skMax, u"MAX=", u"MAX=", u"MAX=0.00;MAX=-0.00", u"MAX=0.00;MAX=-0.00"},
+      {skCount, u"0", u"COUNT=0", u"0", u"COUNT=0"},
+      {skAverage, u"AVG=", u"AVG=", u"AVG=0.00;AVG=-0.00", u"AVG=0.00;AVG=-0.00"},
+      {skNone, u"", u"", u"", u""},
+  };
+  TcxDataSummaryItems* Items = S()->FooterSummaryItems();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.Kind));
+    EXPECT_EQ(Items->DefaultFormatText(varDate, c.Kind, true), c.DateFooter);
+    EXPECT_EQ(Items->DefaultFormatText(varDate, c.Kind, false), c.DateGroup);
+    EXPECT_EQ(Items->DefaultFormatText(varDouble, c.Kind, true), c.OtherFooter);
+    EXPECT_EQ(Items->DefaultFormatText(varDouble, c.Kind, false), c.OtherGroup);
+  }
+
+  TcxDataSummaryItem* Item = Items->Add(C.GetItem(1), spFooter, skMax);
+  const TDateTime Day = EncodeDate(2024, 3, 5), Time = EncodeTime(13, 30, 0, 0);
+  EXPECT_EQ(Item->FormatValue(VarFromDateTime(Day), true), u"MAX=" + DateToStr(Day));
+  EXPECT_EQ(Item->FormatValue(VarFromDateTime(Time), true), u"MAX=" + TimeToStr(Time));
+  EXPECT_EQ(Item->FormatValue(VarFromDateTime(Day + Time), true), u"MAX=" + DateTimeToStr(Day + Time));
+  EXPECT_EQ(Item->FormatValue(Null(), true), u"");
 }
 
 // Assigned from another controller, an item links the item of the same ID
