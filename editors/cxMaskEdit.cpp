@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editors/cxEditPaintUtils.h"
 #include "platform/gui/messages.h"
 
 namespace {
@@ -634,16 +635,31 @@ std::unique_ptr<TcxMaskEditCustomMode> TcxCustomMaskEditProperties::CreateMode(T
   return mode;
 }
 
-TcxMaskEditCustomMode* TcxCustomMaskEditProperties::CachedMode() {
-  if (!FCachedMode || FCachedMode->Mask() != EditMask()) FCachedMode = CreateMode(nullptr);
+TcxMaskEditCustomMode* TcxCustomMaskEditProperties::CachedMode() const {
+  // The mode keeps the properties it formats for (it reads them, never
+  // changes them).
+  if (!FCachedMode || FCachedMode->Mask() != EditMask())
+    FCachedMode = const_cast<TcxCustomMaskEditProperties*>(this)->CreateMode(nullptr);
   return FCachedMode.get();
 }
 
-String TcxCustomMaskEditProperties::FormatText(const String& AText, bool AFocused) {
+String TcxCustomMaskEditProperties::FormatText(const String& AText, bool AFocused) const {
   if (!IsMasked()) return AText;
   TcxMaskEditCustomMode* mode = CachedMode();
   if (AFocused || mode->Kind() != emkStandard || FAlwaysShowBlanksAndLiterals) return mode->FormatText(AText);
   return mode->ValueFromText(AText);
+}
+
+void TcxCustomMaskEditProperties::NormalizeEditValue(const Variant& AValue, Variant& ANormalized,
+                                                     bool AIsEditing) const {
+  if (!IsMasked()) return TcxCustomTextEditProperties::NormalizeEditValue(AValue, ANormalized, AIsEditing);
+  ANormalized = Variant(FormatText(VarToStr(AValue), AIsEditing));
+}
+
+String TcxCustomMaskEditProperties::ValueToDisplayText(const Variant& AValue) const {
+  Variant text;
+  NormalizeEditValue(AValue, text, false);
+  return VarToStr(text);
 }
 
 void TcxCustomMaskEditProperties::CheckDisplayValue(Variant& ADisplayValue, TCaption& AErrorText, bool& AError,
@@ -867,6 +883,26 @@ void TcxCustomMaskEdit::SetDisplayValueInternal(const Variant& Value) {
   model->ShowUnformatted(properties->FormatText(VarToStr(Value), false));
   mode->ReplaceText(model->Text());
   SyncInnerEdit();
+}
+
+void TcxCustomMaskEdit::Loaded() {
+  // The text given while loading was shown without the mask's rule, and the
+  // inherited handling shows the edit value over it: that is kept only when
+  // it is a value the binding gave.
+  const Variant value = EditValue();
+  const String loaded = Text();
+  TcxCustomTextEdit::Loaded();
+  if (!MaskModel()->Mode()) return;
+  const bool bound = IsDataAware() || !VariantsEqualSameType(value, EditValue());
+  const String text = bound ? Text() : loaded;
+  LockChangeEvents(true);
+  try {
+    SetDisplayValueInternal(Variant(text));
+  } catch (...) {
+    LockChangeEvents(false);
+    throw;
+  }
+  LockChangeEvents(false);
 }
 
 void TcxCustomMaskEdit::TextChanged() {

@@ -271,7 +271,16 @@ class TcxCustomMaskEditProperties : public TcxCustomTextEditProperties {
   // mode class of the kind: a kind of editor may put its own in place).
   virtual std::unique_ptr<TcxMaskEditCustomMode> CreateModeOfKind(TcxMaskEditModel* AEdit);
   // The shown text of a value (AFocused: as while editing).
-  String FormatText(const String& AText, bool AFocused);
+  String FormatText(const String& AText, bool AFocused) const;
+  // With a mask, the value's text through the cached mode (FormatText while
+  // editing, for a regular-expression kind or with
+  // AlwaysShowBlanksAndLiterals; else ValueFromText); without one, the text
+  // editor's conversion. A kind with its own conversion of values overrides
+  // it again.
+  void NormalizeEditValue(const Variant& AValue, Variant& ANormalized, bool AIsEditing) const override;
+  // The display text of a value (a cell's text): NormalizeEditValue as for
+  // display.
+  String ValueToDisplayText(const Variant& AValue) const override;
   // With a mask the text must satisfy it ("The edit value is invalid"),
   // then the text editor's checks run.
   void CheckDisplayValue(Variant& ADisplayValue, TCaption& AErrorText, bool& AError, IcxCustomEdit* AEdit) override;
@@ -283,14 +292,15 @@ class TcxCustomMaskEditProperties : public TcxCustomTextEditProperties {
   void NotifyChanged() override;
 
 private:
-  TcxMaskEditCustomMode* CachedMode();
+  // Made on demand for the current kind and mask (also for a const query).
+  TcxMaskEditCustomMode* CachedMode() const;
 
   TcxEditMaskKind FMaskKind = emkStandard;
   String FEditMask;
   bool FCaseInsensitive = true;
   bool FIgnoreMaskBlank = false;
   bool FAlwaysShowBlanksAndLiterals = false;
-  std::unique_ptr<TcxMaskEditCustomMode> FCachedMode;
+  mutable std::unique_ptr<TcxMaskEditCustomMode> FCachedMode;
   String FModeText;
   bool FResettingMaxLength = false;
 };
@@ -387,6 +397,10 @@ public:
   String Text() override { return MaskModel()->ValueText(); }
 
 protected:
+  // After loading, a masked editor shows the text it was given while
+  // loading (or, bound, its binding's value) again as display value, now by
+  // the mask's rule, with change events locked.
+  void Loaded() override;
   // A kind with another inner edit passes its maker.
   TcxCustomMaskEdit(TComponent* AOwner, bool AIsInplace, TInnerEditFactory ACreateInner)
       : TcxCustomTextEdit(AOwner, AIsInplace, ACreateInner) {}

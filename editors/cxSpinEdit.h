@@ -101,6 +101,10 @@ class TcxCustomSpinEditProperties : public TcxCustomMaskEditProperties {
   TcxSpinEditGetValueEvent OnGetValue;
 
   bool IsNumeric() const override { return true; }
+  // A number's own conversion (the text editor's), with or without a mask.
+  void NormalizeEditValue(const Variant& AValue, Variant& ANormalized, bool AIsEditing) const override {
+    TcxCustomTextEditProperties::NormalizeEditValue(AValue, ANormalized, AIsEditing);
+  }
   static TcxCustomEditClass GetEditorClass();
   // The spin buttons follow ShowFastButtons (two or four).
   void NotifyChanged() override;

@@ -114,4 +114,65 @@ TEST(MaskEditControl, ADisplayValueIsShownByTheDisplayTextRule) {
   }
 }
 
+// A binding that gives the value stored in it when asked (as a data field
+// would at the end of loading).
+class TStoredBinding : public TcxEditDataBinding {
+  KORVANE_CLASS(TStoredBinding, TcxEditDataBinding)
+  using TcxEditDataBinding::TcxEditDataBinding;
+  void Refresh() override {
+    if (!VarIsNull(Stored)) Edit()->SetEditValue(Stored);
+  }
+  Variant Stored = Null();
+};
+
+class TBoundMaskEdit : public TcxMaskEdit {
+  KORVANE_CLASS(TBoundMaskEdit, TcxMaskEdit)
+  using TcxMaskEdit::TcxMaskEdit;
+  TcxEditDataBindingClass GetDataBindingClass() const override { return TStoredBinding::StaticClass(); }
+  TStoredBinding* Binding() { return static_cast<TStoredBinding*>(DataBinding()); }
+};
+
+// A text given while loading is shown again by the mask's rule once loading
+// has ended (a value the binding gives then wins), with the change events
+// held back to one at most.
+TEST(MaskEditControl, AfterLoadingTheLoadedTextIsShownAgainByTheMasksRule) {
+  struct TCase {
+    const char* Name;
+    TcxEditMaskKind Kind;
+    const char16_t* Mask;
+    bool Always;
+    const char16_t* Bound;  // nullptr: the binding gives nothing
+    const char* Shown;
+  };
+  const TCase cases[] = {
+      {"blanks and literals", emkStandard, u"00:00;0;_", true, nullptr, "12:3_"},
+      {"the value's text", emkStandard, u"00:00;0;_", false, nullptr, "123 "},
+      {"regular expression", emkRegExprEx, u"\\d\\d-\\d\\d", false, nullptr, "12-3"},
+      {"bound", emkStandard, u"00:00;0;_", true, u"0930", "09:30"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestForm f(320, 160);
+    auto* edit = f.Place<TBoundMaskEdit>(10, 10, 150, 24);
+    auto* other = f.Place<TcxMaskEdit>(10, 50, 150, 24);
+    f.ShowForm();
+    f.Focus(other);
+    TSeparatorsScope separators;
+    auto* props = static_cast<TcxMaskEditProperties*>(edit->Properties());
+    props->SetMaskKind(c.Kind);
+    props->SetEditMask(c.Mask);
+    props->SetAlwaysShowBlanksAndLiterals(c.Always);
+    Integer changes = 0;
+    props->OnChange = TNotifyEvent(edit, [&](TObject*) { ++changes; });
+    edit->SetLoading(true);
+    if (c.Bound) edit->Binding()->Stored = String(c.Bound);
+    edit->SetDisplayValue(Variant(String(u"123")));
+    const Integer changesWhileLoading = changes;
+    edit->SetLoading(false);
+    EXPECT_EQ(Utf8(edit->GetCurrentDisplayText()), c.Shown);
+    EXPECT_EQ(Utf8(edit->InnerEdit()->Text()), c.Shown);
+    EXPECT_LE(changes - changesWhileLoading, 1);
+  }
+}
+
 }  // namespace

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "editors/cxCurrencyEdit.h"
+#include "editors/cxSpinEdit.h"
+#include "editors/cxTimeEdit.h"
 #include "tests/editors/cxEditKeyScript.h"
 
 namespace {
@@ -592,6 +595,73 @@ TEST(MaskEditModes, ApplyEmptyValueAnswersOnlyForANewMaskOverAnEmptyEditor) {
     EXPECT_EQ(model.Mode()->ApplyEmptyValue(), c.Applies);
     EXPECT_FALSE(model.Mode()->ApplyEmptyValue());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Display text of a value ------------------------------------------------------------
+
+// With a mask a value's text goes through the mask: while editing (and for
+// a regular-expression kind, or with AlwaysShowBlanksAndLiterals) as the
+// mask formats it, else as the value the mask keeps. A cell shows the
+// display form. Without a mask the text editor's conversion.
+TEST(MaskEditProperties, AValuesDisplayTextGoesThroughTheMask) {
+  TSeparatorsScope separators;
+  struct TCase {
+    TcxEditMaskKind Kind;
+    const char16_t* Mask;
+    bool Always;
+    const char16_t* Value;
+    const char* Editing;
+    const char* Display;
+  } const cases[] = {
+      {emkStandard, u"00:00;0;_", false, u"123 ", "12:3_", "123 "},
+      {emkStandard, u"00:00;0;_", true, u"123 ", "12:3_", "12:3_"},
+      {emkStandard, u"00:00", false, u"1145", "11:45", "11:45"},
+      {emkRegExpr, u"\\d+", false, u"4x2", "42", "42"},
+      {emkRegExprEx, u"\\d\\d-\\d\\d", false, u"123", "12-3", "12-3"},
+      {emkStandard, u"", false, u"4x2", "4x2", "4x2"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(Utf8(c.Mask) + " " + Utf8(c.Value));
+    TcxMaskEditProperties properties(nullptr);
+    properties.SetMaskKind(c.Kind);
+    properties.SetEditMask(c.Mask);
+    properties.SetAlwaysShowBlanksAndLiterals(c.Always);
+    Variant editing, display;
+    properties.NormalizeEditValue(Variant(c.Value), editing, true);
+    properties.NormalizeEditValue(Variant(c.Value), display, false);
+    EXPECT_EQ(Utf8(VarToStr(editing)), c.Editing);
+    EXPECT_EQ(Utf8(VarToStr(display)), c.Display);
+    EXPECT_EQ(Utf8(properties.GetDisplayTextOfValue(Variant(c.Value))), c.Display);
+  }
+}
+
+// The numeric and time kinds keep their own conversion of values, also
+// when a mask is set (the time editor always has one).
+TEST(MaskEditProperties, NumericAndTimeKindsKeepTheirOwnConversionOfValues) {
+  TSeparatorsScope separators;
+  TcxSpinEditProperties spin(nullptr);
+  spin.SetEditMask(u"0000");
+  TcxTimeEditProperties time(nullptr);
+  TcxCurrencyEditProperties currency(nullptr);
+  ASSERT_TRUE(spin.IsMasked());
+  ASSERT_TRUE(time.IsMasked());
+  TcxCustomTextEditProperties* const kinds[] = {&spin, &time, &currency};
+  const Variant values[] = {Variant(12.5), Variant(String(u"7")), Null()};
+  for (TcxCustomTextEditProperties* p : kinds) {
+    SCOPED_TRACE(Utf8(p->ClassName()));
+    for (const Variant& v : values)
+      for (bool editing : {false, true}) {
+        Variant own, text;
+        p->NormalizeEditValue(v, own, editing);
+        p->TcxCustomTextEditProperties::NormalizeEditValue(v, text, editing);
+        EXPECT_EQ(Utf8(VarToStr(own)), Utf8(VarToStr(text)));
+      }
+  }
+  EXPECT_EQ(Utf8(spin.GetDisplayTextOfValue(Variant(12.5))), "12.5");
 }
 
 }  // namespace
