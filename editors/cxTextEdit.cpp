@@ -1496,6 +1496,11 @@ void TcxCustomTextEdit::PullInnerSelection() {
 }
 
 LRESULT TcxCustomTextEdit::SetTextByMessage(const TMessage& Message) {
+  // In place, the editor's window is the only way in from outside: a text
+  // set on it is an edit of the cell (Enter stores it, Esc gives the old
+  // value back), as if typed.
+  if (IsInplace())
+    return ChangeTextByUser(Message.LParam ? String(reinterpret_cast<const Char*>(Message.LParam)) : String());
   // A text set while the user acts changes what the user edits: editing
   // must be allowed to start.
   if (FUserActing) {
