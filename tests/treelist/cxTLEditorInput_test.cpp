@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/cxCurrencyEdit.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/testinput.h"
 #include "platform/gui/timers.h"
@@ -55,6 +56,33 @@ TEST(TreeListEditorInput, TextSetOnTheEditorWindowIsStoredOrCancelledLikeTypedTe
     EXPECT_FALSE(F.Tree->Controller()->IsEditing());
     EXPECT_EQ(F.Name(F.A1), Case.Stored);
     EXPECT_EQ(F.Tree->FocusedNode(), F.A1);
+  }
+}
+
+// A number cell checks text from outside as a whole, in place too: a text
+// that is no number is refused and Enter keeps the value.
+TEST(TreeListEditorInput, ANumberCellRefusesTextFromOutsideThatIsNoNumber) {
+  struct TCase {
+    const char* Text;
+    LRESULT Answer;
+    std::string Stored;
+  };
+  const TCase Cases[] = {{"7", 1, "7"}, {"1-2", 0, "5"}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Text);
+    TTreeViewFixture F;
+    F.Column(TTreeViewFixture::NoteItem)->SetPropertiesClass(TcxCurrencyEditProperties::StaticClass());
+    F.A1->SetValues(TTreeViewFixture::NoteItem, Variant(String(u"5")));
+    F.Tree->Controller()->FocusRecordAndItem(F.A1->RecordIndex(), F.Column(TTreeViewFixture::NoteItem));
+    TestKey(VK_F2);
+    TcxCustomTextEdit* Edit = OpenTextEditor(F);
+    ASSERT_NE(Edit, nullptr);
+    const String Text = UTF8ToString(Case.Text);
+    EXPECT_EQ(SendMessage(Edit->InnerEdit()->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Text.c_str())),
+              Case.Answer);
+    TestKey(VK_RETURN);
+    Application->ProcessMessages();
+    EXPECT_EQ(StringToUTF8(VarToStr(F.A1->Values(TTreeViewFixture::NoteItem))), Case.Stored);
   }
 }
 
