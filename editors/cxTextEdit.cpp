@@ -1497,13 +1497,21 @@ void TcxCustomTextEdit::PullInnerSelection() {
 }
 
 LRESULT TcxCustomTextEdit::SetTextByMessage(const TMessage& Message) {
+  // In place, the editor's window is the only way in from outside: a text
+  // set on it is an edit of the cell (Enter stores it, Esc gives the old
+  // value back), as if typed.
+  const String text = Message.LParam ? String(reinterpret_cast<const Char*>(Message.LParam)) : String();
+  if (IsInplace()) {
+    String accepted = InCharCase(ActiveTextProperties(), text);
+    return ActiveTextProperties()->IsOutsideTextAcceptable(accepted) && ChangeTextByUser(accepted);
+  }
   // A text set while the user acts changes what the user edits: editing
   // must be allowed to start.
   if (FUserActing) {
     TcxDestroyGuard guard(this);
     if (!DoEditing() || !guard.Alive()) return 0;
   }
-  return SetTextByCode(Message.LParam ? String(reinterpret_cast<const Char*>(Message.LParam)) : String());
+  return SetTextByCode(text);
 }
 
 void TcxCustomTextEdit::ClearByMessage() {

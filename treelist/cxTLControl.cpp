@@ -1026,23 +1026,29 @@ TcxTreeListNode* TcxCustomTreeListControl::GetLastDisplayedNode() {
 namespace {
 
 // The texts, each after a tab unless the line is still empty.
-void AppendField(String& ALine, const String& AText) {
-  if (!ALine.empty()) ALine += u'\t';
-  ALine += AText;
+// One line of tab-separated fields: every field but the first follows a
+// tab, so an empty field keeps the fields after it under their own headings.
+String JoinFields(const std::vector<String>& AFields) {
+  String Result;
+  for (size_t I = 0; I < AFields.size(); ++I) {
+    if (I > 0) Result += u'\t';
+    Result += AFields[I];
+  }
+  return Result;
 }
 
 }  // namespace
 
 String TcxCustomTreeListControl::GetHeaderLineText() {
-  String Result;
-  for (TcxTreeListColumn* C : VisibleColumns()) AppendField(Result, C->Caption()->Text());
-  return Result;
+  std::vector<String> Fields;
+  for (TcxTreeListColumn* C : VisibleColumns()) Fields.push_back(C->Caption()->Text());
+  return JoinFields(Fields);
 }
 
 String TcxCustomTreeListControl::GetNodeLineText(TcxTreeListNode* ANode) {
-  String Result;
-  for (TcxTreeListColumn* C : VisibleColumns()) AppendField(Result, C->GetDisplayText(ANode));
-  return Result;
+  std::vector<String> Fields;
+  for (TcxTreeListColumn* C : VisibleColumns()) Fields.push_back(C->GetDisplayText(ANode));
+  return JoinFields(Fields);
 }
 
 String TcxCustomTreeListControl::CopyToClipboard(bool ASelectedOnly) {

@@ -411,6 +411,32 @@ TEST(TreeListExport, LinesFollowTheVisibleColumnsInDisplayOrder) {
   EXPECT_EQ(T.List->GetNodeLineText(T.B), u"n\t<b>");
 }
 
+// An empty field keeps its place: the fields after it stay under their own
+// headings (a first column without caption or text still gets its tab).
+TEST(TreeListExport, EmptyFieldsKeepTheirColumns) {
+  EnsureGuiRuntime();
+  TTree T;
+  T.Name->Caption()->SetText(u"");
+  T.B->SetValues(0, Variant(String()));
+  T.B->SetValues(1, Variant(String(u"z")));
+  T.C->SetValues(0, Variant(String()));
+  struct TCase {
+    const char* Name;
+    std::function<String()> Line;
+    std::string Expected;
+  };
+  const TCase Cases[] = {
+      {"header with an empty first caption", [&] { return T.List->GetHeaderLineText(); }, "\tNote"},
+      {"empty first field", [&] { return T.List->GetNodeLineText(T.B); }, "\tz"},
+      {"every field empty", [&] { return T.List->GetNodeLineText(T.C); }, "\t"},
+      {"whole copy", [&] { return T.List->CopyToClipboard(false); }, "\tNote\r\na\t\r\n\tz\r\n\t\r\nd\t\r\ne\t"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    EXPECT_EQ(StringToUTF8(Case.Line()), Case.Expected);
+  }
+}
+
 // ---- Keys and the navigator on a shown form ----
 
 class TAnsweringDialogs : public TDialogService {

@@ -15,6 +15,7 @@
 #include "foundation/cxLookAndFeels.h"
 #include "platform/gui/imagelist.h"
 #include "platform/gui/stdctrls.h"
+#include "platform/gui/testinput.h"
 #include "treelist_view_fixture.h"
 
 namespace {
@@ -726,4 +727,32 @@ TEST(TreeListPainter, ThePlainPaintStyleReachesTheIndicators) {
   ASSERT_EQ(F.Row(F.B)->Indicator->DisplayRect(), Row);
   EXPECT_NE(Pixels(Row), RowFramed);
   EXPECT_NE(Pixels(Corner), CornerFramed);
+}
+
+// A hot-tracked row with no hot-track style shows its text in the
+// highlight-text colour; the other rows keep the content's text colour.
+TEST(TreeListPainter, AHotRowWithoutAHotTrackStyleShowsHighlightText) {
+  TTreeViewFixture F;
+  TcxStyle* Content = new TcxStyle(F.Form);
+  Content->SetColor(clNavy);
+  Content->SetTextColor(clYellow);
+  F.Tree->Styles()->SetContent(Content);
+  F.Tree->OptionsBehavior()->SetHotTrack(true);
+  F.Tree->SetFocusedNode(F.A);
+  TestMouseMove(F.Tree->Handle(), F.CellCenter(F.B, 1));
+  Application->ProcessMessages();
+  ASSERT_EQ(F.Tree->HotTrackNode(), F.B);
+  const auto Picture = F.Shot();
+  auto TextPixels = [&](const TcxTreeListNode* ANode, TColor AColor) {
+    const TRect R = F.Row(ANode)->CellOfColumn(F.Column(1))->DisplayRect();
+    Integer Count = 0;
+    for (Integer Y = R.Top; Y < R.Bottom; ++Y) Count += CountInRow(*Picture, Y, R.Left, R.Right, AColor);
+    return Count;
+  };
+  const TColor Highlight = ColorToRGB(clHighlightText), Yellow = ColorToRGB(clYellow);
+  ASSERT_NE(Highlight, Yellow);
+  EXPECT_GT(TextPixels(F.B, Highlight), 0);
+  EXPECT_EQ(TextPixels(F.B, Yellow), 0);
+  EXPECT_GT(TextPixels(F.C, Yellow), 0);
+  EXPECT_EQ(TextPixels(F.C, Highlight), 0);
 }

@@ -207,6 +207,122 @@ TEST(TreeListStyles, ResolutionThroughTheSlotsEventsAndSheet) {
   }
 }
 
+// The chains of the other elements and the indent of a categorized tree,
+// each with the element's own style over its slot and its event over both.
+TEST(TreeListStyles, OtherElementsAndCategorizedIndents) {
+  struct TCase {
+    const char* Name;
+    std::function<TcxViewParams(TStyleFixture&)> Ask;
+    TColor Color, TextColor;
+  };
+  auto Band = [](TStyleFixture& F) { return F.Column->Band(); };
+  auto AskBand = [](TStyleFixture& F, TcxStyle* AStyle) {
+    F.S->OnGetBandBackgroundStyle = F.S->OnGetBandHeaderStyle = F.S->OnGetBandFooterStyle =
+        TcxtlOnGetItemStyleEvent(&F, [AStyle](TcxCustomTreeListControl*, TObject*, TcxStyle*& S) { S = AStyle; });
+  };
+  const TCase Cases[] = {
+      {"band background: event, band's, slot",
+       [&](TStyleFixture& F) {
+         F.S->SetBandBackground(F.Style(Red, Green));
+         Band(F)->Styles()->SetHeaderBackground(F.Style(Grey));
+         AskBand(F, F.Style(clDefault, Navy));
+         return F.S->GetBandBackgroundParams(Band(F), Band(F)->Styles()->HeaderBackground());
+       },
+       Grey, Navy},
+      {"band header: event, band's, slot",
+       [&](TStyleFixture& F) {
+         F.S->SetBandHeader(F.Style(Red, Green));
+         Band(F)->Styles()->SetHeader(F.Style(clDefault, Olive));
+         AskBand(F, F.Style(Teal));
+         return F.S->GetBandHeaderParams(Band(F), Band(F)->Styles()->Header());
+       },
+       Teal, Olive},
+      {"band footer: event, band's, Footer",
+       [&](TStyleFixture& F) {
+         F.S->SetFooter(F.Style(Red, Green));
+         AskBand(F, F.Style(Blue));
+         return F.S->GetBandFooterParams(Band(F), Band(F)->Styles()->Footer());
+       },
+       Blue, Green},
+      {"band content: the row under the band's, BandContent where the event gives nothing",
+       [&](TStyleFixture& F) {
+         F.S->SetContentEven(F.Style(Red, Green));
+         F.S->SetBandContent(F.Style(clDefault, Olive));
+         TcxStyle* Asked = F.Style(Navy);
+         F.S->OnGetBandContentStyle = TcxtlOnGetContentStyleEvent(
+             &F, [Asked](TcxCustomTreeListControl*, TObject*, TcxTreeListNode*, TcxStyle*& S) { S = Asked; });
+         return F.S->GetBandContentParams(Band(F), Band(F)->Styles()->Content(), F.A);
+       },
+       Navy, Olive},
+      {"preview: the row's look, the event, Preview filling the rest",
+       [](TStyleFixture& F) {
+         F.S->SetContentOdd(F.Style(Red, Green));
+         F.S->SetPreview(F.Style(Grey, Teal));
+         F.List.Preview()->SetColumn(F.Column);
+         F.List.Preview()->SetVisible(true);
+         TcxStyle* Asked = F.Style(Blue);
+         F.S->OnGetPreviewStyle = TcxtlOnGetItemStyleEvent(
+             &F, [Asked](TcxCustomTreeListControl*, TObject*, TcxStyle*& S) { S = Asked; });
+         return F.S->GetPreviewParams(F.B);
+       },
+       Blue, Teal},
+      {"footer and incremental search: their slots",
+       [](TStyleFixture& F) {
+         F.S->SetFooter(F.Style(Red));
+         F.S->SetIncSearch(F.Style(clDefault, Green));
+         TcxViewParams P = F.S->GetFooterParams();
+         P.TextColor = F.S->GetIncSearchParams().TextColor;
+         return P;
+       },
+       Red, Green},
+      // d under c (rows: a 0, b 1, c 2, d 3): at position 0 a categorized
+      // tree paints c's indent in c's looks; a standard one in d's.
+      {"categorized indent: the ancestor at the position",
+       [](TStyleFixture& F) {
+         F.S->SetContentEven(F.Style(Red));
+         F.S->SetContentOdd(F.Style(Blue));
+         F.List.OptionsView()->SetPaintStyle(tlpsCategorized);
+         TcxTreeListNode* D = F.List.AddNode(nullptr, F.C, tlamAddChild);
+         F.C->Expand(false);
+         TcxStyle* Asked = F.Style(clDefault, Green);
+         F.S->OnGetContentStyle = TcxtlOnGetContentStyleEvent(
+             &F, [&F, Asked](TcxCustomTreeListControl*, TObject*, TcxTreeListNode* N, TcxStyle*& S) {
+               if (N == F.C) S = Asked;
+             });
+         return F.S->GetNodeIndentParams(D, 0);
+       },
+       Red, Green},
+      {"standard indent: the node itself",
+       [](TStyleFixture& F) {
+         F.S->SetContentEven(F.Style(Red));
+         F.S->SetContentOdd(F.Style(Blue, Olive));
+         TcxTreeListNode* D = F.List.AddNode(nullptr, F.C, tlamAddChild);
+         F.C->Expand(false);
+         return F.S->GetNodeIndentParams(D, 0);
+       },
+       Blue, Olive},
+      {"indent past the node keeps the row's look without node colours; the handler hears the position",
+       [](TStyleFixture& F) {
+         F.List.OptionsView()->SetUseNodeColorForIndent(false);
+         F.S->SetContent(F.Style(Grey));
+         F.S->SetContentOdd(F.Style(Blue));
+         F.S->OnGetNodeIndentStyle = TcxtlOnGetNodeIndentStyleEvent(
+             &F, [&F](TcxCustomTreeListControl*, TcxTreeListNode*, Integer ALevel, TcxStyle*& S) {
+               if (ALevel == 1) S = F.Style(clDefault, Teal);
+             });
+         return F.S->GetNodeIndentParams(F.B, 1);  // b: level 0, its button at 0
+       },
+       Blue, Teal},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TStyleFixture F;
+    const TcxViewParams P = Case.Ask(F);
+    EXPECT_EQ(P.Color, Case.Color);
+    EXPECT_EQ(P.TextColor, Case.TextColor);
+  }
+}
+
 // The even, odd and preview looks are kept between style changes; each
 // change, of a slot, of a style in place or of the sheet behind the slots,
 // shows in the very next query.
