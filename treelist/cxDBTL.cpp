@@ -491,13 +491,22 @@ std::vector<TField*> TcxCustomDBTreeList::ItemFields() {
   return Fields;
 }
 
-TcxDBTreeListRow TcxCustomDBTreeList::ReadActiveRow(const std::vector<TField*>& AFields,
-                                                    const std::vector<TField*>& AExtra) const {
+TcxCustomDBTreeList::TRowFields TcxCustomDBTreeList::RowFields() {
   TDataSet* D = FDBDataController->DataSet();
+  TRowFields Result;
+  Result.Key = D->FieldByName(FDBDataController->KeyField());
+  Result.Parent = D->FieldByName(FDBDataController->ParentField());
+  Result.ImageIndex = D->FindField(FDBDataController->ImageIndexFieldName());
+  Result.StateIndex = D->FindField(FDBDataController->StateIndexFieldName());
+  Result.Items = ItemFields();
+  return Result;
+}
+
+TcxDBTreeListRow TcxCustomDBTreeList::ReadActiveRow(const TRowFields& AFields,
+                                                    const std::vector<TField*>& AExtra) const {
   // A value that reads as an integer (a number, or a text such as "6");
   // anything else is -1.
-  auto Index = [&](const String& AName) -> Integer {
-    TField* F = D->FindField(AName);
+  auto Index = [](TField* F) -> Integer {
     if (!F) return -1;
     const Variant V = F->Value();
     if (VarIsOrdinal(V) && V.Type() != varBoolean) return V.AsInteger();
@@ -511,12 +520,8 @@ TcxDBTreeListRow TcxCustomDBTreeList::ReadActiveRow(const std::vector<TField*>& 
       if (AList[I]) Result[I] = AList[I]->Value();
     return Result;
   };
-  return {D->FieldByName(FDBDataController->KeyField())->Value(),
-          D->FieldByName(FDBDataController->ParentField())->Value(),
-          Index(FDBDataController->ImageIndexFieldName()),
-          Index(FDBDataController->StateIndexFieldName()),
-          Values(AFields),
-          Values(AExtra)};
+  return {AFields.Key->Value(),      AFields.Parent->Value(), Index(AFields.ImageIndex),
+          Index(AFields.StateIndex), Values(AFields.Items),   Values(AExtra)};
 }
 
 std::vector<TcxDBTreeListRow> TcxCustomDBTreeList::ReadRows(const std::vector<TField*>& AExtra) {
@@ -524,11 +529,12 @@ std::vector<TcxDBTreeListRow> TcxCustomDBTreeList::ReadRows(const std::vector<TF
   if (!FDBDataController->IsBound()) return Rows;
   TDataSet* D = FDBDataController->DataSet();
   D->CheckBrowseMode();
-  const std::vector<TField*> Fields = ItemFields();
   // Each row is read where it lies, as a grid reads its window: the cursor
   // stays, and the other controls of the dataset hear nothing of the reading.
   const Integer Count = D->ViewCount();
-  Rows.reserve(size_t(std::max(0, Count)));
+  if (Count <= 0) return Rows;
+  const TRowFields Fields = RowFields();
+  Rows.reserve(size_t(Count));
   try {
     for (Integer I = 0; I < Count; ++I) {
       D->SetActiveView(I);
@@ -546,7 +552,7 @@ void TcxCustomDBTreeList::CurrentRowWritten() {
   const Variant Key = CurrentKey();
   for (TcxDBTreeListRow& Row : FRows)
     if (VarSameValue(Row.Key, Key)) {
-      Row = ReadActiveRow(ItemFields(), {});
+      Row = ReadActiveRow(RowFields(), {});
       return;
     }
 }
