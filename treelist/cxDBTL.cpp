@@ -474,8 +474,9 @@ bool SameRow(const TcxDBTreeListRow& A, const TcxDBTreeListRow& B) {
 bool TcxCustomDBTreeList::SameRowsAsLoaded() {
   // Nothing loaded yet (or no longer bound): whatever there is must be loaded.
   if (!FDBDataController->IsBound() || FRows.empty() || AbsoluteNodeCount() == 0) return false;
-  const std::vector<TcxDBTreeListRow> Rows = ReadRows();
-  return Rows.size() == FRows.size() && std::equal(Rows.begin(), Rows.end(), FRows.begin(), SameRow);
+  // Compared as read: the first row that differs ends the reading.
+  if (FDBDataController->DataSet()->ViewCount() != Integer(FRows.size())) return false;
+  return VisitRows({}, [&](Integer AIndex, TcxDBTreeListRow&& ARow) { return SameRow(ARow, FRows[size_t(AIndex)]); });
 }
 
 std::vector<TField*> TcxCustomDBTreeList::ItemFields() {
@@ -526,26 +527,36 @@ TcxDBTreeListRow TcxCustomDBTreeList::ReadActiveRow(const TRowFields& AFields,
 
 std::vector<TcxDBTreeListRow> TcxCustomDBTreeList::ReadRows(const std::vector<TField*>& AExtra) {
   std::vector<TcxDBTreeListRow> Rows;
-  if (!FDBDataController->IsBound()) return Rows;
+  if (FDBDataController->IsBound()) Rows.reserve(size_t(std::max(0, FDBDataController->DataSet()->ViewCount())));
+  VisitRows(AExtra, [&](Integer, TcxDBTreeListRow&& ARow) {
+    Rows.push_back(std::move(ARow));
+    return true;
+  });
+  return Rows;
+}
+
+bool TcxCustomDBTreeList::VisitRows(const std::vector<TField*>& AExtra,
+                                    const std::function<bool(Integer, TcxDBTreeListRow&&)>& AVisit) {
+  if (!FDBDataController->IsBound()) return true;
   TDataSet* D = FDBDataController->DataSet();
   D->CheckBrowseMode();
   // Each row is read where it lies, as a grid reads its window: the cursor
   // stays, and the other controls of the dataset hear nothing of the reading.
   const Integer Count = D->ViewCount();
-  if (Count <= 0) return Rows;
+  if (Count <= 0) return true;
   const TRowFields Fields = RowFields();
-  Rows.reserve(size_t(Count));
+  bool All = true;
   try {
-    for (Integer I = 0; I < Count; ++I) {
+    for (Integer I = 0; I < Count && All; ++I) {
       D->SetActiveView(I);
-      Rows.push_back(ReadActiveRow(Fields, AExtra));
+      All = AVisit(I, ReadActiveRow(Fields, AExtra));
     }
   } catch (...) {
     D->SetActiveView(-1);
     throw;
   }
   D->SetActiveView(-1);
-  return Rows;
+  return All;
 }
 
 void TcxCustomDBTreeList::CurrentRowWritten() {
