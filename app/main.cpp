@@ -714,10 +714,8 @@ bool Tfrm_main::SettleImportedRows(String& ErrorText, Integer& LeftOut) {
     auto match = matched.find(Id);
     return match != matched.end() && match->second.Leaf;
   };
-  auto setContent = [&](Integer Id, const Variant& Content) {
-    return dm->ExecSql(ErrorText, u" update t_metadata set content = :content where meta_id = :key and id = :id",
-                       dm->aq_exec, {{u"content", Content}, {u"key", Variant(ImportMetaId)}, {u"id", Variant(Id)}});
-  };
+  // The contents that change, written at the end by one statement.
+  std::vector<std::vector<Variant>> contents;
   LeftOut = 0;
   for (const TImportRow& row : FImportRows) {
     auto match = matched.find(row.Id);
@@ -751,9 +749,9 @@ bool Tfrm_main::SettleImportedRows(String& ErrorText, Integer& LeftOut) {
     String stored;
     if (match->second.Tag == DateTimeTag && IsoBasicTextToIsoText(VarToStr(content), stored))
       content = Variant(stored), changed = true;
-    if (changed && !setContent(row.Id, content)) return false;
+    if (changed) contents.push_back({std::move(content), Variant(ImportMetaId), Variant(row.Id)});
   }
-  return true;
+  return dm->RunForRows(ErrorText, u" update t_metadata set content = ? where meta_id = ? and id = ?", contents);
 }
 
 bool Tfrm_main::DropUnknownElements(String& ErrorText) {

@@ -71,19 +71,27 @@ bool Tfrm_meta_edit::ReadRecordTree(String& ErrorText, std::unique_ptr<TRecordNo
   const String current = record->Bookmark();
   record->DisableControls();
   try {
+    TField* const id = record->FieldByName(u"id");
+    TField* const code = record->FieldByName(u"code");
+    TField* const cname = record->FieldByName(u"cname");
+    TField* const ename = record->FieldByName(u"ename");
+    TField* const content = record->FieldByName(u"content");
+    TField* const tag = record->FieldByName(u"tag");
+    TField* const state = record->FieldByName(u"choice_state");
+    TField* const parentId = record->FieldByName(u"parent_id");
     for (record->First(); !record->Eof(); record->Next()) {
       auto node = std::make_unique<TRecordNode>();
-      node->Id = record->FieldByName(u"id")->AsInteger();
-      node->Code = record->FieldByName(u"code")->AsString();
-      node->Cname = record->FieldByName(u"cname")->AsString();
-      node->Ename = record->FieldByName(u"ename")->AsString();
-      node->Content = record->FieldByName(u"content")->AsString();
-      node->Tag = record->FieldByName(u"tag")->AsInteger();
-      node->State = record->FieldByName(u"choice_state")->AsInteger();
+      node->Id = id->AsInteger();
+      node->Code = code->AsString();
+      node->Cname = cname->AsString();
+      node->Ename = ename->AsString();
+      node->Content = content->AsString();
+      node->Tag = tag->AsInteger();
+      node->State = state->AsInteger();
       auto found = choices.find(LowerCase(node->Code));
       node->InTemplate = found != choices.end();
       if (node->InTemplate) node->Choice = found->second;
-      parentIds.push_back(record->FieldByName(u"parent_id")->AsInteger());
+      parentIds.push_back(parentId->AsInteger());
       rows.push_back(std::move(node));
     }
     if (!current.empty()) record->GotoBookmark(current);
@@ -264,9 +272,10 @@ void StoreStates(const Tfrm_meta_edit::TRecordNode* Root) {
   record->DisableControls();
   String error;
   const bool stored = dm->RunInTransaction(error, [&] {
+    TField* const field = record->FieldByName(u"choice_state");
+    TField* const id = record->FieldByName(u"id");
     for (record->First(); !record->Eof(); record->Next()) {
-      TField* field = record->FieldByName(u"choice_state");
-      auto state = states.find(record->FieldByName(u"id")->AsInteger());
+      auto state = states.find(id->AsInteger());
       if (state == states.end() || (!field->IsNull() && field->AsInteger() == state->second)) continue;
       record->Edit();
       field->SetAsInteger(state->second);

@@ -6,7 +6,12 @@
 // whose one element holds 50,000 keywords imported and written, and a real
 // file of another program of about 1,200 elements (the shared sample beside
 // the source tree, when it is there) imported. Prints each figure against
-// its target.
+// its target; each command on the large records also against its floor
+// (the least the same work takes done directly with libxml2 and SQLite,
+// measured in the same run), with the ratio and the peak resident memory.
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -35,7 +40,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int Runs = 7;
 constexpr double FullRecordTargetMs = 100;
-constexpr double LargeRecordTargetMs = 3000;
+constexpr double LargeRecordTargetMs = 1000;
+constexpr double FloorRatioTarget = 5;     // a command within this many times its floor
+constexpr double PeakMemoryTarget = 10;    // peak resident memory under this many times the file
 constexpr double RealFileTargetMs = 50;
 constexpr size_t LargeRecordElements = 50000;
 constexpr size_t ManyChildren = 50000;  // keywords under one element
@@ -149,6 +156,135 @@ void Report(const char* What, double ValueMs, double TargetMs) {
   std::printf("%-72s %9.1f ms (target under %.0f ms)%s\n", What, ValueMs, TargetMs, ValueMs < TargetMs ? "" : "  MISSED");
 }
 
+// ---- Floors: the same work done directly with libxml2 and SQLite ----
+
+// The peak resident memory is measured from here on (the kernel resets
+// the process's high-water mark).
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// A line of /proc/self/status in MiB: "VmHWM:" the peak, "VmRSS:" now.
+double StatusMiB(const char* Name) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(Name, 0) == 0) return std::stod(line.substr(std::string(Name).size())) / 1024.0;
+  return 0;
+}
+
+void Check(int Code, sqlite3* Db, int Expected = SQLITE_OK) {
+  if (Code != Expected) Fail(u"floor: " + UTF8ToString(sqlite3_errmsg(Db)));
+}
+
+void InsertElements(sqlite3_stmt* Insert, xmlNode* Parent, sqlite3_int64 ParentId, sqlite3_int64& NextId) {
+  for (xmlNode* n = Parent->children; n; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE) continue;
+    const sqlite3_int64 id = NextId++;
+    xmlChar* text = n->children && !n->children->next && n->children->type == XML_TEXT_NODE ? xmlNodeGetContent(n) : nullptr;
+    sqlite3_bind_text(Insert, 1, "floor", -1, SQLITE_STATIC);
+    sqlite3_bind_int64(Insert, 2, id);
+    sqlite3_bind_int64(Insert, 3, ParentId);
+    sqlite3_bind_text(Insert, 4, reinterpret_cast<const char*>(n->name), -1, SQLITE_TRANSIENT);
+    if (text) sqlite3_bind_text(Insert, 5, reinterpret_cast<const char*>(text), -1, SQLITE_TRANSIENT);
+    else sqlite3_bind_null(Insert, 5);
+    sqlite3_step(Insert);
+    sqlite3_reset(Insert);
+    xmlFree(text);
+    InsertElements(Insert, n, id, NextId);
+  }
+}
+
+// Import: the file parsed with libxml2 and its elements inserted as rows
+// of the record table in one transaction, into a copy of the database.
+double ImportFloor(const fs::path& File, const fs::path& Database) {
+  const fs::path copy = Database.parent_path() / "floor.mdb";
+  fs::copy_file(Database, copy, fs::copy_options::overwrite_existing);
+  sqlite3* db = nullptr;
+  Check(sqlite3_open(copy.string().c_str(), &db), db);
+  const double ms = Time([&] {
+    xmlDoc* doc = xmlReadFile(File.string().c_str(), nullptr, XML_PARSE_NONET);
+    if (!doc) Fail(u"floor: the file does not parse");
+    Check(sqlite3_exec(db, "begin", nullptr, nullptr, nullptr), db);
+    sqlite3_stmt* insert = nullptr;
+    Check(sqlite3_prepare_v2(db,
+                             "insert into t_metadata (meta_id, id, parent_id, ename, content) values (?, ?, ?, ?, ?)",
+                             -1, &insert, nullptr),
+          db);
+    sqlite3_int64 nextId = 1;
+    InsertElements(insert, reinterpret_cast<xmlNode*>(doc), 0, nextId);
+    sqlite3_finalize(insert);
+    Check(sqlite3_exec(db, "commit", nullptr, nullptr, nullptr), db);
+    xmlFreeDoc(doc);
+  });
+  sqlite3_close(db);
+  fs::remove(copy);
+  return ms;
+}
+
+// Check: one read of the record's rows, every column of every row.
+double ReadFloor(const fs::path& Database, const String& Key) {
+  sqlite3* db = nullptr;
+  Check(sqlite3_open(Database.string().c_str(), &db), db);
+  const std::string key = StringToUTF8(Key);
+  const double ms = Time([&] {
+    sqlite3_stmt* read = nullptr;
+    Check(sqlite3_prepare_v2(db, "select * from t_metadata where meta_id = ? order by code, id", -1, &read, nullptr), db);
+    sqlite3_bind_text(read, 1, key.c_str(), -1, SQLITE_STATIC);
+    size_t bytes = 0;
+    while (sqlite3_step(read) == SQLITE_ROW)
+      for (int c = 0, n = sqlite3_column_count(read); c < n; ++c) {
+        sqlite3_column_text(read, c);
+        bytes += size_t(sqlite3_column_bytes(read, c));
+      }
+    sqlite3_finalize(read);
+    if (bytes == 0) Fail(u"floor: the record has no rows");
+  });
+  sqlite3_close(db);
+  return ms;
+}
+
+// Output: libxml2 writing the tree of the written file again.
+double OutputFloor(const fs::path& Written) {
+  xmlDoc* doc = xmlReadFile(Written.string().c_str(), nullptr, XML_PARSE_NONET);
+  if (!doc) Fail(u"floor: the written file does not parse");
+  const fs::path again = Written.parent_path() / "floor-out.xml";
+  const double ms = Time([&] {
+    if (xmlSaveFormatFileEnc(again.string().c_str(), doc, "UTF-8", 1) < 0) Fail(u"floor: not written");
+  });
+  xmlFreeDoc(doc);
+  fs::remove(again);
+  return ms;
+}
+
+struct TMeasure {
+  double Ms = 0;
+  double PeakMiB = 0;
+};
+
+// The command's time and the peak resident memory it added to what the
+// program held before it (libraries, the windows, the records read before).
+TMeasure Measure(const std::function<void()>& Work) {
+  ResetPeakMemory();
+  const double before = StatusMiB("VmRSS:");
+  TMeasure result;
+  result.Ms = Time(Work);
+  result.PeakMiB = StatusMiB("VmHWM:") - before;
+  return result;
+}
+
+// A command on a large record: its time against the absolute target, its
+// ratio to the floor, and its peak memory against the file's size (when
+// given).
+void ReportAgainstFloor(const char* What, const TMeasure& Command, double FloorMs, double FileMiB = 0) {
+  const double ratio = FloorMs > 0 ? Command.Ms / FloorMs : 0;
+  const bool missed = Command.Ms >= LargeRecordTargetMs || ratio > FloorRatioTarget ||
+                      (FileMiB > 0 && Command.PeakMiB >= PeakMemoryTarget * FileMiB);
+  std::printf("%-60s %8.1f ms  floor %7.1f ms  x%5.1f  peak +%6.1f MiB", What, Command.Ms, FloorMs, ratio,
+              Command.PeakMiB);
+  if (FileMiB > 0) std::printf(" (file %.1f MiB)", FileMiB);
+  std::printf("%s\n", missed ? "  MISSED" : "");
+}
+
+double FileMiB(const fs::path& File) { return double(fs::file_size(File)) / (1024.0 * 1024.0); }
+
 }  // namespace
 
 int main() {
@@ -202,49 +338,62 @@ int main() {
   Report(what, Median(output), FullRecordTargetMs);
 
   // ---- A record of 50,000 elements ----
+  const fs::path database = folder / "DataIdentification.mdb";
   const fs::path largeFile = folder / "large.xml";
   const size_t largeElements = WriteLargeFile(fullFile, largeFile, LargeRecordElements);
   Integer leftOut = 0;
-  const double importMs = Time([&] {
+  const TMeasure import = Measure([&] {
     if (!frm_main->ImportRecord(error, UTF8ToString(largeFile.string()), false, leftOut)) Fail(error);
   });
+  const double importFloor = ImportFloor(largeFile, database);
   const String largeKey = frm_main->ImportMetaId;
-  const double showMs = Time([&] { ShowRecord(largeKey); });
+  const TMeasure show = Measure([&] { ShowRecord(largeKey); });
   String text;
   bool passed = false;
-  const double largeCheckMs = Time([&] { passed = frm_meta_edit->CheckStructure(text); });
+  const TMeasure largeCheck = Measure([&] { passed = frm_meta_edit->CheckStructure(text); });
+  const double readFloor = ReadFloor(database, largeKey);
   ShowRecord(largeKey);
-  const double largeOutputMs = Time([&] {
-    if (!frm_meta_edit->WriteXml(UTF8ToString((folder / "large-out.xml").string()))) Fail(u"the large record was not written");
+  const fs::path largeOut = folder / "large-out.xml";
+  const TMeasure largeOutput = Measure([&] {
+    if (!frm_meta_edit->WriteXml(UTF8ToString(largeOut.string()))) Fail(u"the large record was not written");
   });
+  const double outputFloor = ReadFloor(database, largeKey) + OutputFloor(largeOut);
   std::snprintf(what, sizeof what, "record of %zu elements: import", largeElements);
-  Report(what, importMs, LargeRecordTargetMs);
+  ReportAgainstFloor(what, import, importFloor, FileMiB(largeFile));
   std::snprintf(what, sizeof what, "record of %zu elements: check%s", largeElements, passed ? "" : " (failed)");
-  Report(what, largeCheckMs, LargeRecordTargetMs);
+  ReportAgainstFloor(what, largeCheck, readFloor);
   std::snprintf(what, sizeof what, "record of %zu elements: check and output", largeElements);
-  Report(what, largeOutputMs, LargeRecordTargetMs);
-  std::printf("  (loading it into the editing window: %.1f ms; %d elements left out)\n", showMs, int(leftOut));
+  ReportAgainstFloor(what, largeOutput, outputFloor, FileMiB(largeFile));
+  std::snprintf(what, sizeof what, "record of %zu elements: loading into the editing window", largeElements);
+  ReportAgainstFloor(what, show, readFloor);
+  std::printf("  (%d elements left out of the import)\n", int(leftOut));
 
   // ---- One element with 50,000 children ----
   const fs::path manyFile = folder / "many.xml";
   WriteManyChildrenFile(fullFile, manyFile, ManyChildren);
-  const double manyImportMs = Time([&] {
+  const TMeasure manyImport = Measure([&] {
     if (!frm_main->ImportRecord(error, UTF8ToString(manyFile.string()), false, leftOut)) Fail(error);
   });
-  ShowRecord(frm_main->ImportMetaId);
-  const double manyOutputMs = Time([&] {
-    if (!frm_meta_edit->WriteXml(UTF8ToString((folder / "many-out.xml").string()))) Fail(u"the record was not written");
+  const double manyImportFloor = ImportFloor(manyFile, database);
+  const String manyKey = frm_main->ImportMetaId;
+  ShowRecord(manyKey);
+  const fs::path manyOut = folder / "many-out.xml";
+  const TMeasure manyOutput = Measure([&] {
+    if (!frm_meta_edit->WriteXml(UTF8ToString(manyOut.string()))) Fail(u"the record was not written");
   });
+  const double manyOutputFloor = ReadFloor(database, manyKey) + OutputFloor(manyOut);
   {
-    const std::string written = ReadAll(folder / "many-out.xml");
+    const std::string written = ReadAll(manyOut);
     size_t keywords = 0;
     for (size_t at = written.find("<keyword>"); at != std::string::npos; at = written.find("<keyword>", at + 1)) ++keywords;
     if (keywords < ManyChildren) Fail(u"keywords were lost between import and output");
   }
   std::snprintf(what, sizeof what, "record with %zu keywords under one element: import", ManyChildren);
-  Report(what, manyImportMs, LargeRecordTargetMs);
+  ReportAgainstFloor(what, manyImport, manyImportFloor, FileMiB(manyFile));
   std::snprintf(what, sizeof what, "record with %zu keywords under one element: output", ManyChildren);
-  Report(what, manyOutputMs, LargeRecordTargetMs);
+  ReportAgainstFloor(what, manyOutput, manyOutputFloor, FileMiB(manyFile));
+  std::printf("floors: import = libxml2 parse + one SQLite transaction inserting the rows; check and loading = one\n"
+              "SQLite read of the rows; output = that read + libxml2 writing the same tree\n");
 
   // ---- A real file of another program ----
   const fs::path sample = SamplesFolder() / RealFileName;

@@ -283,26 +283,29 @@ bool Tdm::ExecSql(String& ErrorText, const String& Sql, TADOQuery* Query, TSqlAr
 
 bool Tdm::InsertRows(String& ErrorText, const String& Table, const std::vector<String>& Columns,
                      const std::vector<std::vector<Variant>>& Rows) {
-  // One statement prepared once and run for every row: a file of
-  // thousands of elements does not pay for thousands of statements.
   String columns, marks;
   for (const String& column : Columns) {
     columns += (columns.empty() ? u"" : u",") + column;
     marks += marks.empty() ? u"?" : u",?";
   }
+  return RunForRows(ErrorText, u" insert into " + Table + u"(" + columns + u") values(" + marks + u")", Rows);
+}
+
+bool Tdm::RunForRows(String& ErrorText, const String& Sql, const std::vector<std::vector<Variant>>& Rows) {
+  // One statement prepared once and run for every row: a file of
+  // thousands of elements does not pay for thousands of statements.
   try {
-    TSQLiteStatement insert = ADOConnection1->Database()->Prepare(u" insert into " + Table + u"(" + columns +
-                                                                  u") values(" + marks + u")");
+    TSQLiteStatement statement = ADOConnection1->Database()->Prepare(Sql);
     for (const std::vector<Variant>& row : Rows) {
       for (size_t i = 0; i < row.size(); ++i) {
         const Variant& value = row[i];
         const Integer mark = Integer(i) + 1;
-        if (VarIsNull(value) || VarIsEmpty(value)) insert.BindNull(mark);
-        else if (VarIsOrdinal(value)) insert.BindInt64(mark, value.AsInt64());
-        else insert.BindText(mark, VarToStr(value));
+        if (VarIsNull(value) || VarIsEmpty(value)) statement.BindNull(mark);
+        else if (VarIsOrdinal(value)) statement.BindInt64(mark, value.AsInt64());
+        else statement.BindText(mark, VarToStr(value));
       }
-      insert.Step();
-      insert.Reset();
+      statement.Step();
+      statement.Reset();
     }
   } catch (const Exception& E) {
     ErrorText = E.Message;

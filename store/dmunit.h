@@ -119,6 +119,11 @@ class Tdm : public TComponent {
   // row by row). Run it inside a transaction when all or none must go in.
   bool InsertRows(String& ErrorText, const String& Table, const std::vector<String>& Columns,
                   const std::vector<std::vector<Variant>>& Rows);
+  // Runs Sql, a statement with a "?" mark for each value of a row, once
+  // for each of Rows: compiled once however many rows there are. Null and
+  // empty values are bound as null, whole numbers as integers, the rest as
+  // text.
+  bool RunForRows(String& ErrorText, const String& Sql, const std::vector<std::vector<Variant>>& Rows);
 
   // ---- Record operations ----
   // MaxId := the highest id of t_metadata (0 for an empty table).

@@ -474,8 +474,9 @@ bool SameRow(const TcxDBTreeListRow& A, const TcxDBTreeListRow& B) {
 bool TcxCustomDBTreeList::SameRowsAsLoaded() {
   // Nothing loaded yet (or no longer bound): whatever there is must be loaded.
   if (!FDBDataController->IsBound() || FRows.empty() || AbsoluteNodeCount() == 0) return false;
-  const std::vector<TcxDBTreeListRow> Rows = ReadRows();
-  return Rows.size() == FRows.size() && std::equal(Rows.begin(), Rows.end(), FRows.begin(), SameRow);
+  // Compared as read: the first row that differs ends the reading.
+  if (FDBDataController->DataSet()->ViewCount() != Integer(FRows.size())) return false;
+  return VisitRows({}, [&](Integer AIndex, TcxDBTreeListRow&& ARow) { return SameRow(ARow, FRows[size_t(AIndex)]); });
 }
 
 std::vector<TField*> TcxCustomDBTreeList::ItemFields() {
@@ -491,13 +492,22 @@ std::vector<TField*> TcxCustomDBTreeList::ItemFields() {
   return Fields;
 }
 
-TcxDBTreeListRow TcxCustomDBTreeList::ReadActiveRow(const std::vector<TField*>& AFields,
-                                                    const std::vector<TField*>& AExtra) const {
+TcxCustomDBTreeList::TRowFields TcxCustomDBTreeList::RowFields() {
   TDataSet* D = FDBDataController->DataSet();
+  TRowFields Result;
+  Result.Key = D->FieldByName(FDBDataController->KeyField());
+  Result.Parent = D->FieldByName(FDBDataController->ParentField());
+  Result.ImageIndex = D->FindField(FDBDataController->ImageIndexFieldName());
+  Result.StateIndex = D->FindField(FDBDataController->StateIndexFieldName());
+  Result.Items = ItemFields();
+  return Result;
+}
+
+TcxDBTreeListRow TcxCustomDBTreeList::ReadActiveRow(const TRowFields& AFields,
+                                                    const std::vector<TField*>& AExtra) const {
   // A value that reads as an integer (a number, or a text such as "6");
   // anything else is -1.
-  auto Index = [&](const String& AName) -> Integer {
-    TField* F = D->FindField(AName);
+  auto Index = [](TField* F) -> Integer {
     if (!F) return -1;
     const Variant V = F->Value();
     if (VarIsOrdinal(V) && V.Type() != varBoolean) return V.AsInteger();
@@ -511,42 +521,49 @@ TcxDBTreeListRow TcxCustomDBTreeList::ReadActiveRow(const std::vector<TField*>& 
       if (AList[I]) Result[I] = AList[I]->Value();
     return Result;
   };
-  return {D->FieldByName(FDBDataController->KeyField())->Value(),
-          D->FieldByName(FDBDataController->ParentField())->Value(),
-          Index(FDBDataController->ImageIndexFieldName()),
-          Index(FDBDataController->StateIndexFieldName()),
-          Values(AFields),
-          Values(AExtra)};
+  return {AFields.Key->Value(),      AFields.Parent->Value(), Index(AFields.ImageIndex),
+          Index(AFields.StateIndex), Values(AFields.Items),   Values(AExtra)};
 }
 
 std::vector<TcxDBTreeListRow> TcxCustomDBTreeList::ReadRows(const std::vector<TField*>& AExtra) {
   std::vector<TcxDBTreeListRow> Rows;
-  if (!FDBDataController->IsBound()) return Rows;
+  if (FDBDataController->IsBound()) Rows.reserve(size_t(std::max(0, FDBDataController->DataSet()->ViewCount())));
+  VisitRows(AExtra, [&](Integer, TcxDBTreeListRow&& ARow) {
+    Rows.push_back(std::move(ARow));
+    return true;
+  });
+  return Rows;
+}
+
+bool TcxCustomDBTreeList::VisitRows(const std::vector<TField*>& AExtra,
+                                    const std::function<bool(Integer, TcxDBTreeListRow&&)>& AVisit) {
+  if (!FDBDataController->IsBound()) return true;
   TDataSet* D = FDBDataController->DataSet();
   D->CheckBrowseMode();
-  const std::vector<TField*> Fields = ItemFields();
   // Each row is read where it lies, as a grid reads its window: the cursor
   // stays, and the other controls of the dataset hear nothing of the reading.
   const Integer Count = D->ViewCount();
-  Rows.reserve(size_t(std::max(0, Count)));
+  if (Count <= 0) return true;
+  const TRowFields Fields = RowFields();
+  bool All = true;
   try {
-    for (Integer I = 0; I < Count; ++I) {
+    for (Integer I = 0; I < Count && All; ++I) {
       D->SetActiveView(I);
-      Rows.push_back(ReadActiveRow(Fields, AExtra));
+      All = AVisit(I, ReadActiveRow(Fields, AExtra));
     }
   } catch (...) {
     D->SetActiveView(-1);
     throw;
   }
   D->SetActiveView(-1);
-  return Rows;
+  return All;
 }
 
 void TcxCustomDBTreeList::CurrentRowWritten() {
   const Variant Key = CurrentKey();
   for (TcxDBTreeListRow& Row : FRows)
     if (VarSameValue(Row.Key, Key)) {
-      Row = ReadActiveRow(ItemFields(), {});
+      Row = ReadActiveRow(RowFields(), {});
       return;
     }
 }

@@ -9,6 +9,7 @@
 // when a write fails the transaction is rolled back and the tree is loaded
 // again from the data, so tree and dataset never disagree. Rows are only
 // deleted by an explicit deletion: rebuilding the nodes never deletes one.
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -298,8 +299,23 @@ protected:
 private:
   friend class TcxDBTreeListLoader;
   // The key, parent and index values of the dataset's active record, the
-  // values of AFields (one per item, nullptr: none) and of AExtra.
-  TcxDBTreeListRow ReadActiveRow(const std::vector<TField*>& AFields, const std::vector<TField*>& AExtra) const;
+  // values of its items' fields (nullptr: none) and of AExtra.
+  // The fields a row is read from, looked up once for all the rows: the
+  // key and parent fields must exist (a missing one raises the dataset's
+  // field-not-found error); the index fields and items may have none.
+  struct TRowFields {
+    TField* Key = nullptr;
+    TField* Parent = nullptr;
+    TField* ImageIndex = nullptr;
+    TField* StateIndex = nullptr;
+    std::vector<TField*> Items;
+  };
+  TRowFields RowFields();
+  TcxDBTreeListRow ReadActiveRow(const TRowFields& AFields, const std::vector<TField*>& AExtra) const;
+  // Reads the dataset's rows in view order, handing each to AVisit with its
+  // position until AVisit answers false; answers whether every row was
+  // handed over. The dataset's cursor stays where it was.
+  bool VisitRows(const std::vector<TField*>& AExtra, const std::function<bool(Integer, TcxDBTreeListRow&&)>& AVisit);
   // The tree wrote the dataset's current row, or read it again: the rows of
   // the last load take it, so that the dataset's next notice finds nothing
   // new in it.

@@ -204,17 +204,22 @@ void TcxDataTreeListStructureLoader::CreateNodesInTreeOrder(const std::vector<In
 }
 
 void TcxDataTreeListStructureLoader::RestoreExpandedKeys() {
-  for (bool Found = !FExpandedKeys.empty(); Found;) {
-    Found = false;
-    for (auto It = FExpandedKeys.begin(); It != FExpandedKeys.end(); ++It) {
-      TcxTreeListDataNode* Node = NodeByKey(*It);
-      if (!Node) continue;
-      FExpandedKeys.erase(It);
-      if (Node->Count() == 0 && FTreeList->SmartLoad()) LoadChildrenOf(Node);
-      Node->SetExpanded(true);
-      Found = true;
-      break;
-    }
+  // Each pass expands the first saved key found among the nodes and starts
+  // again from the first key. A pass that found nothing before that key
+  // finds nothing there again while no node was added, so the next pass
+  // resumes behind it: the same keys in the same order, in linear time.
+  std::vector<bool> Restored(FExpandedKeys.size(), false);
+  for (size_t Resume = 0; Resume < FExpandedKeys.size();) {
+    size_t I = Resume;
+    TcxTreeListDataNode* Node = nullptr;
+    for (; I < FExpandedKeys.size(); ++I)
+      if (!Restored[I] && (Node = NodeByKey(FExpandedKeys[I]))) break;
+    if (!Node) break;
+    Restored[I] = true;
+    const size_t NodesBefore = FKeySortedNodes.size();
+    if (Node->Count() == 0 && FTreeList->SmartLoad()) LoadChildrenOf(Node);
+    Node->SetExpanded(true);
+    Resume = FKeySortedNodes.size() == NodesBefore ? I + 1 : 0;
   }
   FExpandedKeys.clear();
   if (FTreeList->SmartLoad()) AfterLoad();

@@ -538,7 +538,12 @@ void TCustomADODataSet::Notification(TComponent* AComponent, TOperation Operatio
   if (Operation == opRemove && AComponent == FConnection) FConnection = nullptr;
 }
 
-void TCustomADODataSet::ConnectionClosing() { Close(); }
+void TCustomADODataSet::ConnectionClosing() {
+  // Whatever the close does, no statement outlives the database it was
+  // compiled for.
+  FUpdateStatements.clear();
+  Close();
+}
 
 TDataSource* TCustomADODataSet::DataSource() const { return FMasterLink ? FMasterLink->DataSource() : nullptr; }
 
@@ -725,6 +730,7 @@ void TCustomADODataSet::InternalClose() {
   FUpdatable = false;
   FHasRowIdColumn = false;
   FBaseColumns.clear();
+  FUpdateStatements.clear();
 }
 
 void TCustomADODataSet::WriteInSavepoint(const std::function<void()>& Work) {
@@ -753,6 +759,20 @@ void TCustomADODataSet::RereadRow(Int64 RowId, std::vector<Variant>& Values) {
     Values[i] = ReadColumn(stmt, i, FieldOfColumn(i));
 }
 
+TSQLiteStatement& TCustomADODataSet::UpdateStatement(const std::vector<Integer>& Columns) {
+  // Column sets are few in practice (a form's fields, a state column);
+  // should a caller change them at random, the statements kept stay few.
+  constexpr size_t MaxKeptUpdates = 32;
+  auto found = FUpdateStatements.find(Columns);
+  if (found != FUpdateStatements.end()) return *found->second;
+  if (FUpdateStatements.size() >= MaxKeptUpdates) FUpdateStatements.clear();
+  String sql = u"UPDATE " + SQLiteQuoteName(FBaseDatabase) + u"." + SQLiteQuoteName(FBaseTable) + u" SET ";
+  for (size_t k = 0; k < Columns.size(); ++k) sql += (k ? u", " : u"") + SQLiteQuoteName(FBaseColumns[Columns[k]]) + u" = ?";
+  sql += u" WHERE _rowid_ = ?";
+  auto stmt = std::make_unique<TSQLiteStatement>(FConnection->Database()->Prepare(sql));
+  return *FUpdateStatements.emplace(Columns, std::move(stmt)).first->second;
+}
+
 void TCustomADODataSet::InternalPost(TRecordData& Record, std::vector<Variant>& NewValues, bool Inserting) {
   if (!FUpdatable || !FConnection) DatabaseError(SDataSetReadOnly, this);
   TSQLiteDatabase* db = FConnection->Database();
@@ -772,15 +792,14 @@ void TCustomADODataSet::InternalPost(TRecordData& Record, std::vector<Variant>& 
   }
   if (!Inserting) {
     if (columns.empty()) return;
-    String sql = u"UPDATE " + table + u" SET ";
-    for (size_t k = 0; k < columns.size(); ++k) sql += (k ? u", " : u"") + SQLiteQuoteName(FBaseColumns[columns[k]]) + u" = ?";
-    sql += u" WHERE _rowid_ = ?";
     // One statement changes the row or nothing: no save point is needed.
-    TSQLiteStatement stmt = db->Prepare(sql);
+    TSQLiteStatement& stmt = UpdateStatement(columns);
+    stmt.Reset();
     for (size_t k = 0; k < columns.size(); ++k)
       BindValue(stmt, Integer(k) + 1, NewValues[columns[k]], FieldOfColumn(columns[k]));
     stmt.BindInt64(Integer(columns.size()) + 1, Record.RowId);
     stmt.Step();
+    stmt.Reset();
     if (db->Changes() == 0) DatabaseError(SRowGone, this);
     return;
   }

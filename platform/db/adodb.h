@@ -9,6 +9,7 @@
 // inside a transaction. A select over several tables, with computed
 // columns, DISTINCT, GROUP BY or a compound select is read-only. Errors of
 // the database become EDatabaseError with its message.
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -145,6 +146,7 @@ private:
   Variant ReadColumn(TSQLiteStatement& Stmt, Integer Column, TField* Field) const;
   void BindValue(TSQLiteStatement& Stmt, Integer Index, const Variant& Value, TField* Field) const;
   void WriteInSavepoint(const std::function<void()>& Work);
+  TSQLiteStatement& UpdateStatement(const std::vector<Integer>& Columns);
   void RereadRow(Int64 RowId, std::vector<Variant>& Values);
 
   TADOConnection* FConnection = nullptr;
@@ -162,6 +164,11 @@ private:
   String FBaseDatabase;
   String FBaseTable;
   std::vector<String> FBaseColumns;  // per result column
+  // The UPDATE of each set of changed columns, compiled at its first post:
+  // a run of posts changing the same columns compiles it once. They belong
+  // to the connection's database and go when the dataset or the connection
+  // closes.
+  std::map<std::vector<Integer>, std::unique_ptr<TSQLiteStatement>> FUpdateStatements;
 };
 
 class TADOQuery : public TCustomADODataSet {

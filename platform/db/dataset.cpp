@@ -835,6 +835,14 @@ void TDataSet::RepositionAfterPost(TRowHandle Record) {
     return;
   }
   if (FSortKeys.empty()) return;
+  // Where it still sorts between its neighbours it stays: the place the
+  // search below would give it again, found without moving the view.
+  const bool afterPrevious = pos == 0 || CompareRecords(FView[pos - 1], Record) <= 0;
+  const bool beforeNext = pos + 1 >= ViewCount() || CompareRecords(Record, FView[pos + 1]) < 0;
+  if (afterPrevious && beforeNext) {
+    InvalidateIndexes();
+    return;
+  }
   FView.erase(FView.begin() + pos);
   auto it = std::upper_bound(FView.begin(), FView.end(), Record,
                              [this](TRowHandle a, TRowHandle b) { return CompareRecords(a, b) < 0; });

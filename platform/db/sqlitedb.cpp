@@ -279,6 +279,7 @@ TSQLiteDatabase::TSQLiteDatabase(const String& fileName) : FFileName(fileName) {
   }
   sqlite3_extended_result_codes(FDb, 1);
   sqlite3_busy_timeout(FDb, BusyTimeoutMs);
+  sqlite3_trace_v2(FDb, SQLITE_TRACE_STMT, &TSQLiteDatabase::CountRun, &FTraffic);
   try {
     // Reading the schema proves the file is a database at all.
     Exec(u"PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_master;");
@@ -291,10 +292,16 @@ TSQLiteDatabase::TSQLiteDatabase(const String& fileName) : FFileName(fileName) {
 
 TSQLiteDatabase::~TSQLiteDatabase() { sqlite3_close_v2(FDb); }
 
+int TSQLiteDatabase::CountRun(unsigned, void* Traffic, void*, void*) {
+  ++static_cast<TSQLiteTraffic*>(Traffic)->Runs;
+  return 0;
+}
+
 void TSQLiteDatabase::RaiseError(int) const { RaiseText(FromUtf8(sqlite3_errmsg(FDb))); }
 
 TSQLiteStatement TSQLiteDatabase::Prepare(const String& sql) {
   std::string utf8 = ToStoredText(sql, u"The SQL text");
+  ++FTraffic.Compiled;
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
   int rc = sqlite3_prepare_v2(FDb, utf8.c_str(), int(utf8.size()), &stmt, &tail);
@@ -310,6 +317,7 @@ TSQLiteStatement TSQLiteDatabase::Prepare(const String& sql) {
 
 void TSQLiteDatabase::Exec(const String& sql) {
   std::string utf8 = ToStoredText(sql, u"The SQL text");
+  ++FTraffic.Compiled;
   char* error = nullptr;
   int rc = sqlite3_exec(FDb, utf8.c_str(), nullptr, nullptr, &error);
   if (rc != SQLITE_OK) {

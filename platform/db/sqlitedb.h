@@ -77,6 +77,16 @@ private:
   sqlite3_stmt* FStmt = nullptr;
 };
 
+// What a connection has asked of SQLite since it opened: SQL texts compiled
+// (each Prepare and each Exec) and statement runs begun (a run starts at
+// the first step after a prepare or a reset; Exec's statements and trigger
+// programs count too). The work of a command against these is what keeps
+// it from growing faster than the rows it touches.
+struct TSQLiteTraffic {
+  Int64 Compiled = 0;
+  Int64 Runs = 0;
+};
+
 // Column facts of a table, as the schema declares them.
 struct TSQLiteColumnInfo {
   String DeclType;
@@ -105,11 +115,14 @@ public:
   bool ColumnInfo(const String& database, const String& table, const String& column,
                   TSQLiteColumnInfo& info) const;
   const String& FileName() const { return FFileName; }
+  const TSQLiteTraffic& Traffic() const { return FTraffic; }
 
   [[noreturn]] void RaiseError(int rc) const;
 
 private:
+  static int CountRun(unsigned Event, void* Traffic, void* Statement, void* Text);
   sqlite3* FDb = nullptr;
+  TSQLiteTraffic FTraffic;
   String FFileName;
 };
 

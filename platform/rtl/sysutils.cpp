@@ -541,7 +541,59 @@ bool SameStr(const String& a, const String& b) { return a == b; }
 bool SameText(const String& a, const String& b) { return CompareText(a, b) == 0; }
 
 Integer AnsiCompareStr(const String& a, const String& b) { return CompareStr(a, b); }
-Integer AnsiCompareText(const String& a, const String& b) { return CompareStr(FoldCase(a), FoldCase(b)); }
+// Reads a text's case-folded UTF-16 units one at a time, exactly as
+// FoldCase would write them, without building the folded copy: names are
+// compared this way inside per-row loops.
+class TFoldedUnits {
+public:
+  explicit TFoldedUnits(const String& S) : FText(S) {}
+  bool Next(Char& Unit) {
+    if (FTaken == FHeld && !Fold()) return false;
+    Unit = FUnits[FTaken++];
+    return true;
+  }
+
+private:
+  bool Fold() {
+    if (FAt >= FText.size()) return false;
+    const Char c = FText[FAt];
+    FTaken = 0;
+    FHeld = 1;
+    if (c < 0x80) {
+      FUnits[0] = AsciiLower(c);  // folding and lower case agree on ASCII
+    } else if (IsHighSurrogate(c) && FAt + 1 < FText.size() && IsLowSurrogate(FText[FAt + 1])) {
+      const char32_t f = QChar::toCaseFolded(QChar::surrogateToUcs4(c, FText[FAt + 1]));
+      const bool pair = QChar::requiresSurrogates(f);
+      FUnits[0] = pair ? QChar::highSurrogate(f) : c;
+      FUnits[1] = pair ? QChar::lowSurrogate(f) : FText[FAt + 1];
+      FHeld = 2;
+    } else if (!IsHighSurrogate(c) && !IsLowSurrogate(c)) {
+      const char32_t f = QChar::toCaseFolded(static_cast<char32_t>(c));
+      FUnits[0] = QChar::requiresSurrogates(f) ? c : static_cast<Char>(f);
+    } else {
+      FUnits[0] = c;
+    }
+    FAt += FHeld;
+    return true;
+  }
+
+  const String& FText;
+  size_t FAt = 0;
+  Char FUnits[2] = {};
+  int FHeld = 0;
+  int FTaken = 0;
+};
+
+// The order of CompareStr(FoldCase(a), FoldCase(b)), unit by unit.
+Integer AnsiCompareText(const String& a, const String& b) {
+  TFoldedUnits left(a), right(b);
+  for (;;) {
+    Char l = 0, r = 0;
+    const bool hasLeft = left.Next(l), hasRight = right.Next(r);
+    if (!hasLeft || !hasRight) return hasLeft ? 1 : (hasRight ? -1 : 0);
+    if (l != r) return l < r ? -1 : 1;
+  }
+}
 bool AnsiSameStr(const String& a, const String& b) { return a == b; }
 bool AnsiSameText(const String& a, const String& b) { return AnsiCompareText(a, b) == 0; }
 

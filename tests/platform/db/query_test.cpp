@@ -2,6 +2,8 @@
 
 #include "tests/platform/db/dbtestutil.h"
 
+#include "platform/db/sqlitedb.h"
+
 #include "platform/rtl/datetime.h"
 
 namespace {
@@ -161,6 +163,76 @@ TEST(ADOQuery, RowsAreIdentifiedByRowidNotByTheirKey) {
   q->First();
   q->Delete();
   EXPECT_EQ(fx.Db.Column("select name from t order by rowid"), (std::vector<std::string>{"changed", "third"}));
+}
+
+// A run of posts changing the same columns compiles its UPDATE once; the
+// statement never outlives the open result or the database it was compiled
+// for, so a post after any of them writes the right column of the right row.
+TEST(ADOQuery, PostsOfTheSameColumnsShareOneStatementThatEndsWithTheResult) {
+  const char* schema =
+      "CREATE TABLE t(id integer, name text(20), note text(20));"
+      "INSERT INTO t VALUES (1, 'a', 'x'), (2, 'b', 'y'), (3, 'c', 'z');";
+  auto compiled = [](TQueryFixture& fx) { return fx.Connection->Database()->Traffic().Compiled; };
+  auto edit = [](TADOQuery* q, Integer id, const char16_t* field, const char16_t* value) {
+    ASSERT_TRUE(q->Locate(u"id", Variant(id), {}));
+    q->Edit();
+    q->FieldByName(field)->SetAsString(value);
+    q->Post();
+  };
+  {
+    TQueryFixture fx(schema);
+    fx.Open(u"select id, name, note from t");
+    TADOQuery* q = fx.Query;
+    const Int64 before = compiled(fx);
+    edit(q, 1, u"name", u"a1");
+    edit(q, 2, u"name", u"b1");
+    edit(q, 3, u"name", u"c1");
+    EXPECT_EQ(compiled(fx) - before, 1);
+    edit(q, 1, u"note", u"x1");  // other columns: their own statement
+    edit(q, 2, u"name", u"b2");
+    EXPECT_EQ(compiled(fx) - before, 2);
+    EXPECT_EQ(fx.Db.Column("select name || note from t order by id"),
+              (std::vector<std::string>{"a1x1", "b2y", "c1z"}));
+  }
+  // Each way the result or its database ends, then a post through a select
+  // whose columns stand in another order.
+  struct {
+    const char* Ending;
+    std::function<void(TQueryFixture&)> End;
+  } endings[] = {
+      {"the query closes", [](TQueryFixture& fx) { fx.Query->Close(); }},
+      {"the connection closes", [](TQueryFixture& fx) { fx.Connection->Close(); }},
+      {"the query's text changes", [](TQueryFixture& fx) { fx.Query->SQL()->SetText(u"select 1"); }},
+      {"the query moves to another connection",
+       [](TQueryFixture& fx) {
+         auto* other = new TADOConnection(fx.Owner);
+         other->SetConnectionString(fx.Connection->ConnectionString());
+         fx.Query->SetConnection(other);
+         delete fx.Connection;
+         fx.Connection = other;
+       }},
+  };
+  for (auto& e : endings) {
+    SCOPED_TRACE(e.Ending);
+    TQueryFixture fx(schema);
+    fx.Open(u"select id, name, note from t");
+    edit(fx.Query, 1, u"name", u"a1");
+    e.End(fx);
+    fx.Open(u"select note, id, name from t");
+    edit(fx.Query, 2, u"note", u"y1");
+    edit(fx.Query, 3, u"name", u"c1");
+    EXPECT_EQ(fx.Db.Column("select name || note from t order by id"),
+              (std::vector<std::string>{"a1x", "by1", "c1z"}));
+  }
+  // The connection goes while the query is open: the query closes with it
+  // and a later post has nothing to write through.
+  TQueryFixture fx(schema);
+  fx.Open(u"select id, name, note from t");
+  edit(fx.Query, 1, u"name", u"a1");
+  delete fx.Connection;
+  fx.Connection = nullptr;
+  EXPECT_FALSE(fx.Query->Active());
+  EXPECT_EQ(fx.Db.Value("select name from t where id = 1"), "a1");
 }
 
 TEST(ADOQuery, SelectsThatCannotBeWrittenBackAreReadOnly) {

@@ -64,6 +64,10 @@ TEST(SysUtilsText, Comparisons) {
       {u"Z", u"a", -1, 1, 1},               // case-insensitive: z > a
       {u"数据A", u"数据a", -1, 0, 0},
       {u"\U00010400", u"\U00010428", -1, -1, 0},  // a case pair outside the BMP
+      {u"\u212A", u"k", 1, 1, 0},                // the Kelvin sign folds to k
+      {u"\U00010400", u"\uFFFF", -1, -1, -1},    // compared by UTF-16 units
+      {u"a\xD800", u"A\xD800", 1, 0, 0},          // a lone surrogate is kept
+      {u"\U00010428x", u"\U00010400", 1, 1, 1},  // longer after a folded pair
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(U8(c.a) + " vs " + U8(c.b));
