@@ -1535,20 +1535,8 @@ TBitmap* GetWindowBuffer(HWND Wnd) {
 
 // ---- Queue ---------------------------------------------------------------------------------
 
-bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  if (Wnd && !Find(Wnd)) return false;
-  TMsg m;
-  m.hwnd = Wnd;
-  m.message = Msg;
-  m.wParam = WParam;
-  m.lParam = LParam;
-  Enqueue(m);
-  Wake();
-  return true;
-}
-
-bool PostMessageAheadOfInput(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  if (Wnd && !Find(Wnd)) return false;
+// A message the program posts, stamped with the time and the cursor.
+static TMsg PostedMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   TMsg m;
   m.hwnd = Wnd;
   m.message = Msg;
@@ -1556,7 +1544,19 @@ bool PostMessageAheadOfInput(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   m.lParam = LParam;
   m.time = GetTickCount();
   GetCursorPos(m.pt);
-  GQueue.insert(FirstQueuedInput(), std::move(m));
+  return m;
+}
+
+bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Wnd && !Find(Wnd)) return false;
+  GQueue.push_back(PostedMessage(Wnd, Msg, WParam, LParam));
+  Wake();
+  return true;
+}
+
+bool PostMessageAheadOfInput(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Wnd && !Find(Wnd)) return false;
+  GQueue.insert(FirstQueuedInput(), PostedMessage(Wnd, Msg, WParam, LParam));
   Wake();
   return true;
 }
