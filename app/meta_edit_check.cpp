@@ -68,8 +68,9 @@ bool Tfrm_meta_edit::ReadRecordTree(String& ErrorText, std::unique_ptr<TRecordNo
   TDataSet* record = dm->aq_metadata;
   std::vector<std::unique_ptr<TRecordNode>> rows;
   std::vector<Integer> parentIds;
-  const String current = record->Bookmark();
-  record->DisableControls();
+  // Each row is read where it lies: the cursor stays on the focused element,
+  // so the tree and the other controls hear nothing of the reading.
+  record->CheckBrowseMode();
   try {
     TField* const id = record->FieldByName(u"id");
     TField* const code = record->FieldByName(u"code");
@@ -79,7 +80,11 @@ bool Tfrm_meta_edit::ReadRecordTree(String& ErrorText, std::unique_ptr<TRecordNo
     TField* const tag = record->FieldByName(u"tag");
     TField* const state = record->FieldByName(u"choice_state");
     TField* const parentId = record->FieldByName(u"parent_id");
-    for (record->First(); !record->Eof(); record->Next()) {
+    const Integer count = record->ViewCount();
+    rows.reserve(size_t(count));
+    parentIds.reserve(size_t(count));
+    for (Integer row = 0; row < count; ++row) {
+      record->SetActiveView(row);
       auto node = std::make_unique<TRecordNode>();
       node->Id = id->AsInteger();
       node->Code = code->AsString();
@@ -94,13 +99,12 @@ bool Tfrm_meta_edit::ReadRecordTree(String& ErrorText, std::unique_ptr<TRecordNo
       parentIds.push_back(parentId->AsInteger());
       rows.push_back(std::move(node));
     }
-    if (!current.empty()) record->GotoBookmark(current);
   } catch (Exception& E) {
-    record->EnableControls();
+    record->SetActiveView(-1);
     ErrorText = E.Message;
     return false;
   }
-  record->EnableControls();
+  record->SetActiveView(-1);
 
   // Children stand in the order of the rows (code, then id), as in the
   // tree; a row whose parent is not in the record, or that lies on a

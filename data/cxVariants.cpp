@@ -88,7 +88,31 @@ Integer CompareArrayElements(const Variant& A, const Variant& B, Integer ADims) 
 
 }  // namespace
 
+namespace {
+
+bool IsWholeNumberType(TVarType Type) {
+  switch (Type) {
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 Integer CompareVariantValues(const Variant& A, const Variant& B) {
+  // Whole numbers, the keys of most sorts and searches, compare directly.
+  if (IsWholeNumberType(A.Type()) && IsWholeNumberType(B.Type())) {
+    const Int64 ValueA = A.AsInt64(), ValueB = B.AsInt64();
+    return ValueA < ValueB ? -1 : ValueA > ValueB ? 1 : 0;
+  }
   if (VarIsArray(A) || VarIsArray(B)) return CompareVariantArrays(A, B);
   const bool NullA = VarIsNull(A), NullB = VarIsNull(B);
   if (NullA || NullB) return NullA == NullB ? 0 : (NullA ? -1 : 1);

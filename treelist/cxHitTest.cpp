@@ -266,7 +266,9 @@ TcxCustomControlDragAndDropObject::TcxCustomControlDragAndDropObject(TcxControl*
 
 TcxCustomControlDragAndDropObject::~TcxCustomControlDragAndDropObject() = default;
 
-TCursor TcxCustomControlDragAndDropObject::GetCursor(bool Accepted) { return Accepted ? crDefault : crcxNoDrop; }
+TCursor TcxCustomControlDragAndDropObject::GetCursor(bool Accepted) {
+  return Accepted ? TCursor(crDefault) : TCursor(crcxNoDrop);
+}
 
 void TcxCustomControlDragAndDropObject::BeginDragAndDrop() {
   TcxBaseDragAndDropObject::BeginDragAndDrop();

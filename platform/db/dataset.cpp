@@ -151,6 +151,13 @@ void TDataSet::FieldRemoved(TField* Field) {
 TField* TDataSet::FieldByName(const String& FieldName) const { return FFields.FieldByName(FieldName); }
 
 void TDataSet::GetFieldList(std::vector<TField*>& List, const String& FieldNames) const {
+  // One plain name, the common case of per-row lookups, needs no splitting.
+  const bool plain = !FieldNames.empty() && FieldNames.find(u';') == String::npos &&
+                     FieldNames.front() > u' ' && FieldNames.back() > u' ';
+  if (plain) {
+    List.push_back(FieldByName(FieldNames));
+    return;
+  }
   for (const String& name : SplitFieldNames(FieldNames)) List.push_back(FieldByName(name));
 }
 

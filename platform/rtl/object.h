@@ -109,7 +109,16 @@ void TWeakLink::Attach(TObject* AObject) {
   if (!AObject) return;
   FNext = AObject->FWeakLinks;
   if (FNext) FNext->FPrior = this;
+  // A link on the stack (a destroy guard) is taken out of the list by its
+  // destructor; the compiler cannot see that and warns of a dangling pointer.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
   AObject->FWeakLinks = this;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 }
 
 void TWeakLink::Detach() {

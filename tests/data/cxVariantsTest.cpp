@@ -27,6 +27,11 @@ TEST(VariantComparison, EdgeCases) {
       {Null(), Variant(5), -1},
       {Variant(5), Null(), 1},
       {Variant(2), Variant(10), -1},
+      // Whole numbers of different kinds and widths compare by value.
+      {Variant(Int64(1) << 40), Variant(std::uint32_t(4000000000u)), 1},
+      {Variant(std::uint32_t(4000000000u)), Variant(Int64(4000000000)), 0},
+      {Variant(std::int8_t(-1)), Variant(std::uint8_t(255)), -1},
+      {Variant(std::int16_t(-300)), Variant(std::uint16_t(3)), -1},
       {Variant(u"b"), Variant(u"a"), 1},
       {Variant(u"a"), Variant(u"a"), 0},
       {Variant(1), Variant(u"1"), 0},
