@@ -328,7 +328,9 @@ void TcxCustomControlController::FocusChanged() {
 
 void TcxCustomControlController::FocusStateChanged() {
   if (!FControlFocused && FEditingController->CanEndEditOnExit()) FEditingController->EndCellEdit(true);
-  FControl->Invalidate();
+  // The selection takes the focused or the inactive look; the focus may have
+  // left from the editor, which the control's own focus change never sees.
+  FControl->SelectionLookChanged();
 }
 
 void TcxCustomControlController::ControlExit() {

@@ -990,6 +990,8 @@ Integer TcxEditingControl::WheelScrollBarKind() {
   return Kind != cxWheelScrollNone || !FController ? Kind : FController->GetWheelScrollBarKind();
 }
 
+bool TcxEditingControl::IsSelectionActive() { return (FController && FController->IsControlFocused()) || IsFocused(); }
+
 bool TcxEditingControl::HasFocus() { return TcxControl::HasFocus() || (FController && FController->EditorHasFocus()); }
 
 // ---- Drag picture -------------------------------------------------------------------------

@@ -386,8 +386,9 @@ class TcxEditingControl : public TcxControl, public IcxEditingControl, public Ic
   // The control or its open editor holds the focus.
   bool IsFocused() { return HasFocus(); }
   // Whether the selection shows in its active look (the Selection style)
-  // rather than the Inactive one: while the control has the focus.
-  virtual bool IsSelectionActive() { return IsFocused(); }
+  // rather than the Inactive one: while the controller counts the control
+  // as focused, or else while it has the focus.
+  virtual bool IsSelectionActive();
   // The full client rectangle is painted next time (after a layout change).
   bool FullRepaintNeeded() const { return FFullRepaint; }
   void ClearFullRepaint() { FFullRepaint = false; }

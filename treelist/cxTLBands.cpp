@@ -748,6 +748,14 @@ void TcxTreeListColumn::RestoreWidths() {
 TcxTreeListColumn* TcxCustomTreeListControl::CreateColumn(TcxTreeListBand* ABand) {
   TcxTreeListColumn* Column = FColumns.Add(NewColumn().release());
   if (!ABand) ABand = FBands->Count() > 0 ? FBands->Items(0) : FBands->Add();
+  // A new column stands after the columns of its band's row, so columns
+  // made one after another show in that order, laid out meanwhile or not.
+  Integer Place = 0;
+  for (Integer I = 0; I < ABand->ColumnCount(); ++I) {
+    const TcxTreeListColumnPosition& Other = ABand->Columns(I)->Position();
+    if (Other.RowIndex == Column->Position().RowIndex) Place = std::max(Place, Other.ColIndex + 1);
+  }
+  Column->Pos().ColIndex = Place;
   Column->SetBand(ABand);
   return Column;
 }

@@ -841,7 +841,7 @@ bool TcxCustomTreeListControl::InsertNode(bool AInsert) {
   }
   // The data controller takes the focus once the new record is in its rows.
   if (Node) SetFocusedNode(Node);
-  return Node != nullptr;
+  return Focused && Node;
 }
 
 void TcxCustomTreeListControl::MoveNodes(TcxTreeListNode* ATarget, TcxTreeListNodeAttachMode AMode, bool ACopy,

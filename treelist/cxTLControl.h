@@ -735,7 +735,7 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   // a node before the focused node's parent (before the focused node on the
   // top level). Without a focused node AInsert adds a top-level node and
   // nothing happens otherwise. The new node is focused; answers whether one
-  // was made.
+  // was made beside or under a focused node (false without one).
   virtual bool InsertNode(bool AInsert);
   // Moves (or copies, as last children) the nodes to ATarget by AMode,
   // keeping their order; entries that are ATarget itself (for a child or

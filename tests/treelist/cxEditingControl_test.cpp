@@ -1713,6 +1713,34 @@ TEST(EditingControlPainting, CellsTakeContentSelectionAndInactiveStyles) {
   }
 }
 
+// The selected cells take the Selection look while the controller counts
+// the control as focused, and the Inactive look as soon as it does not:
+// also when the focus leaves from an always shown editor to another
+// control, and comes back straight into that editor (the control itself
+// holds the focus neither time).
+TEST(EditingControlPainting, TheSelectionLookFollowsTheControllersFocus) {
+  TStyledFixture F;
+  F.List->OptionsBehavior()->AlwaysShowEditor = true;
+  F.Click(0, 0);
+  ASSERT_NE(F.Editor(), nullptr);
+  F.Other->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_NE(F.Editor(), nullptr) << "an always shown editor stays open";
+  EXPECT_FALSE(F.List->Controller()->IsControlFocused());
+  EXPECT_EQ(Shot(F.List)->PixelColor(Background(0, 1).X, Background(0, 1).Y), clGray);
+  F.Editor()->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_TRUE(F.List->Controller()->IsControlFocused());
+  const TColor Found = Shot(F.List)->PixelColor(Background(0, 1).X, Background(0, 1).Y);
+  EXPECT_EQ(Found, clNavy) << "found " << Hex(Found);
+  // The controller's word is enough, whoever holds the focus.
+  F.Other->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_EQ(F.List->Styles()->GetSelectionParams().Color, clGray);
+  F.List->Controller()->SetControlFocused(true);
+  EXPECT_EQ(F.List->Styles()->GetSelectionParams().Color, clNavy);
+}
+
 // The content-style handler's style stands over Content for the cell it
 // was asked about.
 TEST(EditingControlPainting, TheContentStyleHandlerColoursItsCell) {

@@ -86,6 +86,20 @@ TEST(TreeListBands, ColumnsJoinTheFirstBandMadeForThem) {
   EXPECT_TRUE(List.DefaultLayout());
 }
 
+// Columns made one after another show in that order, also in a tree that
+// is never laid out meanwhile (no window), and a column made for a band
+// with rows goes after its first row.
+TEST(TreeListBands, NewColumnsStandInTheOrderTheyWereMade) {
+  TBandedTree T;
+  for (const char* Name : {"a", "b", "c", "d"}) T.List.CreateColumn()->Caption()->SetText(UTF8ToString(Name));
+  EXPECT_EQ(T.Places(), "a:0.0.0 b:0.0.1 c:0.0.2 d:0.0.3");
+
+  TcxTreeListBand* Band = T.AddBand("x", 3);
+  Band->Columns(2)->SetRowIndex(1);
+  T.AddColumn(Band, "x4");
+  EXPECT_EQ(TBandedTree::Rows(Band), "x1,x2,x4/x3");
+}
+
 TEST(TreeListBands, RowsAreRenumberedWithoutGaps) {
   TBandedTree T;
   TcxTreeListBand* Band = T.AddBand("a", 3);

@@ -459,7 +459,10 @@ TEST(TreeListControl, InsertNodeAddsAndFocusesTheNewNode) {
   TFiveNodes T;
   EXPECT_FALSE(T.List.InsertNode(false));  // nothing focused: nothing made
   EXPECT_EQ(T.List.AbsoluteNodeCount(), 5);
-  EXPECT_TRUE(T.List.InsertNode(true));  // nothing focused: a new last top-level node
+  // Nothing focused: a new last top-level node, focused, and the answer is
+  // still false (no focused node had a node made beside it).
+  EXPECT_FALSE(T.List.InsertNode(true));
+  ASSERT_NE(T.List.FocusedNode(), nullptr);
   T.List.FocusedNode()->SetValues(0, Variant(String(u"f")));
   EXPECT_EQ(T.Shape(), "a(b,c),d,e,f*");
   T.List.SetFocusedNode(T.D);
