@@ -141,6 +141,10 @@ void TcxControl::CreateParams(TCreateParams& Params) {
 
 void TcxControl::CreateWnd() {
   TCustomControl::CreateWnd();
+  // The frame was computed (WM_NCCALCSIZE) while the window was being made,
+  // before its handle was known; the bars take the system's sizes now, which
+  // may have changed since they were built.
+  PostMessage(Handle(), CXM_NCSIZECHANGED, 0, 0);
   // A descendant's answer is known only once it is fully built.
   if (ProvidesDragImages()) FControlStyle |= csDisplayDragImage;
   if (!UsesScrollBars()) DestroyScrollBars();

@@ -314,6 +314,13 @@ TEST(cxCustomPopupWindow, HidingTheOwnerClosesItsPopupAndThoseOpenedAfterIt) {
   EXPECT_FALSE(second->IsShown());
   EXPECT_TRUE(unrelatedFirst->IsShown());  // opened before the hidden owner's popup
   EXPECT_EQ(ShownPopupCount(), 1);
+  // Hiding the form that holds the owner counts as hiding the owner.
+  unrelatedFirst->ClosePopup(false);
+  f.Edit->Show();
+  f.Popup->Popup(nullptr);
+  ASSERT_TRUE(f.Popup->IsShown());
+  f.Owner->Hide();
+  EXPECT_FALSE(f.Popup->IsShown());
 }
 
 TEST(cxCustomPopupWindow, LosingTheActivationClosesEveryPopupAndTheOwnerLooksInactive) {

@@ -754,6 +754,34 @@ TEST_F(cxContainerTest, HotTrackingFollowsTheMouse) {
   EXPECT_EQ(f.State(), csNormal);
 }
 
+// A hot style with a narrower frame than the one the point was tested with
+// has its state worked out again with its own frame: the outer pixels the
+// thick frame's tracking rect reaches but the frameless one does not are
+// not hot, and a move over them does not flip the frame back and forth.
+TEST_F(cxContainerTest, ANarrowerHotFrameIsTestedAgainWithItsOwnTrackingRect) {
+  TFormFixture f;
+  TcxContainer* c = f.Container;
+  c->Style()->SetBorderStyle(cbsThick);
+  c->StyleHot()->SetBorderStyle(cbsNone);
+  const struct {
+    TPoint P;
+    TcxContainerState State;
+    Integer FrameWidth;
+  } steps[] = {
+      {{0, 10}, csNormal, 2},               // reached only by the thick frame's rect
+      {{5, 10}, csNormal | csHotTrack, 0},  // inside the frameless rect too
+      {{1, 10}, csNormal, 2},
+      {{1, 12}, csNormal, 2},  // the same again: no flip
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(std::to_string(s.P.X) + ", " + std::to_string(s.P.Y));
+    TestMouseMove(c->Handle(), s.P);
+    Application->ProcessMessages();
+    EXPECT_EQ(f.State(), s.State);
+    EXPECT_EQ(c->ViewInfo()->BorderWidth, s.FrameWidth);
+  }
+}
+
 TEST_F(cxContainerTest, ColourAndFontOfTheControlAndTheNormalStyleFollowEachOther) {
   TFormFixture f;
   TProbe* c = f.Container;

@@ -60,6 +60,9 @@ struct TControlFixture {
     Control->SetParent(Form);
     Form->Show();
     Handle = Control->Handle();
+    // What the new windows posted themselves is handled before a test
+    // counts the queue.
+    Application->ProcessMessages();
   }
   ~TControlFixture() { FreeDraggedForm(Form); }
 

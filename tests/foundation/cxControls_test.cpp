@@ -607,6 +607,49 @@ TEST(cxControl, SettingsControllerListsLiveControlsOnly) {
   EXPECT_EQ(f.A->HScrollBar()->Height(), 16);
 }
 
+// The hidden window answers only the change of the non-client metrics; a
+// control whose window did not exist then takes the new sizes once its
+// window's frame is computed; an error of one control's relayout goes to the
+// application's handler, and the controls after it are still told.
+TEST(cxControl, SettingsControllerHearsTheNonClientMetricsOnly) {
+  struct TFailing : TGrid {
+    using TGrid::TGrid;
+    bool Fail = false;
+    void SizeOrBorderChanged() override {
+      if (Fail) throw Exception(u"relayout failed");
+      TGrid::SizeOrBorderChanged();
+    }
+  };
+  TGridFixture f;
+  auto* late = new TGrid(f.Form);  // no window yet
+  late->SetBounds(250, 10, 100, 100);
+  auto* failing = f.Place<TFailing>(250, 200, 40, 40);
+  auto* after = f.Place<TGrid>(300, 200, 60, 60);
+  Application->ProcessMessages();
+  failing->Fail = true;
+  std::vector<String> errors;
+  Application->OnException = TExceptionEvent(&f, [&](TObject*, Exception* E) { errors.push_back(E->Message); });
+  TSysMetricsTable table = DefaultSysMetricsTable();
+  table[SM_CYHSCROLL] = 22;
+  table[SM_CXVSCROLL] = 20;
+  SetSysMetricsTable(table);
+  const HWND hidden = cxSettingsController()->Handle();
+  SendMessage(hidden, WM_SETTINGCHANGE, SPI_GETWORKAREA, 0);
+  EXPECT_EQ(f.A->HScrollBar()->Height(), 16);
+  EXPECT_EQ(SendMessage(hidden, WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0), 0);
+  Application->OnException = nullptr;
+  failing->Fail = false;
+  EXPECT_EQ(errors, std::vector<String>{u"relayout failed"});
+  EXPECT_EQ(f.A->HScrollBar()->Height(), 22);
+  EXPECT_EQ(after->VScrollBar()->Width(), 20);
+  EXPECT_EQ(late->HScrollBar()->Height(), 16);
+  late->SetParent(f.Form);
+  Application->ProcessMessages();
+  EXPECT_EQ(late->HScrollBar()->Height(), 22);
+  EXPECT_EQ(late->VScrollBar()->Width(), 20);
+  SetSysMetricsTable(DefaultSysMetricsTable());
+}
+
 // A font listener that records its notices.
 struct TFontListener : IcxFontListener {
   std::vector<TFont*> Fonts;

@@ -293,6 +293,8 @@ TEST(cxListBox, AutomaticDragLetsTheListHandleThePressFirst) {
       {"multi: Ctrl on a selected item drags as well", true, {3, 1}, 1, tkCtrl, {1, 3}, true},
       {"multi: Shift alone on a selected item extends from the anchor", true, {1, 2, 3}, 2, tkShift, {2, 3}, false},
       {"multi: Ctrl on an unselected item adds it without a drag", true, {1}, 4, tkCtrl, {1, 4}, false},
+      {"single: Ctrl with a click selects and drags", false, {1}, 3, tkCtrl, {3}, true},
+      {"single: Shift with a click selects and drags", false, {1}, 4, tkShift, {4}, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -456,6 +458,24 @@ TEST(cxListBox, TheCornerBetweenTheBarsIsFilledWithTheButtonFace) {
   EXPECT_EQ(picture.PixelColor(tl.X, tl.Y), RGBOf(clBtnFace));
   EXPECT_EQ(picture.PixelColor(br.X, br.Y), RGBOf(clBtnFace));
   EXPECT_EQ(picture.PixelColor((tl.X + br.X) / 2, (tl.Y + br.Y) / 2), RGBOf(clBtnFace));
+  // Moved and resized, the list shows the corner at its new place, painted
+  // anew, and nothing of the old one.
+  const TPoint oldCorner = tl;
+  f.List->SetBounds(40, 30, 180, 130);
+  Application->ProcessMessages();
+  f.Form->Repaint();
+  picture.Canvas()->Brush()->SetColor(clBlack);
+  picture.Canvas()->FillRect(Rect(0, 0, picture.Width(), picture.Height()));
+  f.Form->PaintTo(picture.Canvas()->Handle(), 0, 0);
+  const TRect moved = f.Inner()->GetSizeGripRect();
+  ASSERT_FALSE(IsRectEmpty(moved));
+  const TPoint mtl = f.Inner()->ClientToParent(TPoint{moved.Left, moved.Top}, f.Form);
+  const TPoint mbr = f.Inner()->ClientToParent(TPoint{moved.Right - 1, moved.Bottom - 1}, f.Form);
+  EXPECT_EQ(moved, (TRect{v->Left() - f.Inner()->Left(), h->Top() - f.Inner()->Top(),
+                          v->Left() - f.Inner()->Left() + v->Width(), h->Top() - f.Inner()->Top() + h->Height()}));
+  EXPECT_EQ(picture.PixelColor(mtl.X, mtl.Y), RGBOf(clBtnFace));
+  EXPECT_EQ(picture.PixelColor(mbr.X, mbr.Y), RGBOf(clBtnFace));
+  EXPECT_NE(picture.PixelColor(oldCorner.X, oldCorner.Y), RGBOf(clBtnFace));
 }
 
 // Columns: the items run down each column and on into the next, the
