@@ -274,10 +274,11 @@ bool IsKeyMessage(UINT M) { return M >= WM_KEYFIRST && M <= WM_KEYLAST; }
 bool IsArrivedInput(const TMsg& M) { return M.FollowsFocus || IsMouseMessage(M.message); }
 
 // Where what a handled input produces is queued: ahead of the input waiting
-// behind it, so it happens before the keys and clicks that came later.
+// behind it (keys and their characters, clicks, a composition's start and
+// end), so it happens before the input that came later.
 std::deque<TMsg>::iterator FirstQueuedInput() {
   return std::find_if(GQueue.begin(), GQueue.end(),
-                      [](const TMsg& m) { return IsKeyMessage(m.message) || IsMouseMessage(m.message); });
+                      [](const TMsg& m) { return IsKeyMessage(m.message) || IsArrivedInput(m); });
 }
 
 // The control's own look at a key before it is translated and dispatched
