@@ -859,6 +859,27 @@ void DrainQueueIfIdle() {
   }
 }
 
+namespace {
+
+std::deque<TMsg>::iterator FirstTypedAheadKey() {
+  auto it = std::find_if(GQueue.begin(), GQueue.end(), IsArrivedInput);
+  return it != GQueue.end() && it->FollowsFocus ? it : GQueue.end();
+}
+
+}  // namespace
+
+bool TypedAheadKeyWaits() { return FirstTypedAheadKey() != GQueue.end(); }
+
+bool TakeTypedAheadKey(TMsg& Msg) {
+  auto it = FirstTypedAheadKey();
+  if (it == GQueue.end()) return false;
+  Msg = std::move(*it);
+  GQueue.erase(it);
+  Msg.FollowsFocus = false;
+  if (Msg.KeyState) GTakenKeys = Msg.KeyState;
+  return true;
+}
+
 void RemoveQueuedTimer(HWND Wnd, WPARAM IdEvent) {
   GQueue.erase(std::remove_if(GQueue.begin(), GQueue.end(),
                               [&](const TMsg& m) { return m.message == WM_TIMER && m.hwnd == Wnd && m.wParam == IdEvent; }),

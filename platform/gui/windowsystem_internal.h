@@ -13,6 +13,13 @@ void* NativeWidgetOf(HWND Wnd);
 // Input arriving from the window system is queued, then (unless a loop
 // collects it) handled at once.
 void DrainQueueIfIdle();
+// The keys typed ahead of a dialog of the window system (a message box, a
+// file dialog) that the program opens while they wait: keyboard input
+// waiting in the queue up to the first click (the keys behind a click are
+// for the window it was made on). Taking one out sets the keyboard state to
+// its own, as handling it would.
+bool TypedAheadKeyWaits();
+bool TakeTypedAheadKey(TMsg& Msg);
 // Drops a queued WM_TIMER of one timer.
 void RemoveQueuedTimer(HWND Wnd, WPARAM IdEvent);
 // The window the mouse is over (its cursor shape is the one SetCursor sets).
