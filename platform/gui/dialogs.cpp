@@ -9,7 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
-#include <QTimer>
+#include <QEventLoop>
 
 #include <cstdio>
 
@@ -55,31 +55,59 @@ std::unique_ptr<QKeyEvent> ToolkitKeyEvent(const TMsg& M) {
                                      down && (M.lParam & Repeated) != 0);
 }
 
-// Gives the dialog the keys typed ahead of it, one by one, until it closes:
-// the keys left then are the window's behind it.
-void PassTypedAheadKeys(QDialog& Dlg) {
-  TMsg m;
-  while (Dlg.isVisible() && TakeTypedAheadKey(m))
-    if (std::unique_ptr<QKeyEvent> e = ToolkitKeyEvent(m)) {
-      QWidget* target = Dlg.focusWidget() ? Dlg.focusWidget() : &Dlg;
+// A dialog of the window system run as a modal box of this program. Its
+// first input is the keys typed ahead of it (as if it had been there when
+// they were typed; the keys left when it closes are the window's behind
+// it), then the keys that reach our windows before the window manager
+// gives it the focus. The toolkit's own modality would block our windows
+// and drop those keys: our windows refuse the mouse meanwhile instead.
+class TModalDialogRun : public TNativeModalDialog {
+public:
+  explicit TModalDialogRun(QDialog& ADialog) : FDialog(ADialog) {}
+
+  // Shows the dialog and answers its result once it has closed. Where nobody
+  // can answer, it ends when the keys run out with the result it had
+  // (rejected, no button clicked).
+  int Run() {
+    TNativeModalScope scope(*this);
+    QEventLoop loop;
+    QObject::connect(&FDialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    FDialog.setModal(false);
+    FDialog.show();
+    TMsg m;
+    while (FDialog.isVisible() && TakeTypedAheadKey(m)) Send(m);
+    if (Headless()) {
+      QCoreApplication::processEvents();  // the keys arriving meanwhile
+      FDialog.hide();
+    } else if (FDialog.isVisible()) {
+      loop.exec(QEventLoop::DialogExec);
+    }
+    return FDialog.result();
+  }
+
+  bool Key(const TMsg& M) override {
+    if (!FDialog.isVisible()) return false;
+    Send(M);
+    return true;
+  }
+
+  void Activate() override {
+    FDialog.raise();
+    FDialog.activateWindow();
+  }
+
+private:
+  void Send(const TMsg& M) {
+    if (std::unique_ptr<QKeyEvent> e = ToolkitKeyEvent(M)) {
+      QWidget* target = FDialog.focusWidget() ? FDialog.focusWidget() : &FDialog;
       QCoreApplication::sendEvent(target, e.get());
     }
-}
-
-// Runs a dialog as a modal box, answering its result. The keys typed ahead
-// of it are its first input, as if it had been there when they were typed.
-// Where nobody can answer, it ends when they run out, with the result it
-// had (rejected, no button clicked).
-int RunAnsweringTypedAhead(QDialog& Dlg) {
-  if (Headless()) {
-    Dlg.show();
-    PassTypedAheadKeys(Dlg);
-    Dlg.hide();
-    return Dlg.result();
   }
-  QTimer::singleShot(0, &Dlg, [&Dlg] { PassTypedAheadKeys(Dlg); });
-  return Dlg.exec();
-}
+
+  QDialog& FDialog;
+};
+
+int RunAnsweringTypedAhead(QDialog& Dlg) { return TModalDialogRun(Dlg).Run(); }
 
 // "Text files (*.txt)" entries for the toolkit from "Text files|*.txt".
 QStringList NameFilters(const String& Filter) {

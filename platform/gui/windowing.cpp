@@ -75,6 +75,8 @@ HWND GActive = 0;
 HWND GSettingFocus = 0;
 bool GAppActive = true;
 bool GComposing = false;
+// The dialog of the window system that runs as a modal box, if any.
+TNativeModalDialog* GNativeModal = nullptr;
 TPoint GCursorPos;
 bool GCursorPosKnown = false;
 Integer GBeeps = 0;
@@ -208,6 +210,16 @@ void Enqueue(TMsg Msg) {
 // with, then handled unless a loop collects it.
 void QueueInput(TMsg Msg) {
   Msg.KeyState = GArrivedKeys;
+  if (GNativeModal && Msg.FollowsFocus) {
+    // Typed while a dialog of the window system runs, at a window of ours
+    // that it blocks (before the window manager gives the dialog the focus).
+    TMsg key = Msg;
+    key.FollowsFocus = false;
+    const std::shared_ptr<const TKeyboardState> taken = GTakenKeys;
+    GTakenKeys = key.KeyState;
+    if (GNativeModal->Key(key)) return;
+    GTakenKeys = taken;
+  }
   Enqueue(std::move(Msg));
   DrainQueueIfIdle();
 }
@@ -433,6 +445,10 @@ bool TWindowWidget::HandleEvent(QEvent* e) {
       if (!r->Parent) PostMessage(FHandle, WM_CLOSE, 0, 0);
       return true;
     case QEvent::WindowActivate:
+      if (GNativeModal && !r->Parent && !Headless()) {
+        GNativeModal->Activate();  // a window it blocks does not take activation
+        return true;
+      }
       if (r->Parent || !GAppActive || (r->ExStyle & WS_EX_NOACTIVATE) || !r->Visible || GActive == FHandle) return true;
       if (!r->Enabled) {
         // A disabled window (the owner of a modal form) does not take activation.
@@ -466,6 +482,11 @@ void TWindowWidget::Mouse(QMouseEvent* e, bool Double) {
   HWND target = FHandle;
   bool isMove = e->type() == QEvent::MouseMove;
   bool isDown = e->type() == QEvent::MouseButtonPress || Double;
+  if (GNativeModal) {
+    // Our windows are blocked by the dialog that runs, as disabled ones are.
+    if (isDown) MessageBeep();
+    return;
+  }
   if (GCapture && Find(GCapture)) {
     target = GCapture;
     TWindowRec* c = Find(GCapture);
@@ -509,7 +530,7 @@ void TWindowWidget::Wheel(QWheelEvent* e) {
   RememberCursorPos(screen);
   Integer delta = e->angleDelta().y();
   if (delta == 0) delta = e->angleDelta().x();
-  if (delta == 0) return;
+  if (delta == 0 || GNativeModal) return;
   TMsg m;
   m.hwnd = (GFocus && Find(GFocus)) ? GFocus : FHandle;
   m.message = WM_MOUSEWHEEL;
@@ -861,12 +882,32 @@ void DrainQueueIfIdle() {
 
 namespace {
 
+// A press of a mouse button (on the window it was made on or its frame).
+bool IsMousePress(UINT M) {
+  switch (M) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: case WM_NCLBUTTONDOWN: case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN: case WM_NCRBUTTONDBLCLK: case WM_NCMBUTTONDOWN: case WM_NCMBUTTONDBLCLK:
+      return true;
+    default: return false;
+  }
+}
+
 std::deque<TMsg>::iterator FirstTypedAheadKey() {
-  auto it = std::find_if(GQueue.begin(), GQueue.end(), IsArrivedInput);
+  auto it = std::find_if(GQueue.begin(), GQueue.end(),
+                         [](const TMsg& m) { return m.FollowsFocus || IsMousePress(m.message); });
   return it != GQueue.end() && it->FollowsFocus ? it : GQueue.end();
 }
 
 }  // namespace
+
+TNativeModalScope::TNativeModalScope(TNativeModalDialog& Dialog) : FOuter(GNativeModal) {
+  if (HWND cap = GetCapture()) SendMessage(cap, WM_CANCELMODE, 0, 0);
+  ReleaseCapture();
+  GNativeModal = &Dialog;
+}
+
+TNativeModalScope::~TNativeModalScope() { GNativeModal = FOuter; }
 
 bool TypedAheadKeyWaits() { return FirstTypedAheadKey() != GQueue.end(); }
 

@@ -15,13 +15,16 @@ namespace {
 // A box opened by a key (Ctrl+Delete's confirmation) while more keys wait:
 // the waiting keys answer it, those after its answer go to the window behind
 // it. A click waiting before them was made on the window behind: it and the
-// keys after it are left for that window. With nothing typed ahead (on a
-// platform where nobody can answer) the box answers its default.
+// keys after it are left for that window (a mere move of the mouse is not).
+// Keys that reach the window behind while the box opens (before the window
+// manager focuses it) answer it too. With nothing typed (on a platform where
+// nobody can answer) the box answers its default.
 TEST(Dialogs, KeysTypedAheadAnswerAMessageBox) {
   struct TCase {
     const char* Name;
     Cardinal Flags;
     std::function<void(TFormFixture&)> TypeAhead;
+    std::function<void()> TypeWhileItOpens;
     Integer Answer;
     String TypedBehind;
   };
@@ -31,27 +34,41 @@ TEST(Dialogs, KeysTypedAheadAnswerAMessageBox) {
          TestKey(VK_RETURN, u"\r");
          TestTypeText(u"x");
        },
-       IDOK, u"x"},
+       {}, IDOK, u"x"},
       {"Esc cancels", MB_OKCANCEL | MB_DEFBUTTON2,
        [](TFormFixture&) {
          TestKey(VK_ESCAPE, u"\x1b");
          TestTypeText(u"xy");
        },
-       IDCANCEL, u"xy"},
+       {}, IDCANCEL, u"xy"},
       {"Tab goes to the next button", MB_YESNO,
        [](TFormFixture&) {
          TestKey(VK_TAB, u"\t");
          TestKey(VK_RETURN, u"\r");
          TestTypeText(u"z");
        },
-       IDNO, u"z"},
+       {}, IDNO, u"z"},
       {"a click first keeps the keys behind it", MB_OKCANCEL | MB_DEFBUTTON2,
        [](TFormFixture& f) {
          TestClick(f.First->Handle(), {5, 5});
          TestKey(VK_RETURN, u"\r");
        },
-       IDCANCEL, u"\r"},
-      {"nothing typed ahead", MB_YESNO | MB_DEFBUTTON2, [](TFormFixture&) {}, IDNO, u""},
+       {}, IDCANCEL, u"\r"},
+      {"a move of the mouse first", MB_YESNO,
+       [](TFormFixture& f) {
+         TestMouseMove(f.First->Handle(), {6, 6});
+         TestKey(VK_TAB, u"\t");
+         TestKey(VK_RETURN, u"\r");
+       },
+       {}, IDNO, u""},
+      {"keys arriving while it opens", MB_YESNO,
+       [](TFormFixture&) { TestKey(VK_TAB, u"\t"); },
+       [] {
+         TestPostKey(VK_RETURN, u"\r");
+         TestPostTypeText(u"w");
+       },
+       IDNO, u"w"},
+      {"nothing typed", MB_YESNO | MB_DEFBUTTON2, [](TFormFixture&) {}, {}, IDNO, u""},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -61,7 +78,9 @@ TEST(Dialogs, KeysTypedAheadAnswerAMessageBox) {
     Integer answer = 0;
     String typed;
     f.First->OnKeyDown = TKeyEvent(&f, [&](TObject*, Word& key, TShiftState shift) {
-      if (key == VK_DELETE && (shift & ssCtrl)) answer = MessageBox(f.Form->Handle(), u"删除?", u"确认", c.Flags);
+      if (key != VK_DELETE || !(shift & ssCtrl)) return;
+      if (c.TypeWhileItOpens) c.TypeWhileItOpens();
+      answer = MessageBox(f.Form->Handle(), u"删除?", u"确认", c.Flags);
     });
     f.First->OnKeyPress = TKeyPressEvent(&f, [&](TObject*, Char& ch) { typed += ch; });
     {
