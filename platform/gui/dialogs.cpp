@@ -91,9 +91,11 @@ public:
     return true;
   }
 
-  void Activate() override {
+  bool Activate() override {
+    if (!FDialog.isVisible()) return false;
     FDialog.raise();
     FDialog.activateWindow();
+    return true;
   }
 
 private:

@@ -445,10 +445,8 @@ bool TWindowWidget::HandleEvent(QEvent* e) {
       if (!r->Parent) PostMessage(FHandle, WM_CLOSE, 0, 0);
       return true;
     case QEvent::WindowActivate:
-      if (GNativeModal && !r->Parent && !Headless()) {
-        GNativeModal->Activate();  // a window it blocks does not take activation
-        return true;
-      }
+      // A window blocked by a dialog of the window system does not take activation.
+      if (GNativeModal && !r->Parent && !Headless() && GNativeModal->Activate()) return true;
       if (r->Parent || !GAppActive || (r->ExStyle & WS_EX_NOACTIVATE) || !r->Visible || GActive == FHandle) return true;
       if (!r->Enabled) {
         // A disabled window (the owner of a modal form) does not take activation.

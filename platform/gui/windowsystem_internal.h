@@ -27,8 +27,9 @@ public:
   // window had the focus until the window manager gave it to the dialog);
   // false: the dialog has closed and leaves it to the queue.
   virtual bool Key(const TMsg& M) = 0;
-  // One of our windows was activated: the dialog takes the activation.
-  virtual void Activate() = 0;
+  // One of our windows was activated: the dialog takes the activation
+  // (false: it has closed, the window keeps it).
+  virtual bool Activate() = 0;
 
 protected:
   ~TNativeModalDialog() = default;
