@@ -94,7 +94,8 @@ TEST(Dialogs, KeysTypedAheadAnswerAMessageBox) {
   }
 }
 
-// A file name typed ahead of a save dialog, and Enter, choose the file.
+// A file name typed ahead of a save dialog (its Chinese part committed by
+// the input method, with no key), and Enter, choose the file.
 TEST(Dialogs, AFileNameTypedAheadAnswersASaveDialog) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "korvane_dialogs_test";
   std::filesystem::create_directories(dir);
@@ -114,14 +115,14 @@ TEST(Dialogs, AFileNameTypedAheadAnswersASaveDialog) {
   {
     TQueueInputScope busy;
     TestKey(VK_F2);
-    TestTypeText(u"abc");
+    TestTypeText(u"ab图");
     TestKey(VK_RETURN, u"\r");
     TestTypeText(u"d");
   }
   Application->ProcessMessages();
   ASSERT_TRUE(result.Accepted);
   ASSERT_EQ(result.FileNames.size(), 1u);
-  EXPECT_EQ(std::filesystem::path(StringToUTF8(result.FileNames[0])), dir / "abc.xml");
+  EXPECT_EQ(std::filesystem::path(StringToUTF8(result.FileNames[0])), dir / u8"ab图.xml");
   EXPECT_EQ(typed, u"d");
 }
 
