@@ -5,13 +5,16 @@
 #include <QGridLayout>
 #include <QSpacerItem>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <QEventLoop>
 
 #include <cstdio>
 
 #include "platform/gui/graphics.h"
+#include "platform/gui/keymap.h"
 #include "platform/rtl/encoding.h"
 #include "platform/gui/windowsystem_internal.h"
 
@@ -26,6 +29,87 @@ QWidget* OwnerWidget(HWND Owner) { return static_cast<QWidget*>(NativeWidgetOf(O
 // for ever: the question is written to the error output and answered with
 // its default.
 bool Headless() { return QGuiApplication::platformName() == QStringLiteral("offscreen"); }
+
+Qt::KeyboardModifiers HeldModifiers() {
+  Qt::KeyboardModifiers m;
+  if (GetKeyState(VK_SHIFT) & 0x8000) m |= Qt::ShiftModifier;
+  if (GetKeyState(VK_CONTROL) & 0x8000) m |= Qt::ControlModifier;
+  if (GetKeyState(VK_MENU) & 0x8000) m |= Qt::AltModifier;
+  return m;
+}
+
+// A key typed ahead, as the toolkit's event to the dialog's focused control.
+// A character no key typed (input-method text) comes as text alone; a
+// composition's start and end mean nothing to the dialog.
+std::unique_ptr<QKeyEvent> ToolkitKeyEvent(const TMsg& M) {
+  const bool down = M.message == WM_KEYDOWN || M.message == WM_SYSKEYDOWN;
+  const bool up = M.message == WM_KEYUP || M.message == WM_SYSKEYUP;
+  if (M.message == WM_CHAR)
+    return std::make_unique<QKeyEvent>(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(static_cast<Char>(M.wParam))));
+  if (!down && !up) return nullptr;
+  const QString text = down ? ToQ(M.Chars) : QString();
+  int key = static_cast<int>(ToolkitKeyOfVirtualKey(static_cast<Word>(M.wParam)));
+  if (!key && text.size() == 1) key = text.at(0).toUpper().unicode();
+  constexpr LPARAM Repeated = 0x40000000;  // bit 30: the key was down before
+  return std::make_unique<QKeyEvent>(down ? QEvent::KeyPress : QEvent::KeyRelease, key, HeldModifiers(), text,
+                                     down && (M.lParam & Repeated) != 0);
+}
+
+// A dialog of the window system run as a modal box of this program. Its
+// first input is the keys typed ahead of it (as if it had been there when
+// they were typed; the keys left when it closes are the window's behind
+// it), then the keys that reach our windows before the window manager
+// gives it the focus. The toolkit's own modality would block our windows
+// and drop those keys: our windows refuse the mouse meanwhile instead.
+class TModalDialogRun : public TNativeModalDialog {
+public:
+  explicit TModalDialogRun(QDialog& ADialog) : FDialog(ADialog) {}
+
+  // Shows the dialog and answers its result once it has closed. Where nobody
+  // can answer, it ends when the keys run out with the result it had
+  // (rejected, no button clicked).
+  int Run() {
+    TNativeModalScope scope(*this);
+    QEventLoop loop;
+    QObject::connect(&FDialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    FDialog.setModal(false);
+    FDialog.show();
+    TMsg m;
+    while (FDialog.isVisible() && TakeTypedAheadKey(m)) Send(m);
+    if (Headless()) {
+      QCoreApplication::processEvents();  // the keys arriving meanwhile
+      FDialog.hide();
+    } else if (FDialog.isVisible()) {
+      loop.exec(QEventLoop::DialogExec);
+    }
+    return FDialog.result();
+  }
+
+  bool Key(const TMsg& M) override {
+    if (!FDialog.isVisible()) return false;
+    Send(M);
+    return true;
+  }
+
+  bool Activate() override {
+    if (!FDialog.isVisible()) return false;
+    FDialog.raise();
+    FDialog.activateWindow();
+    return true;
+  }
+
+private:
+  void Send(const TMsg& M) {
+    if (std::unique_ptr<QKeyEvent> e = ToolkitKeyEvent(M)) {
+      QWidget* target = FDialog.focusWidget() ? FDialog.focusWidget() : &FDialog;
+      QCoreApplication::sendEvent(target, e.get());
+    }
+  }
+
+  QDialog& FDialog;
+};
+
+int RunAnsweringTypedAhead(QDialog& Dlg) { return TModalDialogRun(Dlg).Run(); }
 
 // "Text files (*.txt)" entries for the toolkit from "Text files|*.txt".
 QStringList NameFilters(const String& Filter) {
@@ -90,15 +174,13 @@ public:
     }
     size_t def = (Flags & MB_DEFBUTTON3) ? 2 : (Flags & MB_DEFBUTTON2) ? 1 : 0;
     if (def >= buttons.size()) def = 0;
-    if (Headless()) {
-      std::fprintf(stderr, "%s: %s\n", StringToUTF8(Caption).c_str(), StringToUTF8(Text).c_str());
-      return buttons[def].second;
-    }
+    if (Headless()) std::fprintf(stderr, "%s: %s\n", StringToUTF8(Caption).c_str(), StringToUTF8(Text).c_str());
     box.setDefaultButton(static_cast<QPushButton*>(buttons[def].first));
     FitTitle(box);
-    box.exec();
+    if (!Headless() || TypedAheadKeyWaits()) RunAnsweringTypedAhead(box);
     for (auto& [b, id] : buttons)
       if (box.clickedButton() == b) return id;
+    if (Headless()) return buttons[def].second;  // unanswered
     return (Flags & 0xF) == MB_OK ? IDOK : IDCANCEL;
   }
 
@@ -108,7 +190,7 @@ public:
 private:
   TFileDialogResult Run(HWND Owner, const TFileDialogRequest& R, bool Save) {
     EnsureGuiRuntime();
-    if (Headless()) return {};
+    if (Headless() && !TypedAheadKeyWaits()) return {};
     QFileDialog dlg(OwnerWidget(Owner), ToQ(R.Title), ToQ(R.InitialDir));
     dlg.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (Save) dlg.setFileMode(QFileDialog::AnyFile);
@@ -123,7 +205,7 @@ private:
     if (!R.DefaultExt.empty()) dlg.setDefaultSuffix(ToQ(R.DefaultExt));
     if (!R.FileName.empty()) dlg.selectFile(ToQ(R.FileName));
     TFileDialogResult result;
-    if (dlg.exec() != QDialog::Accepted) return result;
+    if (RunAnsweringTypedAhead(dlg) != QDialog::Accepted) return result;
     result.Accepted = true;
     for (const QString& f : dlg.selectedFiles()) result.FileNames.push_back(FromQ(f));
     result.FilterIndex = static_cast<Integer>(filters.indexOf(dlg.selectedNameFilter())) + 1;

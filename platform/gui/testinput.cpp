@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 
+#include "platform/gui/keymap.h"
 #include "platform/gui/windowing.h"
 #include "platform/gui/windowsystem_internal.h"
 
@@ -63,41 +64,10 @@ QWidget* KeyTarget() {
   return WidgetOf(h);
 }
 
-int QtKey(Word Vk) {
-  if ((Vk >= 'A' && Vk <= 'Z') || (Vk >= '0' && Vk <= '9')) return Vk;
-  if (Vk >= VK_F1 && Vk <= VK_F12) return Qt::Key_F1 + (Vk - VK_F1);
-  switch (Vk) {
-    case VK_BACK: return Qt::Key_Backspace;
-    case VK_TAB: return Qt::Key_Tab;
-    case VK_RETURN: return Qt::Key_Return;
-    case VK_SHIFT: return Qt::Key_Shift;
-    case VK_CONTROL: return Qt::Key_Control;
-    case VK_MENU: return Qt::Key_Alt;
-    case VK_ESCAPE: return Qt::Key_Escape;
-    case VK_SPACE: return Qt::Key_Space;
-    case VK_PRIOR: return Qt::Key_PageUp;
-    case VK_NEXT: return Qt::Key_PageDown;
-    case VK_END: return Qt::Key_End;
-    case VK_HOME: return Qt::Key_Home;
-    case VK_LEFT: return Qt::Key_Left;
-    case VK_UP: return Qt::Key_Up;
-    case VK_RIGHT: return Qt::Key_Right;
-    case VK_DOWN: return Qt::Key_Down;
-    case VK_INSERT: return Qt::Key_Insert;
-    case VK_DELETE: return Qt::Key_Delete;
-    case VK_APPS: return Qt::Key_Menu;
-    case VK_OEM_PERIOD: return Qt::Key_Period;
-    case VK_OEM_COMMA: return Qt::Key_Comma;
-    case VK_OEM_MINUS: return Qt::Key_Minus;
-    case VK_OEM_PLUS: return Qt::Key_Equal;
-    default: return 0;
-  }
-}
-
 QString QText(const String& Text) { return QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size())); }
 
 QKeyEvent* MakeKey(QEvent::Type Type, Word Vk, const QString& Text, Cardinal Modifiers) {
-  int key = QtKey(Vk);
+  int key = ToolkitKeyOfVirtualKey(Vk);
   if (!key && Text.size() == 1) key = Text.at(0).toUpper().unicode();
   return new QKeyEvent(Type, key, Mods(Modifiers), Text);
 }
@@ -231,7 +201,7 @@ void TestTypeText(const String& Text) {
     QWidget* w = KeyTarget();
     if (!w) return;
     QString text = QString::fromUtf16(s.data(), 1);
-    int key = vk ? QtKey(vk) : text.toUpper().at(0).unicode();
+    int key = vk ? ToolkitKeyOfVirtualKey(vk) : text.toUpper().at(0).unicode();
     QKeyEvent press(QEvent::KeyPress, key, Mods(mods), text);
     QCoreApplication::sendEvent(w, &press);
     if (!(w = KeyTarget())) return;

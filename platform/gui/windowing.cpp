@@ -75,6 +75,8 @@ HWND GActive = 0;
 HWND GSettingFocus = 0;
 bool GAppActive = true;
 bool GComposing = false;
+// The dialog of the window system that runs as a modal box, if any.
+TNativeModalDialog* GNativeModal = nullptr;
 TPoint GCursorPos;
 bool GCursorPosKnown = false;
 Integer GBeeps = 0;
@@ -208,6 +210,16 @@ void Enqueue(TMsg Msg) {
 // with, then handled unless a loop collects it.
 void QueueInput(TMsg Msg) {
   Msg.KeyState = GArrivedKeys;
+  if (GNativeModal && Msg.FollowsFocus) {
+    // Typed while a dialog of the window system runs, at a window of ours
+    // that it blocks (before the window manager gives the dialog the focus).
+    TMsg key = Msg;
+    key.FollowsFocus = false;
+    const std::shared_ptr<const TKeyboardState> taken = GTakenKeys;
+    GTakenKeys = key.KeyState;
+    if (GNativeModal->Key(key)) return;
+    GTakenKeys = taken;
+  }
   Enqueue(std::move(Msg));
   DrainQueueIfIdle();
 }
@@ -274,10 +286,11 @@ bool IsKeyMessage(UINT M) { return M >= WM_KEYFIRST && M <= WM_KEYLAST; }
 bool IsArrivedInput(const TMsg& M) { return M.FollowsFocus || IsMouseMessage(M.message); }
 
 // Where what a handled input produces is queued: ahead of the input waiting
-// behind it, so it happens before the keys and clicks that came later.
+// behind it (keys and their characters, clicks, a composition's start and
+// end), so it happens before the input that came later.
 std::deque<TMsg>::iterator FirstQueuedInput() {
   return std::find_if(GQueue.begin(), GQueue.end(),
-                      [](const TMsg& m) { return IsKeyMessage(m.message) || IsMouseMessage(m.message); });
+                      [](const TMsg& m) { return IsKeyMessage(m.message) || IsArrivedInput(m); });
 }
 
 // The control's own look at a key before it is translated and dispatched
@@ -432,6 +445,8 @@ bool TWindowWidget::HandleEvent(QEvent* e) {
       if (!r->Parent) PostMessage(FHandle, WM_CLOSE, 0, 0);
       return true;
     case QEvent::WindowActivate:
+      // A window blocked by a dialog of the window system does not take activation.
+      if (GNativeModal && !r->Parent && !Headless() && GNativeModal->Activate()) return true;
       if (r->Parent || !GAppActive || (r->ExStyle & WS_EX_NOACTIVATE) || !r->Visible || GActive == FHandle) return true;
       if (!r->Enabled) {
         // A disabled window (the owner of a modal form) does not take activation.
@@ -465,6 +480,11 @@ void TWindowWidget::Mouse(QMouseEvent* e, bool Double) {
   HWND target = FHandle;
   bool isMove = e->type() == QEvent::MouseMove;
   bool isDown = e->type() == QEvent::MouseButtonPress || Double;
+  if (GNativeModal) {
+    // Our windows are blocked by the dialog that runs, as disabled ones are.
+    if (isDown) MessageBeep();
+    return;
+  }
   if (GCapture && Find(GCapture)) {
     target = GCapture;
     TWindowRec* c = Find(GCapture);
@@ -508,7 +528,7 @@ void TWindowWidget::Wheel(QWheelEvent* e) {
   RememberCursorPos(screen);
   Integer delta = e->angleDelta().y();
   if (delta == 0) delta = e->angleDelta().x();
-  if (delta == 0) return;
+  if (delta == 0 || GNativeModal) return;
   TMsg m;
   m.hwnd = (GFocus && Find(GFocus)) ? GFocus : FHandle;
   m.message = WM_MOUSEWHEEL;
@@ -856,6 +876,47 @@ void DrainQueueIfIdle() {
       HandleBoundaryException();
     }
   }
+}
+
+namespace {
+
+// A press of a mouse button (on the window it was made on or its frame).
+bool IsMousePress(UINT M) {
+  switch (M) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: case WM_NCLBUTTONDOWN: case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN: case WM_NCRBUTTONDBLCLK: case WM_NCMBUTTONDOWN: case WM_NCMBUTTONDBLCLK:
+      return true;
+    default: return false;
+  }
+}
+
+std::deque<TMsg>::iterator FirstTypedAheadKey() {
+  auto it = std::find_if(GQueue.begin(), GQueue.end(),
+                         [](const TMsg& m) { return m.FollowsFocus || IsMousePress(m.message); });
+  return it != GQueue.end() && it->FollowsFocus ? it : GQueue.end();
+}
+
+}  // namespace
+
+TNativeModalScope::TNativeModalScope(TNativeModalDialog& Dialog) : FOuter(GNativeModal) {
+  if (HWND cap = GetCapture()) SendMessage(cap, WM_CANCELMODE, 0, 0);
+  ReleaseCapture();
+  GNativeModal = &Dialog;
+}
+
+TNativeModalScope::~TNativeModalScope() { GNativeModal = FOuter; }
+
+bool TypedAheadKeyWaits() { return FirstTypedAheadKey() != GQueue.end(); }
+
+bool TakeTypedAheadKey(TMsg& Msg) {
+  auto it = FirstTypedAheadKey();
+  if (it == GQueue.end()) return false;
+  Msg = std::move(*it);
+  GQueue.erase(it);
+  Msg.FollowsFocus = false;
+  if (Msg.KeyState) GTakenKeys = Msg.KeyState;
+  return true;
 }
 
 void RemoveQueuedTimer(HWND Wnd, WPARAM IdEvent) {

@@ -124,8 +124,8 @@ private:
     if (M == WM_MOUSEMOVE) return RecordMoves;
     return (M >= WM_LBUTTONDOWN && M <= WM_MOUSEWHEEL) || (M >= WM_KEYDOWN && M <= WM_SYSCHAR) ||
            M == WM_SETFOCUS || M == WM_KILLFOCUS || M == WM_CAPTURECHANGED || M == WM_CONTEXTMENU ||
-           M == WM_IME_STARTCOMPOSITION || M == WM_TIMER || M == WM_CANCELMODE || M == CM_ENTER || M == CM_EXIT ||
-           (M >= WM_USER && M < 0xB000);
+           M == WM_IME_STARTCOMPOSITION || M == WM_IME_ENDCOMPOSITION || M == WM_TIMER || M == WM_CANCELMODE ||
+           M == CM_ENTER || M == CM_EXIT || (M >= WM_USER && M < 0xB000);
   }
 };
 

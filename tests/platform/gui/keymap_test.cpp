@@ -40,4 +40,19 @@ TEST(KeyMap, PunctuationNeverReadsAsANavigationKey) {
   }
 }
 
+// Keys handed back to the toolkit (to a dialog of the window system) are
+// the keys they were: every virtual key with a toolkit number reads back as
+// itself, the keypad's from the keypad.
+TEST(KeyMap, AVirtualKeyGivenToTheToolkitReadsBackAsItself) {
+  Integer mapped = 0;
+  for (Word vk = 1; vk < 0xFF; ++vk) {
+    const Integer key = ToolkitKeyOfVirtualKey(vk);
+    if (!key) continue;
+    ++mapped;
+    const bool keypad = vk >= VK_NUMPAD0 && vk <= VK_DIVIDE;
+    EXPECT_EQ(VirtualKeyOfToolkitKey(key, keypad), vk) << std::hex << vk;
+  }
+  EXPECT_GT(mapped, 90);
+}
+
 }  // namespace

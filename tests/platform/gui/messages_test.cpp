@@ -455,6 +455,40 @@ TEST(Messages, KeysTypedAheadComeAfterWhatTheKeyBeforeThemAskedFor) {
   EXPECT_EQ(second, u"bcd修e");
 }
 
+// A composition's start and end are input as keys are: what a committed
+// character asks for comes before the next composition starts, so that
+// composition and its text go to the window the request gave the focus.
+TEST(Messages, ACompositionTypedAheadComesAfterWhatTheTextBeforeItAskedFor) {
+  TFormFixture f;
+  f.First->SetFocus();
+  constexpr UINT showMessage = WM_USER + 7;
+  f.Second->OnMessage = [&](TMessage& M) {
+    if (M.Msg == showMessage) f.Second->SetFocus();
+  };
+  String first, second;
+  f.First->OnKeyPress = TKeyPressEvent(&f, [&](TObject*, Char& c) {
+    first += c;
+    if (c == u'修') PostMessageAheadOfInput(f.Second->Handle(), showMessage, 0, 0);
+  });
+  f.Second->OnKeyPress = TKeyPressEvent(&f, [&](TObject*, Char& c) { second += c; });
+  f.First->Log.clear();
+  f.Second->Log.clear();
+  {
+    TQueueInputScope busy;
+    TestInputMethodPreedit(u"xiu");
+    TestInputMethodCommit(u"修");
+    TestInputMethodPreedit(u"gai");
+    TestInputMethodCommit(u"改");
+  }
+  Application->ProcessMessages();
+  EXPECT_EQ(first, u"修");
+  EXPECT_EQ(second, u"改");
+  EXPECT_EQ(f.First->Only({WM_IME_STARTCOMPOSITION, WM_IME_ENDCOMPOSITION}),
+            std::vector<UINT>{WM_IME_STARTCOMPOSITION});
+  EXPECT_EQ(f.Second->Only({WM_IME_STARTCOMPOSITION, WM_IME_ENDCOMPOSITION}),
+            (std::vector<UINT>{WM_IME_ENDCOMPOSITION, WM_IME_STARTCOMPOSITION, WM_IME_ENDCOMPOSITION}));
+}
+
 // Each key is handled with the shift state it was typed with, however late:
 // Ctrl, Shift and Alt released long before the key is handled still count.
 TEST(Messages, KeysTypedAheadKeepTheirOwnShiftState) {
