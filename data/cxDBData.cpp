@@ -1558,7 +1558,8 @@ void TcxDBDataSelection::SelectAll() {
   TDataSet* DS = DataSet();
   if (!DS || !DS->Active()) return;
   TcxDBDataProvider* P = FDataController->GetDBProvider();
-  TCountGuard Guard(P->FOwnChange);
+  // The walk is the selection's own: the focus does not follow it.
+  TCountGuard Frozen(P->FPositionFreezeCount);
   TControlsGuard Controls(DS);
   P->SavePosition();
   try {
@@ -2349,11 +2350,7 @@ bool TcxDBDataController::LeaveRecord(Integer ARecordIndex) {
   {
     // The dataset's moves below are the controller's own: the focus does
     // not follow them (released on an exception too).
-    P->FreezePosition();
-    struct TRelease {
-      TcxDBDataProvider* P;
-      ~TRelease() { P->UnfreezePosition(); }
-    } Release{P};
+    TCountGuard Frozen(P->FPositionFreezeCount);
     Result = MoveDataSetForLeave(ARecordIndex);
   }
   StructureChanged();
@@ -2442,9 +2439,10 @@ bool TcxDBDataController::GridModeLocateByText(const String& AText, bool AForwar
   auto Matches = [&] { return SameTextOrPrefix(Field->GetField()->DisplayText(), AText, true); };
   if (!ANext && Matches()) return true;
   bool Found = false;
-  P->SavePosition();
   {
-    TCountGuard Guard(P->FOwnChange);
+    // The walk is the search's own: the focus does not follow it.
+    TCountGuard Frozen(P->FPositionFreezeCount);
+    P->SavePosition();
     TControlsGuard Controls(DS);
     const String Start = DS->Bookmark();
     bool Wrapped = false;
@@ -2463,7 +2461,6 @@ bool TcxDBDataController::GridModeLocateByText(const String& AText, bool AForwar
     }
     if (!Found) P->RestorePosition();
   }
-  P->FPendingChange = false;
   if (Found) P->ReloadData();
   return Found;
 }

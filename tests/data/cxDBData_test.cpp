@@ -2699,6 +2699,61 @@ TEST_F(DBDataTest, LeavingARecordFreezesThePositionWhileTheDataSetMoves) {
   }
 }
 
+// Select all and the incremental search walk the dataset on their own: the
+// position is frozen while they move it (also when a move fails), so the
+// focus does not follow the walk, and afterwards it follows the dataset again.
+TEST_F(DBDataTest, SelectAllAndTheIncrementalSearchFreezeThePositionWhileTheyWalk) {
+  struct Walk {
+    const char* Name;
+    std::function<void(TcxDBDataController*)> Run;
+    const char* FocusedAfter;
+  };
+  const Walk Walks[] = {
+      {"select all", [](TcxDBDataController* C) { C->SelectAll(); }, "beta"},
+      {"search", [](TcxDBDataController* C) { EXPECT_TRUE(C->Search()->Locate(1, u"del")); }, "delta"},
+      {"search onwards",
+       [](TcxDBDataController* C) {
+         C->Search()->Locate(1, u"beta");
+         EXPECT_FALSE(C->Search()->LocateNext(false));  // round once, back to the start
+       },
+       "beta"},
+  };
+  for (const Walk& W : Walks) {
+    SCOPED_TRACE(W.Name);
+    TTempDatabase Local(Schema);
+    TComponent LocalOwner(nullptr);
+    TBound B(Local, ItemSql, {u"id", u"name"}, &LocalOwner);
+    TcxDBDataController* C = B.Controller.get();
+    C->SetMultiSelect(true);
+    C->DataModeController()->SetGridModeBufferCount(2);
+    C->DataModeController()->SetGridMode(true);
+    B.Query->Open();
+    ASSERT_TRUE(C->IsGridMode());
+    B.Query->Next();
+    ASSERT_EQ(B.FocusedText(1), "beta");
+    TcxDBDataProvider* P = C->GetDBProvider();
+    std::vector<bool> FrozenAtScroll;
+    B.Query->AfterScroll =
+        TDataSetNotifyEvent(&LocalOwner, [&](TDataSet*) { FrozenAtScroll.push_back(P->IsPositionFrozen()); });
+    W.Run(C);
+    ASSERT_FALSE(FrozenAtScroll.empty());
+    for (bool Frozen : FrozenAtScroll) EXPECT_TRUE(Frozen);
+    EXPECT_FALSE(P->IsPositionFrozen());
+    EXPECT_EQ(B.FocusedText(1), W.FocusedAfter);
+    EXPECT_EQ(B.Current(u"name"), W.FocusedAfter);
+
+    // A move the dataset refuses releases the position all the same.
+    B.Query->First();
+    B.Query->BeforeScroll = TDataSetNotifyEvent(&LocalOwner, [](TDataSet*) { Abort(); });
+    EXPECT_ANY_THROW(W.Run(C));
+    EXPECT_FALSE(P->IsPositionFrozen());
+    B.Query->BeforeScroll = nullptr;
+    B.Query->AfterScroll = nullptr;
+    B.Query->Last();
+    EXPECT_EQ(B.FocusedText(1), "epsilon");
+  }
+}
+
 // The dataset's master-detail key fields are looked up once and kept; new
 // names or a freed field make them be looked up again, so the list never
 // holds a field that is gone.
