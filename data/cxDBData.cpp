@@ -1543,6 +1543,7 @@ bool TcxDBDataSelection::IsSelected(const String& ABookmark) const {
 
 void TcxDBDataSelection::Select(const String& ABookmark, bool ASelect) {
   if (ABookmark.empty()) return;
+  FRun = false;
   Integer I;
   const bool Found = Find(ABookmark, I);
   if (ASelect && !Found) FBookmarks.insert(FBookmarks.begin() + I, ABookmark);
@@ -1552,7 +1553,10 @@ void TcxDBDataSelection::Select(const String& ABookmark, bool ASelect) {
   }
 }
 
-void TcxDBDataSelection::ClearBookmarks() { FBookmarks.clear(); }
+void TcxDBDataSelection::ClearBookmarks() {
+  FBookmarks.clear();
+  FRun = false;
+}
 
 void TcxDBDataSelection::SelectAll() {
   TDataSet* DS = DataSet();
@@ -1569,10 +1573,47 @@ void TcxDBDataSelection::SelectAll() {
               [this](const String& A, const String& B) { return Compare(A, B) < 0; });
   } catch (...) {
     FBookmarks.clear();
+    FRun = false;
     P->RestorePosition();
     throw;
   }
+  FRun = true;
+  FRunRecordCount = DS->RecordCount();
   P->RestorePosition();
+}
+
+String TcxDBDataSelection::NeighbourRow(const String& ABookmark, Integer ADirection) {
+  TDataSet* DS = DataSet();
+  if (ABookmark.empty() || !DS->BookmarkValid(ABookmark)) return String();
+  DS->GotoBookmark(ABookmark);
+  return DS->MoveBy(ADirection) == ADirection ? DS->Bookmark() : String();
+}
+
+bool TcxDBDataSelection::AdjustRunEnd(const String& AFrom, const String& ATo) {
+  auto Same = [this](const String& A, const String& B) { return !A.empty() && !B.empty() && Compare(A, B) == 0; };
+  const String First = FBookmarks.front(), Last = FBookmarks.back();
+  if (Same(First, AFrom)) {
+    if (Same(Last, ATo)) return true;
+    if (Same(NeighbourRow(Last, 1), ATo)) {
+      FBookmarks.push_back(ATo);
+      return true;
+    }
+    if (FBookmarks.size() > 1 && Same(NeighbourRow(ATo, 1), Last)) {
+      FBookmarks.pop_back();
+      return true;
+    }
+  }
+  if (Same(Last, ATo)) {
+    if (Same(NeighbourRow(First, -1), AFrom)) {
+      FBookmarks.insert(FBookmarks.begin(), AFrom);
+      return true;
+    }
+    if (FBookmarks.size() > 1 && Same(NeighbourRow(AFrom, -1), First)) {
+      FBookmarks.erase(FBookmarks.begin());
+      return true;
+    }
+  }
+  return false;
 }
 
 void TcxDBDataSelection::SelectFromAnchor(const String& ABookmark, bool AKeep) {
@@ -1580,23 +1621,30 @@ void TcxDBDataSelection::SelectFromAnchor(const String& ABookmark, bool AKeep) {
   if (!DS || !AnchorSet() || ABookmark.empty() || !DS->BookmarkValid(FAnchorBookmark)) return;
   String From = FAnchorBookmark, To = ABookmark;
   if (Compare(From, To) > 0) std::swap(From, To);
-  if (!AKeep) FBookmarks.clear();
+  // Rows that came into the dataset since may stand inside the run.
+  const bool Run = !AKeep && FRun && !FBookmarks.empty() && DS->RecordCount() == FRunRecordCount;
   TcxDBDataProvider* P = FDataController->GetDBProvider();
   TCountGuard Guard(P->FOwnChange);
   TControlsGuard Controls(DS);
   P->SavePosition();
   try {
-    DS->GotoBookmark(From);
-    while (!DS->Eof()) {
-      const String B = DS->Bookmark();
-      Select(B, true);
-      if (Compare(B, To) >= 0) break;
-      DS->Next();
+    if (!(Run && AdjustRunEnd(From, To))) {
+      if (!AKeep) FBookmarks.clear();
+      DS->GotoBookmark(From);
+      while (!DS->Eof()) {
+        const String B = DS->Bookmark();
+        Select(B, true);
+        if (Compare(B, To) >= 0) break;
+        DS->Next();
+      }
     }
   } catch (...) {
+    FRun = false;
     P->RestorePosition();
     throw;
   }
+  FRun = !AKeep;
+  FRunRecordCount = DS->RecordCount();
   P->RestorePosition();
 }
 
@@ -1607,6 +1655,7 @@ void TcxDBDataSelection::ClearStale() {
     if (B.empty() || !DS || !DS->BookmarkValid(B)) {
       if (FAnchorBookmark == B) FAnchorBookmark.clear();
       FBookmarks.erase(FBookmarks.begin() + I);
+      FRun = false;
     }
   }
 }

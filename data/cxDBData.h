@@ -473,6 +473,9 @@ class TcxDBDataSelection : public TcxDataSelection {
   void Select(const String& ABookmark, bool ASelect);
   void SelectAll();
   // From the anchor to ABookmark; AKeep keeps the rows selected before.
+  // Without AKeep, a run that only grows or shrinks by one row at one end
+  // has that end adjusted (one move of the dataset from it); otherwise the
+  // dataset is walked over the range.
   void SelectFromAnchor(const String& ABookmark, bool AKeep);
   // Empty or no longer valid bookmarks are dropped.
   void ClearStale();
@@ -481,9 +484,19 @@ class TcxDBDataSelection : public TcxDataSelection {
 private:
   TDataSet* DataSet() const;
   Integer Compare(const String& A, const String& B) const;
+  // The bookmark of the row ADirection (1 or -1) from ABookmark; "" at an end.
+  String NeighbourRow(const String& ABookmark, Integer ADirection);
+  // The run AFrom..ATo differs from the selected run by at most its last
+  // or first row: that end is adjusted. False when it differs more.
+  bool AdjustRunEnd(const String& AFrom, const String& ATo);
   TcxDBDataController* FDataController;
   std::vector<String> FBookmarks;
   String FAnchorBookmark;
+  // The bookmarks are one unbroken run of the dataset's rows: made by a
+  // range or by select all, the selection not changed since, and (checked
+  // at use) the dataset holding as many rows as it did then.
+  bool FRun = false;
+  Integer FRunRecordCount = 0;
 };
 
 // ---- Detail filter adapter -------------------------------------------------------------------

@@ -2754,6 +2754,81 @@ TEST_F(DBDataTest, SelectAllAndTheIncrementalSearchFreezeThePositionWhileTheyWal
   }
 }
 
+// In grid mode a range from the anchor that grows or shrinks by one row at
+// one end only adjusts that end, a few moves of the dataset whatever the
+// length of the range; any other range, or one after the selection or the
+// dataset changed, walks the dataset over the range.
+TEST_F(DBDataTest, GridModeRangeFromTheAnchorAdjustsOneEndOfARun) {
+  auto& B = Bind(u"WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 60) "
+                 u"SELECT x AS id, 'r' || x AS name FROM n",
+                 {u"id", u"name"});
+  TcxDBDataController* C = B.Controller.get();
+  C->SetMultiSelect(true);
+  C->DataModeController()->SetGridModeBufferCount(100);
+  C->DataModeController()->SetGridMode(true);
+  B.Query->Open();
+  ASSERT_TRUE(C->IsGridMode());
+  TcxDBDataSelection* S = C->DBSelection();
+  Integer Moves = 0;
+  B.Query->AfterScroll = TDataSetNotifyEvent(Owner, [&](TDataSet*) { ++Moves; });
+  auto Rows = [&] {
+    std::vector<Integer> Result;
+    for (Integer I = 0; I < S->BookmarkCount(); ++I) {
+      B.Query->GotoBookmark(S->Bookmarks(I));
+      Result.push_back(B.Query->FieldByName(u"id")->AsInteger() - 1);
+    }
+    return Result;
+  };
+  auto Span = [](Integer AFirst, Integer ALast) {
+    std::vector<Integer> Result;
+    for (Integer I = AFirst; I <= ALast; ++I) Result.push_back(I);
+    return Result;
+  };
+  constexpr Integer FewMoves = 12;  // a walk over the ranges below takes 30 and more
+  struct Step {
+    const char* Name;
+    Integer Anchor, Row;
+    bool Keep;
+    Integer First, Last;
+    bool Walks;
+  };
+  const Step Steps[] = {
+      {"a range", 10, 40, false, 10, 40, true},
+      {"one row more", 10, 41, false, 10, 41, false},
+      {"one row less", 10, 40, false, 10, 40, false},
+      {"the same range", 10, 40, false, 10, 40, false},
+      {"two rows more", 10, 42, false, 10, 42, true},
+      {"above the anchor", 45, 12, false, 12, 45, true},
+      {"one row more at the top", 45, 11, false, 11, 45, false},
+      {"one row less at the top", 45, 12, false, 12, 45, false},
+  };
+  for (const Step& St : Steps) {
+    SCOPED_TRACE(St.Name);
+    S->SetAnchor(S->GetRowBookmark(St.Anchor));
+    const String To = S->GetRowBookmark(St.Row);
+    Moves = 0;
+    S->SelectFromAnchor(To, St.Keep);
+    if (St.Walks)
+      EXPECT_GT(Moves, FewMoves);
+    else
+      EXPECT_LE(Moves, FewMoves);
+    EXPECT_EQ(Rows(), Span(St.First, St.Last));
+  }
+  // A row selected on its own breaks the run: the next range is walked and
+  // covers the rows in between.
+  S->SetAnchor(S->GetRowBookmark(0));
+  S->SelectFromAnchor(S->GetRowBookmark(2), false);
+  S->Select(S->GetRowBookmark(4), true);
+  S->SelectFromAnchor(S->GetRowBookmark(3), true);
+  EXPECT_EQ(Rows(), Span(0, 4));
+  S->ClearBookmarks();
+  S->Select(S->GetRowBookmark(0), true);
+  S->Select(S->GetRowBookmark(2), true);
+  S->SelectFromAnchor(S->GetRowBookmark(3), false);
+  EXPECT_EQ(Rows(), Span(0, 3));
+  B.Query->AfterScroll = nullptr;
+}
+
 // The dataset's master-detail key fields are looked up once and kept; new
 // names or a freed field make them be looked up again, so the list never
 // holds a field that is gone.
@@ -2845,4 +2920,21 @@ TEST_F(DBDataTest, ADeleteWithSmartRefreshRemembersTheFocusedRecordUntilItIsDele
   C->DeleteFocused();
   EXPECT_EQ(Remembered, (std::vector<Integer>{-1}));
   B.Query->AfterDelete = nullptr;
+}
+
+// The provider's editing and inserting are the dataset's state, also for a
+// row the dataset inserts that the controller does not take (InsertInSync
+// off). Not built yet: the generic editing bookkeeping reads these answers
+// as "a controller record is being edited".
+TEST_F(DBDataTest, DISABLED_TheProvidersEditingIsTheDataSetsState) {
+  auto& B = Bind(ItemSql, {u"id", u"name"});
+  TcxDBDataController* C = B.Controller.get();
+  C->DataModeController()->SetInsertInSync(false);
+  B.Query->Open();
+  TcxDBDataProvider* P = C->GetDBProvider();
+  B.Query->Insert();
+  EXPECT_TRUE(P->IsEditing()) << "insert";
+  EXPECT_TRUE(P->IsInserting()) << "insert";
+  B.Query->Cancel();
+  EXPECT_FALSE(P->IsEditing());
 }
