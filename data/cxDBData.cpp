@@ -823,6 +823,20 @@ bool TcxDBDataProvider::MoveToFocusedRecord() {
   return C->MoveDataSetToRecord(Record);
 }
 
+bool TcxDBDataProvider::HasUnboundData() const {
+  TcxCustomDataFieldList* Fields = FOwner->Fields();
+  for (Integer I = 0; I < Fields->Count(); ++I)
+    if (Fields->Items(I)->IsSpecial()) return true;
+  return false;
+}
+
+void TcxDBDataProvider::PrepareEditing() {
+  TcxCustomDataProvider::PrepareEditing();
+  const Integer Record = EditingRecordIndex();
+  if (Record >= 0 && !TcxCustomDataProvider::IsInserting() && SavedRecordIndex() == 0 && HasUnboundData())
+    SaveRecord(Record);
+}
+
 bool TcxDBDataProvider::Edit() {
   if (!CanModify()) return TcxCustomDataProvider::Edit();
   if (TcxCustomDataProvider::IsEditing()) return TcxCustomDataProvider::Edit();
@@ -942,6 +956,8 @@ void TcxDBDataProvider::Cancel() {
   }
   const bool WasInserting = DS->State() == dsInsert;
   const Integer Record = TcxCustomDataProvider::IsEditing() ? EditingRecordIndex() : cxNoRecordIndex;
+  // The controller's copy of the record's unbound values comes back first.
+  if (!WasInserting && Record >= 0 && SavedRecordIndex() != 0) RestoreSavedRecord(Record);
   {
     TCountGuard Guard(FOwnChange);
     DS->Cancel();

@@ -275,6 +275,12 @@ protected:
   template <class TRead>
   bool ReadWindowRow(Integer ARecordIndex, TRead&& ARead);
   bool MoveToFocusedRecord();
+  // A record being edited (not inserted) that holds unbound data gets the
+  // controller's copy of its values: the dataset gives back only its own
+  // fields on cancel.
+  void PrepareEditing() override;
+  // Some data field holds unbound data (the controller keeps its values).
+  bool HasUnboundData() const;
   // Writes the open editor's text into the edited row before the dataset
   // leaves it for a new one.
   void FlushBeforeLeaving();

@@ -2829,6 +2829,44 @@ TEST_F(DBDataTest, GridModeRangeFromTheAnchorAdjustsOneEndOfARun) {
   B.Query->AfterScroll = nullptr;
 }
 
+// A value the controller keeps itself (an item without a field name) comes
+// back when an edit of its record is cancelled, as the dataset's fields do,
+// however the edit began; a post keeps it.
+TEST_F(DBDataTest, CancellingAnEditGivesBackTheUnboundValuesToo) {
+  struct Start {
+    const char* Name;
+    std::function<void(TBound&)> Edit;
+  };
+  const Start Starts[] = {
+      {"the controller's edit", [](TBound& B) { B.Controller->Edit(); }},
+      {"the dataset's edit", [](TBound& B) { B.Query->Edit(); }},
+  };
+  for (const Start& St : Starts) {
+    SCOPED_TRACE(St.Name);
+    TTempDatabase Local(Schema);
+    TComponent LocalOwner(nullptr);
+    TBound B(Local, ItemSql, {u"id", u"name", u""}, &LocalOwner);
+    TcxDBDataController* C = B.Controller.get();
+    B.Query->Open();
+    C->SetItemValueTypeClass(2, TcxStringValueType::StaticClass());
+    C->SetValue(1, 2, Variant(u"note"));
+    C->FocusRecord(1);
+    St.Edit(B);
+    ASSERT_TRUE(C->GetDBProvider()->TcxCustomDataProvider::IsEditing());
+    C->SetItemEditValue(1, Variant(u"BETA"));
+    C->SetItemEditValue(2, Variant(u"changed"));
+    EXPECT_EQ(B.Text(1, 2), "changed");
+    C->CancelRecord();
+    EXPECT_EQ(B.Text(1, 1), "beta");
+    EXPECT_EQ(B.Text(1, 2), "note");
+
+    St.Edit(B);
+    C->SetItemEditValue(2, Variant(u"kept"));
+    C->PostRecord();
+    EXPECT_EQ(B.Text(1, 2), "kept");
+  }
+}
+
 // The dataset's master-detail key fields are looked up once and kept; new
 // names or a freed field make them be looked up again, so the list never
 // holds a field that is gone.
