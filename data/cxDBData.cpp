@@ -773,6 +773,13 @@ void TcxDBDataProvider::ClearNearestRecord() {
   TcxCustomDataProvider::ClearNearestRecord();
 }
 
+Integer TcxDBDataProvider::RecordIdField() {
+  TDataSet* DS = DataSet();
+  if (IsGridModeUpdating()) return FOwner->NewItemRowInUse() ? FOwner->GetFocusedRecordIndex() : CurrentRecordIndex();
+  if (DS && DS->State() == dsInsert && TcxCustomDataProvider::IsInserting()) return EditingRecordIndex();
+  return CurrentRecordIndex();
+}
+
 TClass TcxDBDataProvider::ReaderClass() { return TcxValueDefDBReader::StaticClass(); }
 
 bool TcxDBDataProvider::IsBOF() { return !DataSet() || DataSet()->Bof(); }

@@ -200,6 +200,10 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   Variant ValueOf(Integer ARecordIndex, TcxCustomDataField* AField) override;
   String DisplayTextOf(Integer ARecordIndex, TcxCustomDataField* AField) override;
   TClass ReaderClass() override;
+  // The record that takes a record ID: the record being inserted (outside a
+  // window refill), the focused record in a refill with a new item row, else
+  // the current record.
+  Integer RecordIdField() override;
   void ActiveChanged(bool AActive) override;
   void FocusMoved() override { FocusMoved(0); }
   // Not a detail (or grid mode): the dataset is at its end (or the link is

@@ -2867,6 +2867,25 @@ TEST_F(DBDataTest, CancellingAnEditGivesBackTheUnboundValuesToo) {
   }
 }
 
+// The record that takes a record ID is the dataset's current one, or the
+// record being inserted while the dataset inserts.
+TEST_F(DBDataTest, TheRecordOfARecordIdIsTheCurrentOrTheInsertedOne) {
+  auto& B = Bind(ItemSql, {u"id", u"name"});
+  TcxDBDataController* C = B.Controller.get();
+  TcxDBDataProvider* P = C->GetDBProvider();
+  B.Query->Open();
+  B.Query->Next();
+  B.Query->Next();
+  EXPECT_EQ(P->RecordIdField(), 2);
+  C->Append();
+  ASSERT_EQ(B.Query->State(), dsInsert);
+  EXPECT_EQ(P->RecordIdField(), P->EditingRecordIndex());
+  EXPECT_EQ(P->RecordIdField(), C->GetFocusedRecordIndex());
+  EXPECT_NE(P->RecordIdField(), 2);
+  C->CancelRecord();
+  EXPECT_EQ(P->RecordIdField(), P->CurrentRecordIndex());
+}
+
 // The dataset's master-detail key fields are looked up once and kept; new
 // names or a freed field make them be looked up again, so the list never
 // holds a field that is gone.
