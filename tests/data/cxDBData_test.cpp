@@ -2995,3 +2995,28 @@ TEST_F(DBDataTest, DISABLED_TheProvidersEditingIsTheDataSetsState) {
   B.Query->Cancel();
   EXPECT_FALSE(P->IsEditing());
 }
+// In grid mode the value list reads no records: blanks are assumed. Its
+// handler hears of the list last, when the fixed entries are in.
+TEST_F(DBDataTest, GridModeValueListAssumesBlanksAndItsHandlerComesLast) {
+  auto& B = Bind(ItemSql, {u"id", u"name"});
+  TcxDBDataController* C = B.Controller.get();
+  C->DataModeController()->SetGridModeBufferCount(3);
+  C->DataModeController()->SetGridMode(true);
+  B.Query->Open();
+  ASSERT_TRUE(C->IsGridMode());
+  auto* F = dynamic_cast<TcxDataFilterCriteria*>(C->Filter());
+  ASSERT_NE(F, nullptr);
+  Integer SeenCount = -1, SeenItem = -1;
+  F->OnGetValueList = TcxDataFilterGetValueListEvent(Owner, [&](TcxFilterCriteria*, Integer AItem, TcxDataFilterValueList* AList) {
+    SeenItem = AItem;
+    SeenCount = AList->Count();
+  });
+  TcxDataFilterValueList List(C->Filter());
+  List.Load(1);
+  EXPECT_EQ(List.Count(), 4);
+  EXPECT_EQ(List.IndexOfKind(fviBlanks), 2);
+  EXPECT_EQ(List.IndexOfKind(fviNonBlanks), 3);
+  EXPECT_EQ(SeenItem, 1);
+  EXPECT_EQ(SeenCount, 4);
+  F->OnGetValueList = nullptr;
+}
