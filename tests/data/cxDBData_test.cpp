@@ -1313,7 +1313,9 @@ TEST_F(DBDataTest, GridModeDetailOffItsMasterKeySkipsTheSummary) {
     C->DataChanged(dcTotal, -1, -1);
     EXPECT_EQ(After, K.Pending ? 0 : 1);
     // The handler runs under the after-summary lock.
-    if (After > 0) EXPECT_TRUE(PendingInside);
+    if (After > 0) {
+      EXPECT_TRUE(PendingInside);
+    }
     if (!K.Pending) continue;
     // The dataset reaching the master's key brings the summary back.
     ASSERT_TRUE(Detail.Query->Locate(u"grp", Variant(2), {}));
