@@ -773,6 +773,13 @@ void TcxDBDataProvider::ClearNearestRecord() {
   TcxCustomDataProvider::ClearNearestRecord();
 }
 
+Integer TcxDBDataProvider::RecordIdField() {
+  TDataSet* DS = DataSet();
+  if (IsGridModeUpdating()) return FOwner->NewItemRowInUse() ? FOwner->GetFocusedRecordIndex() : CurrentRecordIndex();
+  if (DS && DS->State() == dsInsert && TcxCustomDataProvider::IsInserting()) return EditingRecordIndex();
+  return CurrentRecordIndex();
+}
+
 TClass TcxDBDataProvider::ReaderClass() { return TcxValueDefDBReader::StaticClass(); }
 
 bool TcxDBDataProvider::IsBOF() { return !DataSet() || DataSet()->Bof(); }
@@ -821,6 +828,20 @@ bool TcxDBDataProvider::MoveToFocusedRecord() {
   if (Record < 0) return true;
   TCountGuard Guard(FOwnChange);
   return C->MoveDataSetToRecord(Record);
+}
+
+bool TcxDBDataProvider::HasUnboundData() const {
+  TcxCustomDataFieldList* Fields = FOwner->Fields();
+  for (Integer I = 0; I < Fields->Count(); ++I)
+    if (Fields->Items(I)->IsSpecial()) return true;
+  return false;
+}
+
+void TcxDBDataProvider::PrepareEditing() {
+  TcxCustomDataProvider::PrepareEditing();
+  const Integer Record = EditingRecordIndex();
+  if (Record >= 0 && !TcxCustomDataProvider::IsInserting() && SavedRecordIndex() == 0 && HasUnboundData())
+    SaveRecord(Record);
 }
 
 bool TcxDBDataProvider::Edit() {
@@ -942,6 +963,8 @@ void TcxDBDataProvider::Cancel() {
   }
   const bool WasInserting = DS->State() == dsInsert;
   const Integer Record = TcxCustomDataProvider::IsEditing() ? EditingRecordIndex() : cxNoRecordIndex;
+  // The controller's copy of the record's unbound values comes back first.
+  if (!WasInserting && Record >= 0 && SavedRecordIndex() != 0) RestoreSavedRecord(Record);
   {
     TCountGuard Guard(FOwnChange);
     DS->Cancel();
@@ -1543,6 +1566,7 @@ bool TcxDBDataSelection::IsSelected(const String& ABookmark) const {
 
 void TcxDBDataSelection::Select(const String& ABookmark, bool ASelect) {
   if (ABookmark.empty()) return;
+  FRun = false;
   Integer I;
   const bool Found = Find(ABookmark, I);
   if (ASelect && !Found) FBookmarks.insert(FBookmarks.begin() + I, ABookmark);
@@ -1552,13 +1576,17 @@ void TcxDBDataSelection::Select(const String& ABookmark, bool ASelect) {
   }
 }
 
-void TcxDBDataSelection::ClearBookmarks() { FBookmarks.clear(); }
+void TcxDBDataSelection::ClearBookmarks() {
+  FBookmarks.clear();
+  FRun = false;
+}
 
 void TcxDBDataSelection::SelectAll() {
   TDataSet* DS = DataSet();
   if (!DS || !DS->Active()) return;
   TcxDBDataProvider* P = FDataController->GetDBProvider();
-  TCountGuard Guard(P->FOwnChange);
+  // The walk is the selection's own: the focus does not follow it.
+  TCountGuard Frozen(P->FPositionFreezeCount);
   TControlsGuard Controls(DS);
   P->SavePosition();
   try {
@@ -1568,10 +1596,47 @@ void TcxDBDataSelection::SelectAll() {
               [this](const String& A, const String& B) { return Compare(A, B) < 0; });
   } catch (...) {
     FBookmarks.clear();
+    FRun = false;
     P->RestorePosition();
     throw;
   }
+  FRun = true;
+  FRunRecordCount = DS->RecordCount();
   P->RestorePosition();
+}
+
+String TcxDBDataSelection::NeighbourRow(const String& ABookmark, Integer ADirection) {
+  TDataSet* DS = DataSet();
+  if (ABookmark.empty() || !DS->BookmarkValid(ABookmark)) return String();
+  DS->GotoBookmark(ABookmark);
+  return DS->MoveBy(ADirection) == ADirection ? DS->Bookmark() : String();
+}
+
+bool TcxDBDataSelection::AdjustRunEnd(const String& AFrom, const String& ATo) {
+  auto Same = [this](const String& A, const String& B) { return !A.empty() && !B.empty() && Compare(A, B) == 0; };
+  const String First = FBookmarks.front(), Last = FBookmarks.back();
+  if (Same(First, AFrom)) {
+    if (Same(Last, ATo)) return true;
+    if (Same(NeighbourRow(Last, 1), ATo)) {
+      FBookmarks.push_back(ATo);
+      return true;
+    }
+    if (FBookmarks.size() > 1 && Same(NeighbourRow(ATo, 1), Last)) {
+      FBookmarks.pop_back();
+      return true;
+    }
+  }
+  if (Same(Last, ATo)) {
+    if (Same(NeighbourRow(First, -1), AFrom)) {
+      FBookmarks.insert(FBookmarks.begin(), AFrom);
+      return true;
+    }
+    if (FBookmarks.size() > 1 && Same(NeighbourRow(AFrom, -1), First)) {
+      FBookmarks.erase(FBookmarks.begin());
+      return true;
+    }
+  }
+  return false;
 }
 
 void TcxDBDataSelection::SelectFromAnchor(const String& ABookmark, bool AKeep) {
@@ -1579,23 +1644,30 @@ void TcxDBDataSelection::SelectFromAnchor(const String& ABookmark, bool AKeep) {
   if (!DS || !AnchorSet() || ABookmark.empty() || !DS->BookmarkValid(FAnchorBookmark)) return;
   String From = FAnchorBookmark, To = ABookmark;
   if (Compare(From, To) > 0) std::swap(From, To);
-  if (!AKeep) FBookmarks.clear();
+  // Rows that came into the dataset since may stand inside the run.
+  const bool Run = !AKeep && FRun && !FBookmarks.empty() && DS->RecordCount() == FRunRecordCount;
   TcxDBDataProvider* P = FDataController->GetDBProvider();
   TCountGuard Guard(P->FOwnChange);
   TControlsGuard Controls(DS);
   P->SavePosition();
   try {
-    DS->GotoBookmark(From);
-    while (!DS->Eof()) {
-      const String B = DS->Bookmark();
-      Select(B, true);
-      if (Compare(B, To) >= 0) break;
-      DS->Next();
+    if (!(Run && AdjustRunEnd(From, To))) {
+      if (!AKeep) FBookmarks.clear();
+      DS->GotoBookmark(From);
+      while (!DS->Eof()) {
+        const String B = DS->Bookmark();
+        Select(B, true);
+        if (Compare(B, To) >= 0) break;
+        DS->Next();
+      }
     }
   } catch (...) {
+    FRun = false;
     P->RestorePosition();
     throw;
   }
+  FRun = !AKeep;
+  FRunRecordCount = DS->RecordCount();
   P->RestorePosition();
 }
 
@@ -1606,6 +1678,7 @@ void TcxDBDataSelection::ClearStale() {
     if (B.empty() || !DS || !DS->BookmarkValid(B)) {
       if (FAnchorBookmark == B) FAnchorBookmark.clear();
       FBookmarks.erase(FBookmarks.begin() + I);
+      FRun = false;
     }
   }
 }
@@ -2349,11 +2422,7 @@ bool TcxDBDataController::LeaveRecord(Integer ARecordIndex) {
   {
     // The dataset's moves below are the controller's own: the focus does
     // not follow them (released on an exception too).
-    P->FreezePosition();
-    struct TRelease {
-      TcxDBDataProvider* P;
-      ~TRelease() { P->UnfreezePosition(); }
-    } Release{P};
+    TCountGuard Frozen(P->FPositionFreezeCount);
     Result = MoveDataSetForLeave(ARecordIndex);
   }
   StructureChanged();
@@ -2442,9 +2511,10 @@ bool TcxDBDataController::GridModeLocateByText(const String& AText, bool AForwar
   auto Matches = [&] { return SameTextOrPrefix(Field->GetField()->DisplayText(), AText, true); };
   if (!ANext && Matches()) return true;
   bool Found = false;
-  P->SavePosition();
   {
-    TCountGuard Guard(P->FOwnChange);
+    // The walk is the search's own: the focus does not follow it.
+    TCountGuard Frozen(P->FPositionFreezeCount);
+    P->SavePosition();
     TControlsGuard Controls(DS);
     const String Start = DS->Bookmark();
     bool Wrapped = false;
@@ -2463,7 +2533,6 @@ bool TcxDBDataController::GridModeLocateByText(const String& AText, bool AForwar
     }
     if (!Found) P->RestorePosition();
   }
-  P->FPendingChange = false;
   if (Found) P->ReloadData();
   return Found;
 }

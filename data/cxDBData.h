@@ -200,6 +200,10 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   Variant ValueOf(Integer ARecordIndex, TcxCustomDataField* AField) override;
   String DisplayTextOf(Integer ARecordIndex, TcxCustomDataField* AField) override;
   TClass ReaderClass() override;
+  // The record that takes a record ID: the record being inserted (outside a
+  // window refill), the focused record in a refill with a new item row, else
+  // the current record.
+  Integer RecordIdField() override;
   void ActiveChanged(bool AActive) override;
   void FocusMoved() override { FocusMoved(0); }
   // Not a detail (or grid mode): the dataset is at its end (or the link is
@@ -275,6 +279,12 @@ protected:
   template <class TRead>
   bool ReadWindowRow(Integer ARecordIndex, TRead&& ARead);
   bool MoveToFocusedRecord();
+  // A record being edited (not inserted) that holds unbound data gets the
+  // controller's copy of its values: the dataset gives back only its own
+  // fields on cancel.
+  void PrepareEditing() override;
+  // Some data field holds unbound data (the controller keeps its values).
+  bool HasUnboundData() const;
   // Writes the open editor's text into the edited row before the dataset
   // leaves it for a new one.
   void FlushBeforeLeaving();
@@ -473,6 +483,9 @@ class TcxDBDataSelection : public TcxDataSelection {
   void Select(const String& ABookmark, bool ASelect);
   void SelectAll();
   // From the anchor to ABookmark; AKeep keeps the rows selected before.
+  // Without AKeep, a run that only grows or shrinks by one row at one end
+  // has that end adjusted (one move of the dataset from it); otherwise the
+  // dataset is walked over the range.
   void SelectFromAnchor(const String& ABookmark, bool AKeep);
   // Empty or no longer valid bookmarks are dropped.
   void ClearStale();
@@ -481,9 +494,19 @@ class TcxDBDataSelection : public TcxDataSelection {
 private:
   TDataSet* DataSet() const;
   Integer Compare(const String& A, const String& B) const;
+  // The bookmark of the row ADirection (1 or -1) from ABookmark; "" at an end.
+  String NeighbourRow(const String& ABookmark, Integer ADirection);
+  // The run AFrom..ATo differs from the selected run by at most its last
+  // or first row: that end is adjusted. False when it differs more.
+  bool AdjustRunEnd(const String& AFrom, const String& ATo);
   TcxDBDataController* FDataController;
   std::vector<String> FBookmarks;
   String FAnchorBookmark;
+  // The bookmarks are one unbroken run of the dataset's rows: made by a
+  // range or by select all, the selection not changed since, and (checked
+  // at use) the dataset holding as many rows as it did then.
+  bool FRun = false;
+  Integer FRunRecordCount = 0;
 };
 
 // ---- Detail filter adapter -------------------------------------------------------------------

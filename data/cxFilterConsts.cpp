@@ -1,6 +1,6 @@
 #include "data/cxFilterConsts.h"
 
-#include "foundation/cxClasses.h"
+#include "platform/rtl/resstr.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ void SetFilterTextHook(TcxFilterTextHook AHook) { FilterTextHook = AHook; }
 TcxFilterTextHook GetFilterTextHook() { return FilterTextHook; }
 
 void LoadFilterText(const TResourceString& AResString, String& AText) {
-  AText = FilterTextHook ? FilterTextHook(AResString) : LoadResourceText(AResString);
+  AText = FilterTextHook ? FilterTextHook(AResString) : LoadResString(AResString);
 }
 
 String cxGetFilterText(const TResourceString& AResString) {

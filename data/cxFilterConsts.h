@@ -49,8 +49,10 @@ inline constexpr TResourceString cxSFilterBoxCustomCaption{65237, u"(Custom...)"
 inline constexpr TResourceString cxSFilterBoxBlanksCaption{65238, u"(Blanks)"};
 inline constexpr TResourceString cxSFilterBoxNonBlanksCaption{65239, u"(NonBlanks)"};
 
-// A replacement source of the filter texts. Nothing is installed by default;
-// the texts then come through the library's text accessor.
+// A replacement source of the filter texts. Nothing is installed by default:
+// the texts are then the resource strings as they stand. The editors install
+// the library's text accessor when they start, so that the filter's texts are
+// replaced together with the other library texts.
 using TcxFilterTextHook = String (*)(const TResourceString& AResString);
 void SetFilterTextHook(TcxFilterTextHook AHook);
 TcxFilterTextHook GetFilterTextHook();

@@ -1313,7 +1313,9 @@ TEST_F(DBDataTest, GridModeDetailOffItsMasterKeySkipsTheSummary) {
     C->DataChanged(dcTotal, -1, -1);
     EXPECT_EQ(After, K.Pending ? 0 : 1);
     // The handler runs under the after-summary lock.
-    if (After > 0) EXPECT_TRUE(PendingInside);
+    if (After > 0) {
+      EXPECT_TRUE(PendingInside);
+    }
     if (!K.Pending) continue;
     // The dataset reaching the master's key brings the summary back.
     ASSERT_TRUE(Detail.Query->Locate(u"grp", Variant(2), {}));
@@ -2699,6 +2701,193 @@ TEST_F(DBDataTest, LeavingARecordFreezesThePositionWhileTheDataSetMoves) {
   }
 }
 
+// Select all and the incremental search walk the dataset on their own: the
+// position is frozen while they move it (also when a move fails), so the
+// focus does not follow the walk, and afterwards it follows the dataset again.
+TEST_F(DBDataTest, SelectAllAndTheIncrementalSearchFreezeThePositionWhileTheyWalk) {
+  struct Walk {
+    const char* Name;
+    std::function<void(TcxDBDataController*)> Run;
+    const char* FocusedAfter;
+  };
+  const Walk Walks[] = {
+      {"select all", [](TcxDBDataController* C) { C->SelectAll(); }, "beta"},
+      {"search", [](TcxDBDataController* C) { EXPECT_TRUE(C->Search()->Locate(1, u"del")); }, "delta"},
+      {"search onwards",
+       [](TcxDBDataController* C) {
+         C->Search()->Locate(1, u"beta");
+         EXPECT_FALSE(C->Search()->LocateNext(false));  // round once, back to the start
+       },
+       "beta"},
+  };
+  for (const Walk& W : Walks) {
+    SCOPED_TRACE(W.Name);
+    TTempDatabase Local(Schema);
+    TComponent LocalOwner(nullptr);
+    TBound B(Local, ItemSql, {u"id", u"name"}, &LocalOwner);
+    TcxDBDataController* C = B.Controller.get();
+    C->SetMultiSelect(true);
+    C->DataModeController()->SetGridModeBufferCount(2);
+    C->DataModeController()->SetGridMode(true);
+    B.Query->Open();
+    ASSERT_TRUE(C->IsGridMode());
+    B.Query->Next();
+    ASSERT_EQ(B.FocusedText(1), "beta");
+    TcxDBDataProvider* P = C->GetDBProvider();
+    std::vector<bool> FrozenAtScroll;
+    B.Query->AfterScroll =
+        TDataSetNotifyEvent(&LocalOwner, [&](TDataSet*) { FrozenAtScroll.push_back(P->IsPositionFrozen()); });
+    W.Run(C);
+    ASSERT_FALSE(FrozenAtScroll.empty());
+    for (bool Frozen : FrozenAtScroll) EXPECT_TRUE(Frozen);
+    EXPECT_FALSE(P->IsPositionFrozen());
+    EXPECT_EQ(B.FocusedText(1), W.FocusedAfter);
+    EXPECT_EQ(B.Current(u"name"), W.FocusedAfter);
+
+    // A move the dataset refuses releases the position all the same.
+    B.Query->First();
+    B.Query->BeforeScroll = TDataSetNotifyEvent(&LocalOwner, [](TDataSet*) { Abort(); });
+    EXPECT_ANY_THROW(W.Run(C));
+    EXPECT_FALSE(P->IsPositionFrozen());
+    B.Query->BeforeScroll = nullptr;
+    B.Query->AfterScroll = nullptr;
+    B.Query->Last();
+    EXPECT_EQ(B.FocusedText(1), "epsilon");
+  }
+}
+
+// In grid mode a range from the anchor that grows or shrinks by one row at
+// one end only adjusts that end, a few moves of the dataset whatever the
+// length of the range; any other range, or one after the selection or the
+// dataset changed, walks the dataset over the range.
+TEST_F(DBDataTest, GridModeRangeFromTheAnchorAdjustsOneEndOfARun) {
+  auto& B = Bind(u"WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 60) "
+                 u"SELECT x AS id, 'r' || x AS name FROM n",
+                 {u"id", u"name"});
+  TcxDBDataController* C = B.Controller.get();
+  C->SetMultiSelect(true);
+  C->DataModeController()->SetGridModeBufferCount(100);
+  C->DataModeController()->SetGridMode(true);
+  B.Query->Open();
+  ASSERT_TRUE(C->IsGridMode());
+  TcxDBDataSelection* S = C->DBSelection();
+  Integer Moves = 0;
+  B.Query->AfterScroll = TDataSetNotifyEvent(Owner, [&](TDataSet*) { ++Moves; });
+  auto Rows = [&] {
+    std::vector<Integer> Result;
+    for (Integer I = 0; I < S->BookmarkCount(); ++I) {
+      B.Query->GotoBookmark(S->Bookmarks(I));
+      Result.push_back(B.Query->FieldByName(u"id")->AsInteger() - 1);
+    }
+    return Result;
+  };
+  auto Span = [](Integer AFirst, Integer ALast) {
+    std::vector<Integer> Result;
+    for (Integer I = AFirst; I <= ALast; ++I) Result.push_back(I);
+    return Result;
+  };
+  constexpr Integer FewMoves = 12;  // a walk over the ranges below takes 30 and more
+  struct Step {
+    const char* Name;
+    Integer Anchor, Row;
+    bool Keep;
+    Integer First, Last;
+    bool Walks;
+  };
+  const Step Steps[] = {
+      {"a range", 10, 40, false, 10, 40, true},
+      {"one row more", 10, 41, false, 10, 41, false},
+      {"one row less", 10, 40, false, 10, 40, false},
+      {"the same range", 10, 40, false, 10, 40, false},
+      {"two rows more", 10, 42, false, 10, 42, true},
+      {"above the anchor", 45, 12, false, 12, 45, true},
+      {"one row more at the top", 45, 11, false, 11, 45, false},
+      {"one row less at the top", 45, 12, false, 12, 45, false},
+  };
+  for (const Step& St : Steps) {
+    SCOPED_TRACE(St.Name);
+    S->SetAnchor(S->GetRowBookmark(St.Anchor));
+    const String To = S->GetRowBookmark(St.Row);
+    Moves = 0;
+    S->SelectFromAnchor(To, St.Keep);
+    if (St.Walks)
+      EXPECT_GT(Moves, FewMoves);
+    else
+      EXPECT_LE(Moves, FewMoves);
+    EXPECT_EQ(Rows(), Span(St.First, St.Last));
+  }
+  // A row selected on its own breaks the run: the next range is walked and
+  // covers the rows in between.
+  S->SetAnchor(S->GetRowBookmark(0));
+  S->SelectFromAnchor(S->GetRowBookmark(2), false);
+  S->Select(S->GetRowBookmark(4), true);
+  S->SelectFromAnchor(S->GetRowBookmark(3), true);
+  EXPECT_EQ(Rows(), Span(0, 4));
+  S->ClearBookmarks();
+  S->Select(S->GetRowBookmark(0), true);
+  S->Select(S->GetRowBookmark(2), true);
+  S->SelectFromAnchor(S->GetRowBookmark(3), false);
+  EXPECT_EQ(Rows(), Span(0, 3));
+  B.Query->AfterScroll = nullptr;
+}
+
+// A value the controller keeps itself (an item without a field name) comes
+// back when an edit of its record is cancelled, as the dataset's fields do,
+// however the edit began; a post keeps it.
+TEST_F(DBDataTest, CancellingAnEditGivesBackTheUnboundValuesToo) {
+  struct Start {
+    const char* Name;
+    std::function<void(TBound&)> Edit;
+  };
+  const Start Starts[] = {
+      {"the controller's edit", [](TBound& B) { B.Controller->Edit(); }},
+      {"the dataset's edit", [](TBound& B) { B.Query->Edit(); }},
+  };
+  for (const Start& St : Starts) {
+    SCOPED_TRACE(St.Name);
+    TTempDatabase Local(Schema);
+    TComponent LocalOwner(nullptr);
+    TBound B(Local, ItemSql, {u"id", u"name", u""}, &LocalOwner);
+    TcxDBDataController* C = B.Controller.get();
+    B.Query->Open();
+    C->SetItemValueTypeClass(2, TcxStringValueType::StaticClass());
+    C->SetValue(1, 2, Variant(u"note"));
+    C->FocusRecord(1);
+    St.Edit(B);
+    ASSERT_TRUE(C->GetDBProvider()->TcxCustomDataProvider::IsEditing());
+    C->SetItemEditValue(1, Variant(u"BETA"));
+    C->SetItemEditValue(2, Variant(u"changed"));
+    EXPECT_EQ(B.Text(1, 2), "changed");
+    C->CancelRecord();
+    EXPECT_EQ(B.Text(1, 1), "beta");
+    EXPECT_EQ(B.Text(1, 2), "note");
+
+    St.Edit(B);
+    C->SetItemEditValue(2, Variant(u"kept"));
+    C->PostRecord();
+    EXPECT_EQ(B.Text(1, 2), "kept");
+  }
+}
+
+// The record that takes a record ID is the dataset's current one, or the
+// record being inserted while the dataset inserts.
+TEST_F(DBDataTest, TheRecordOfARecordIdIsTheCurrentOrTheInsertedOne) {
+  auto& B = Bind(ItemSql, {u"id", u"name"});
+  TcxDBDataController* C = B.Controller.get();
+  TcxDBDataProvider* P = C->GetDBProvider();
+  B.Query->Open();
+  B.Query->Next();
+  B.Query->Next();
+  EXPECT_EQ(P->RecordIdField(), 2);
+  C->Append();
+  ASSERT_EQ(B.Query->State(), dsInsert);
+  EXPECT_EQ(P->RecordIdField(), P->EditingRecordIndex());
+  EXPECT_EQ(P->RecordIdField(), C->GetFocusedRecordIndex());
+  EXPECT_NE(P->RecordIdField(), 2);
+  C->CancelRecord();
+  EXPECT_EQ(P->RecordIdField(), P->CurrentRecordIndex());
+}
+
 // The dataset's master-detail key fields are looked up once and kept; new
 // names or a freed field make them be looked up again, so the list never
 // holds a field that is gone.
@@ -2790,4 +2979,46 @@ TEST_F(DBDataTest, ADeleteWithSmartRefreshRemembersTheFocusedRecordUntilItIsDele
   C->DeleteFocused();
   EXPECT_EQ(Remembered, (std::vector<Integer>{-1}));
   B.Query->AfterDelete = nullptr;
+}
+
+// The provider's editing and inserting are the dataset's state, also for a
+// row the dataset inserts that the controller does not take (InsertInSync
+// off). Not built yet: the generic editing bookkeeping reads these answers
+// as "a controller record is being edited".
+TEST_F(DBDataTest, DISABLED_TheProvidersEditingIsTheDataSetsState) {
+  auto& B = Bind(ItemSql, {u"id", u"name"});
+  TcxDBDataController* C = B.Controller.get();
+  C->DataModeController()->SetInsertInSync(false);
+  B.Query->Open();
+  TcxDBDataProvider* P = C->GetDBProvider();
+  B.Query->Insert();
+  EXPECT_TRUE(P->IsEditing()) << "insert";
+  EXPECT_TRUE(P->IsInserting()) << "insert";
+  B.Query->Cancel();
+  EXPECT_FALSE(P->IsEditing());
+}
+// In grid mode the value list reads no records: blanks are assumed. Its
+// handler hears of the list last, when the fixed entries are in.
+TEST_F(DBDataTest, GridModeValueListAssumesBlanksAndItsHandlerComesLast) {
+  auto& B = Bind(ItemSql, {u"id", u"name"});
+  TcxDBDataController* C = B.Controller.get();
+  C->DataModeController()->SetGridModeBufferCount(3);
+  C->DataModeController()->SetGridMode(true);
+  B.Query->Open();
+  ASSERT_TRUE(C->IsGridMode());
+  auto* F = dynamic_cast<TcxDataFilterCriteria*>(C->Filter());
+  ASSERT_NE(F, nullptr);
+  Integer SeenCount = -1, SeenItem = -1;
+  F->OnGetValueList = TcxDataFilterGetValueListEvent(Owner, [&](TcxFilterCriteria*, Integer AItem, TcxDataFilterValueList* AList) {
+    SeenItem = AItem;
+    SeenCount = AList->Count();
+  });
+  TcxDataFilterValueList List(C->Filter());
+  List.Load(1);
+  EXPECT_EQ(List.Count(), 4);
+  EXPECT_EQ(List.IndexOfKind(fviBlanks), 2);
+  EXPECT_EQ(List.IndexOfKind(fviNonBlanks), 3);
+  EXPECT_EQ(SeenItem, 1);
+  EXPECT_EQ(SeenCount, 4);
+  F->OnGetValueList = nullptr;
 }

@@ -137,9 +137,13 @@ TEST(DataUtils, DataBindingDefaultsAndHandlers) {
 
 String Shouting(const TResourceString& AText) { return String(u"!") + AText.Text; }
 
-TEST(FilterTexts, ComeThroughTheLibraryAccessorOrAHook) {
+// Without a hook the filter texts are the resource strings themselves; with
+// the library's accessor as the hook they are replaced with the other texts.
+TEST(FilterTexts, AreTheResourceStringsOrComeThroughAHook) {
   EXPECT_EQ(cxGetFilterText(cxSFilterOperatorEqual), u"equals");
   InstallTextReplacementTable({u"equals"}, {u"等于"});
+  EXPECT_EQ(cxGetFilterText(cxSFilterOperatorEqual), u"equals");
+  SetFilterTextHook(&LoadResourceText);
   EXPECT_EQ(cxGetFilterText(cxSFilterOperatorEqual), u"等于");
   UninstallTextReplacementTable();
   SetFilterTextHook(&Shouting);

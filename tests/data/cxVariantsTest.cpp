@@ -200,6 +200,7 @@ TEST(TaggedVariantStream, RoundTripKeepsValuesAndKinds) {
       {Variant(Word(65535)), 7, varString},
       {Variant(LongWord(4000000000u)), 12, varString},
       {Variant(Int64(-9000000000000LL)), 16, varString},
+      {VarFMTBcdCreate(1.5), 5, varString},  // so do custom types
       {Variant(0.1), 11, varDouble},
       {Variant(1.5f), 5, varSingle},
       {Variant(Currency::FromRaw(123456789)), 9, varCurrency},

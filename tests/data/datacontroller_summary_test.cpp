@@ -369,7 +369,9 @@ TEST(GroupSummaries, AgreeWithAPlainLoopOverTheRawValues) {
           SCOPED_TRACE("group " + std::to_string(G) + " column " + std::to_string(Column) + " kind " +
                        std::to_string(Kinds[K]) + " null ignore " + std::to_string(NullIgnore));
           ASSERT_EQ(VarIsNull(Got), !Want.has_value()) << StringToUTF8(VarToStr(Got));
-          if (Want) EXPECT_NEAR(Got.AsDouble(), *Want, 1e-9 * (1 + std::abs(*Want)));
+          if (Want) {
+            EXPECT_NEAR(Got.AsDouble(), *Want, 1e-9 * (1 + std::abs(*Want)));
+          }
         }
     }
     EXPECT_GT(OnlyNullGroups, 0);
