@@ -255,12 +255,10 @@ TcxCustomEditViewInfoClass TcxCustomBlobEditProperties::GetViewInfoClass() const
 // ---- TcxBlobEditViewInfo ------------------------------------------------------------------
 
 void TcxBlobEditViewInfo::Assign(TObject* Source) {
-  TcxCustomEditViewInfo::Assign(Source);
+  TcxCustomTextEditViewInfo::Assign(Source);
   auto* source = dynamic_cast<TcxBlobEditViewInfo*>(Source);
   if (!source) return;
-  Text = source->Text;
   TextFlags = source->TextFlags;
-  TextRect = source->TextRect;
   IconRect = source->IconRect;
   IconIndex = source->IconIndex;
   Transparent = source->Transparent;
@@ -268,8 +266,7 @@ void TcxBlobEditViewInfo::Assign(TObject* Source) {
 }
 
 void TcxBlobEditViewInfo::OffsetBy(Integer DX, Integer DY) {
-  TcxCustomEditViewInfo::OffsetBy(DX, DY);
-  OffsetRect(TextRect, DX, DY);
+  TcxCustomTextEditViewInfo::OffsetBy(DX, DY);
   OffsetRect(IconRect, DX, DY);
 }
 
@@ -312,11 +309,6 @@ void TcxBlobEditViewInfo::Render(TcxCanvas* ACanvas) {
 
 // ---- TcxBlobEditViewData ------------------------------------------------------------------
 
-Variant TcxBlobEditViewData::ShownValue() const {
-  if (auto* edit = dynamic_cast<TcxCustomEdit*>(Edit)) return edit->EditValue();
-  return Value;
-}
-
 void TcxBlobEditViewData::EditValueToDisplayText(const Variant& AEditValue, String& AText) {
   AText = static_cast<TcxCustomBlobEditProperties*>(Properties())->GetBlobText(AEditValue, false);
 }
@@ -326,9 +318,9 @@ void TcxBlobEditViewData::ComputeViewInfo(TcxCanvas* ACanvas, const TRect& ABoun
                                           TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
   auto* properties = static_cast<TcxCustomBlobEditProperties*>(Properties());
   properties->BlobEditKind();  // resolved before the buttons are laid out: the kind sets the first one's
-  TcxCustomEditViewData::ComputeViewInfo(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
+  TcxCustomDropDownEditViewData::ComputeViewInfo(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
   auto* info = static_cast<TcxBlobEditViewInfo*>(AViewInfo);
-  const Variant value = ShownValue();
+  const Variant& value = EditValue;
   info->IconIndex = properties->GetIconIndex(value);
   info->Transparent = info->BackgroundColor == clNone;
   info->TextRect = info->ClientRect;
@@ -343,8 +335,7 @@ void TcxBlobEditViewData::ComputeViewInfo(TcxCanvas* ACanvas, const TRect& ABoun
     info->IconRect = TRect{left, top, left + cxBlobGlyphSize, top + cxBlobGlyphSize};
     return;
   }
-  info->IconRect = TRect{};
-  DoGetDisplayText(value, info->Text);
+  info->IconRect = TRect{};  // the text view's text stays
 }
 
 TSize TcxBlobEditViewData::CalcContentExtent(TcxCanvas* ACanvas, const Variant& AEditValue,
@@ -465,6 +456,21 @@ bool TcxCustomBlobEdit::SetBlobText(const String& Value) {
   else
     SetEditValue(Variant(Value));
   return true;
+}
+
+String TcxCustomBlobEdit::GetText() const { return const_cast<TcxCustomBlobEdit*>(this)->BlobText(); }
+
+void TcxCustomBlobEdit::SetTextBuf(const String& Value) { SetBlobText(Value); }
+
+void TcxCustomBlobEdit::Dispatch(TMessage& Message) {
+  if (Message.Msg != WM_SETTEXT) return TcxCustomPopupEdit::Dispatch(Message);
+  const auto* text = reinterpret_cast<const Char*>(Message.LParam);
+  Message.Result = SetBlobText(text ? String(text) : String()) ? 1 : 0;
+}
+
+void TcxCustomBlobEdit::PrepareViewData(TcxCustomEditViewData* AViewData) {
+  TcxCustomPopupEdit::PrepareViewData(AViewData);
+  AViewData->TakeShownValue(EditValue());
 }
 
 void TcxCustomBlobEdit::PlaceInnerControl() {
