@@ -301,6 +301,7 @@ public:
   // The control's text (Text(), WM_GETTEXT) is BlobText: a picture's or a
   // binary value's bytes are no text.
   String GetText() const override;
+  String Text() override { return BlobText(); }
   // Through SetBlobText; WM_SETTEXT answers whether it was taken.
   void SetTextBuf(const String& Value) override;
 
@@ -317,9 +318,13 @@ public:
   // The font and colour reach an open popup memo and the buttons.
   void ContainerStyleChanged() override;
 
-  // The closing keys of the popup control (see the unit notes); true when
-  // the key closed the popup.
+  // The closing keys of the popup control (see the unit notes) and the
+  // access keys below; true when the key closed the popup.
   bool HandlePopupKey(Word AKey, TShiftState AShift);
+  // Alt with the access key of an enabled button of the popup ("&OK",
+  // "&Cancel", "&Close"): that button's click; true when it closed the
+  // popup.
+  bool HandlePopupAccessKey(Word AKey, TShiftState AShift);
   // A character typed while the popup opens; true when the memo took it.
   bool ReplaceMemoText(Char AChar);
   // The graphic class a popup image asks for.

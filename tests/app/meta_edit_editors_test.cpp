@@ -70,7 +70,9 @@ struct TEditFixture : TMainFixture {
   }
   // The glyph the element's content cell paints (-2: no blob cell).
   Integer Icon(const String& Code) {
+    Node(Code)->MakeVisible();
     Tree->LayoutChanged();
+    Application->ProcessMessages();
     const Integer record = Node(Code)->RecordIndex();
     for (TcxEditCellViewInfo* cell : Tree->ViewInfo()->EditCells())
       if (cell->GetItem() == Content && cell->GetRecordIndex() == record)

@@ -273,9 +273,10 @@ TEST(cxHyperLinkEdit, AnInplaceSingleClickEditorSelectsNothingOnActivation) {
     link->SetParent(f.Form);
     link->SetEditValue(String(u"www.cgs.gov.cn"));
     TcxCustomEditData* data = nullptr;
-    link->ActivateInplace(data);
+    link->ActivateByKey(Char(0), data);  // a key that types nothing
     Application->ProcessMessages();
     EXPECT_TRUE(link->Focused());
+    EXPECT_EQ(link->Text(), u"www.cgs.gov.cn");
     EXPECT_EQ(link->SelLength(), singleClick ? 0 : 14);
     EXPECT_TRUE(f.Shell.URLs.empty());
     link->SetParent(nullptr);
