@@ -371,6 +371,13 @@ void cxBlobEditFinalize() {
 TcxPopupMemo::TcxPopupMemo(TcxCustomBlobEdit* AOwner) : TcxMemo(AOwner), FBlobEdit(AOwner) {}
 
 bool TcxPopupMemo::PreviewInnerMessage(TMessage& Message) {
+  // An access key of the popup's buttons is taken before the forms look
+  // for shortcuts and dialog characters in it.
+  if (Message.Msg == CN_SYSKEYDOWN &&
+      FBlobEdit->HandlePopupAccessKey(static_cast<Word>(Message.WParam), KeyDataToShiftState(Message.LParam))) {
+    Message.Result = 1;
+    return true;
+  }
   // The closing keys come before the memo's own use of Enter and the arrows.
   if (Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN) {
     const Word key = static_cast<Word>(Message.WParam);
@@ -658,10 +665,21 @@ bool TcxCustomBlobEdit::HasPopupWindowPanel() const {
   return PopupWindow() && !IsRectEmpty(PopupWindow()->GetViewInfo()->SysPanelRect);
 }
 
+bool TcxCustomBlobEdit::HandlePopupAccessKey(Word AKey, TShiftState AShift) {
+  if (!HasOpenPopup() || (AShift & (ssAlt | ssCtrl)) != ssAlt) return false;
+  for (TcxButton* button : {FOKButton, FCloseButton})
+    if (button && button->Visible() && button->Enabled() && IsAccel(AKey, button->Caption())) {
+      ClosePopup(button->ModalResult() == mrOk);
+      return true;
+    }
+  return false;
+}
+
 bool TcxCustomBlobEdit::HandlePopupKey(Word AKey, TShiftState AShift) {
   if (!HasOpenPopup() || !FPopupControl) return false;
   const bool alt = AShift & ssAlt, ctrl = AShift & ssCtrl;
   const bool isImage = PopupImage() != nullptr;
+  if (HandlePopupAccessKey(AKey, AShift)) return true;
   TModalResult result = mrNone;
   if (AKey == VK_ESCAPE)
     result = mrCancel;

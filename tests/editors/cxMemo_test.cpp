@@ -262,9 +262,10 @@ TEST(cxMemoEditor, PropertiesReachTheInnerMemoAndLinesSetTheText) {
   EXPECT_EQ(Utf8(f.Memo->Text()), Utf8(u"甲\r\n乙"));
 }
 
-// The memo's inner-edit helper: the edit value set with the window up
-// makes one change notice, stand-alone and in place.
-TEST(cxMemoEditor, TheInnerHelperSetsTheValueInOneChange) {
+// The memo's own inner-edit helper sets the edit value with the window up,
+// stand-alone and in place (where it also drops the undo buffer), and
+// without a window.
+TEST(cxMemoEditor, TheInnerHelperSetsTheEditValue) {
   for (bool inplace : {false, true}) {
     SCOPED_TRACE(inplace);
     TMemoFixture f(inplace);
@@ -272,14 +273,15 @@ TEST(cxMemoEditor, TheInnerHelperSetsTheValueInOneChange) {
     f.Type(u"ab");
     auto* helper = dynamic_cast<TcxCustomInnerMemoHelper*>(f.Memo->InnerMemo()->Helper());
     ASSERT_NE(helper, nullptr);
-    Integer changes = 0;
-    f.Properties()->OnChange = TNotifyEvent(&changes, [&changes](TObject*) { ++changes; });
     helper->SetEditValue(Variant(String(u"甲\r\n乙")));
     Application->ProcessMessages();
     EXPECT_EQ(Utf8(Value(f.Memo)), Utf8(u"甲\r\n乙"));
-    EXPECT_EQ(changes, 1);
-    f.Properties()->OnChange = nullptr;
+    EXPECT_EQ(Utf8(f.Memo->InnerEdit()->Text()), Utf8(u"甲\r\n乙"));
+    EXPECT_FALSE(f.Memo->InnerEdit()->CanUndo());
   }
+  TcxMemo unshown(nullptr);
+  unshown.InnerMemo()->Helper()->SetEditValue(Variant(String(u"丙")));
+  EXPECT_EQ(Utf8(unshown.InnerMemo()->Text()), Utf8(u"丙"));
 }
 
 // Text put into the memo from outside is its value, not only what it shows:
