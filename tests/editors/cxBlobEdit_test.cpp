@@ -326,6 +326,14 @@ struct TBlobFixture : TTestForm {
     ASSERT_TRUE(Edit->HasOpenPopup());
   }
   void Leave() { Focus(Other); }
+  // Alt with a letter as the focused control sees it before the forms look
+  // for shortcuts in it. (The test input's Alt+letter key-down does not
+  // reach the focused control here, only its key-up.)
+  void AccessKey(TcxCustomEdit* AControl, Word ALetter) {
+    auto* inner = dynamic_cast<TcxCustomTextEdit*>(AControl)->InnerEdit();
+    inner->Perform(CN_SYSKEYDOWN, ALetter, KF_ALTDOWN_LPARAM | 1);
+    Application->ProcessMessages();
+  }
 
   void Click(TControl* AControl) {
     auto* control = static_cast<TWinControl*>(AControl);
@@ -377,8 +385,8 @@ TEST(cxBlobEditPopupMemo, OKWritesCancelDoesNotEscIsCancel) {
     switch (c.Close) {
       case ByOK: f.Click(f.Edit->OKButton()); break;
       case ByCancel: f.Click(f.Edit->CloseButton()); break;
-      case ByAltO: f.Key('O', tkAlt); break;
-      case ByAltC: f.Key('C', tkAlt); break;
+      case ByAltO: f.AccessKey(memo, 'O'); break;
+      case ByAltC: f.AccessKey(memo, 'C'); break;
       case ByEsc: f.Key(VK_ESCAPE); break;
       case ByF4: f.Key(VK_F4); break;
       case ByAltUp: f.Key(VK_UP, tkAlt); break;
