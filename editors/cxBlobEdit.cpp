@@ -255,12 +255,10 @@ TcxCustomEditViewInfoClass TcxCustomBlobEditProperties::GetViewInfoClass() const
 // ---- TcxBlobEditViewInfo ------------------------------------------------------------------
 
 void TcxBlobEditViewInfo::Assign(TObject* Source) {
-  TcxCustomEditViewInfo::Assign(Source);
+  TcxCustomTextEditViewInfo::Assign(Source);
   auto* source = dynamic_cast<TcxBlobEditViewInfo*>(Source);
   if (!source) return;
-  Text = source->Text;
   TextFlags = source->TextFlags;
-  TextRect = source->TextRect;
   IconRect = source->IconRect;
   IconIndex = source->IconIndex;
   Transparent = source->Transparent;
@@ -268,8 +266,7 @@ void TcxBlobEditViewInfo::Assign(TObject* Source) {
 }
 
 void TcxBlobEditViewInfo::OffsetBy(Integer DX, Integer DY) {
-  TcxCustomEditViewInfo::OffsetBy(DX, DY);
-  OffsetRect(TextRect, DX, DY);
+  TcxCustomTextEditViewInfo::OffsetBy(DX, DY);
   OffsetRect(IconRect, DX, DY);
 }
 
@@ -312,11 +309,6 @@ void TcxBlobEditViewInfo::Render(TcxCanvas* ACanvas) {
 
 // ---- TcxBlobEditViewData ------------------------------------------------------------------
 
-Variant TcxBlobEditViewData::ShownValue() const {
-  if (auto* edit = dynamic_cast<TcxCustomEdit*>(Edit)) return edit->EditValue();
-  return Value;
-}
-
 void TcxBlobEditViewData::EditValueToDisplayText(const Variant& AEditValue, String& AText) {
   AText = static_cast<TcxCustomBlobEditProperties*>(Properties())->GetBlobText(AEditValue, false);
 }
@@ -326,9 +318,9 @@ void TcxBlobEditViewData::ComputeViewInfo(TcxCanvas* ACanvas, const TRect& ABoun
                                           TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
   auto* properties = static_cast<TcxCustomBlobEditProperties*>(Properties());
   properties->BlobEditKind();  // resolved before the buttons are laid out: the kind sets the first one's
-  TcxCustomEditViewData::ComputeViewInfo(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
+  TcxCustomDropDownEditViewData::ComputeViewInfo(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
   auto* info = static_cast<TcxBlobEditViewInfo*>(AViewInfo);
-  const Variant value = ShownValue();
+  const Variant& value = EditValue;
   info->IconIndex = properties->GetIconIndex(value);
   info->Transparent = info->BackgroundColor == clNone;
   info->TextRect = info->ClientRect;
@@ -343,8 +335,7 @@ void TcxBlobEditViewData::ComputeViewInfo(TcxCanvas* ACanvas, const TRect& ABoun
     info->IconRect = TRect{left, top, left + cxBlobGlyphSize, top + cxBlobGlyphSize};
     return;
   }
-  info->IconRect = TRect{};
-  DoGetDisplayText(value, info->Text);
+  info->IconRect = TRect{};  // the text view's text stays
 }
 
 TSize TcxBlobEditViewData::CalcContentExtent(TcxCanvas* ACanvas, const Variant& AEditValue,
@@ -380,6 +371,13 @@ void cxBlobEditFinalize() {
 TcxPopupMemo::TcxPopupMemo(TcxCustomBlobEdit* AOwner) : TcxMemo(AOwner), FBlobEdit(AOwner) {}
 
 bool TcxPopupMemo::PreviewInnerMessage(TMessage& Message) {
+  // An access key of the popup's buttons is taken before the forms look
+  // for shortcuts and dialog characters in it.
+  if (Message.Msg == CN_SYSKEYDOWN &&
+      FBlobEdit->HandlePopupAccessKey(static_cast<Word>(Message.WParam), KeyDataToShiftState(Message.LParam))) {
+    Message.Result = 1;
+    return true;
+  }
   // The closing keys come before the memo's own use of Enter and the arrows.
   if (Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN) {
     const Word key = static_cast<Word>(Message.WParam);
@@ -465,6 +463,21 @@ bool TcxCustomBlobEdit::SetBlobText(const String& Value) {
   else
     SetEditValue(Variant(Value));
   return true;
+}
+
+String TcxCustomBlobEdit::GetText() const { return const_cast<TcxCustomBlobEdit*>(this)->BlobText(); }
+
+void TcxCustomBlobEdit::SetTextBuf(const String& Value) { SetBlobText(Value); }
+
+void TcxCustomBlobEdit::Dispatch(TMessage& Message) {
+  if (Message.Msg != WM_SETTEXT) return TcxCustomPopupEdit::Dispatch(Message);
+  const auto* text = reinterpret_cast<const Char*>(Message.LParam);
+  Message.Result = SetBlobText(text ? String(text) : String()) ? 1 : 0;
+}
+
+void TcxCustomBlobEdit::PrepareViewData(TcxCustomEditViewData* AViewData) {
+  TcxCustomPopupEdit::PrepareViewData(AViewData);
+  AViewData->TakeShownValue(EditValue());
 }
 
 void TcxCustomBlobEdit::PlaceInnerControl() {
@@ -652,10 +665,21 @@ bool TcxCustomBlobEdit::HasPopupWindowPanel() const {
   return PopupWindow() && !IsRectEmpty(PopupWindow()->GetViewInfo()->SysPanelRect);
 }
 
+bool TcxCustomBlobEdit::HandlePopupAccessKey(Word AKey, TShiftState AShift) {
+  if (!HasOpenPopup() || (AShift & (ssAlt | ssCtrl)) != ssAlt) return false;
+  for (TcxButton* button : {FOKButton, FCloseButton})
+    if (button && button->Visible() && button->Enabled() && IsAccel(AKey, button->Caption())) {
+      ClosePopup(button->ModalResult() == mrOk);
+      return true;
+    }
+  return false;
+}
+
 bool TcxCustomBlobEdit::HandlePopupKey(Word AKey, TShiftState AShift) {
   if (!HasOpenPopup() || !FPopupControl) return false;
   const bool alt = AShift & ssAlt, ctrl = AShift & ssCtrl;
   const bool isImage = PopupImage() != nullptr;
+  if (HandlePopupAccessKey(AKey, AShift)) return true;
   TModalResult result = mrNone;
   if (AKey == VK_ESCAPE)
     result = mrCancel;

@@ -174,13 +174,14 @@ class TcxBlobEditProperties : public TcxCustomBlobEditProperties {
 // ---------------------------------------------------------------------------
 // View data and view info
 
-class TcxBlobEditViewInfo : public TcxCustomEditViewInfo {
-  KORVANE_CLASS(TcxBlobEditViewInfo, TcxCustomEditViewInfo)
+// The closed editor's look on the text editor's: Text, TextRect and the
+// selection are the text view's; the icon replaces the text in icon style.
+class TcxBlobEditViewInfo : public TcxCustomTextEditViewInfo {
+  KORVANE_CLASS(TcxBlobEditViewInfo, TcxCustomTextEditViewInfo)
   TcxBlobEditViewInfo() { PaintsOwnContent = true; }
 
-  String Text;
+  // The text output flags (cxBlobInplaceTextFlags or cxBlobTextFlags).
   Cardinal TextFlags = 0;
-  TRect TextRect{};
   // The glyph's rectangle, centred in the client rectangle, and its index
   // in the shared list (-1: no icon).
   TRect IconRect{};
@@ -197,22 +198,21 @@ class TcxBlobEditViewInfo : public TcxCustomEditViewInfo {
   void Render(TcxCanvas* ACanvas) override;
 };
 
-class TcxBlobEditViewData : public TcxCustomEditViewData {
-  KORVANE_CLASS(TcxBlobEditViewData, TcxCustomEditViewData)
-  using TcxCustomEditViewData::TcxCustomEditViewData;
-
-  // The value shown when there is no live editor (a cell, a measurement).
-  Variant Value = Null();
+// The drop-down editor's view with the blob's text or icon. The value shown
+// is EditValue: the live editor's value (the editor prepares it), a cell's
+// value (the container sets it) or a binding's (TakeShownValue).
+class TcxBlobEditViewData : public TcxCustomDropDownEditViewData {
+  KORVANE_CLASS(TcxBlobEditViewData, TcxCustomDropDownEditViewData)
+  using TcxCustomDropDownEditViewData::TcxCustomDropDownEditViewData;
 
   void EditValueToDisplayText(const Variant& AEditValue, String& AText) override;
+  // The drop-down editor's view, then the icon (bpsIcon: the text emptied)
+  // or the text of the value, the text flags and the focus rectangle.
   void ComputeViewInfo(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P, TcxMouseButton AButton,
                        TShiftState AShift, TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
   // The text's extent, or the glyph's width in icon style.
   TSize CalcContentExtent(TcxCanvas* ACanvas, const Variant& AEditValue,
                           const TcxEditSizeProperties& ALimits) override;
-
-private:
-  Variant ShownValue() const;
 };
 
 // ---------------------------------------------------------------------------
@@ -298,6 +298,12 @@ public:
   String BlobText();
   // Memo kind only; false when not taken.
   bool SetBlobText(const String& Value);
+  // The control's text (Text(), WM_GETTEXT) is BlobText: a picture's or a
+  // binary value's bytes are no text.
+  String GetText() const override;
+  String Text() override { return BlobText(); }
+  // Through SetBlobText; WM_SETTEXT answers whether it was taken.
+  void SetTextBuf(const String& Value) override;
 
   // Every kind has a popup: memo and picture values show their control in it
   // (made as it opens), OLE and binary values an empty one.
@@ -312,9 +318,13 @@ public:
   // The font and colour reach an open popup memo and the buttons.
   void ContainerStyleChanged() override;
 
-  // The closing keys of the popup control (see the unit notes); true when
-  // the key closed the popup.
+  // The closing keys of the popup control (see the unit notes) and the
+  // access keys below; true when the key closed the popup.
   bool HandlePopupKey(Word AKey, TShiftState AShift);
+  // Alt with the access key of an enabled button of the popup ("&OK",
+  // "&Cancel", "&Close"): that button's click; true when it closed the
+  // popup.
+  bool HandlePopupAccessKey(Word AKey, TShiftState AShift);
   // A character typed while the popup opens; true when the memo took it.
   bool ReplaceMemoText(Char AChar);
   // The graphic class a popup image asks for.
@@ -329,12 +339,15 @@ protected:
   // The popup control's OnEditing: the blob editor itself may change.
   virtual void PopupControlEditing(TObject* Sender, bool& CanEdit);
 
+  void Dispatch(TMessage& Message) override;
   void PreparePopup() override;
   TWinControl* PopupFocusedControl() override;
   void LayoutPopupWindow() override;
   void PopupWindowClosed(TObject* Sender) override;
   // The inner edit stays hidden: the closed editor paints its icon or text.
   void PlaceInnerControl() override;
+  // The view shows the edit value itself, not the inner edit's text.
+  void PrepareViewData(TcxCustomEditViewData* AViewData) override;
 
 private:
   bool CanChangeValue();

@@ -65,11 +65,79 @@ void TcxButtonColors::Changed() {
   if (FOwner) FOwner->Repaint();
 }
 
+// ---- TcxGlyphList, TcxGlyphCache -------------------------------------------------------------
+
+TcxGlyphList::TcxGlyphList(Integer AWidth, Integer AHeight) : TImageList(nullptr) {
+  SetWidth(AWidth);
+  SetHeight(AHeight);
+}
+
+Integer TcxGlyphList::AddImage(TBitmap* AImage, TColor AMaskColor) {
+  const TColor key =
+      RGBOf(AMaskColor == clDefault ? AImage->PixelColor(0, AImage->Height() - 1) : AMaskColor);
+  TBitmap mask(AImage->Width(), AImage->Height(), pf24bit);
+  for (Integer y = 0; y < AImage->Height(); ++y)
+    for (Integer x = 0; x < AImage->Width(); ++x)
+      mask.Canvas()->SetPixels(x, y, RGBOf(AImage->PixelColor(x, y)) == key ? clWhite : clBlack);
+  const auto free = std::find(FUsed.begin(), FUsed.end(), false);
+  Integer index = static_cast<Integer>(free - FUsed.begin());
+  if (free == FUsed.end()) {
+    index = Add(AImage, &mask);
+    if (index < 0) return -1;
+    FUsed.resize(static_cast<size_t>(Count()), false);
+  } else {
+    Replace(index, AImage, &mask);
+  }
+  FUsed[static_cast<size_t>(index)] = true;
+  ++FUsedCount;
+  return index;
+}
+
+void TcxGlyphList::ReleaseImage(Integer AIndex) {
+  if (!IsSlotUsed(AIndex)) return;
+  FUsed[static_cast<size_t>(AIndex)] = false;
+  --FUsedCount;
+}
+
+bool TcxGlyphList::IsSlotUsed(Integer AIndex) const {
+  return AIndex >= 0 && AIndex < static_cast<Integer>(FUsed.size()) && FUsed[static_cast<size_t>(AIndex)];
+}
+
+TcxGlyphCache::~TcxGlyphCache() = default;
+
+TcxGlyphList* TcxGlyphCache::GetList(Integer AWidth, Integer AHeight) {
+  for (auto it = FLists.rbegin(); it != FLists.rend(); ++it)
+    if ((*it)->Width() == AWidth && (*it)->Height() == AHeight) return it->get();
+  FLists.push_back(std::make_unique<TcxGlyphList>(AWidth, AHeight));
+  return FLists.back().get();
+}
+
+void TcxGlyphCache::ReleaseImage(TcxGlyphList* AList, Integer AIndex) {
+  AList->ReleaseImage(AIndex);
+  if (AList->UsedCount() > 0) return;
+  std::erase_if(FLists, [AList](const std::unique_ptr<TcxGlyphList>& L) { return L.get() == AList; });
+}
+
+namespace {
+
+std::unique_ptr<TcxGlyphCache> GGlyphCache;
+Integer GGlyphCount = 0;
+
+}  // namespace
+
+TcxGlyphCache* cxGlyphCache() { return GGlyphCache.get(); }
+
 // ---- TcxButtonGlyph --------------------------------------------------------------------------
 
-TcxButtonGlyph::TcxButtonGlyph() : FGlyph(std::make_unique<TBitmap>()) {}
+TcxButtonGlyph::TcxButtonGlyph() : FGlyph(std::make_unique<TBitmap>()) {
+  if (!GGlyphCache) GGlyphCache = std::make_unique<TcxGlyphCache>();
+  ++GGlyphCount;
+}
 
-TcxButtonGlyph::~TcxButtonGlyph() = default;
+TcxButtonGlyph::~TcxButtonGlyph() {
+  ReleaseImages();
+  if (--GGlyphCount == 0 && GGlyphCache && GGlyphCache->ListCount() == 0) GGlyphCache.reset();
+}
 
 void TcxButtonGlyph::SetGlyph(TBitmap* AValue) {
   if (AValue && !AValue->Empty()) {
@@ -116,11 +184,17 @@ Integer TcxButtonGlyph::CellOfImage(TcxButtonGlyphImage AImage) const {
   return AImage < FNumGlyphs ? Integer(AImage) : 0;
 }
 
-TBitmap* TcxButtonGlyph::ImageForState(TcxButtonState AState) {
-  if (FGlyph->Empty() || CellSize().cx == 0) return nullptr;
+Integer TcxButtonGlyph::ImageIndexForState(TcxButtonState AState) {
+  const TSize cell = CellSize();
+  if (FGlyph->Empty() || cell.cx == 0 || !GGlyphCache) return -1;
   const TcxButtonGlyphImage image = ImageOfState(AState);
-  if (!FImages[image]) FImages[image] = BuildImage(image);
-  return FImages[image].get();
+  Integer& index = FImageIndexes[image];
+  if (index >= 0) return index;
+  if (!FList) FList = GGlyphCache->GetList(cell.cx, cell.cy);
+  const std::unique_ptr<TBitmap> bitmap = BuildImage(image);
+  const bool fixed = image != cxgiDisabled && FGlyph->TransparentMode() == tmFixed;
+  index = FList->AddImage(bitmap.get(), fixed ? FTransparentColor : clDefault);
+  return index;
 }
 
 // Cells are copied pixel by pixel; transparent pixels keep the key colour
@@ -160,18 +234,16 @@ std::unique_ptr<TBitmap> TcxButtonGlyph::BuildImage(TcxButtonGlyphImage AImage) 
 }
 
 void TcxButtonGlyph::Draw(TcxCanvas* ACanvas, const TPoint& P, TcxButtonState AState) {
-  TBitmap* image = ImageForState(AState);
-  if (!image) return;
-  const TColor key = RGBOf(image->TransparentColor());
-  for (Integer y = 0; y < image->Height(); ++y)
-    for (Integer x = 0; x < image->Width(); ++x) {
-      const TColor p = image->PixelColor(x, y);
-      if (p != key) ACanvas->SetPixel(P.X + x, P.Y + y, p);
-    }
+  const Integer index = ImageIndexForState(AState);
+  if (index >= 0) FList->Draw(ACanvas->Canvas(), P.X, P.Y, index);
 }
 
 void TcxButtonGlyph::ReleaseImages() {
-  for (auto& image : FImages) image.reset();
+  for (Integer& index : FImageIndexes) {
+    if (index >= 0 && FList && GGlyphCache) GGlyphCache->ReleaseImage(FList, index);
+    index = -1;
+  }
+  FList = nullptr;
 }
 
 void TcxButtonGlyph::Changed() {
@@ -251,12 +323,10 @@ TPoint cxDropDownMenuPoint(const TPoint& AOrigin, const TSize& AButton, TPopupAl
 TcxCustomButton::TcxCustomButton(TComponent* AOwner)
     : TButton(AOwner),
       FLookAndFeel(std::make_unique<TcxLookAndFeel>(this)),
-      FGlyph(std::make_unique<TcxButtonGlyph>()),
       FColors(std::make_unique<TcxButtonColors>(this)) {
   // The button paints every pixel of itself.
   SetControlStyle(ControlStyle() | csOpaque);
   SetDoubleBuffered(true);
-  FGlyph->OnChange = TNotifyEvent(this, &TcxCustomButton::GlyphChanged);
   FLookAndFeel->OnChanged = TcxLookAndFeelChangedEvent(this, &TcxCustomButton::LookAndFeelChanged);
 }
 
@@ -265,8 +335,22 @@ void TcxCustomButton::LookAndFeelChanged(TcxLookAndFeel*, TcxLookAndFeelValues) 
   Repaint();
 }
 
+TcxButtonGlyph* TcxCustomButton::ButtonGlyph() const {
+  if (!FGlyph) {
+    TObject* glyph = GlyphClass()->Create();
+    FGlyph.reset(dynamic_cast<TcxButtonGlyph*>(glyph));
+    if (!FGlyph) {
+      delete glyph;
+      throw EInvalidOperation(u"The glyph class of a button must be a TcxButtonGlyph");
+    }
+    auto* self = const_cast<TcxCustomButton*>(this);
+    FGlyph->OnChange = TNotifyEvent(self, &TcxCustomButton::GlyphChanged);
+  }
+  return FGlyph.get();
+}
+
 TcxCustomButton::~TcxCustomButton() {
-  FGlyph->OnChange = nullptr;
+  if (FGlyph) FGlyph->OnChange = nullptr;
   FLookAndFeel->OnChanged = nullptr;
   SetDropDownMenu(nullptr);
 }
@@ -276,7 +360,7 @@ void TcxCustomButton::Repaint() { Invalidate(); }
 void TcxCustomButton::ActionChange(TObject* Sender, bool CheckDefaults) {
   TButton::ActionChange(Sender, CheckDefaults);
   auto* action = dynamic_cast<TCustomAction*>(Sender);
-  if (!action || !action->ActionList() || !FGlyph->Glyph()->Empty()) return;
+  if (!action || !action->ActionList() || !ButtonGlyph()->Glyph()->Empty()) return;
   TImageList* images = action->ActionList()->Images();
   const Integer index = action->ImageIndex();
   if (!images || index < 0 || index >= images->Count()) return;
@@ -423,8 +507,30 @@ void TcxCustomButton::DropDownMenuPopup() {
   Repaint();
 }
 
+void TcxCustomButton::SetPopupMenu(TComponent* Value) {
+  TButton::SetPopupMenu(IsPopupMenuComponent(Value) ? Value : nullptr);
+}
+
+void TcxCustomButton::DoContextPopup(const TPoint& MousePos, bool& Handled) {
+  TButton::DoContextPopup(MousePos, Handled);
+  if (!Handled) Handled = ShowContextPopupMenu(this, PopupMenu(), MousePos);
+}
+
 void TcxCustomButton::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case CN_KEYDOWN:
+    case CN_SYSKEYDOWN:
+      if (!IsDesigning() && HandlePopupMenuShortCut(PopupMenu(), Message)) {
+        Message.Result = 1;
+        return;
+      }
+      break;
+    case WM_CONTEXTMENU:
+      if (Message.Result == 0 && !IsDesigning() && !IsContextRequestForClient(this, Message.LParam)) {
+        DefaultHandler(Message);
+        return;
+      }
+      break;
     case WM_PAINT:
       if (HDC dc = reinterpret_cast<HDC>(Message.WParam)) {
         TcxCanvas canvas(dc);
@@ -489,7 +595,7 @@ void TcxCustomButton::PaintButton(TcxCanvas* ACanvas, TcxButtonState AState) {
 void TcxCustomButton::PaintContent(TcxCanvas* ACanvas, const TRect& AClient, TcxButtonState AState,
                                    const TcxCustomLookAndFeelPainter* APainter) {
   const Integer shift = AState == cxbsPressed ? APainter->PressedContentShift() : 0;
-  const TSize glyph = FGlyph->CellSize();
+  const TSize glyph = ButtonGlyph()->CellSize();
   const String caption = Caption();
   TSize text;
   if (!caption.empty()) {
@@ -511,7 +617,7 @@ void TcxCustomButton::PaintContent(TcxCanvas* ACanvas, const TRect& AClient, Tcx
   const Integer frame = APainter->ButtonFrameWidth(AState);
   InflateRect(clip, -frame, -frame);
   ACanvas->ClipToRect(clip);
-  FGlyph->Draw(ACanvas, Point(AClient.Left + layout.GlyphPos.X, AClient.Top + layout.GlyphPos.Y), AState);
+  ButtonGlyph()->Draw(ACanvas, Point(AClient.Left + layout.GlyphPos.X, AClient.Top + layout.GlyphPos.Y), AState);
   if (!caption.empty()) {
     TRect r = layout.TextRect;
     OffsetRect(r, AClient.Left, AClient.Top);

@@ -16,11 +16,13 @@
 // current mouse or key message, below the button (above it when it would
 // cross the bottom of the work area).
 #include <memory>
+#include <vector>
 
 #include "foundation/cxGraphics.h"
 #include "foundation/cxLookAndFeelPainters.h"
 #include "foundation/cxLookAndFeels.h"
 #include "platform/gui/bitmap.h"
+#include "platform/gui/imagelist.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/stdctrls.h"
 
@@ -69,12 +71,59 @@ private:
 };
 
 // ---------------------------------------------------------------------------
+// The glyph images of every button live in shared image lists, one per
+// glyph size (TcxGlyphList), held by one process-wide cache (TcxGlyphCache).
+
+// The images of one glyph size. A slot freed by ReleaseImage is the next
+// one AddImage takes; the list grows only when no slot is free.
+class TcxGlyphList : public TImageList {
+  KORVANE_CLASS(TcxGlyphList, TImageList)
+  TcxGlyphList(Integer AWidth, Integer AHeight);
+  // Adds AImage with the pixels of AMaskColor left out (clDefault: the
+  // colour of its bottom-left pixel) in the first free slot; answers it.
+  Integer AddImage(TBitmap* AImage, TColor AMaskColor);
+  // The slot is free again (a slot not in use is left alone).
+  void ReleaseImage(Integer AIndex);
+  bool IsSlotUsed(Integer AIndex) const;
+  // The slots in use.
+  Integer UsedCount() const { return FUsedCount; }
+
+private:
+  std::vector<bool> FUsed;
+  Integer FUsedCount = 0;
+};
+
+// The glyph lists of all buttons. The instance exists while any button
+// glyph does: made with the first glyph, freed with the last one once it
+// holds no list.
+class TcxGlyphCache : public TObject {
+  KORVANE_CLASS(TcxGlyphCache, TObject)
+  TcxGlyphCache() = default;
+  ~TcxGlyphCache() override;
+  // The list of images of that size (the newest such list), made when
+  // there is none.
+  TcxGlyphList* GetList(Integer AWidth, Integer AHeight);
+  // Frees slot AIndex of AList; a list left with no image is removed and
+  // freed.
+  void ReleaseImage(TcxGlyphList* AList, Integer AIndex);
+  Integer ListCount() const { return static_cast<Integer>(FLists.size()); }
+
+private:
+  std::vector<std::unique_ptr<TcxGlyphList>> FLists;
+};
+
+// The process-wide cache (nullptr while no button glyph exists).
+TcxGlyphCache* cxGlyphCache();
+
+// ---------------------------------------------------------------------------
 // TcxButtonGlyph: the glyph strip and the images built from it.
 
 enum TcxButtonGlyphImage : Integer { cxgiUp, cxgiDisabled, cxgiDown, cxgiExclusive };
 
 class TcxButtonGlyph : public TPersistent {
   KORVANE_CLASS(TcxButtonGlyph, TPersistent)
+  // The first glyph makes the shared cache; the last one frees it when it
+  // holds no list.
   TcxButtonGlyph();
   ~TcxButtonGlyph() override;
 
@@ -97,10 +146,14 @@ class TcxButtonGlyph : public TPersistent {
   TcxButtonGlyphImage ImageOfState(TcxButtonState AState) const;
   // The strip cell of an image: its index when below NumGlyphs, else 0.
   Integer CellOfImage(TcxButtonGlyphImage AImage) const;
-  // The image of a state at the cell size, built on first use; nullptr for
-  // an empty glyph. Transparent pixels are clDefault-free: they carry the
-  // glyph's transparent colour for masked drawing.
-  TBitmap* ImageForState(TcxButtonState AState);
+  // The slot of a state's image in GlyphList(), built and added on first
+  // use; -1 for an empty glyph. Up and down images are masked by the
+  // transparent colour when the bitmap's transparent mode is fixed, else
+  // by the bitmap's own (bottom-left) colour; disabled images by their own.
+  Integer ImageIndexForState(TcxButtonState AState);
+  // The shared list of the cell size the images are in (nullptr before
+  // the first image and after a change).
+  TcxGlyphList* GlyphList() const { return FList; }
   // Draws the image of a state with its transparent pixels left out.
   void Draw(TcxCanvas* ACanvas, const TPoint& P, TcxButtonState AState);
 
@@ -108,13 +161,15 @@ class TcxButtonGlyph : public TPersistent {
 
 private:
   void Changed();
+  // Gives every image back to the shared list.
   void ReleaseImages();
   std::unique_ptr<TBitmap> BuildImage(TcxButtonGlyphImage AImage) const;
 
   std::unique_ptr<TBitmap> FGlyph;
   Integer FNumGlyphs = 1;
   TColor FTransparentColor = clOlive;
-  std::unique_ptr<TBitmap> FImages[cxMaxNumGlyphs];
+  TcxGlyphList* FList = nullptr;  // the cache's
+  Integer FImageIndexes[cxMaxNumGlyphs] = {-1, -1, -1, -1};
 };
 
 // ---------------------------------------------------------------------------
@@ -145,6 +200,10 @@ using TcxButtonDropDownMenuPopupEvent = TEvent<void(TObject* Sender, TPopupMenu*
 using TcxButtonGetDrawParamsEvent =
     TEvent<void(TObject* Sender, TcxButtonState AState, TFont* AFont, TColor& AColor)>;
 
+// The class of a button's glyph (a TcxButtonGlyph or a class derived from
+// it, built with its default constructor).
+using TcxButtonGlyphClass = TClass;
+
 class TcxCustomButton : public TButton {
   KORVANE_CLASS(TcxCustomButton, TButton)
   explicit TcxCustomButton(TComponent* AOwner);
@@ -154,9 +213,11 @@ class TcxCustomButton : public TButton {
   void SetColors(TcxButtonColors* Value) { FColors->Assign(Value); }
   TPopupMenu* DropDownMenu() const { return FDropDownMenu; }
   void SetDropDownMenu(TPopupMenu* Value);
-  TBitmap* Glyph() const { return FGlyph->Glyph(); }
-  void SetGlyph(TBitmap* Value) { FGlyph->SetGlyph(Value); }
-  TcxButtonGlyph* ButtonGlyph() const { return FGlyph.get(); }
+  TBitmap* Glyph() const { return ButtonGlyph()->Glyph(); }
+  void SetGlyph(TBitmap* Value) { ButtonGlyph()->SetGlyph(Value); }
+  // Made on first use from GlyphClass (so that a derived button's own
+  // class is the one built).
+  TcxButtonGlyph* ButtonGlyph() const;
   TcxButtonKind Kind() const { return FKind; }
   void SetKind(TcxButtonKind Value);
   TButtonLayout Layout() const { return FLayout; }
@@ -165,8 +226,13 @@ class TcxCustomButton : public TButton {
   Integer Margin() const { return FMargin; }
   // Values below -1 are ignored.
   void SetMargin(Integer Value);
-  Integer NumGlyphs() const { return FGlyph->NumGlyphs(); }
-  void SetNumGlyphs(Integer Value) { FGlyph->SetNumGlyphs(Value); }
+  Integer NumGlyphs() const { return ButtonGlyph()->NumGlyphs(); }
+  void SetNumGlyphs(Integer Value) { ButtonGlyph()->SetNumGlyphs(Value); }
+  // Accepts nullptr, a standard popup menu or a component with IcxPopupMenu
+  // (anything else becomes nullptr). Its shortcuts work while the button
+  // has the focus; a context request inside the button (from the keyboard:
+  // at its top-left) shows it.
+  void SetPopupMenu(TComponent* Value);
   TPopupAlignment PopupAlignment() const { return FPopupAlignment; }
   void SetPopupAlignment(TPopupAlignment Value) { FPopupAlignment = Value; }
   Integer Spacing() const { return FSpacing; }
@@ -183,6 +249,8 @@ class TcxCustomButton : public TButton {
   // when buttons are themed, else by the standard painter.
   virtual TcxCustomLookAndFeelPainterClass GetPainter() const;
   virtual bool UsesSystemPaint() const { return false; }
+  // The class of the glyph (TcxButtonGlyph).
+  virtual TcxButtonGlyphClass GlyphClass() const { return TcxButtonGlyph::StaticClass(); }
   // The state the button shows now.
   TcxButtonState CurrentState() const;
   // Paints the whole button in AState on ACanvas (client coordinates).
@@ -200,6 +268,7 @@ protected:
   void Dispatch(TMessage& Message) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  void DoContextPopup(const TPoint& MousePos, bool& Handled) override;
   // An action of a list with Images and an ImageIndex within them gives a
   // button without a glyph the action's picture as its glyph.
   void ActionChange(TObject* Sender, bool CheckDefaults) override;
@@ -214,7 +283,7 @@ private:
                     const TcxCustomLookAndFeelPainter* APainter);
 
   std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
-  std::unique_ptr<TcxButtonGlyph> FGlyph;
+  mutable std::unique_ptr<TcxButtonGlyph> FGlyph;
   std::unique_ptr<TcxButtonColors> FColors;
   TPopupMenu* FDropDownMenu = nullptr;
   TcxButtonKind FKind = cxbkStandard;

@@ -1046,6 +1046,8 @@ void TcxCustomEdit::FlushEditData(TcxCustomEditData* AEditData) {
   AEditData->FCleared = false;
 }
 
+bool TcxCustomEdit::AutoSelectsText() { return ActiveProperties()->AutoSelect(); }
+
 void TcxCustomEdit::ActivateInplace(TcxCustomEditData*& AEditData) {
   if (!AEditData && GetEditDataClass()) AEditData = GetEditDataClass()->Create(this);
   FEditData = AEditData;
@@ -1053,7 +1055,7 @@ void TcxCustomEdit::ActivateInplace(TcxCustomEditData*& AEditData) {
   Show();
   if (CanFocus()) {
     SetFocus();
-    if (ActiveProperties()->AutoSelect()) SelectAllText();
+    if (AutoSelectsText()) SelectAllText();
   }
   UpdateDisplayValue();
   SetModifiedAfterEnter(false);
@@ -1066,7 +1068,7 @@ void TcxCustomEdit::ActivateByKey(Char AKey, TcxCustomEditData*& AEditData) {
     ActivateInplace(AEditData);
     // Showing the value placed the caret at its end: the key types over the
     // whole text when AutoSelect asks for it (a click places its own caret).
-    if (guard.Alive() && Focused() && ActiveProperties()->AutoSelect()) SelectAllText();
+    if (guard.Alive() && Focused() && AutoSelectsText()) SelectAllText();
     if (guard.Alive() && ForwardsActivationChar(AKey)) SendMessage(Handle(), WM_CHAR, AKey, 0);
   } catch (...) {
     if (guard.Alive()) UnsubclassInnerEdit();

@@ -440,6 +440,9 @@ public:
   virtual void BeforeRepositoryItemChange() {}
   virtual void Reset();
   virtual void SelectAllText() {}
+  // Whether entering or activating the editor selects its whole text: the
+  // properties' AutoSelect.
+  virtual bool AutoSelectsText();
   virtual void CopyToClipboard() {}
   virtual void CutToClipboard() {}
   virtual void PasteFromClipboard() {}

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editors/cxEditPaintUtils.h"
+#include "editors/cxTextEdit.h"
 #include "foundation/cxLookAndFeelPainters.h"
 #include "foundation/qzThemeManager.h"
 #include "foundation/qzUxTheme.h"
@@ -296,6 +297,32 @@ void TcxCustomGroupBox::SetAlignment(TcxCaptionAlignment Value) {
   Invalidate();
 }
 
+bool TcxCustomGroupBox::Ctl3D() const {
+  if (FParentCtl3D)
+    if (auto* parent = dynamic_cast<TcxCustomGroupBox*>(Parent())) return parent->Ctl3D();
+  return FCtl3D;
+}
+
+void TcxCustomGroupBox::SetCtl3D(bool Value) {
+  const bool before = Ctl3D();
+  FCtl3D = Value;
+  FParentCtl3D = false;
+  if (Ctl3D() != before) Ctl3DChanged();
+}
+
+void TcxCustomGroupBox::SetParentCtl3D(bool Value) {
+  if (Value == FParentCtl3D) return;
+  const bool before = Ctl3D();
+  FParentCtl3D = Value;
+  if (Ctl3D() != before) Ctl3DChanged();
+}
+
+void TcxCustomGroupBox::Ctl3DChanged() {
+  Invalidate();
+  for (Integer i = 0; i < ControlCount(); ++i)
+    if (auto* child = dynamic_cast<TcxCustomGroupBox*>(Controls(i)); child && child->ParentCtl3D()) child->Ctl3DChanged();
+}
+
 void TcxCustomGroupBox::Dispatch(TMessage& Message) {
   if (Message.Msg == WM_ERASEBKGND) {
     Message.Result = 1;
@@ -463,8 +490,15 @@ void TcxCustomGroupBox::PaintFrame(TcxCanvas* ACanvas) {
       break;
     }
     case cbs3D: {
+      if (!Ctl3D()) {
+        ACanvas->DrawBorderBands(frame, clWindowFrame, edges, 1);
+        InflateRect(frame, -1, -1);
+        ACanvas->DrawBorderBands(frame, background, edges, 1);
+        InflateRect(frame, 1, 1);
+        break;
+      }
       // Etched: the highlight frame one pixel right and down under the
-      // shadow frame.
+      // shadow frame; the two corners neither reaches keep the background.
       TRect light = frame;
       light.Left += 1;
       light.Top += 1;
@@ -473,6 +507,8 @@ void TcxCustomGroupBox::PaintFrame(TcxCanvas* ACanvas) {
       dark.Right -= 1;
       dark.Bottom -= 1;
       ACanvas->DrawBorderBands(dark, clBtnShadow, edges, 1);
+      TcxCustomLookAndFeelPainter::FillRectColor(ACanvas, Bounds(frame.Right - 1, frame.Top, 1, 1), background);
+      TcxCustomLookAndFeelPainter::FillRectColor(ACanvas, Bounds(frame.Left, frame.Bottom - 1, 1, 1), background);
       break;
     }
     case cbsUltraFlat:
@@ -853,7 +889,7 @@ void TcxButtonGroupViewInfo::Assign(TObject* Source) {
   TcxGroupBoxViewInfo::Assign(Source);
   if (auto* s = dynamic_cast<TcxButtonGroupViewInfo*>(Source)) {
     ButtonsInfo = s->ButtonsInfo;
-    WordWrap = s->WordWrap;
+    ItemTextFlags = s->ItemTextFlags;
     Metrics = s->Metrics;
   }
 }
@@ -888,22 +924,38 @@ void TcxButtonGroupViewInfo::Render(TcxCanvas* ACanvas) {
 void TcxButtonGroupViewData::ComputeViewInfo(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P,
                                              TcxMouseButton AButton, TShiftState AShift,
                                              TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
-  TcxGroupBoxViewData::ComputeViewInfo(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
   auto* info = static_cast<TcxButtonGroupViewInfo*>(AViewInfo);
+  // The button that showed pressed stays pressed while the left button is
+  // held over it; another becomes pressed only by a left press on it.
+  std::vector<bool> wasPressed;
+  for (const TcxGroupBoxButtonViewInfo& button : info->ButtonsInfo) wasPressed.push_back(button.State == cxbsPressed);
+  TcxGroupBoxViewData::ComputeViewInfo(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
   info->Metrics = GetButtonMetrics();
-  info->WordWrap = static_cast<TcxCustomButtonGroupProperties*>(Properties())->WordWrap();
+  info->ItemTextFlags = GetItemTextFlags();
+  info->CaptionRect = GetCaptionRect(ACanvas);
   AssignItemCells(info);
   PlaceItemButtons(info);
+  constexpr TShiftState MouseButtons = ssLeft | ssRight | ssMiddle;
+  const bool leftAlone = (AShift & MouseButtons) == ssLeft;
+  const bool leftPress = AIsMouseEvent && AButton == cxmbLeft;
   for (size_t i = 0; i < info->ButtonsInfo.size(); ++i) {
     TcxGroupBoxButtonViewInfo& button = info->ButtonsInfo[i];
     button.State = !Enabled || !button.Enabled ? cxbsDisabled : cxbsNormal;
-    if (button.State != cxbsDisabled && !IsDesigning && PtInRect(button.Bounds, P))
-      button.State = (AShift & (ssLeft | ssRight | ssMiddle)) == 0 ? cxbsHot
-                     : (AShift & ssLeft) && AIsMouseEvent ? cxbsPressed
-                                                          : cxbsNormal;
+    if (button.State != cxbsDisabled && !IsDesigning && PtInRect(button.Bounds, P)) {
+      const bool pressed = leftAlone && (leftPress || (i < wasPressed.size() && wasPressed[i]));
+      button.State = pressed ? cxbsPressed : (AShift & MouseButtons) == 0 ? cxbsHot : cxbsNormal;
+    }
     SetItemButtonState(info, static_cast<Integer>(i));
   }
 }
+
+TcxTextFlags TcxButtonGroupViewData::GetItemTextFlags() const {
+  const bool wrapped = static_cast<TcxCustomButtonGroupProperties*>(Properties())->WordWrap() &&
+                       (PaintOptions & cxEditPaintAutoHeight) != 0;
+  return wrapped ? cxButtonGroupWrappedItemTextFlags : cxButtonGroupItemTextFlags;
+}
+
+bool TcxButtonGroupViewData::IsThemedButtonGroup() const { return NativeStyle && ThemeClassAvailable(thcButton); }
 
 void TcxButtonGroupViewData::AssignItemCells(TcxButtonGroupViewInfo* AViewInfo) {
   auto* properties = static_cast<TcxCustomButtonGroupProperties*>(Properties());

@@ -78,6 +78,13 @@ struct TcxButtonGroupMetrics {
   Integer GlyphHeight = 0;
 };
 
+// The text flags of an item's caption: left, vertically centred, one line,
+// with accelerators (609); wrapped, word-broken and unclipped instead of one
+// line (1697).
+inline constexpr TcxTextFlags cxButtonGroupItemTextFlags = cxAlignLeft | cxAlignVCenter | cxSingleLine | cxShowPrefix;
+inline constexpr TcxTextFlags cxButtonGroupWrappedItemTextFlags =
+    cxAlignLeft | cxAlignVCenter | cxDontClip | cxShowPrefix | cxWordBreak;
+
 // The button style of the group's items: in place by the look-and-feel kind,
 // stand-alone by the border style.
 TcxEditButtonStyle cxButtonGroupItemStyle(bool AIsInplace, TcxLookAndFeelKind AKind,
@@ -151,7 +158,8 @@ class TcxButtonGroupViewInfo : public TcxGroupBoxViewInfo {
   TcxButtonGroupViewInfo() = default;
 
   std::vector<TcxGroupBoxButtonViewInfo> ButtonsInfo;
-  bool WordWrap = false;
+  // The captions' text flags (TcxButtonGroupViewData::GetItemTextFlags).
+  TcxTextFlags ItemTextFlags = cxButtonGroupItemTextFlags;
   TcxButtonGroupMetrics Metrics;
 
   void Assign(TObject* Source) override;
@@ -182,6 +190,14 @@ class TcxButtonGroupViewData : public TcxGroupBoxViewData {
   virtual TcxButtonGroupMetrics GetButtonMetrics() const { return {}; }
   // The subclass's say on a button's state (the base: nothing).
   virtual void SetItemButtonState(TcxButtonGroupViewInfo*, Integer) {}
+  // Wrapped captions only where the rows grow with them: WordWrap with the
+  // auto-height paint option; else one line.
+  virtual TcxTextFlags GetItemTextFlags() const;
+  // The group's caption rectangle in the view (the base: none).
+  virtual TRect GetCaptionRect(TcxCanvas*) const { return TRect{}; }
+  // The items are drawn by the native theme: the native style with the
+  // theme's button class available.
+  virtual bool IsThemedButtonGroup() const;
   // The size the items need: for AWidth <= 0 the automatic width (widest
   // caption, glyph and gap per column), else the height of the rows in
   // that width (word-wrapped captions with WordWrap and AAutoHeight).
@@ -322,6 +338,16 @@ class TcxCustomGroupBox : public TcxCustomEdit {
   TcxCaptionAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TcxCaptionAlignment Value);
 
+  // The 3D border style's frame: etched with Ctl3D, else a window-frame
+  // line with a background line inside. With ParentCtl3D (the default) the
+  // setting is that of a parent group box (none: the own, True); setting
+  // Ctl3D turns ParentCtl3D off. A change repaints the group and every
+  // child group that follows it.
+  bool Ctl3D() const;
+  void SetCtl3D(bool Value);
+  bool ParentCtl3D() const { return FParentCtl3D; }
+  void SetParentCtl3D(bool Value);
+
   // The height of the caption sample in the current font.
   Integer CaptionSampleHeight();
   Integer BorderWidth();
@@ -365,8 +391,11 @@ private:
   // part around the caption.
   void PaintNativeFrame(TcxCanvas* ACanvas);
   void PaintCaption(TcxCanvas* ACanvas, const TRect& ACaption);
+  void Ctl3DChanged();
 
   TcxCaptionAlignment FAlignment = alTopLeft;
+  bool FCtl3D = true;
+  bool FParentCtl3D = true;
   bool FSelectingFirstChild = false;
   // The caption area is drawn here first, then copied.
   std::unique_ptr<TBitmap> FCaptionBitmap;

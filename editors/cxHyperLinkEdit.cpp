@@ -314,15 +314,28 @@ bool TcxCustomHyperLinkEdit::PreviewInnerMessage(TMessage& Message) {
   return TcxCustomTextEdit::PreviewInnerMessage(Message);
 }
 
-void TcxCustomHyperLinkEdit::DblClick() {
-  TcxCustomTextEdit::DblClick();
-  if (!ActiveHyperLinkProperties()->SingleClick()) StartLink();
+bool TcxCustomHyperLinkEdit::AutoSelectsText() {
+  return !(IsInplace() && ActiveHyperLinkProperties()->SingleClick()) && TcxCustomTextEdit::AutoSelectsText();
+}
+
+bool TcxCustomHyperLinkEdit::IsInClientArea(Integer X, Integer Y) {
+  return ViewInfo() && PtInRect(ViewInfo()->ClientRect, TPoint{X, Y});
+}
+
+void TcxCustomHyperLinkEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxDestroyGuard guard(this);  // the OnMouseDown handler may free the editor
+  TcxCustomTextEdit::MouseDown(Button, Shift, X, Y);
+  if (!guard.Alive()) return;
+  if (Button == mbLeft && (Shift & ssDouble) && !ActiveHyperLinkProperties()->SingleClick() && IsInClientArea(X, Y))
+    StartLink();
 }
 
 void TcxCustomHyperLinkEdit::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxDestroyGuard guard(this);  // the OnMouseUp handler may free the editor
   TcxCustomTextEdit::MouseUp(Button, Shift, X, Y);
-  const bool inClient = ViewInfo() && PtInRect(ViewInfo()->ClientRect, TPoint{X, Y});
-  if (Button == mbLeft && inClient && ActiveHyperLinkProperties()->SingleClick() && SelLength() == 0) StartLink();
+  if (!guard.Alive()) return;
+  if (Button == mbLeft && IsInClientArea(X, Y) && ActiveHyperLinkProperties()->SingleClick() && SelLength() == 0)
+    StartLink();
 }
 
 void cxHyperLinkEditInitialize() {

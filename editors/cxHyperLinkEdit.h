@@ -153,10 +153,16 @@ protected:
   TcxContainerStyleClass StyleClass() const override { return TcxHyperLinkStyle::StaticClass(); }
   void EditKeyDown(Word& Key, TShiftState Shift) override;
   bool PreviewInnerMessage(TMessage& Message) override;
-  void DblClick() override;
+  // Not for an in-place editor with SingleClick: its activating click is
+  // the link's.
+  bool AutoSelectsText() override;
+  // A left double click inside the client area starts the link (without
+  // SingleClick); one on the border does not.
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 
 private:
+  bool IsInClientArea(Integer X, Integer Y);
   void UpdateCursor();
   // Underlines the inner edit's font and gives it the link colour.
   void ApplyLinkFont();

@@ -134,6 +134,12 @@ class TcxCustomImageProperties : public TcxCustomEditProperties {
   String GraphicClassName() const;
   void SetGraphicClassName(const String& Value);
   bool IsGraphicClassNameStored() const { return FGraphicClass != TBitmap::StaticClass(); }
+  // The stored flag of an empty class name: written True when there is no
+  // class; reading True sets none (False changes nothing).
+  bool IsGraphicClassNameEmpty() const { return FGraphicClass == nullptr; }
+  void SetIsGraphicClassNameEmpty(bool Value) {
+    if (Value) SetGraphicClass(nullptr);
+  }
   TcxImageTransparency GraphicTransparency() const { return FGraphicTransparency; }
   void SetGraphicTransparency(TcxImageTransparency Value) { SetValue(FGraphicTransparency, Value); }
   TcxPopupMenuLayout* PopupMenuLayout() const { return FPopupMenuLayout.get(); }
@@ -246,6 +252,8 @@ class TcxCustomImage : public TcxCustomEdit {
   void SetPicture(TPicture* Value);
   // With AutoSize the editor fits its picture in width too.
   bool HasAutoWidth() override { return AutoSize() && !IsInplace(); }
+  // Nothing to size to only for an empty picture at design time.
+  bool HasContentToShow() override { return !(IsDesigning() && IsPictureEmpty()); }
   // Stand-alone editors: the own graphic-class event.
   TcxImageGraphicClassEvent OnGetGraphicClass;
 

@@ -191,8 +191,9 @@ String TcxCustomImageComboBoxProperties::GetDisplayTextOfValue(const Variant& AV
 }
 
 bool TcxCustomImageComboBoxProperties::AreEditValuesEqual(const Variant& A, const Variant& B) const {
-  if (VarIsNull(A) || VarIsNull(B)) return VarIsNull(A) && VarIsNull(B);
-  return VariantsEqual(A, B);
+  const Integer a = FindItemByValue(A), b = FindItemByValue(B);
+  if (ShownDescription(a) != ShownDescription(b)) return false;
+  return !FImages || ShownImageIndex(a) == ShownImageIndex(b);
 }
 
 TcxCustomEditViewDataClass TcxCustomImageComboBoxProperties::GetViewDataClass() const {

@@ -146,7 +146,8 @@ class TcxCustomImageComboBoxProperties : public TcxCustomComboBoxProperties {
   Integer ShownImageIndex(Integer AIndex) const;
   // The description of the value's item, else DefaultDescription.
   String GetDisplayTextOfValue(const Variant& AValue) const override;
-  // Equal variants (null equals null only).
+  // The same shown description (case counts) and, with Images, the same
+  // image index: what the user sees of the two values.
   bool AreEditValuesEqual(const Variant& A, const Variant& B) const override;
   TcxCustomEditViewDataClass GetViewDataClass() const override;
   TcxCustomEditViewInfoClass GetViewInfoClass() const override;

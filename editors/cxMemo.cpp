@@ -42,6 +42,15 @@ void TcxCustomMemoProperties::Assign(TPersistent* Source) {
   SetWordWrap(source->WordWrap());
 }
 
+bool TcxCustomMemoProperties::IsEditValueText() const {
+  IcxEditDefaultValuesProvider* provider = DefaultValuesProvider();
+  return !provider || !provider->ProvideIsBlob();
+}
+
+Integer TcxCustomMemoProperties::GetValueKind(bool) const {
+  return IsEditValueText() ? cxEditValueKindText : cxEditValueKindValue;
+}
+
 TcxTextLayoutFlags TcxCustomMemoProperties::MemoTextFlags() {
   TcxTextLayoutFlags flags = cxtlWholeRows | cxtlExpandTabs | cxtlKeepLeft;
   if (FWordWrap && FScrollBars != ssHorizontal && FScrollBars != ssBoth) flags |= cxtlWordBreak | cxtlBreakLongWords;
@@ -73,13 +82,14 @@ constexpr Integer MemoTextMarginY = 1;
 void TcxCustomMemoViewData::ComputeViewInfo(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P,
                                             TcxMouseButton AButton, TShiftState AShift,
                                             TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
-  TcxCustomEditViewData::ComputeViewInfo(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
+  TcxCustomTextEditViewData::ComputeViewInfo(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
   auto* info = static_cast<TcxCustomMemoViewInfo*>(AViewInfo);
-  info->TextFlags = static_cast<TcxCustomMemoProperties*>(Properties())->MemoTextFlags();
+  info->DrawTextFlags = static_cast<TcxCustomMemoProperties*>(Properties())->MemoTextFlags();
   info->TextRect = info->ClientRect;
   InflateRect(info->TextRect, -MemoTextMarginX, -MemoTextMarginY);
   info->MaxLineCount = MaxLineCount;
-  if (auto* edit = dynamic_cast<TcxCustomEdit*>(Edit)) info->Text = VarToStr(edit->EditValue());
+  auto* edit = dynamic_cast<TcxCustomEdit*>(Edit);
+  EditValueToDrawValue(ACanvas, edit ? edit->EditValue() : EditValue, info);
 }
 
 void TcxCustomMemoViewData::EditValueToDrawValue(TcxCanvas*, const Variant& AEditValue,
@@ -94,19 +104,10 @@ void TcxCustomMemoViewData::EditValueToDrawValue(TcxCanvas*, const Variant& AEdi
 }
 
 void TcxCustomMemoViewInfo::Assign(TObject* Source) {
-  TcxCustomEditViewInfo::Assign(Source);
-  if (auto* s = dynamic_cast<TcxCustomMemoViewInfo*>(Source)) {
-    Text = s->Text;
-    TextFlags = s->TextFlags;
-    TextRect = s->TextRect;
-    MaxLineCount = s->MaxLineCount;
-  }
+  TcxCustomTextEditViewInfo::Assign(Source);
+  if (auto* s = dynamic_cast<TcxCustomMemoViewInfo*>(Source)) MaxLineCount = s->MaxLineCount;
 }
 
-void TcxCustomMemoViewInfo::OffsetBy(Integer DX, Integer DY) {
-  TcxCustomEditViewInfo::OffsetBy(DX, DY);
-  OffsetRect(TextRect, DX, DY);
-}
 
 void TcxCustomMemoViewInfo::Render(TcxCanvas* ACanvas) {
   DrawBackground(ACanvas);
@@ -118,7 +119,7 @@ void TcxCustomMemoViewInfo::Render(TcxCanvas* ACanvas) {
   ACanvas->GetFont()->SetColor(TextColor);
   ACanvas->GetBrush()->SetStyle(bsClear);
   TRect r = TextRect;
-  DrawTextInFontColor(ACanvas, Text, r, TextFlags, MaxLineCount);
+  DrawTextInFontColor(ACanvas, Text, r, DrawTextFlags, MaxLineCount);
   ACanvas->ApplyClipRegion(saved, roCopy, true);
 }
 
@@ -166,8 +167,27 @@ void TcxMemoModel::SelectLineBreakBefore() {
 // ---------------------------------------------------------------------------
 // The memo control
 
+TcxCustomInnerMemoHelper::TcxCustomInnerMemoHelper(TcxCustomInnerMemo* AMemo, TcxCustomTextEdit* AEdit)
+    : TcxCustomInnerTextEditHelper(AMemo, AEdit), FEdit(AEdit) {}
+
+TcxCustomInnerMemo* TcxCustomInnerMemoHelper::Memo() const { return static_cast<TcxCustomInnerMemo*>(InnerEdit()); }
+
+void TcxCustomInnerMemoHelper::SetEditValue(const Variant& Value) {
+  const String text = VarToStr(Value);
+  if (!Memo()->HandleAllocated() || !FEdit) return Memo()->SetText(text);
+  if (FEdit->IsInplace()) Memo()->ClearUndo();
+  FEdit->LockChangeEvents(true);
+  try {
+    Memo()->SetText(text);
+  } catch (...) {
+    FEdit->LockChangeEvents(false);
+    throw;
+  }
+  FEdit->LockChangeEvents(false);
+}
+
 TcxCustomInnerMemo::TcxCustomInnerMemo(TcxCustomTextEdit* AEdit)
-    : TMemo(AEdit), FEdit(AEdit), FHelper(std::make_unique<TcxCustomInnerTextEditHelper>(this, AEdit)) {
+    : TMemo(AEdit), FEdit(AEdit), FHelper(std::make_unique<TcxCustomInnerMemoHelper>(this, AEdit)) {
   SetBorderStyle(bsNone);
   SetTabStop(false);
 }

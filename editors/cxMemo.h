@@ -24,6 +24,10 @@ class TcxCustomMemoProperties : public TcxCustomTextEditProperties {
   // The first line of the value's text, at most cxMemoCellTextMaxLength
   // characters (a surrogate pair is not split).
   String GetDisplayTextOfValue(const Variant& AValue) const override;
+  // Plain text unless the bound data reports a blob field.
+  bool IsEditValueText() const;
+  // Text (cxEditValueKindText) exactly when IsEditValueText.
+  Integer GetValueKind(bool AIsEditing) const override;
 
   TScrollStyle ScrollBars() const { return FScrollBars; }
   void SetScrollBars(TScrollStyle Value) { SetValue(FScrollBars, Value); }
@@ -55,30 +59,30 @@ class TcxMemoProperties : public TcxCustomMemoProperties {
   using TcxCustomMemoProperties::TcxCustomMemoProperties;
 };
 
-// The look of a memo without a window (a tree-list cell): every line of the
-// value in the view info's font and text colour, up to MaxLineCount rows.
-class TcxCustomMemoViewInfo : public TcxCustomEditViewInfo {
-  KORVANE_CLASS(TcxCustomMemoViewInfo, TcxCustomEditViewInfo)
+// The look of a memo without a window (a tree-list cell), on the text
+// editor's: every line of the value (Text) in the view info's font and text
+// colour, laid out by DrawTextFlags (the memo's text flags), up to
+// MaxLineCount rows.
+class TcxCustomMemoViewInfo : public TcxCustomTextEditViewInfo {
+  KORVANE_CLASS(TcxCustomMemoViewInfo, TcxCustomTextEditViewInfo)
   TcxCustomMemoViewInfo() { PaintsOwnContent = true; }
 
-  String Text;
-  TcxTextLayoutFlags TextFlags = 0;
-  TRect TextRect{};
   Integer MaxLineCount = 0;  // 0: no limit
 
   void Assign(TObject* Source) override;
-  void OffsetBy(Integer DX, Integer DY) override;
   // Background and border, the client area, then the text.
   void Render(TcxCanvas* ACanvas) override;
 };
 
-class TcxCustomMemoViewData : public TcxCustomEditViewData {
-  KORVANE_CLASS(TcxCustomMemoViewData, TcxCustomEditViewData)
-  using TcxCustomEditViewData::TcxCustomEditViewData;
+class TcxCustomMemoViewData : public TcxCustomTextEditViewData {
+  KORVANE_CLASS(TcxCustomMemoViewData, TcxCustomTextEditViewData)
+  using TcxCustomTextEditViewData::TcxCustomTextEditViewData;
 
   Integer MaxLineCount = 0;
 
-  // The text rectangle (the client area less a small margin) and flags.
+  // The text editor's view, then the memo's: the text rectangle (the client
+  // area less a small margin), the memo's flags and the whole text of the
+  // value shown (the live editor's, else EditValue).
   void ComputeViewInfo(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P, TcxMouseButton AButton,
                        TShiftState AShift, TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
   // The whole text of the value, every line of it.
@@ -108,6 +112,23 @@ private:
 };
 
 class TcxCustomMemo;
+class TcxCustomInnerMemo;
+
+// The inner-edit interface of a memo's inner window: every query and
+// setting goes to the memo. Setting the edit value (as text) with the window
+// up happens under the editor's change lock (its change notices fire once,
+// at the end), after an in-place editor's undo buffer is cleared (an undo
+// cannot bring back the text of another cell); without a window the text is
+// simply set.
+class TcxCustomInnerMemoHelper : public TcxCustomInnerTextEditHelper {
+  KORVANE_CLASS(TcxCustomInnerMemoHelper, TcxCustomInnerTextEditHelper)
+  TcxCustomInnerMemoHelper(TcxCustomInnerMemo* AMemo, TcxCustomTextEdit* AEdit);
+  TcxCustomInnerMemo* Memo() const;
+  void SetEditValue(const Variant& Value) override;
+
+private:
+  TcxCustomTextEdit* FEdit;
+};
 
 class TcxCustomInnerMemo : public TMemo, public IcxContainerInnerControl, public IcxInnerTextEditHelperOwner {
   KORVANE_CLASS(TcxCustomInnerMemo, TMemo)

@@ -14,10 +14,10 @@
 
 namespace {
 
-// Item text flags: left, vertically centred, one line, with accelerators;
-// with WordWrap: word-broken and unclipped instead of one line.
-constexpr TcxTextFlags ItemTextFlags = cxAlignLeft | cxAlignVCenter | cxSingleLine | cxShowPrefix;
-constexpr TcxTextFlags WrappedItemTextFlags = cxAlignLeft | cxAlignVCenter | cxDontClip | cxShowPrefix | cxWordBreak;
+// A caption's text flags with WordWrap or without.
+TcxTextFlags ItemTextFlagsOf(bool AWordWrap) {
+  return AWordWrap ? cxButtonGroupWrappedItemTextFlags : cxButtonGroupItemTextFlags;
+}
 // The radio-button part of the theme's button class and its unchecked
 // normal state (the state whose size the glyph takes).
 constexpr Integer kThemeRadioPart = 2;
@@ -370,7 +370,7 @@ void TcxCustomRadioGroup::PaintItem(TcxCanvas* ACanvas, Integer AIndex, const TR
   cxPaintRadioGroupItem(ACanvas, ACell, properties->Items()->Item(AIndex)->Caption(),
                         cxButtonGroupItemStyle(IsInplace(), style->LookAndFeel()->Kind(), style->BorderStyle()),
                         ItemState(AIndex), AIndex == FItemIndex, AIndex == FocusedIndex(),
-                        properties->WordWrap(), GetButtonMetrics(), style->GetVisibleFont(), style->GetTextColor(),
+                        ItemTextFlagsOf(properties->WordWrap()), GetButtonMetrics(), style->GetVisibleFont(), style->GetTextColor(),
                         style->EffectiveColor(), IsThemed());
 }
 
@@ -384,8 +384,8 @@ bool TcxCustomRadioGroup::IsThemed() { return cxRadioButtonThemed(GetCurrentStyl
 
 void cxPaintRadioGroupItem(TcxCanvas* ACanvas, const TRect& ACell, const String& ACaption,
                            TcxEditButtonStyle AButtonStyle, TcxButtonState AState, bool AChecked, bool AFocused,
-                           bool AWordWrap, const TcxButtonGroupMetrics& AMetrics, TFont* AFont, TColor ATextColor,
-                           TColor ABkColor, bool AThemed) {
+                           TcxTextFlags AItemTextFlags, const TcxButtonGroupMetrics& AMetrics, TFont* AFont,
+                           TColor ATextColor, TColor ABkColor, bool AThemed) {
   // Themed, the native painter draws the theme's radio part in the state
   // of the item (unchecked 1 to 4, checked 5 to 8).
   const TcxCustomLookAndFeelPainterClass painter =
@@ -395,7 +395,7 @@ void cxPaintRadioGroupItem(TcxCanvas* ACanvas, const TRect& ACell, const String&
   if (painter) PainterOf(painter)->PaintRadioButton(ACanvas, ACell.Left, top, AState, AChecked, AFocused, false, ABkColor);
   ACanvas->ClipOutRect(Bounds(ACell.Left, top, AMetrics.GlyphWidth, AMetrics.GlyphHeight));
   const TRect text = Rect(ACell.Left + AMetrics.GlyphWidth + AMetrics.GlyphTextGap, ACell.Top, ACell.Right, ACell.Bottom);
-  const TcxTextFlags flags = AWordWrap ? WrappedItemTextFlags : ItemTextFlags;
+  const TcxTextFlags flags = AItemTextFlags;
   if (AFont) ACanvas->SetFont(AFont);
   ACanvas->GetFont()->SetColor(ATextColor);
   ACanvas->GetBrush()->SetStyle(bsClear);
@@ -424,7 +424,7 @@ TcxCustomEditViewInfoClass TcxCustomRadioGroupProperties::GetViewInfoClass() con
 }
 
 TcxButtonGroupMetrics TcxCustomRadioGroupViewData::GetButtonMetrics() const {
-  return cxRadioGroupButtonMetrics(IsInplace(), cxRadioButtonThemed(NativeStyle));
+  return cxRadioGroupButtonMetrics(IsInplace(), IsThemedButtonGroup());
 }
 
 void TcxCustomRadioGroupViewData::SetItemButtonState(TcxButtonGroupViewInfo* AViewInfo, Integer AIndex) {
@@ -438,7 +438,7 @@ void TcxCustomRadioGroupViewData::SetItemButtonState(TcxButtonGroupViewInfo* AVi
 
 void TcxCustomRadioGroupViewData::SetItemThemeState(TcxCustomRadioGroupViewInfo* AViewInfo, Integer AIndex) const {
   TcxGroupBoxButtonViewInfo& button = AViewInfo->ButtonsInfo[static_cast<size_t>(AIndex)];
-  const HTHEME theme = cxRadioButtonThemed(NativeStyle) ? OpenThemeClass(thcButton) : 0;
+  const HTHEME theme = IsThemedButtonGroup() ? OpenThemeClass(thcButton) : 0;
   button.ThemeState = theme ? cxCheckBoxThemeState(button.State, AIndex == AViewInfo->ItemIndex) : 0;
   button.ThemeBackgroundPartlyTransparent =
       theme && IsThemeBackgroundPartiallyTransparent(theme, kThemeRadioPart, button.ThemeState);
@@ -459,7 +459,7 @@ void TcxCustomRadioGroupViewInfo::Assign(TObject* Source) {
 void TcxCustomRadioGroupViewInfo::DrawButtonItem(TcxCanvas* ACanvas, Integer AIndex) {
   const TcxGroupBoxButtonViewInfo& button = ButtonsInfo[static_cast<size_t>(AIndex)];
   cxPaintRadioGroupItem(ACanvas, button.Bounds, button.Caption, button.ButtonStyle, button.State, AIndex == ItemIndex,
-                        false, WordWrap, Metrics, Font, TextColor, BackgroundColor, cxRadioButtonThemed(NativeStyle));
+                        false, ItemTextFlags, Metrics, Font, TextColor, BackgroundColor, cxRadioButtonThemed(NativeStyle));
 }
 
 // ---- TcxRadioButton --------------------------------------------------------------------------
@@ -544,7 +544,7 @@ void TcxRadioButton::PaintRadioButton(TcxCanvas* ACanvas, TcxRadioButtonDrawStat
     text.Left = glyph.Right + cxRadioButtonCaptionGap;
   else
     text.Right = glyph.Left - cxRadioButtonCaptionGap;
-  const TcxTextFlags flags = FWordWrap ? WrappedItemTextFlags : ItemTextFlags;
+  const TcxTextFlags flags = ItemTextFlagsOf(FWordWrap);
   ACanvas->SetFont(Font());
   ACanvas->GetBrush()->SetStyle(bsClear);
   // Disabled: the caption in the button shadow colour, embossed unless themed.
@@ -570,10 +570,7 @@ void TcxRadioButton::SetPopupMenu(TComponent* Value) {
 
 void TcxRadioButton::DoContextPopup(const TPoint& MousePos, bool& Handled) {
   TRadioButton::DoContextPopup(MousePos, Handled);
-  if (Handled || !PopupMenu()) return;
-  const bool keyboard = MousePos.X == -1 && MousePos.Y == -1;
-  const TPoint screen = ClientToScreen(keyboard ? TPoint{0, 0} : MousePos);
-  Handled = ShowPopupMenuAt(this, PopupMenu(), screen.X, screen.Y);
+  if (!Handled) Handled = ShowContextPopupMenu(this, PopupMenu(), MousePos);
 }
 
 void TcxRadioButton::Dispatch(TMessage& Message) {
@@ -598,13 +595,9 @@ void TcxRadioButton::Dispatch(TMessage& Message) {
       }
       break;
     case WM_CONTEXTMENU:
-      if (Message.Result == 0 && !IsDesigning()) {
-        const TPoint pt = LParamToPoint(Message.LParam);
-        const bool keyboard = pt.X == -1 && pt.Y == -1;
-        if (!keyboard && !PtInRect(ClientRect(), ScreenToClient(pt))) {
-          DefaultHandler(Message);
-          return;
-        }
+      if (Message.Result == 0 && !IsDesigning() && !IsContextRequestForClient(this, Message.LParam)) {
+        DefaultHandler(Message);
+        return;
       }
       break;
     case WM_LBUTTONDOWN:

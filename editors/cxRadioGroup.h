@@ -51,8 +51,8 @@ TcxButtonGroupMetrics cxRadioGroupButtonMetrics(bool AIsInplace, bool AThemed = 
 // control and the windowless view info both paint their items with it.
 void cxPaintRadioGroupItem(TcxCanvas* ACanvas, const TRect& ACell, const String& ACaption,
                            TcxEditButtonStyle AButtonStyle, TcxButtonState AState, bool AChecked, bool AFocused,
-                           bool AWordWrap, const TcxButtonGroupMetrics& AMetrics, TFont* AFont, TColor ATextColor,
-                           TColor ABkColor, bool AThemed = false);
+                           TcxTextFlags AItemTextFlags, const TcxButtonGroupMetrics& AMetrics, TFont* AFont,
+                           TColor ATextColor, TColor ABkColor, bool AThemed = false);
 
 // A radio group without a window (a tree-list cell): the items' radio
 // buttons in their cells, the value's item checked.

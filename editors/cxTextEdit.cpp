@@ -1026,7 +1026,7 @@ void TcxCustomTextEdit::SyncInnerEdit() {
   // The native edit selects its whole text on entering only when the
   // editor does; else it would take the next key as a replacement of a
   // text the editor shows unselected.
-  FInnerEdit->SetAutoSelect(properties->AutoSelect());
+  FInnerEdit->SetAutoSelect(AutoSelectsText());
   inner->SetAlignment(properties->Alignment()->Horz());
   const String innerText = InnerTextOf(model->Text());
   if (inner->GetText() != innerText) inner->SetText(innerText);
@@ -1172,10 +1172,10 @@ void TcxCustomTextEdit::Dispatch(TMessage& Message) {
       ClearByMessage();
       return;
     case WM_GETTEXTLENGTH:
-      Message.Result = static_cast<LRESULT>(Model()->Text().size());
+      Message.Result = static_cast<LRESULT>(GetText().size());
       return;
     case WM_GETTEXT: {
-      const String text = Model()->Text();
+      const String text = GetText();
       auto* buffer = reinterpret_cast<Char*>(Message.LParam);
       if (Message.WParam < 1 || !buffer) {
         Message.Result = 0;
@@ -1392,7 +1392,7 @@ void TcxCustomTextEdit::DoEnter() {
   TcxCustomEdit::DoEnter();
   if (!guard.Alive()) return;
   Model()->SetFocused(true);
-  if (ActiveProperties()->AutoSelect())
+  if (AutoSelectsText())
     SelectWholeText();
   else
     SetSelection(0, 0);

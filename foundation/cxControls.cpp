@@ -1176,6 +1176,23 @@ bool HandlePopupMenuShortCut(TComponent* AMenu, TMessage& Message) {
   return popup && popup->IsShortCut(Message);
 }
 
+namespace {
+
+bool IsKeyboardContextPoint(const TPoint& P) { return P.X == -1 && P.Y == -1; }
+
+}  // namespace
+
+bool IsContextRequestForClient(TControl* AControl, LPARAM APoint) {
+  const TPoint pt = LParamToPoint(APoint);
+  return IsKeyboardContextPoint(pt) || PtInRect(AControl->ClientRect(), AControl->ScreenToClient(pt));
+}
+
+bool ShowContextPopupMenu(TControl* AControl, TComponent* AMenu, const TPoint& AMousePos) {
+  if (!AMenu) return false;
+  const TPoint screen = AControl->ClientToScreen(IsKeyboardContextPoint(AMousePos) ? TPoint{0, 0} : AMousePos);
+  return ShowPopupMenuAt(AControl, AMenu, screen.X, screen.Y);
+}
+
 // ---- Cursors -----------------------------------------------------------------------------
 
 namespace {

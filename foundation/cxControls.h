@@ -513,6 +513,14 @@ Integer GetPopupMenuHeight(TMenu* AMenu);
 // Offers a key message to the menu's shortcuts (IcxPopupMenu or a standard
 // popup menu); answers whether one took it.
 bool HandlePopupMenuShortCut(TComponent* AMenu, TMessage& Message);
+// Whether a context request (the screen point of WM_CONTEXTMENU; -1, -1
+// from the keyboard) is AControl's to answer: from the keyboard, or inside
+// its client area.
+bool IsContextRequestForClient(TControl* AControl, LPARAM APoint);
+// Shows AMenu for a context request at AMousePos (client coordinates; -1,
+// -1 from the keyboard, shown at the client origin); answers whether it
+// showed.
+bool ShowContextPopupMenu(TControl* AControl, TComponent* AMenu, const TPoint& AMousePos);
 
 // ---------------------------------------------------------------------------
 // Unit start-up and finalisation

@@ -68,6 +68,17 @@ struct TEditFixture : TMainFixture {
       if (cell->GetItem() == Content && cell->GetRecordIndex() == record) return cell->GetDisplayText();
     return u"<no cell>";
   }
+  // The glyph the element's content cell paints (-2: no blob cell).
+  Integer Icon(const String& Code) {
+    Node(Code)->MakeVisible();
+    Tree->LayoutChanged();
+    Application->ProcessMessages();
+    const Integer record = Node(Code)->RecordIndex();
+    for (TcxEditCellViewInfo* cell : Tree->ViewInfo()->EditCells())
+      if (cell->GetItem() == Content && cell->GetRecordIndex() == record)
+        if (auto* blob = dynamic_cast<TcxBlobEditViewInfo*>(cell->EditViewInfo())) return blob->IconIndex;
+    return -2;
+  }
   bool Editing() const { return Tree->EditingController()->IsEditing(); }
 
   Tfrm_meta_edit* W = nullptr;
@@ -228,6 +239,30 @@ TEST(ElementEditors, AMemoIsEditedInItsPopup) {
   f.Press(VK_RETURN);
   EXPECT_FALSE(f.Editing());
   EXPECT_EQ(f.Stored(MemoElement), "第一行\r\n第二行");
+}
+
+// A memo cell not being edited shows whether the memo holds text: the
+// filled memo's glyph, or the empty one's.
+TEST(ElementEditors, AMemoCellShowsWhetherItHoldsText) {
+  TEditFixture f;
+  EXPECT_EQ(f.Icon(MemoElement), cxBlobGlyphMemo);
+  ASSERT_NE(f.Open(MemoElement), nullptr);
+  Application->ProcessMessages();
+  TestInputMethodCommit(u"摘要文字");
+  f.Press(VK_RETURN, tkCtrl);
+  f.Press(VK_RETURN);
+  ASSERT_FALSE(f.Editing());
+  ASSERT_EQ(f.Stored(MemoElement), "摘要文字");
+  EXPECT_EQ(f.Icon(MemoElement), cxBlobGlyphMemo + 1);
+  // Emptied again, it shows the empty glyph.
+  ASSERT_NE(f.Open(MemoElement), nullptr);
+  Application->ProcessMessages();
+  f.Press('A', tkCtrl);
+  f.Press(VK_DELETE);
+  f.Press(VK_RETURN, tkCtrl);
+  f.Press(VK_RETURN);
+  ASSERT_FALSE(f.Editing());
+  EXPECT_EQ(f.Icon(MemoElement), cxBlobGlyphMemo);
 }
 
 TEST(ElementEditors, ACodeListElementStoresTheCodeAndShowsTheChineseName) {

@@ -130,7 +130,7 @@ TEST(cxBlobEditProperties, TextAndIconPerKindStyleAndValue) {
     properties.SetBlobPaintStyle(c.Style);
     EXPECT_EQ(Utf8(properties.GetDisplayTextOfValue(c.Value)), c.Display);
     TcxBlobEditViewData data(&properties, &style, true);
-    data.Value = c.Value;
+    data.EditValue = c.Value;
     TcxBlobEditViewInfo info;
     data.ComputeViewInfo(&canvas, TRect{0, 0, 60, 21}, TPoint{-1, -1}, cxmbNone, 0, &info, false);
     EXPECT_EQ(Utf8(info.Text), c.Shown);
@@ -254,7 +254,7 @@ TEST(cxBlobEditViewInfo, IconCentredAndPainted) {
   TcxEditStyle style(nullptr, false);
   style.SetBorderStyle(ebsNone);
   TcxBlobEditViewData data(&properties, &style, true);
-  data.Value = Variant(String(u"内容"));
+  data.EditValue = Variant(String(u"内容"));
   TBitmap target(61, 21, pf32bit);
   TcxCanvas canvas(target.Canvas());
   TcxBlobEditViewInfo info;
@@ -326,6 +326,14 @@ struct TBlobFixture : TTestForm {
     ASSERT_TRUE(Edit->HasOpenPopup());
   }
   void Leave() { Focus(Other); }
+  // Alt with a letter as the focused control sees it before the forms look
+  // for shortcuts in it. (The test input's Alt+letter key-down does not
+  // reach the focused control here, only its key-up.)
+  void AccessKey(TcxCustomEdit* AControl, Word ALetter) {
+    auto* inner = dynamic_cast<TcxCustomTextEdit*>(AControl)->InnerEdit();
+    inner->Perform(CN_SYSKEYDOWN, ALetter, KF_ALTDOWN_LPARAM | 1);
+    Application->ProcessMessages();
+  }
 
   void Click(TControl* AControl) {
     auto* control = static_cast<TWinControl*>(AControl);
@@ -337,7 +345,7 @@ struct TBlobFixture : TTestForm {
 };
 
 TEST(cxBlobEditPopupMemo, OKWritesCancelDoesNotEscIsCancel) {
-  enum TClose { ByOK, ByCancel, ByEsc, ByF4, ByAltUp, ByCtrlEnter, ByClickOutside };
+  enum TClose { ByOK, ByCancel, ByAltO, ByAltC, ByEsc, ByF4, ByAltUp, ByCtrlEnter, ByClickOutside };
   struct TCase {
     const char* Name;
     TClose Close;
@@ -346,6 +354,8 @@ TEST(cxBlobEditPopupMemo, OKWritesCancelDoesNotEscIsCancel) {
   } const cases[] = {
       {"OK", ByOK, true, true},
       {"Cancel", ByCancel, true, false},
+      {"Alt+O is OK", ByAltO, false, true},
+      {"Alt+C is Cancel", ByAltC, true, false},
       {"Esc", ByEsc, true, false},
       {"F4 keeps with AlwaysSaveData", ByF4, true, true},
       {"F4 drops without it", ByF4, false, false},
@@ -375,6 +385,8 @@ TEST(cxBlobEditPopupMemo, OKWritesCancelDoesNotEscIsCancel) {
     switch (c.Close) {
       case ByOK: f.Click(f.Edit->OKButton()); break;
       case ByCancel: f.Click(f.Edit->CloseButton()); break;
+      case ByAltO: f.AccessKey(memo, 'O'); break;
+      case ByAltC: f.AccessKey(memo, 'C'); break;
       case ByEsc: f.Key(VK_ESCAPE); break;
       case ByF4: f.Key(VK_F4); break;
       case ByAltUp: f.Key(VK_UP, tkAlt); break;
@@ -636,6 +648,34 @@ RawByteString PictureBytes(Integer W, Integer H) {
   TPicture picture;
   picture.SetGraphic(&bitmap);
   return SavePictureToString(&picture);
+}
+
+// The control's text (what Text() and WM_GETTEXT answer) is a memo's only:
+// a picture's or a binary value's bytes are no text, and setting the text
+// is taken by a memo alone.
+TEST(cxBlobEdit, OnlyAMemoHasAText) {
+  const Variant bytes = VarFromRawByteString(PictureBytes(8, 8));
+  const struct {
+    TcxBlobEditKind Kind;
+    Variant Value;
+    bool HasText;
+  } cases[] = {{bekMemo, Variant(kText), true}, {bekPict, bytes, false}, {bekOle, bytes, false}, {bekBlob, bytes, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Kind);
+    TBlobFixture f(c.Kind);
+    f.Edit->SetEditValue(c.Value);
+    const String expected = c.HasText ? kText : String();
+    EXPECT_EQ(f.Edit->Text(), expected);
+    EXPECT_EQ(f.Edit->Perform(WM_GETTEXTLENGTH), static_cast<LRESULT>(expected.size()));
+    Char buffer[64] = {};
+    f.Edit->Perform(WM_GETTEXT, 64, reinterpret_cast<LPARAM>(buffer));
+    EXPECT_EQ(String(buffer), expected.substr(0, 63));
+    const String replacement = u"新文本";
+    EXPECT_EQ(f.Edit->Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(replacement.c_str())), c.HasText ? 1 : 0);
+    EXPECT_EQ(f.Edit->EditValue(), c.HasText ? Variant(replacement) : c.Value);
+    f.Edit->SetText(u"再");
+    EXPECT_EQ(f.Edit->Text(), c.HasText ? String(u"再") : String());
+  }
 }
 
 TEST(cxBlobEditPopupImage, PictureIsEditedInThePopupAndAssignedOnOK) {

@@ -8,7 +8,12 @@
 
 #include "foundation/cxStandardPainters.h"
 #include "foundation/cxUltraFlatPainters.h"
+#include <vector>
+
+#include "foundation/cxControls.h"
 #include "platform/gui/actions.h"
+#include "platform/gui/application.h"
+#include "platform/gui/testinput.h"
 #include "platform/gui/imagelist.h"
 #include "platform/rtl/encoding.h"
 #include "tests/platform/gui/guitestutil.h"
@@ -70,7 +75,7 @@ TEST_F(cxButtons, GlyphCountFollowsTheStripAndStaysWithinOneToFour) {
   // nullptr empties the bitmap; nothing is drawn, nothing divides by zero.
   glyph.SetGlyph(nullptr);
   EXPECT_TRUE(glyph.Glyph()->Empty());
-  EXPECT_EQ(glyph.ImageForState(cxbsNormal), nullptr);
+  EXPECT_EQ(glyph.ImageIndexForState(cxbsNormal), -1);
   EXPECT_EQ(glyph.CellSize().cx, 0);
 }
 
@@ -93,9 +98,12 @@ TEST_F(cxButtons, EachStateShowsACellOfTheStrip) {
       const Integer cell = glyph.CellOfImage(glyph.ImageOfState(states[s]));
       EXPECT_EQ(cell, expected[n - 1][s]) << n << " cells, state " << states[s];
       EXPECT_LT(cell, n);
-      TBitmap* image = glyph.ImageForState(states[s]);
-      ASSERT_NE(image, nullptr);
-      EXPECT_EQ(image->Width(), 12);
+      const Integer index = glyph.ImageIndexForState(states[s]);
+      ASSERT_GE(index, 0);
+      ASSERT_NE(glyph.GlyphList(), nullptr);
+      EXPECT_EQ(glyph.GlyphList()->Width(), 12);
+      auto image = std::make_unique<TBitmap>(12, 12, pf32bit);
+      glyph.GlyphList()->GetBitmap(index, image.get());
       // The middle pixel is the colour of the cell shown (the disabled cell
       // of a 1-cell strip is embossed in the shadow colour).
       const TColor middle = image->PixelColor(6, 6);
@@ -414,4 +422,126 @@ TEST_F(cxButtons, AnActionsImageBecomesAnEmptyGlyph) {
   later.SetImageIndex(1);
   ASSERT_FALSE(button.Glyph()->Empty());
   EXPECT_EQ(Rgb(button.Glyph()->Canvas()->Pixels(3, 3)), Rgb(clBlue));
+}
+
+// The glyph images of all buttons share one list per cell size: a slot
+// given back is taken again, a list with no image left goes, and the cache
+// goes with the last glyph.
+TEST_F(cxButtons, GlyphImagesShareOneListPerSize) {
+  const TColor red[] = {clRed}, blue[] = {clBlue};
+  auto small = Strip(1, 12, red), other = Strip(1, 12, blue), large = Strip(1, 16, red);
+  {
+    TcxButtonGlyph a, b, c;
+    ASSERT_NE(cxGlyphCache(), nullptr) << "made with the first glyph";
+    const Integer listsBefore = cxGlyphCache()->ListCount();
+    a.SetGlyph(small.get());
+    b.SetGlyph(other.get());
+    c.SetGlyph(large.get());
+    const Integer upA = a.ImageIndexForState(cxbsNormal);
+    const Integer disabledA = a.ImageIndexForState(cxbsDisabled);
+    const Integer upB = b.ImageIndexForState(cxbsNormal);
+    ASSERT_GE(c.ImageIndexForState(cxbsNormal), 0);
+    EXPECT_EQ(a.GlyphList(), b.GlyphList()) << "one list for the 12-pixel cells";
+    EXPECT_NE(a.GlyphList(), c.GlyphList());
+    EXPECT_EQ(cxGlyphCache()->ListCount(), listsBefore + 2);
+    EXPECT_EQ(a.ImageIndexForState(cxbsHot), upA) << "built once";
+    TcxGlyphList* list = a.GlyphList();
+    EXPECT_EQ(list->UsedCount(), 3);
+    EXPECT_NE(upA, upB);
+    EXPECT_NE(upA, disabledA);
+    // A new picture gives A's slots back; B's next image takes the first.
+    a.SetGlyph(other.get());
+    EXPECT_EQ(a.GlyphList(), nullptr);
+    EXPECT_EQ(list->UsedCount(), 1);
+    EXPECT_FALSE(list->IsSlotUsed(upA));
+    EXPECT_EQ(b.ImageIndexForState(cxbsDisabled), std::min(upA, disabledA));
+    EXPECT_EQ(list->Count(), 3) << "no growth while a slot is free";
+    // The 16-pixel list goes with its only image.
+    c.SetGlyph(nullptr);
+    EXPECT_EQ(cxGlyphCache()->ListCount(), listsBefore + 1);
+    // What a slot shows is the image it holds.
+    TBitmap shown(12, 12, pf32bit);
+    list->GetBitmap(upB, &shown);
+    EXPECT_EQ(Rgb(shown.PixelColor(6, 6)), Rgb(clBlue));
+  }
+  EXPECT_EQ(cxGlyphCache(), nullptr) << "freed with the last glyph";
+}
+
+namespace {
+
+class TMarkedGlyph : public TcxButtonGlyph {
+  KORVANE_CLASS(TMarkedGlyph, TcxButtonGlyph)
+  TMarkedGlyph() = default;
+};
+
+class TMarkedGlyphButton : public TcxButton {
+  KORVANE_CLASS(TMarkedGlyphButton, TcxButton)
+  using TcxButton::TcxButton;
+  TcxButtonGlyphClass GlyphClass() const override { return TMarkedGlyph::StaticClass(); }
+};
+
+// A menu of the library's own kind that records where it showed and the
+// shortcut keys it was offered (Ctrl+M is its shortcut).
+class TRecordingButtonMenu : public TComponent, public IcxPopupMenu {
+public:
+  explicit TRecordingButtonMenu(TComponent* AOwner) : TComponent(AOwner) {}
+  std::vector<TPoint> Shown;
+  std::vector<WPARAM> KeysOffered;
+  void Popup(Integer X, Integer Y) override { Shown.push_back({X, Y}); }
+  bool IsShortCutKey(TMessage& M) override {
+    KeysOffered.push_back(M.WParam);
+    return M.WParam == 'M';
+  }
+};
+
+}  // namespace
+
+// A derived button's glyph class is the one its glyph is made of.
+TEST_F(cxButtons, TheGlyphIsMadeOfTheButtonsGlyphClass) {
+  TMarkedGlyphButton marked(nullptr);
+  EXPECT_NE(dynamic_cast<TMarkedGlyph*>(marked.ButtonGlyph()), nullptr);
+  const TColor colors[] = {clRed, clBlue};
+  auto strip = Strip(2, 8, colors);
+  marked.SetGlyph(strip.get());
+  EXPECT_EQ(marked.NumGlyphs(), 2);
+  TcxButton plain(nullptr);
+  EXPECT_EQ(plain.ButtonGlyph()->ClassType(), TcxButtonGlyph::StaticClass());
+}
+
+// The button's popup menu, of the library's kind: shown for a context
+// request inside the button (from the keyboard at its top-left), not for
+// one outside; its shortcuts act while the button has the focus.
+TEST_F(cxButtons, PopupMenuOfTheLibrarysKind) {
+  TTestForm window(240, 80);
+  auto* button = window.Place<TcxButton>(10, 10, 100, 25);
+  auto* menu = new TRecordingButtonMenu(window.Form);
+  auto* notAMenu = new TComponent(window.Form);
+  button->SetPopupMenu(notAMenu);
+  EXPECT_EQ(button->PopupMenu(), nullptr);
+  button->SetPopupMenu(menu);
+  EXPECT_EQ(button->PopupMenu(), menu);
+  window.ShowForm(button);
+
+  const TPoint inside = button->ClientToScreen({30, 8});
+  auto pointParam = [](const TPoint& P) { return LPARAM((P.Y << 16) | (P.X & 0xFFFF)); };
+  button->Perform(WM_CONTEXTMENU, button->Handle(), pointParam(inside));
+  ASSERT_EQ(menu->Shown.size(), 1u);
+  EXPECT_EQ(menu->Shown[0], inside);
+  button->Perform(WM_CONTEXTMENU, button->Handle(), pointParam(button->ClientToScreen({300, 8})));
+  EXPECT_EQ(menu->Shown.size(), 1u);
+  button->Perform(WM_CONTEXTMENU, button->Handle(), pointParam(TPoint{-1, -1}));
+  ASSERT_EQ(menu->Shown.size(), 2u);
+  EXPECT_EQ(menu->Shown[1], button->ClientToScreen({0, 0}));
+
+  EXPECT_NE(button->Perform(CN_KEYDOWN, 'M', 0), 0);
+  EXPECT_EQ(button->Perform(CN_KEYDOWN, 'Q', 0), 0);
+  EXPECT_EQ(menu->KeysOffered, (std::vector<WPARAM>{'M', 'Q'}));
+  // Through the keyboard: Ctrl+M reaches the menu.
+  menu->KeysOffered.clear();
+  TestKey('M', u"", tkCtrl);
+  Application->ProcessMessages();
+  EXPECT_EQ(menu->KeysOffered.size(), 1u);
+
+  menu->Free();
+  EXPECT_EQ(button->PopupMenu(), nullptr);
 }

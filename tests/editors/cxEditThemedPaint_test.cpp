@@ -537,8 +537,8 @@ TEST_F(EditThemedPaintTest, NativeRadioButtonsDrawTheThemesRadioPart) {
 
   TImage image(120, 21, clLime);
   GTheme.Draws.clear();
-  cxPaintRadioGroupItem(&image.Canvas, TRect{0, 0, 120, 21}, u"Item", btsDefault, cxbsHot, true, false, false, themed,
-                        nullptr, clBtnText, clBtnFace, true);
+  cxPaintRadioGroupItem(&image.Canvas, TRect{0, 0, 120, 21}, u"Item", btsDefault, cxbsHot, true, false,
+                        cxButtonGroupItemTextFlags, themed, nullptr, clBtnText, clBtnFace, true);
   const TDrawCall* item = DrawOf("Button");
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->Part, 2);

@@ -261,6 +261,59 @@ TEST(cxGroupBoxShown, ShadowAndEdgesArePainted) {
   EXPECT_TRUE(IsColor(*p, W - 1, H / 2, clNavy));
 }
 
+// The 3D frame: etched with Ctl3D (its two open corners in the background
+// colour), a window-frame line over a background line without it. A group
+// inside with ParentCtl3D follows its parent; setting Ctl3D ends that.
+TEST(cxGroupBoxShown, Ctl3DChoosesTheThreeDFrame) {
+  TShownGroupBox f;
+  f.Child->SetVisible(false);
+  f.Box->Style()->SetBorderStyle(cbs3D);
+  auto* inner = new TcxCustomGroupBox(f.Form);
+  inner->SetParent(f.Box);
+  inner->SetBounds(20, 30, 120, 60);
+  inner->Style()->SetBorderStyle(cbs3D);
+  inner->Style()->SetColor(clBtnFace);
+  EXPECT_TRUE(f.Box->Ctl3D());
+  EXPECT_TRUE(f.Box->ParentCtl3D());
+  const Integer W = f.Box->Width(), H = f.Box->Height();
+  const Integer top =
+      cxGroupBoxFrameRect(alTopLeft, TSize{W, H}, f.Box->CaptionSampleHeight(), f.Box->BorderWidth()).Top;
+  auto shotOf = [&](TcxCustomGroupBox* ABox) {
+    Application->ProcessMessages();
+    auto picture = std::make_unique<TBitmap>(ABox->Width(), ABox->Height(), pf32bit);
+    ABox->PaintTo(picture->Canvas()->Handle(), 0, 0);
+    return picture;
+  };
+  const struct {
+    bool Ctl3D;
+    TColor Outer, Inner;
+  } cases[] = {{true, clBtnShadow, clBtnHighlight}, {false, clWindowFrame, clBtnFace}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Ctl3D);
+    f.Box->SetCtl3D(c.Ctl3D);
+    EXPECT_FALSE(f.Box->ParentCtl3D());
+    EXPECT_EQ(inner->Ctl3D(), c.Ctl3D) << "the inner group follows its parent";
+    for (TcxCustomGroupBox* box : {f.Box, static_cast<TcxCustomGroupBox*>(inner)}) {
+      const std::unique_ptr<TBitmap> p = shotOf(box);
+      const Integer h = box->Height();
+      EXPECT_TRUE(IsColor(*p, 0, h / 2, c.Outer));
+      EXPECT_TRUE(IsColor(*p, 1, h / 2, c.Inner));
+    }
+    if (c.Ctl3D) {
+      const std::unique_ptr<TBitmap> p = shotOf(f.Box);
+      EXPECT_TRUE(IsColor(*p, W - 1, top, clBtnFace)) << "the open corner at the top right";
+      EXPECT_TRUE(IsColor(*p, 0, H - 1, clBtnFace)) << "the open corner at the bottom left";
+    }
+  }
+  // Its own setting takes the inner group off its parent's.
+  inner->SetCtl3D(true);
+  EXPECT_FALSE(inner->ParentCtl3D());
+  EXPECT_TRUE(inner->Ctl3D());
+  EXPECT_FALSE(f.Box->Ctl3D());
+  inner->SetParentCtl3D(true);
+  EXPECT_FALSE(inner->Ctl3D());
+}
+
 // Pictures of a group box with Shadow and its caption on each side.
 TEST(cxGroupBoxShown, PictureOfEachCaptionSideWithShadow) {
   TShownGroupBox f;

@@ -256,6 +256,56 @@ TEST(cxHyperLinkEdit, AnInplaceSingleClickEditorOpensOnTheActivatingClick) {
   link->SetParent(nullptr);
 }
 
+// Activated in place with AutoSelect, an editor selects its whole text,
+// unless SingleClick makes every click the link's.
+TEST(cxHyperLinkEdit, AnInplaceSingleClickEditorSelectsNothingOnActivation) {
+  for (bool singleClick : {false, true}) {
+    SCOPED_TRACE(singleClick);
+    THyperLinkFixture f;
+    TcxHyperLinkEditProperties properties(nullptr);
+    properties.SetSingleClick(singleClick);
+    properties.SetAutoSelect(true);
+    std::unique_ptr<TcxCustomEdit> edit(CreateInplaceEditor(TcxHyperLinkEdit::StaticClass(), &properties));
+    auto* link = dynamic_cast<TcxHyperLinkEdit*>(edit.get());
+    ASSERT_NE(link, nullptr);
+    link->Properties()->Assign(&properties);
+    link->SetBounds(20, 60, 200, 22);
+    link->SetParent(f.Form);
+    link->SetEditValue(String(u"www.cgs.gov.cn"));
+    TcxCustomEditData* data = nullptr;
+    link->ActivateByKey(Char(0), data);  // a key that types nothing
+    Application->ProcessMessages();
+    EXPECT_TRUE(link->Focused());
+    EXPECT_EQ(link->Text(), u"www.cgs.gov.cn");
+    EXPECT_EQ(link->SelLength(), singleClick ? 0 : 14);
+    EXPECT_TRUE(f.Shell.URLs.empty());
+    link->SetParent(nullptr);
+  }
+}
+
+// The link starts on a double click inside the client area only: one on
+// the editor's border opens nothing.
+TEST(cxHyperLinkEdit, ADoubleClickOnTheBorderOpensNothing) {
+  THyperLinkFixture f;
+  f.Edit->SetEditValue(String(u"www.cgs.gov.cn"));
+  ASSERT_NE(f.Edit->ViewInfo(), nullptr);
+  const TRect client = f.Edit->ViewInfo()->ClientRect;
+  ASSERT_GT(client.Left, 0) << "the editor has a border";
+  const struct {
+    TPoint At;
+    size_t Opened;
+  } cases[] = {{TPoint{0, 0}, 0}, {TPoint{f.Edit->Width() - 1, f.Edit->Height() / 2}, 0},
+               {TPoint{client.Left, client.Top}, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.At.X << "," << c.At.Y);
+    f.Shell.URLs.clear();
+    TestMouseDoublePress(f.Edit->Handle(), c.At);
+    TestMouseRelease(f.Edit->Handle(), c.At);
+    Application->ProcessMessages();
+    EXPECT_EQ(f.Shell.URLs.size(), c.Opened);
+  }
+}
+
 TEST(cxHyperLinkEdit, AutoCompleteAddsThePrefixOnValidation) {
   THyperLinkFixture f;
   TestTypeText(u"  www.cgs.gov.cn");

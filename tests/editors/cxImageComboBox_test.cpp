@@ -94,28 +94,39 @@ TEST(cxImageComboBox, ItemsByValueAndByText) {
   EXPECT_EQ(p.ShownImageIndex(0), 0);
 }
 
-TEST(cxImageComboBox, EditValuesCompareByValueNotByDescription) {
+// Two values are the same choice for the user when they show the same
+// description (case counts) and, with Images, the same image.
+TEST(cxImageComboBox, EditValuesCompareByTheirDescriptionAndImage) {
   TcxImageComboBoxProperties p(nullptr);
   AddRocks(&p);
+  AddItems(&p, {{u"granite", Variant(40), 0}});
+  const std::unique_ptr<TImageList> images = SolidImages({clRed, clGreen, clBlue, clYellow});
   struct TCase {
+    bool WithImages;
     Variant A, B;
     bool Equal;
   };
   const TCase cases[] = {
-      {Variant(10), Variant(20), false},  // both "Granite": still two choices
-      {Variant(10), Variant(10), true},
-      {Variant(30), Variant(30), true},
-      {Variant(99), Variant(98), false},  // both show the default description
-      {Null(), Null(), true},
-      {Null(), Variant(0), false},
-      {Variant(String(u"")), Null(), false},
+      {false, Variant(10), Variant(20), true},   // both "Granite"
+      {true, Variant(10), Variant(20), false},   // with different images
+      {false, Variant(10), Variant(40), false},  // "Granite" and "granite"
+      {true, Variant(10), Variant(40), false},
+      {false, Variant(10), Variant(30), false},
+      {true, Variant(10), Variant(10), true},
+      {true, Variant(99), Variant(98), true},    // both the defaults
+      {false, Null(), Null(), true},
+      {false, Variant(10), Null(), false},
   };
   for (const TCase& c : cases) {
-    EXPECT_EQ(p.AreEditValuesEqual(c.A, c.B), c.Equal) << StringToUTF8(VarToStr(c.A)) << " / " << StringToUTF8(VarToStr(c.B));
+    SCOPED_TRACE(::testing::Message() << c.WithImages << " " << StringToUTF8(VarToStr(c.A)) << " / "
+                                      << StringToUTF8(VarToStr(c.B)));
+    p.SetImages(c.WithImages ? images.get() : nullptr);
+    EXPECT_EQ(p.AreEditValuesEqual(c.A, c.B), c.Equal);
     Variant normalized;
     p.NormalizeEditValue(c.A, normalized, false);
     EXPECT_TRUE(VarIsNull(c.A) ? VarIsNull(normalized) : VarToStr(normalized) == VarToStr(c.A));
   }
+  p.SetImages(nullptr);
 }
 
 TEST(cxImageComboBox, ItemsTakeTheirImageAndCopy) {

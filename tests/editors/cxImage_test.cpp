@@ -175,6 +175,15 @@ TEST(cxImageProperties, GraphicClassByNameAndAssign) {
   copy.SetGraphicClassName(u"");
   EXPECT_EQ(copy.GetGraphicClass(-1, true), TBitmap::StaticClass());
   EXPECT_EQ(copy.GetGraphicClass(-1, false), nullptr);
+  // The stored flag of an empty name: True with no class; reading True
+  // clears the class, False leaves it.
+  EXPECT_TRUE(copy.IsGraphicClassNameEmpty());
+  EXPECT_FALSE(properties.IsGraphicClassNameEmpty());
+  properties.SetIsGraphicClassNameEmpty(false);
+  EXPECT_EQ(properties.GraphicClass(), TIcon::StaticClass());
+  properties.SetIsGraphicClassNameEmpty(true);
+  EXPECT_EQ(properties.GraphicClass(), nullptr);
+  EXPECT_EQ(properties.GraphicClassName(), u"");
 }
 
 // ---- The editor on a form ----------------------------------------------------------------
@@ -718,6 +727,28 @@ TEST(cxImageEditor, AutoSizeFitsThePictureAndInPlaceSizeIsTheEditors) {
   EXPECT_EQ(data->CalcContentExtent(nullptr, Null(), TcxEditSizeProperties{}),
             (TSize{90 - border.Left - border.Right, 70 - border.Top - border.Bottom}));
   inplace->Free();
+}
+
+// Only an empty picture at design time leaves the editor nothing to size
+// itself to.
+TEST(cxImageEditor, AnEmptyPictureAtDesignTimeHasNoContentToShow) {
+  const struct {
+    bool Designing;
+    bool Empty;
+    bool HasContent;
+  } cases[] = {{false, true, true}, {false, false, true}, {true, false, true}, {true, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.Designing << " " << c.Empty);
+    TImageFixture f;
+    if (!c.Empty) {
+      TPicture picture;
+      picture.SetGraphic(MakeQuarters(40, 30).get());
+      f.Image->SetPicture(&picture);
+    }
+    f.Image->SetDesigning(c.Designing);
+    EXPECT_EQ(f.Image->HasContentToShow(), c.HasContent);
+    f.Image->SetDesigning(false);
+  }
 }
 
 }  // namespace

@@ -61,6 +61,32 @@ TEST(cxMemoProperties, DefaultsAssignAndTabWish) {
   EXPECT_TRUE(copy.WantsTabKey());
 }
 
+class TMemoDataProvider : public TcxCustomEditDefaultValuesProvider {
+  KORVANE_CLASS(TMemoDataProvider, TcxCustomEditDefaultValuesProvider)
+  TMemoDataProvider() : TcxCustomEditDefaultValuesProvider(nullptr) {}
+  bool ProvideIsBlob() override { return IsBlob; }
+  bool IsBlob = false;
+};
+
+// A memo edits text unless its data is a blob field.
+TEST(cxMemoProperties, ValueIsTextUnlessTheDataIsABlob) {
+  enum TData { NoData, TextField, BlobField };
+  const struct {
+    TData Data;
+    Integer Kind;
+  } cases[] = {{NoData, cxEditValueKindText}, {TextField, cxEditValueKindText}, {BlobField, cxEditValueKindValue}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Data);
+    TcxMemoProperties properties(nullptr);
+    TMemoDataProvider provider;
+    provider.IsBlob = c.Data == BlobField;
+    if (c.Data != NoData) properties.SetDefaultValuesProvider(&provider);
+    EXPECT_EQ(properties.GetValueKind(false), c.Kind);
+    EXPECT_EQ(properties.GetValueKind(true), c.Kind);
+    properties.SetDefaultValuesProvider(nullptr);
+  }
+}
+
 TEST(cxMemoProperties, CellShowsTheFirstLineOfAtMost250Characters) {
   const String pair = u"\U00020000";
   const String long300(300, u'x');
@@ -236,6 +262,28 @@ TEST(cxMemoEditor, PropertiesReachTheInnerMemoAndLinesSetTheText) {
   EXPECT_EQ(Utf8(f.Memo->Text()), Utf8(u"甲\r\n乙"));
 }
 
+// The memo's own inner-edit helper sets the edit value with the window up,
+// stand-alone and in place (where it also drops the undo buffer), and
+// without a window.
+TEST(cxMemoEditor, TheInnerHelperSetsTheEditValue) {
+  for (bool inplace : {false, true}) {
+    SCOPED_TRACE(inplace);
+    TMemoFixture f(inplace);
+    f.FocusMemo();
+    f.Type(u"ab");
+    auto* helper = dynamic_cast<TcxCustomInnerMemoHelper*>(f.Memo->InnerMemo()->Helper());
+    ASSERT_NE(helper, nullptr);
+    helper->SetEditValue(Variant(String(u"甲\r\n乙")));
+    Application->ProcessMessages();
+    EXPECT_EQ(Utf8(Value(f.Memo)), Utf8(u"甲\r\n乙"));
+    EXPECT_EQ(Utf8(f.Memo->InnerEdit()->Text()), Utf8(u"甲\r\n乙"));
+    EXPECT_FALSE(f.Memo->InnerEdit()->CanUndo());
+  }
+  TcxMemo unshown(nullptr);
+  unshown.InnerMemo()->Helper()->SetEditValue(Variant(String(u"丙")));
+  EXPECT_EQ(Utf8(unshown.InnerMemo()->Text()), Utf8(u"丙"));
+}
+
 // Text put into the memo from outside is its value, not only what it shows:
 // a line added to Lines, a whole text by WM_SETTEXT and a replaced
 // selection by EM_REPLACESEL (where a line feed before a carriage return
@@ -257,6 +305,8 @@ TEST(cxMemoEditor, TextPutInFromOutsideIsTheValue) {
       {"WM_SETTEXT", u"ab", 0, 0,
        [&] { EXPECT_EQ(SendMessage(inner, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(whole.c_str())), 1); },
        u"甲\r\n乙"},
+      {"the inner edit's helper", u"ab", 0, 0,
+       [&] { f.Memo->InnerTextEdit()->SetEditValue(Variant(whole)); }, u"甲\r\n乙"},
       {"EM_REPLACESEL", u"abc", 1, 1,
        [&] { SendMessage(inner, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(replacement.c_str())); }, u"aXc"},
       {"EM_REPLACESEL with LF CR", u"abc", 1, 1,

@@ -27,13 +27,15 @@ TColor Rgb(TColor AColor) { return ColorToRGB(AColor) & 0xFFFFFF; }
 // A cell painted as the tree list paints it: the view info computed at the
 // origin for the cell's rectangle, the value handed over, the cell's colours.
 struct TCell {
-  explicit TCell(TcxCustomEditProperties* AProperties, const Variant& AValue, bool ASelected = false)
+  explicit TCell(TcxCustomEditProperties* AProperties, const Variant& AValue, bool ASelected = false,
+                 Cardinal APaintOptions = 0)
       : Picture(CellWidth, CellHeight, pf24bit) {
     EnsureGuiRuntime();
     cxStandardPaintersRegister();
     cxUltraFlatPaintersRegister();
     Style.SetBorderStyle(ebsNone);
     Data.reset(AProperties->CreateViewData(&Style, true));
+    Data->PaintOptions = APaintOptions;
     Info.reset(dynamic_cast<TcxCustomEditViewInfo*>(AProperties->GetViewInfoClass()->Create()));
     TcxCanvas canvas(Picture.Canvas());
     Data->ComputeViewInfo(&canvas, Rect(0, 0, CellWidth, CellHeight), TPoint{-1, -1}, cxmbNone, 0, Info.get(), false);
@@ -222,4 +224,72 @@ TEST(cxWindowlessViews, RadioGroupChecksTheItemOfTheValue) {
   };
   EXPECT_NE(pixels(a, glyphA), pixels(b, glyphA));
   EXPECT_EQ(pixels(b, glyphA), pixels(none, glyphA));
+}
+
+// A wrapped caption shows on several rows only where the cell grows with it
+// (WordWrap and the auto-height option); else it stays on one row.
+TEST(cxWindowlessViews, RadioGroupCaptionsWrapOnlyWithAutoHeight) {
+  const String caption = u"区域重力调查 地球化学勘查 遥感地质解译 水文地质";
+  const struct {
+    bool WordWrap;
+    Cardinal PaintOptions;
+    TcxTextFlags Flags;
+  } cases[] = {
+      {false, 0, 609}, {false, cxEditPaintAutoHeight, 609}, {true, 0, 609}, {true, cxEditPaintAutoHeight, 1697}};
+  Integer rows[2] = {};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.WordWrap << " " << c.PaintOptions);
+    TcxRadioGroupProperties p(nullptr);
+    p.SetWordWrap(c.WordWrap);
+    p.Items()->Add()->SetCaption(caption);
+    TCell cell(&p, Variant(String(u"x")), false, c.PaintOptions);
+    auto* info = static_cast<TcxCustomRadioGroupViewInfo*>(cell.Info.get());
+    EXPECT_EQ(info->ItemTextFlags, c.Flags);
+    rows[c.Flags == 1697] = std::max(rows[c.Flags == 1697], cell.InkRows());
+  }
+  EXPECT_GT(rows[1], rows[0] * 3 / 2) << "wrapped onto more rows";
+}
+
+// An item's button shows pressed only for a left press over it, and stays
+// pressed while the left button alone is held over it; hot with no button
+// down; otherwise normal.
+TEST(cxWindowlessViews, ButtonGroupItemPressedOnlyByALeftPressOverIt) {
+  TcxRadioGroupProperties p(nullptr);
+  p.Items()->Add()->SetCaption(u"A");
+  TcxEditStyle style(nullptr, true);
+  style.SetBorderStyle(ebsNone);
+  std::unique_ptr<TcxCustomEditViewData> data(p.CreateViewData(&style, true));
+  TBitmap bitmap(CellWidth, CellHeight, pf24bit);
+  TcxCanvas canvas(bitmap.Canvas());
+  const TRect bounds = Rect(0, 0, CellWidth, CellHeight);
+  const TPoint over{10, CellHeight / 2}, away{-5, -5};
+  const struct {
+    const char* Name;
+    bool WasPressed;
+    TPoint At;
+    TcxMouseButton Button;
+    TShiftState Shift;
+    bool MouseEvent;
+    TcxButtonState State;
+  } cases[] = {
+      {"left press over it", false, over, cxmbLeft, ssLeft, true, cxbsPressed},
+      {"left double press over it", false, over, cxmbLeft, ssLeft | ssDouble, true, cxbsPressed},
+      {"moved onto it with the left button held", false, over, cxmbNone, ssLeft, true, cxbsNormal},
+      {"held over it after the press", true, over, cxmbNone, ssLeft, true, cxbsPressed},
+      {"left press with the right button down", false, over, cxmbLeft, ssLeft | ssRight, true, cxbsNormal},
+      {"held with the right button added", true, over, cxmbNone, ssLeft | ssRight, true, cxbsNormal},
+      {"no button down", true, over, cxmbNone, 0, true, cxbsHot},
+      {"right press", false, over, cxmbNone, ssRight, true, cxbsNormal},
+      {"held, moved off it", true, away, cxmbNone, ssLeft, true, cxbsNormal},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TcxCustomRadioGroupViewInfo info;
+    if (c.WasPressed) {
+      data->ComputeViewInfo(&canvas, bounds, over, cxmbLeft, ssLeft, &info, true);
+      ASSERT_EQ(info.ButtonsInfo.at(0).State, cxbsPressed);
+    }
+    data->ComputeViewInfo(&canvas, bounds, c.At, c.Button, c.Shift, &info, c.MouseEvent);
+    EXPECT_EQ(info.ButtonsInfo.at(0).State, c.State);
+  }
 }
