@@ -1018,10 +1018,8 @@ void TcxCustomTextEdit::SyncInnerEdit() {
   inner->SetEchoMode(properties->EchoMode());
   inner->SetCharCase(properties->CharCase());
   inner->SetMaxLength(properties->MaxLength());
-  // The input method's name has no counterpart here; its "disable" mode
-  // switches the input method off for the inner edit.
-  if (FInnerEdit->HandleAllocated())
-    SetWindowInputMethodEnabled(FInnerEdit->Handle(), properties->ImeMode() != cxImeModeDisable);
+  inner->SetImeMode(properties->ImeMode());
+  inner->SetImeName(properties->ImeName());
   FInnerEdit->SetHideSelection(properties->HideSelection());
   // The native edit selects its whole text on entering only when the
   // editor does; else it would take the next key as a replacement of a
