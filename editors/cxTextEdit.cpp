@@ -1117,7 +1117,10 @@ void TcxCustomTextEdit::LookupCurrentKeyChanged(TObject*) {
   const Variant key = lookup->GetCurrentKey();
   if (VarIsNull(key) || (VarIsNumeric(key) && key.AsDouble() < 0)) return;
   const String text = lookup->GetDisplayText(key);
-  if (AnsiSameText(text, Model()->Text())) return;
+  // The item's own text, in its own case, becomes the value; a text that
+  // is the item already is left as it is (with the caret where the user
+  // typed: locating the item under typed text must not select it whole).
+  if (text == Model()->Text()) return;
   TcxDestroyGuard guard(this);
   if (ChangeTextByUser(text) && guard.Alive()) SelectWholeText();
 }
