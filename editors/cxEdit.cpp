@@ -876,7 +876,7 @@ void TcxCustomEdit::EditKeyDown(Word& Key, TShiftState Shift) {
         if (guard.Alive() && Focused() && InnerControl() && InnerControl()->CanFocus()) InnerControl()->SetFocus();
       }
       return;
-    case VK_RETURN:
+    case VK_RETURN: {
       if (!properties->ValidateOnEnter()) return;
       Key = 0;
       TcxDestroyGuard guard(this);  // the validation and change handlers may free the editor
@@ -889,6 +889,7 @@ void TcxCustomEdit::EditKeyDown(Word& Key, TShiftState Shift) {
       }
       if (guard.Alive()) LockChangeEvents(false);
       return;
+    }
     case VK_ESCAPE:
       // Esc on a modified editor resets it (a kind that cannot revert keeps
       // its value) and is eaten; otherwise it goes on (a dialog's Cancel
