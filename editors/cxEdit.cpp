@@ -659,8 +659,10 @@ bool TcxCustomEdit::HasValidateHandler() {
 }
 
 void TcxCustomEdit::RunValidateHandlers(Variant& ADisplayValue, TCaption& AErrorText, bool& AError) {
+  TcxDestroyGuard guard(this);  // the first handler may free the editor
   Properties()->OnValidate(this, ADisplayValue, AErrorText, AError);
-  if (FRepositoryItem) FRepositoryItem->Properties()->OnValidate(this, ADisplayValue, AErrorText, AError);
+  if (guard.Alive() && FRepositoryItem)
+    FRepositoryItem->Properties()->OnValidate(this, ADisplayValue, AErrorText, AError);
 }
 
 bool TcxCustomEdit::ValidateEdit(bool ARaiseOnError) {
