@@ -659,8 +659,10 @@ bool TcxCustomEdit::HasValidateHandler() {
 }
 
 void TcxCustomEdit::RunValidateHandlers(Variant& ADisplayValue, TCaption& AErrorText, bool& AError) {
+  TcxDestroyGuard guard(this);  // the first handler may free the editor
   Properties()->OnValidate(this, ADisplayValue, AErrorText, AError);
-  if (FRepositoryItem) FRepositoryItem->Properties()->OnValidate(this, ADisplayValue, AErrorText, AError);
+  if (guard.Alive() && FRepositoryItem)
+    FRepositoryItem->Properties()->OnValidate(this, ADisplayValue, AErrorText, AError);
 }
 
 bool TcxCustomEdit::ValidateEdit(bool ARaiseOnError) {
@@ -669,7 +671,9 @@ bool TcxCustomEdit::ValidateEdit(bool ARaiseOnError) {
   TCaption errorText;
   bool error = false;
   TcxCustomEditProperties* properties = ActiveProperties();
+  TcxDestroyGuard guard(this);  // the validation handlers may free the editor
   if (properties->CanValidateDisplayValue()) properties->CheckDisplayValue(displayValue, errorText, error, this);
+  if (!guard.Alive()) return false;
   if (error) {
     // The editor shows what the handlers left (the user's text, or a text
     // a handler proposed), whether the error is raised or not.
@@ -691,6 +695,7 @@ bool TcxCustomEdit::ValidateEdit(bool ARaiseOnError) {
   }
   if (FEditingRequired && !DoEditing()) return true;
   SetDisplayValuePreservingModified(displayValue);
+  if (!guard.Alive()) return false;
   if (!FIsInplace && !Focused()) SetModified(false);
   FValidated = true;
   return true;
@@ -705,13 +710,14 @@ bool TcxCustomEdit::ValidateAndMark() {
 
 void TcxCustomEdit::SetDisplayValuePreservingModified(const Variant& Value) {
   PushModifiedState();
+  TcxDestroyGuard guard(this);  // a handler told of the new value may free the editor
   try {
     InternalSetDisplayValue(Value);
   } catch (...) {
-    PopModifiedState();
+    if (guard.Alive()) PopModifiedState();
     throw;
   }
-  PopModifiedState();
+  if (guard.Alive()) PopModifiedState();
 }
 
 void TcxCustomEdit::RaiseEditError(const String& AText) {
@@ -726,7 +732,7 @@ void TcxCustomEdit::RaiseEditError(const String& AText) {
 
 bool TcxCustomEdit::PostEditValue(bool AValidateFirst) {
   if (AValidateFirst) {
-    TRestoreOnExit<bool> notRequired(FEditingRequired, false);
+    TRestoreOnExit<bool> notRequired(FEditingRequired, false, this);  // validation may free the editor
     if (!ValidateEdit(true)) return false;
   }
   EnterPostState();
@@ -848,10 +854,11 @@ void TcxCustomEdit::EditKeyDown(Word& Key, TShiftState Shift) {
   if (Key == 0) return;
   TcxCustomEditProperties* properties = ActiveProperties();
   if (properties->ClearKey() != 0 && cxShortCut(Key, Shift) == properties->ClearKey()) {
-    TRestoreOnExit<bool> required(FEditingRequired, true);
-    ApplyEditValue(Null());
-    FValidated = true;
+    TRestoreOnExit<bool> required(FEditingRequired, true, this);  // the change handlers may free the editor
+    TcxDestroyGuard guard(this);
     Key = 0;
+    ApplyEditValue(Null());
+    if (guard.Alive()) FValidated = true;
     return;
   }
   if (!CanProcessKey(Key, Shift)) {
@@ -871,18 +878,20 @@ void TcxCustomEdit::EditKeyDown(Word& Key, TShiftState Shift) {
         if (guard.Alive() && Focused() && InnerControl() && InnerControl()->CanFocus()) InnerControl()->SetFocus();
       }
       return;
-    case VK_RETURN:
+    case VK_RETURN: {
       if (!properties->ValidateOnEnter()) return;
       Key = 0;
+      TcxDestroyGuard guard(this);  // the validation and change handlers may free the editor
       LockChangeEvents(true);
       try {
         if (ValidateEdit(true) && DataBinding()->IsEditing()) PostEditValue(false);
       } catch (...) {
-        LockChangeEvents(false);
+        if (guard.Alive()) LockChangeEvents(false);
         throw;
       }
-      LockChangeEvents(false);
+      if (guard.Alive()) LockChangeEvents(false);
       return;
+    }
     case VK_ESCAPE:
       // Esc on a modified editor resets it (a kind that cannot revert keeps
       // its value) and is eaten; otherwise it goes on (a dialog's Cancel
@@ -964,6 +973,7 @@ void TcxCustomEdit::PostOnExit(bool ARunPlatformExit) {
     LockChangeEvents(true);
     try {
       if (!ValidateEdit(true)) {
+        if (!guard.Alive()) return;
         LockChangeEvents(false);
         PopModifiedState();
         return;
@@ -1012,7 +1022,11 @@ void TcxCustomEdit::HandleFocusChanged() {
   FFocused = focused;
   Invalidate();
   UpdateDrawValue();
-  if (IsClosingModalForm()) ValidateEdit(false);
+  if (IsClosingModalForm()) {
+    TcxDestroyGuard guard(this);
+    ValidateEdit(false);
+    if (!guard.Alive()) return;
+  }
   OnFocusChanged(this);
 }
 

@@ -279,7 +279,9 @@ public:
   void PushModifiedState();
   void PopModifiedState();
   // True when the value passes (or needs no validation). On failure with
-  // ARaiseOnError the error road runs and the error is raised.
+  // ARaiseOnError the error road runs and the error is raised. False, with
+  // nothing touched afterwards, when a validation handler or a handler told
+  // of the new value freed the editor.
   bool ValidateEdit(bool ARaiseOnError);
   // False when validation failed without raising, or when an in-place
   // store failed (the error is shown; the editor keeps the user's text and

@@ -517,8 +517,9 @@ void TcxCustomEditProperties::RunValidateEvent(Variant& ADisplayValue, TCaption&
                                                IcxCustomEdit* AEdit) {
   if (!AEdit || !AEdit->HasValidateHandler()) return;
   Variant previous = ADisplayValue;
+  const TWeakRef<TObject> edit(dynamic_cast<TObject*>(AEdit));  // a handler may free the editor
   AEdit->RunValidateHandlers(ADisplayValue, AErrorText, AError);
-  if (AError && SameDisplayText(ADisplayValue, previous)) ADisplayValue = AEdit->GetCurrentDisplayText();
+  if (edit && AError && SameDisplayText(ADisplayValue, previous)) ADisplayValue = AEdit->GetCurrentDisplayText();
 }
 
 // ---- Registry ----------------------------------------------------------------------------

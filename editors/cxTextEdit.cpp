@@ -1018,10 +1018,8 @@ void TcxCustomTextEdit::SyncInnerEdit() {
   inner->SetEchoMode(properties->EchoMode());
   inner->SetCharCase(properties->CharCase());
   inner->SetMaxLength(properties->MaxLength());
-  // The input method's name has no counterpart here; its "disable" mode
-  // switches the input method off for the inner edit.
-  if (FInnerEdit->HandleAllocated())
-    SetWindowInputMethodEnabled(FInnerEdit->Handle(), properties->ImeMode() != cxImeModeDisable);
+  inner->SetImeMode(properties->ImeMode());
+  inner->SetImeName(properties->ImeName());
   FInnerEdit->SetHideSelection(properties->HideSelection());
   // The native edit selects its whole text on entering only when the
   // editor does; else it would take the next key as a replacement of a
@@ -1119,7 +1117,10 @@ void TcxCustomTextEdit::LookupCurrentKeyChanged(TObject*) {
   const Variant key = lookup->GetCurrentKey();
   if (VarIsNull(key) || (VarIsNumeric(key) && key.AsDouble() < 0)) return;
   const String text = lookup->GetDisplayText(key);
-  if (AnsiSameText(text, Model()->Text())) return;
+  // The item's own text, in its own case, becomes the value; a text that
+  // is the item already is left as it is (with the caret where the user
+  // typed: locating the item under typed text must not select it whole).
+  if (text == Model()->Text()) return;
   TcxDestroyGuard guard(this);
   if (ChangeTextByUser(text) && guard.Alive()) SelectWholeText();
 }

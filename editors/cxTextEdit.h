@@ -46,9 +46,6 @@ enum TcxEditEditingStyle : Integer {
 };
 
 // Steps through the lookup items (StepLookupItem).
-// The input-method mode that switches it off (ImeMode); 3 is "don't care".
-inline constexpr Integer cxImeModeDisable = 0;
-
 enum TcxLookupStep : Integer { lsFirst, lsLast, lsNext, lsPrevious, lsPageBack, lsPageForward };
 // The step a list key takes: Up and Down one item, PageUp and PageDown a page
 // (with Ctrl the first or last item), Home and End the first and last item.
@@ -180,14 +177,13 @@ class TcxCustomTextEditProperties : public TcxCustomEditProperties, public IcxFo
   TcxTextEditPropertiesValues* TextAssignedValues() const;
   TcxCustomEditPropertiesValuesClass GetAssignedValuesClass() const override;
 
-  // Input-method settings, stored and copied for the form's sake. The
-  // platform's input methods are chosen per user session, not per field,
-  // so on Linux they change nothing; OEMConvert (a legacy code-page round
-  // trip) likewise. Setting one to a new value notifies.
-  // The platform's input-method modes; cxImeModeDisable switches the input
-  // method off for the inner edit, the others leave it on.
-  Integer ImeMode() const { return FImeMode; }
-  void SetImeMode(Integer Value) { SetValue(FImeMode, Value); }
+  // Input-method settings, passed to the inner edit: imDisable switches
+  // the input method off there, the other modes leave it on. The name has
+  // no counterpart (the desktop session chooses the input method), nor
+  // has OEMConvert (a legacy code-page round trip); both are stored and
+  // copied. Setting one to a new value notifies.
+  TImeMode ImeMode() const { return FImeMode; }
+  void SetImeMode(TImeMode Value) { SetValue(FImeMode, Value); }
   const String& ImeName() const { return FImeName; }
   void SetImeName(const String& Value) { SetValue(FImeName, Value); }
   bool OEMConvert() const { return FOEMConvert; }
@@ -307,8 +303,7 @@ private:
   bool FFixedListSelectMode = true;
   bool FUpdateTextWhileListShown = false;
   bool FOEMConvert = false;
-  // The platform's "don't care" input-method mode.
-  Integer FImeMode = 3;
+  TImeMode FImeMode = imDontCare;
   String FImeName;
   Integer FMaxLength = 0;
   String FDisplayFormat;
@@ -734,8 +729,7 @@ class TcxCustomTextEdit;
 
 // What the text editor asks of and tells its inner edit: the text (as a
 // value and as a string), the selection, read-only, character case, echo
-// mode, maximum length and alignment. The editors have no input-method
-// settings, so the interface has none.
+// mode, maximum length, alignment and the input-method settings.
 class IcxInnerTextEdit {
 public:
   virtual ~IcxInnerTextEdit() = default;
@@ -763,6 +757,10 @@ public:
   virtual void SetEchoMode(TcxEditEchoMode Value) = 0;
   virtual Integer GetMaxLength() = 0;
   virtual void SetMaxLength(Integer Value) = 0;
+  virtual TImeMode GetImeMode() = 0;
+  virtual void SetImeMode(TImeMode Value) = 0;
+  virtual String GetImeName() = 0;
+  virtual void SetImeName(const String& Value) = 0;
 };
 
 // TcxCustomInnerTextEditHelper: the companion of an inner edit (the single-
@@ -799,6 +797,10 @@ class TcxCustomInnerTextEditHelper : public TObject, public IcxInnerTextEdit {
   void SetEchoMode(TcxEditEchoMode Value) override;
   Integer GetMaxLength() override { return FInnerEdit->MaxLength(); }
   void SetMaxLength(Integer Value) override { FInnerEdit->SetMaxLength(Value); }
+  TImeMode GetImeMode() override { return FInnerEdit->ImeMode(); }
+  void SetImeMode(TImeMode Value) override { FInnerEdit->SetImeMode(Value); }
+  String GetImeName() override { return FInnerEdit->ImeName(); }
+  void SetImeName(const String& Value) override { FInnerEdit->SetImeName(Value); }
 
 private:
   TCustomEdit* FInnerEdit;

@@ -4,6 +4,25 @@
 // input method by default.
 #include "platform/gui/messages.h"
 
+// The input-method mode a control asks for. Only imDisable changes
+// anything here: it switches the input method off for the control's
+// window. The others name conversion modes the desktop's input method
+// chooses for itself, so they leave it on (imDontCare is the default).
+enum TImeMode : Integer {
+  imDisable,
+  imClose,
+  imOpen,
+  imDontCare,
+  imSAlpha,
+  imAlpha,
+  imHira,
+  imSKata,
+  imKata,
+  imChinese,
+  imSHanguel,
+  imHanguel,
+};
+
 // Switches the input method on or off for Wnd (nothing when Wnd names no
 // window). Switched off, no composition starts in it and no composed text
 // reaches it.

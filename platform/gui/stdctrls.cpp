@@ -138,6 +138,17 @@ void TCustomEdit::CreateParams(TCreateParams& Params) {
   if (FBorderStyle == bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
+void TCustomEdit::CreateWnd() {
+  TWinControl::CreateWnd();
+  if (FImeMode == imDisable) SetWindowInputMethodEnabled(Handle(), false);
+}
+
+void TCustomEdit::SetImeMode(TImeMode Value) {
+  if (FImeMode == Value) return;
+  FImeMode = Value;
+  if (HandleAllocated()) SetWindowInputMethodEnabled(Handle(), Value != imDisable);
+}
+
 void TCustomEdit::Change() {
   if (OnChange) OnChange(this);
 }

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "platform/gui/controls.h"
+#include "platform/gui/inputmethod.h"
 #include "platform/rtl/stringlist.h"
 
 enum TEditCharCase : Integer { ecNormal, ecUpperCase, ecLowerCase };
@@ -79,6 +80,14 @@ class TCustomEdit : public TWinControl {
   // Set by every change the user makes; code resets it.
   bool Modified() const { return FModified; }
   void SetModified(bool Value) { FModified = Value; }
+  // The input method of the edit's window: imDisable switches it off (also
+  // for a window made later), every other mode leaves it on. The name has
+  // no counterpart here (the desktop session chooses the input method); it
+  // is kept as given.
+  TImeMode ImeMode() const { return FImeMode; }
+  void SetImeMode(TImeMode Value);
+  const String& ImeName() const { return FImeName; }
+  void SetImeName(const String& Value) { FImeName = Value; }
   Integer LeftMargin() const { return FLeftMargin; }
   Integer RightMargin() const { return FRightMargin; }
   void SetMargins(Integer Left, Integer Right);
@@ -103,6 +112,7 @@ protected:
   String GetText() const override;
   void SetTextBuf(const String& Value) override;
   void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
   void DefaultHandler(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
   void CMTextChanged(TMessage& Message) override;
@@ -139,6 +149,8 @@ private:
   TAlignment FAlignment = taLeftJustify;
   bool FAutoSelect = true;
   bool FHideSelection = true;
+  TImeMode FImeMode = imDontCare;
+  String FImeName;
   TBorderStyle FBorderStyle = bsSingle;
   bool FModified = false;
   Integer FLeftMargin = 1;

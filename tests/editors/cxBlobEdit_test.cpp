@@ -529,7 +529,7 @@ TEST(cxBlobEditPopupMemo, SettingsReachTheMemoAndButtonsSitInThePanel) {
   f.Properties()->SetMemoCharCase(ecUpperCase);
   f.Properties()->SetMemoOEMConvert(true);
   f.Properties()->SetMemoScrollBars(ssBoth);
-  f.Properties()->SetImeMode(5);
+  f.Properties()->SetImeMode(imAlpha);
   f.Properties()->SetImeName(u"拼音");
   f.Edit->SetEditValue(Variant(String(u"ab")));
   f.Open();
@@ -540,12 +540,12 @@ TEST(cxBlobEditPopupMemo, SettingsReachTheMemoAndButtonsSitInThePanel) {
   EXPECT_EQ(mp->CharCase(), ecUpperCase);
   EXPECT_TRUE(mp->OEMConvert());
   EXPECT_EQ(mp->ScrollBars(), ssBoth);
-  EXPECT_EQ(mp->ImeMode(), 5);
+  EXPECT_EQ(mp->ImeMode(), imAlpha);
   EXPECT_EQ(mp->ImeName(), u"拼音");
   // Changed while open: the memo follows.
-  f.Properties()->SetImeMode(3);
+  f.Properties()->SetImeMode(imDontCare);
   f.Properties()->SetImeName(u"五笔");
-  EXPECT_EQ(mp->ImeMode(), 3);
+  EXPECT_EQ(mp->ImeMode(), imDontCare);
   EXPECT_EQ(mp->ImeName(), u"五笔");
 
   // Cancel at the right, OK a third of the button height left of it, both

@@ -145,7 +145,9 @@ TEST(cxComboBoxLookup, TheLookupDataTellsAChangeOnlyWhenTheCurrentItemMoves) {
 // The program moves the lookup data's current item: a closed editor takes
 // the item's text as the user's change (modified, whole text selected),
 // after the editing permission; an item whose text is shown changes
-// nothing. The text editor reaches its lookup data through the interface.
+// nothing; a free text that names the item in another case takes the
+// item's own text. The text editor reaches its lookup data through the
+// interface.
 TEST(cxComboBoxLookup, TheProgramsChoiceOfACurrentItemBecomesTheEditorsText) {
   struct TCase {
     const char* Name;
@@ -153,16 +155,18 @@ TEST(cxComboBoxLookup, TheProgramsChoiceOfACurrentItemBecomesTheEditorsText) {
     Integer Select;
     const char16_t* Text;
     bool Modified;
+    const char16_t* Shown = kRocks[0];
   };
   const TCase cases[] = {
       {"another item is shown and selected", false, 2, kRocks[2], true},
       {"the shown item changes nothing", false, 0, kRocks[0], false},
       {"the editing permission refused", true, 2, kRocks[0], false},
+      {"the item shown in another case takes its own", false, 2, kRocks[2], true, u"BASALT"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TLookupFixture f;
-    f.Combo->SetEditValue(String(kRocks[0]));
+    f.Combo->SetEditValue(String(c.Shown));
     if (c.Refuse) f.Combo->OnEditing = TcxEditEditingEvent(&f, [](TObject*, bool& CanEdit) { CanEdit = false; });
     f.Combo->GetLookupData()->SelectItemIndex(c.Select);
     EXPECT_EQ(f.Combo->Text(), c.Text);

@@ -284,13 +284,13 @@ TEST(cxTextEditListStyles, AssignedValuesTravelWithTheirSetAndFallBackWhenCleare
   EXPECT_TRUE(copy.TextAssignedValues()->MaxLength());
   EXPECT_EQ(copy.MaxLength(), 7);
   copy.SetImeName(u"pinyin");
-  copy.SetImeMode(2);
+  copy.SetImeMode(imOpen);
   copy.SetOEMConvert(true);
   copy.SetUpdateTextWhileListShown(true);
   TcxTextEditProperties back(nullptr);
   back.Assign(&copy);
   EXPECT_EQ(back.ImeName(), u"pinyin");
-  EXPECT_EQ(back.ImeMode(), 2);
+  EXPECT_EQ(back.ImeMode(), imOpen);
   EXPECT_TRUE(back.OEMConvert());
   EXPECT_TRUE(back.UpdateTextWhileListShown());
 
@@ -345,20 +345,36 @@ TEST(cxTextEditListStyles, ResettingToDefaultsClearsTheTextFlagsOfEveryTextKind)
 
 // The input-method mode reaches the inner edit: "disable" switches the
 // input method off there, so composed Chinese text does not arrive; the
-// other modes leave it on.
+// other modes leave it on. Set before the window is made, or kept through
+// a window made anew, it holds too.
 TEST(cxTextEditListStyles, TheDisabledInputMethodModeKeepsComposedTextOut) {
+  enum TWhen { wAfterShowing, wBeforeTheWindow, wThenWindowAnew };
   const struct {
-    Integer Mode;
+    TImeMode Mode;
+    TWhen When;
     const char16_t* Text;
-  } cases[] = {{cxImeModeDisable, u""}, {3, u"地质"}, {2, u"地质"}};
+  } cases[] = {
+      {imDisable, wAfterShowing, u""},        {imDontCare, wAfterShowing, u"地质"},
+      {imOpen, wAfterShowing, u"地质"},       {imChinese, wAfterShowing, u"地质"},
+      {imDisable, wBeforeTheWindow, u""},     {imDontCare, wBeforeTheWindow, u"地质"},
+      {imDisable, wThenWindowAnew, u""},      {imClose, wThenWindowAnew, u"地质"},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Mode);
+    SCOPED_TRACE(testing::Message() << "mode " << c.Mode << " when " << c.When);
     TTestForm f(300, 120);
     auto* edit = f.Place<TcxTextEdit>(10, 10, 200, 24);
+    auto* properties = static_cast<TcxCustomTextEditProperties*>(edit->Properties());
+    EXPECT_EQ(properties->ImeMode(), imDontCare);
+    if (c.When == wBeforeTheWindow) properties->SetImeMode(c.Mode);
     f.ShowForm(edit);
-    static_cast<TcxCustomTextEditProperties*>(edit->Properties())->SetImeMode(c.Mode);
+    if (c.When != wBeforeTheWindow) properties->SetImeMode(c.Mode);
+    EXPECT_EQ(edit->InnerEdit()->ImeMode(), c.Mode);
+    if (c.When == wThenWindowAnew) {
+      edit->InnerEdit()->RecreateWnd();
+      f.Focus(edit);
+    }
     Application->ProcessMessages();
-    EXPECT_EQ(WindowInputMethodEnabled(edit->InnerEdit()->Handle()), c.Mode != cxImeModeDisable);
+    EXPECT_EQ(WindowInputMethodEnabled(edit->InnerEdit()->Handle()), c.Mode != imDisable);
     f.Commit(u"地质");
     EXPECT_EQ(edit->Text(), c.Text);
   }

@@ -33,12 +33,14 @@ namespace {
 enum TLifeEvent { evMouseEnter, evMouseLeave, evMouseDown, evClick, evDblClick, evKeyDown, evEnter, evExit,
                   evScroll, evDeactivate, evDataNotice, evOwnerFreed, evChange, evTimer, evModalLoop, evInitPopup, evCloseUp, evExpanding, evExpanded,
                   evMouseUp, evMouseMove, evKeyUp, evKeyPress, evMouseWheel, evContextPopup, evHintShow, evClose, evActivate, evEditing,
-                  evCollapsing, evCollapsed, evFocusChanged, evSelectionChanged, evHeaderClick };
+                  evCollapsing, evCollapsed, evFocusChanged, evSelectionChanged, evHeaderClick, evNewLookupText,
+                  evValidate };
 const char* const EventNames[] = {"MouseEnter", "MouseLeave", "MouseDown", "Click", "DblClick", "KeyDown",
                                   "Enter", "Exit", "Scroll", "Deactivate", "DataNotice", "OwnerFreed",
                                   "Change", "Timer", "ModalLoop", "InitPopup", "CloseUp", "Expanding", "Expanded",
                                   "MouseUp", "MouseMove", "KeyUp", "KeyPress", "MouseWheel", "ContextPopup", "HintShow", "Close", "Activate", "Editing",
-                                  "Collapsing", "Collapsed", "FocusChanged", "SelectionChanged", "HeaderClick"};
+                                  "Collapsing", "Collapsed", "FocusChanged", "SelectionChanged", "HeaderClick",
+                                  "NewLookupText", "Validate"};
 
 class TLifetime;
 
@@ -306,6 +308,28 @@ TSender ComboBoxFreedByPopupEvent(TLifetime& F) {
             Combo->DropDown();
             Application->ProcessMessages();
             if (Watched) F.ClickOn(F.Rest);  // a click elsewhere closes the popup
+            Application->ProcessMessages();
+          }};
+}
+
+// A text editor with lookup items freed, when it is left with a new free
+// text, by the handler told of that text or by its validation handler.
+TSender TextEditFreedWhenLeftWithANewText(TLifetime& F) {
+  auto* Edit = F.Window.Place<TcxTextEdit>(150, 60, 90, 21);
+  auto* Properties = static_cast<TcxTextEditProperties*>(Edit->Properties());
+  Properties->LookupItems()->Add(u"Apple");
+  if (F.GetParam().Event == evNewLookupText)
+    Properties->OnNewLookupDisplayText =
+        TcxNewLookupDisplayTextEvent(&F, [Edit](TObject*, const String&) { Edit->Free(); });
+  else
+    Properties->OnValidate =
+        TcxEditValidateEvent(&F, [Edit](TObject*, Variant&, TCaption&, bool&) { Edit->Free(); });
+  return {Edit, [&F, Edit] {
+            F.Window.Focus(Edit);
+            TestTypeText(u"zz");
+            Application->ProcessMessages();
+            const TWeakRef<TObject> Watched(Edit);
+            if (Watched) F.Window.Focus(F.Rest);
             Application->ProcessMessages();
           }};
 }
@@ -664,6 +688,8 @@ const TLifetimeCell Cells[] = {
     {"RadioGroupButtons", evOwnerFreed, RadioGroupButtonFreedOnClick},
     {"ComboBox", evInitPopup, ComboBoxFreedByPopupEvent},
     {"ComboBox", evCloseUp, ComboBoxFreedByPopupEvent},
+    {"TextEdit", evNewLookupText, TextEditFreedWhenLeftWithANewText},
+    {"TextEdit", evValidate, TextEditFreedWhenLeftWithANewText},
     // The tree list.
     {"TreeList", evMouseEnter, [](TLifetime& F) { return F.Place<TcxCustomTreeListControl>(200, 150); }},
     {"TreeList", evMouseDown, [](TLifetime& F) { return F.Place<TcxCustomTreeListControl>(200, 150); }},
