@@ -960,7 +960,9 @@ void TcxTreeListNodesOwner::DoChange(bool ADelayed) {
   if (ADelayed && ChangeDelay() > 0) return;
   if (FChangeHappened && OnChange.Assigned()) {
     FChangeHappened = false;
+    TcxDestroyGuard Alive(this);  // the handler may free the control
     OnChange(this);
+    if (!Alive.Alive()) return;
   }
   FChangeHappened = false;
 }

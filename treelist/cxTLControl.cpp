@@ -487,13 +487,15 @@ void TcxCustomTreeListControl::CaptionChanged(TcxTreeListColumn* AColumn, TcxTre
 }
 
 void TcxCustomTreeListControl::NotifyListeners() {
-  // A listener may leave while the others are told.
-  for (IcxTreeListListener* L : std::vector<IcxTreeListListener*>(FListeners)) {
-    if (std::find(FListeners.begin(), FListeners.end(), L) == FListeners.end()) continue;
+  // A listener may leave, free others or free the control while it is told.
+  TcxDestroyGuard Alive(this);
+  for (const TWeakRef<IcxTreeListListener>& L : WeakCopy(FListeners)) {
+    if (!L || !Contains(FListeners, L.Get())) continue;
     if (FDestroyingColumns)
       L->TreeListRemoved(this);
     else
       L->TreeListChanged(this);
+    if (!Alive.Alive()) return;
   }
 }
 

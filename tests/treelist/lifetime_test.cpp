@@ -11,10 +11,12 @@
 #include "data/cxDataStorage.h"
 #include "editors/cxCheckBox.h"
 #include "editors/cxDropDownEdit.h"
+#include "editors/cxEditRepository.h"
 #include "editors/cxRadioGroup.h"
 #include "editors/cxTextEdit.h"
 #include "foundation/cxContainerPopup.h"
 #include "foundation/cxListBox.h"
+#include "foundation/cxLookAndFeels.h"
 #include "foundation/cxScrollBar.h"
 #include "platform/gui/buttons.h"
 #include "platform/gui/comctrls.h"
@@ -33,12 +35,13 @@ namespace {
 enum TLifeEvent { evMouseEnter, evMouseLeave, evMouseDown, evClick, evDblClick, evKeyDown, evEnter, evExit,
                   evScroll, evDeactivate, evDataNotice, evOwnerFreed, evChange, evTimer, evModalLoop, evInitPopup, evCloseUp, evExpanding, evExpanded,
                   evMouseUp, evMouseMove, evKeyUp, evKeyPress, evMouseWheel, evContextPopup, evHintShow, evClose, evActivate, evEditing,
-                  evCollapsing, evCollapsed, evFocusChanged, evSelectionChanged, evHeaderClick };
+                  evCollapsing, evCollapsed, evFocusChanged, evSelectionChanged, evHeaderClick, evLayoutChanged };
 const char* const EventNames[] = {"MouseEnter", "MouseLeave", "MouseDown", "Click", "DblClick", "KeyDown",
                                   "Enter", "Exit", "Scroll", "Deactivate", "DataNotice", "OwnerFreed",
                                   "Change", "Timer", "ModalLoop", "InitPopup", "CloseUp", "Expanding", "Expanded",
                                   "MouseUp", "MouseMove", "KeyUp", "KeyPress", "MouseWheel", "ContextPopup", "HintShow", "Close", "Activate", "Editing",
-                                  "Collapsing", "Collapsed", "FocusChanged", "SelectionChanged", "HeaderClick"};
+                                  "Collapsing", "Collapsed", "FocusChanged", "SelectionChanged", "HeaderClick",
+                                  "LayoutChanged"};
 
 class TLifetime;
 
@@ -55,13 +58,51 @@ struct TLifetimeCell {
   std::function<TSender(TLifetime&)> Make;
 };
 
-// A data link that frees another link when it hears a notice.
+// A data link that frees another link when it hears of a move or that it
+// went inactive.
 class TFreeingLink : public TDataLink {
 public:
   TDataLink* Victim = nullptr;
 
 protected:
   void DataSetScrolled(Integer) override { FreeAndNil(Victim); }
+  void ActiveChanged() override {
+    if (!Active()) FreeAndNil(Victim);
+  }
+};
+
+// A listener of a tree list, a look and feel or an edit repository item that
+// frees its victim (the sender, or a neighbour listener) when it is told of a
+// change, and leaves its list when it dies.
+class TFreeingListener : public TObject,
+                         public IcxTreeListListener,
+                         public IcxLookAndFeelObserver,
+                         public IcxEditRepositoryItemListener {
+public:
+  explicit TFreeingListener(TObject* ASender) : FSender(ASender) {
+    if (auto* Tree = dynamic_cast<TcxCustomTreeListControl*>(ASender)) Tree->AddListener(this);
+    if (auto* LookAndFeel = dynamic_cast<TcxLookAndFeel*>(ASender)) LookAndFeel->AddChangeListener(this);
+    if (auto* Item = dynamic_cast<TcxEditRepositoryItem*>(ASender)) Item->AddListener(this);
+  }
+  ~TFreeingListener() override {
+    TObject* Sender = FSender.Get();
+    if (auto* Tree = dynamic_cast<TcxCustomTreeListControl*>(Sender)) Tree->RemoveListener(this);
+    if (auto* LookAndFeel = dynamic_cast<TcxLookAndFeel*>(Sender)) LookAndFeel->RemoveChangeListener(this);
+    if (auto* Item = dynamic_cast<TcxEditRepositoryItem*>(Sender)) Item->RemoveListener(this);
+  }
+  TObject* Victim = nullptr;
+
+  void TreeListChanged(TcxCustomTreeListControl*) override { Told(); }
+  void TreeListRemoved(TcxCustomTreeListControl*) override { FSender = nullptr; }
+  TObject* GetObject() override { return this; }
+  void MasterChanged(TcxLookAndFeel*, TcxLookAndFeelValues) override { Told(); }
+  void MasterDestroying(TcxLookAndFeel*) override { FSender = nullptr; }
+  void ItemRemoved(TcxEditRepositoryItem*) override { FSender = nullptr; }
+  void PropertiesChanged(TcxEditRepositoryItem*) override { Told(); }
+
+private:
+  void Told() { FreeAndNil(Victim); }
+  TWeakRef<TObject> FSender;
 };
 
 class TLifetime : public ::testing::TestWithParam<TLifetimeCell> {
@@ -244,6 +285,47 @@ TSender DataLinkFreedByEarlierLink(TLifetime& F) {
   Data->First.Victim = Second;
   (void)F;
   return {Second, [Data] { Data->Query.Query->Next(); }};
+}
+
+// The second of two data links freed by the first one when their data
+// source goes and tells them they are inactive.
+TSender DataLinkFreedWhenTheSourceGoes(TLifetime&) {
+  struct TData {
+    TQueryFixture Query{"CREATE TABLE t (id INTEGER);"};
+    TFreeingLink First;
+  };
+  auto Data = std::make_shared<TData>();
+  Data->Query.Open(u"SELECT * FROM t");
+  auto* Source = new TDataSource(nullptr);
+  Source->SetDataSet(Data->Query.Query);
+  auto* Second = new TRecordingLink();
+  Data->First.SetDataSource(Source);
+  Second->SetDataSource(Source);
+  Data->First.Victim = Second;
+  return {Second, [Data, Source] { Source->Free(); }};
+}
+
+// Two listeners of a tree list, a look and feel or an edit repository item:
+// the one told first frees the sender (or, with ANeighbour, the other
+// listener) when it is told of a change. An edit repository item tells its
+// listeners from the last one added.
+template <class T>
+TSender ListenerFreesItsSenderOrNeighbour(TLifetime& F, bool ANeighbour, std::function<void(T*)> AChange) {
+  T* Sender;
+  if constexpr (std::is_base_of_v<TControl, T>) Sender = F.Window.Place<T>(150, 60, 200, 150);
+  else Sender = new T(nullptr);
+  constexpr bool Backwards = std::is_base_of_v<TcxEditRepositoryItem, T>;
+  auto* Other = Backwards ? new TFreeingListener(Sender) : nullptr;
+  auto Freeing = std::make_shared<TFreeingListener>(Sender);
+  if (!Other) Other = new TFreeingListener(Sender);
+  const TWeakRef<TObject> Rest(Other);
+  Freeing->Victim = ANeighbour ? static_cast<TObject*>(Other) : Sender;
+  return {Freeing->Victim, [Freeing, Sender, Rest, AChange] {
+            const TWeakRef<TObject> Watched(Sender);
+            AChange(Sender);
+            if (Rest) Rest->Free();
+            if (Watched) Watched->Free();
+          }};
 }
 
 // A page control freed by its OnChange handler when a click on a tab turns
@@ -683,12 +765,34 @@ const TLifetimeCell Cells[] = {
     {"TreeList", evFocusChanged, TreeListFreedByNavigation},
     {"TreeList", evSelectionChanged, TreeListFreedByNavigation},
     {"TreeList", evHeaderClick, TreeListFreedByNavigation},
+    {"TreeListListeners", evLayoutChanged,
+     [](TLifetime& F) {
+       return ListenerFreesItsSenderOrNeighbour<TcxCustomTreeListControl>(
+           F, false, [](TcxCustomTreeListControl* Tree) { Tree->Add(); });
+     }},
+    // Listeners.
+    {"LookAndFeelObservers", evChange,
+     [](TLifetime& F) {
+       return ListenerFreesItsSenderOrNeighbour<TcxLookAndFeel>(
+           F, false, [](TcxLookAndFeel* LookAndFeel) { LookAndFeel->SetKind(lfUltraFlat); });
+     }},
+    {"EditRepositoryItemListeners", evChange,
+     [](TLifetime& F) {
+       return ListenerFreesItsSenderOrNeighbour<TcxEditRepositoryItem>(
+           F, false, [](TcxEditRepositoryItem* Item) { Item->Properties()->SetReadOnly(true); });
+     }},
+    {"EditRepositoryItemNeighbours", evChange,
+     [](TLifetime& F) {
+       return ListenerFreesItsSenderOrNeighbour<TcxEditRepositoryItem>(
+           F, true, [](TcxEditRepositoryItem* Item) { Item->Properties()->SetReadOnly(true); });
+     }},
     // Popups.
     {"Popup", evDeactivate, PopupFreedOnDeactivate},
     {"Popup", evClose, PopupFreedByCloseAction},
     // Data links.
     {"DataLinks", evDataNotice, DataLinkFreedByEarlierLink},
     {"DataController", evDataNotice, DataControllerFreedOnDataChanged},
+    {"DataSourceLinks", evOwnerFreed, DataLinkFreedWhenTheSourceGoes},
 };
 
 TEST_P(TLifetime, HandlerFreesTheSender) {
