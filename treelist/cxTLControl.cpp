@@ -519,8 +519,11 @@ void TcxCustomTreeListControl::LayoutChanged() {
   if (!Recalculates) return;
   if (std::exchange(FHourGlassShowing, false) && Screen) Screen->SetCursor(FSavedScreenCursor);
   CheckFocus();
+  TcxDestroyGuard Alive(this);  // a layout handler or a listener may free the control
   DoLayoutChanged();
+  if (!Alive.Alive()) return;
   NotifyListeners();
+  if (!Alive.Alive()) return;
   TcxTreeListController* Controller = TreeListController();
   if (FRestoringHotNode || IsDestroying() || !(WasHot || (Controller->MouseOver() && OptionsBehavior()->HotTrack())))
     return;

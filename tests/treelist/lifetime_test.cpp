@@ -643,6 +643,57 @@ TSender TreeListFreedByNavigation(TLifetime& F) {
           }};
 }
 
+// A multi-select tree freed by its OnSelectionChanged handler when a key
+// changes the selection (two of three nodes selected, the first focused).
+TSender MultiSelectTreeFreedOnSelection(TLifetime& F, Word AKey, Cardinal AModifiers) {
+  auto* Tree = F.Window.Place<TcxCustomTreeListControl>(150, 60, 200, 150);
+  Tree->CreateColumn();
+  Tree->SetMultiSelect(true);
+  TcxTreeListNode* First = Tree->Add();
+  TcxTreeListNode* Second = Tree->Add();
+  Tree->Add();
+  Tree->SetFocusedNode(First);
+  Tree->SelectNodes({First, Second});
+  return {Tree, [&F, Tree, AKey, AModifiers] {
+            F.Window.Focus(Tree);
+            Tree->OnSelectionChanged = TcxTreeListNotifyEvent(&F, [Tree](TcxTreeListNodesOwner*) { Tree->Free(); });
+            F.Window.Key(AKey, AModifiers);
+          }};
+}
+
+// A tree list freed by its OnLayoutChanged handler when the user opens the
+// focused node with the arrow key.
+TSender TreeListFreedOnLayoutChanged(TLifetime& F) {
+  auto* Tree = F.Window.Place<TcxCustomTreeListControl>(150, 60, 200, 150);
+  Tree->CreateColumn();
+  TcxTreeListNode* Root = Tree->Add();
+  Root->AddChild();
+  Root->SetExpanded(false);
+  Tree->SetFocusedNode(Root);
+  return {Tree, [&F, Tree] {
+            F.Window.Focus(Tree);
+            Tree->OnLayoutChanged = TcxTreeListControlNotifyEvent(&F, [Tree](TcxCustomTreeListControl*) { Tree->Free(); });
+            F.Window.Key(VK_RIGHT);
+          }};
+}
+
+// A tree list freed by its OnChange handler at the tick after a change
+// (focusing a node is one).
+TSender TreeListFreedOnChange(TLifetime& F) {
+  auto* Tree = F.Window.Place<TcxCustomTreeListControl>(150, 60, 200, 150);
+  Tree->CreateColumn();
+  Tree->Add();
+  TcxTreeListNode* Last = Tree->Add();
+  Tree->OptionsBehavior()->SetChangeDelay(10);
+  Tree->OnChange = TcxTreeListNotifyEvent(&F, [Tree](TcxTreeListNodesOwner*) { Tree->Free(); });
+  return {Tree, [Tree, Last] {
+            TTestClock Clock;
+            Tree->SetFocusedNode(Last);
+            Clock.Advance(30);
+            Application->ProcessMessages();
+          }};
+}
+
 const TLifetimeCell Cells[] = {
     // Platform controls.
     {"Button", evMouseEnter, [](TLifetime& F) { return F.Place<TButton>(); }},
@@ -765,6 +816,16 @@ const TLifetimeCell Cells[] = {
     {"TreeList", evFocusChanged, TreeListFreedByNavigation},
     {"TreeList", evSelectionChanged, TreeListFreedByNavigation},
     {"TreeList", evHeaderClick, TreeListFreedByNavigation},
+    {"TreeListCtrlSpace", evSelectionChanged,
+     [](TLifetime& F) { return MultiSelectTreeFreedOnSelection(F, VK_SPACE, tkCtrl); }},
+    {"TreeListShiftSpace", evSelectionChanged,
+     [](TLifetime& F) { return MultiSelectTreeFreedOnSelection(F, VK_SPACE, tkShift); }},
+    {"TreeListShiftEnd", evSelectionChanged,
+     [](TLifetime& F) { return MultiSelectTreeFreedOnSelection(F, VK_END, tkShift); }},
+    {"MultiSelectTreeList", evSelectionChanged,
+     [](TLifetime& F) { return MultiSelectTreeFreedOnSelection(F, VK_DOWN, 0); }},
+    {"TreeList", evChange, TreeListFreedOnChange},
+    {"TreeList", evLayoutChanged, TreeListFreedOnLayoutChanged},
     {"TreeListListeners", evLayoutChanged,
      [](TLifetime& F) {
        return ListenerFreesItsSenderOrNeighbour<TcxCustomTreeListControl>(
