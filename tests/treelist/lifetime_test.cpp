@@ -35,13 +35,14 @@ namespace {
 enum TLifeEvent { evMouseEnter, evMouseLeave, evMouseDown, evClick, evDblClick, evKeyDown, evEnter, evExit,
                   evScroll, evDeactivate, evDataNotice, evOwnerFreed, evChange, evTimer, evModalLoop, evInitPopup, evCloseUp, evExpanding, evExpanded,
                   evMouseUp, evMouseMove, evKeyUp, evKeyPress, evMouseWheel, evContextPopup, evHintShow, evClose, evActivate, evEditing,
-                  evCollapsing, evCollapsed, evFocusChanged, evSelectionChanged, evHeaderClick, evLayoutChanged };
+                  evCollapsing, evCollapsed, evFocusChanged, evSelectionChanged, evHeaderClick, evLayoutChanged,
+                  evColumnChanged, evHotTrack };
 const char* const EventNames[] = {"MouseEnter", "MouseLeave", "MouseDown", "Click", "DblClick", "KeyDown",
                                   "Enter", "Exit", "Scroll", "Deactivate", "DataNotice", "OwnerFreed",
                                   "Change", "Timer", "ModalLoop", "InitPopup", "CloseUp", "Expanding", "Expanded",
                                   "MouseUp", "MouseMove", "KeyUp", "KeyPress", "MouseWheel", "ContextPopup", "HintShow", "Close", "Activate", "Editing",
                                   "Collapsing", "Collapsed", "FocusChanged", "SelectionChanged", "HeaderClick",
-                                  "LayoutChanged"};
+                                  "LayoutChanged", "ColumnChanged", "HotTrack"};
 
 class TLifetime;
 
@@ -600,10 +601,12 @@ TSender EditorFreedOnEditing(TLifetime& F) {
 
 // A tree list freed by a handler of the user's moving about it: collapsing
 // the focused node with the arrow key, moving the focus (and the selection)
-// down, a click on a column header.
+// down, moving to the next column, a click on a column header, the mouse
+// over a node with hot tracking.
 TSender TreeListFreedByNavigation(TLifetime& F) {
   auto* Tree = F.Window.Place<TcxCustomTreeListControl>(150, 60, 200, 150);
   Tree->CreateColumn();
+  if (F.GetParam().Event == evColumnChanged) Tree->CreateColumn();
   TcxTreeListNode* Root = Tree->Add();
   Root->AddChild();
   Tree->Add();
@@ -627,6 +630,19 @@ TSender TreeListFreedByNavigation(TLifetime& F) {
     case evSelectionChanged:
       Tree->OnSelectionChanged = TcxTreeListNotifyEvent(&F, [FreeIt](TcxTreeListNodesOwner*) { FreeIt(); });
       break;
+    case evColumnChanged:
+      Tree->OnFocusedColumnChanged = TcxTreeListFocusedColumnChanged(
+          &F, [FreeIt](TcxCustomTreeListControl*, TcxTreeListColumn*, TcxTreeListColumn*) { FreeIt(); });
+      Key = VK_RIGHT;
+      break;
+    case evHotTrack:
+      Tree->OptionsBehavior()->SetHotTrack(true);
+      Tree->OnHotTrackNode = TcxTreeListOnHotTrackNodeEvent(
+          &F, [FreeIt](TcxCustomTreeListControl*, TcxTreeListNode*, TShiftState, TCursor&) { FreeIt(); });
+      return {Tree, [Tree] {
+                TestMouseMove(Tree->Handle(), TPoint{40, 30});
+                Application->ProcessMessages();
+              }};
     default:
       Tree->OnColumnHeaderClick =
           TcxTreeListColumnChangedEvent(&F, [FreeIt](TcxCustomTreeListControl*, TcxTreeListColumn*) { FreeIt(); });
@@ -816,6 +832,8 @@ const TLifetimeCell Cells[] = {
     {"TreeList", evFocusChanged, TreeListFreedByNavigation},
     {"TreeList", evSelectionChanged, TreeListFreedByNavigation},
     {"TreeList", evHeaderClick, TreeListFreedByNavigation},
+    {"TreeList", evColumnChanged, TreeListFreedByNavigation},
+    {"TreeList", evHotTrack, TreeListFreedByNavigation},
     {"TreeListCtrlSpace", evSelectionChanged,
      [](TLifetime& F) { return MultiSelectTreeFreedOnSelection(F, VK_SPACE, tkCtrl); }},
     {"TreeListShiftSpace", evSelectionChanged,
