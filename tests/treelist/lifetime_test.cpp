@@ -853,7 +853,7 @@ const TLifetimeCell Cells[] = {
     {"LookAndFeelObservers", evChange,
      [](TLifetime& F) {
        return ListenerFreesItsSenderOrNeighbour<TcxLookAndFeel>(
-           F, false, [](TcxLookAndFeel* LookAndFeel) { LookAndFeel->SetKind(lfUltraFlat); });
+           F, false, [](TcxLookAndFeel* LookAndFeel) { LookAndFeel->SetKind(lfFlat); });
      }},
     {"EditRepositoryItemListeners", evChange,
      [](TLifetime& F) {
