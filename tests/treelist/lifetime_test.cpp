@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "data/cxDataStorage.h"
+#include "editors/cxCalc.h"
 #include "editors/cxCheckBox.h"
 #include "editors/cxDropDownEdit.h"
 #include "editors/cxEditRepository.h"
@@ -659,6 +660,17 @@ TSender TreeListFreedByNavigation(TLifetime& F) {
           }};
 }
 
+// A calculator freed by its OnButtonClick handler when a digit is typed.
+TSender CalculatorFreedOnButtonClick(TLifetime& F) {
+  auto* Calc = F.Window.Place<TcxCustomCalculator>(150, 60, 200, 150);
+  Calc->OnButtonClick = TcxButtonClickEvent(&F, [Calc](TObject*, TcxCalcButtonKind&) { Calc->Free(); });
+  return {Calc, [&F, Calc] {
+            F.Window.Focus(Calc);
+            TestKey('1', u"1");
+            Application->ProcessMessages();
+          }};
+}
+
 // A multi-select tree freed by its OnSelectionChanged handler when a key
 // changes the selection (two of three nodes selected, the first focused).
 TSender MultiSelectTreeFreedOnSelection(TLifetime& F, Word AKey, Cardinal AModifiers) {
@@ -811,6 +823,7 @@ const TLifetimeCell Cells[] = {
     {"RadioButton", evClick, [](TLifetime& F) { return F.Place<TcxRadioButton>(); }},
     {"RadioButton", evKeyDown, [](TLifetime& F) { return F.Place<TcxRadioButton>(); }},
     {"RadioGroupButtons", evOwnerFreed, RadioGroupButtonFreedOnClick},
+    {"Calculator", evClick, CalculatorFreedOnButtonClick},
     {"ComboBox", evInitPopup, ComboBoxFreedByPopupEvent},
     {"ComboBox", evCloseUp, ComboBoxFreedByPopupEvent},
     // The tree list.
