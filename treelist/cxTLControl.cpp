@@ -395,6 +395,9 @@ TcxCustomTreeListControl* TcxTreeListController::TreeList() const {
 
 void TcxTreeListController::FocusedItemChanged(TcxCustomInplaceEditContainer* APrevItem) {
   TcxCustomControlController::FocusedItemChanged(APrevItem);
+  // Columns leaving a control torn down tell no handler (it could free the
+  // control a second time).
+  if (TreeList()->IsDestroying() || TreeList()->IsDestroyingColumns()) return;
   TreeList()->DoFocusedColumnChanged(dynamic_cast<TcxTreeListColumn*>(APrevItem),
                                      dynamic_cast<TcxTreeListColumn*>(FocusedItem()));
 }
@@ -562,6 +565,7 @@ void TcxCustomTreeListControl::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
     }
   } else {
     TcxTreeListNodesOwner::ApplyDataChange(AInfo);
+    if (!guard.Alive()) return;
     if (auto* Focus = dynamic_cast<TcxFocusedRecordChangedInfo*>(AInfo)) {
       TcxTreeListNode* Prev = GetNodeByRecord(Focus->PrevFocusedRecordIndex);
       TcxTreeListNode* Next = GetNodeByRecord(Focus->FocusedRecordIndex);
@@ -815,8 +819,9 @@ void TcxCustomTreeListControl::EndUpdate() {
   const bool Outermost = LockCount() == 1 && !IsDestroying();
   // Band rows held back by the update are rebuilt before its one layout.
   if (Outermost && FBands) FBands->ApplyPendingChanges();
+  TcxDestroyGuard Alive(this);  // the layout's handlers and listeners may free the control
   TcxTreeListNodesOwner::EndUpdate();
-  if (!Outermost || IsLocked()) return;
+  if (!Alive.Alive() || !Outermost || IsLocked()) return;
   RestoreFocusedPosition();
   if (TcxTreeListNode* Node = std::exchange(FNodeToShow, nullptr)) MakeNodeVisible(Node);
 }

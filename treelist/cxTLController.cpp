@@ -730,7 +730,11 @@ void TcxTreeListController::SetHotNode(TcxTreeListNode* ANode, TShiftState AShif
   if (!Old) FSavedCursor = C->Cursor();
   C->SetHotTrackNode(ANode);
   TCursor Cursor = FSavedCursor;
-  if (ANode) C->DoHotTrackNode(ANode, AShift, Cursor);
+  if (ANode) {
+    TcxDestroyGuard Alive(C);  // the hot-track handler may free the control
+    C->DoHotTrackNode(ANode, AShift, Cursor);
+    if (!Alive.Alive()) return;
+  }
   C->SetCursor(Cursor);
   // The two rows take their looks anew.
   C->HotNodeLayoutChanged();

@@ -307,6 +307,19 @@ TSender DataLinkFreedWhenTheSourceGoes(TLifetime&) {
   return {Second, [Data, Source] { Source->Free(); }};
 }
 
+// A focused tree list whose focused node has a closed child, for the user's
+// arrow key to open.
+TcxCustomTreeListControl* PlaceTreeWithAClosedNode(TLifetime& F) {
+  auto* Tree = F.Window.Place<TcxCustomTreeListControl>(150, 60, 200, 150);
+  Tree->CreateColumn();
+  TcxTreeListNode* Root = Tree->Add();
+  Root->AddChild();
+  Root->SetExpanded(false);
+  Tree->SetFocusedNode(Root);
+  F.Window.Focus(Tree);
+  return Tree;
+}
+
 // Two listeners of a tree list, a look and feel or an edit repository item:
 // the one told first frees the sender (or, with ANeighbour, the other
 // listener) when it is told of a change. An edit repository item tells its
@@ -314,7 +327,7 @@ TSender DataLinkFreedWhenTheSourceGoes(TLifetime&) {
 template <class T>
 TSender ListenerFreesItsSenderOrNeighbour(TLifetime& F, bool ANeighbour, std::function<void(T*)> AChange) {
   T* Sender;
-  if constexpr (std::is_base_of_v<TControl, T>) Sender = F.Window.Place<T>(150, 60, 200, 150);
+  if constexpr (std::is_base_of_v<TControl, T>) Sender = PlaceTreeWithAClosedNode(F);
   else Sender = new T(nullptr);
   constexpr bool Backwards = std::is_base_of_v<TcxEditRepositoryItem, T>;
   auto* Other = Backwards ? new TFreeingListener(Sender) : nullptr;
@@ -692,14 +705,8 @@ TSender MultiSelectTreeFreedOnSelection(TLifetime& F, Word AKey, Cardinal AModif
 // A tree list freed by its OnLayoutChanged handler when the user opens the
 // focused node with the arrow key.
 TSender TreeListFreedOnLayoutChanged(TLifetime& F) {
-  auto* Tree = F.Window.Place<TcxCustomTreeListControl>(150, 60, 200, 150);
-  Tree->CreateColumn();
-  TcxTreeListNode* Root = Tree->Add();
-  Root->AddChild();
-  Root->SetExpanded(false);
-  Tree->SetFocusedNode(Root);
+  TcxCustomTreeListControl* Tree = PlaceTreeWithAClosedNode(F);
   return {Tree, [&F, Tree] {
-            F.Window.Focus(Tree);
             Tree->OnLayoutChanged = TcxTreeListControlNotifyEvent(&F, [Tree](TcxCustomTreeListControl*) { Tree->Free(); });
             F.Window.Key(VK_RIGHT);
           }};
@@ -860,7 +867,10 @@ const TLifetimeCell Cells[] = {
     {"TreeListListeners", evLayoutChanged,
      [](TLifetime& F) {
        return ListenerFreesItsSenderOrNeighbour<TcxCustomTreeListControl>(
-           F, false, [](TcxCustomTreeListControl* Tree) { Tree->Add(); });
+           F, false, [](TcxCustomTreeListControl*) {
+             TestKey(VK_RIGHT);
+             Application->ProcessMessages();
+           });
      }},
     // Listeners.
     {"LookAndFeelObservers", evChange,
