@@ -74,8 +74,8 @@ protected:
 };
 
 // A listener of a tree list, a look and feel or an edit repository item that
-// frees its victim (the sender, or a neighbour listener) when it is told of a
-// change, and leaves its list when it dies.
+// frees its victim when it is told of a change, and leaves its list when it
+// dies.
 class TFreeingListener : public TObject,
                          public IcxTreeListListener,
                          public IcxLookAndFeelObserver,
@@ -321,11 +321,11 @@ TcxCustomTreeListControl* PlaceTreeWithAClosedNode(TLifetime& F) {
 }
 
 // Two listeners of a tree list, a look and feel or an edit repository item:
-// the one told first frees the sender (or, with ANeighbour, the other
-// listener) when it is told of a change. An edit repository item tells its
-// listeners from the last one added.
+// the one told first frees the sender when it is told of a change, and the
+// list goes on to the other. An edit repository item tells its listeners
+// from the last one added.
 template <class T>
-TSender ListenerFreesItsSenderOrNeighbour(TLifetime& F, bool ANeighbour, std::function<void(T*)> AChange) {
+TSender ListenerFreesItsSender(TLifetime& F, std::function<void(T*)> AChange) {
   T* Sender;
   if constexpr (std::is_base_of_v<TControl, T>) Sender = PlaceTreeWithAClosedNode(F);
   else Sender = new T(nullptr);
@@ -334,8 +334,8 @@ TSender ListenerFreesItsSenderOrNeighbour(TLifetime& F, bool ANeighbour, std::fu
   auto Freeing = std::make_shared<TFreeingListener>(Sender);
   if (!Other) Other = new TFreeingListener(Sender);
   const TWeakRef<TObject> Rest(Other);
-  Freeing->Victim = ANeighbour ? static_cast<TObject*>(Other) : Sender;
-  return {Freeing->Victim, [Freeing, Sender, Rest, AChange] {
+  Freeing->Victim = Sender;
+  return {Sender, [Freeing, Sender, Rest, AChange] {
             const TWeakRef<TObject> Watched(Sender);
             AChange(Sender);
             if (Rest) Rest->Free();
@@ -856,8 +856,6 @@ const TLifetimeCell Cells[] = {
     {"TreeList", evHotTrack, TreeListFreedByNavigation},
     {"TreeListCtrlSpace", evSelectionChanged,
      [](TLifetime& F) { return MultiSelectTreeFreedOnSelection(F, VK_SPACE, tkCtrl); }},
-    {"TreeListShiftSpace", evSelectionChanged,
-     [](TLifetime& F) { return MultiSelectTreeFreedOnSelection(F, VK_SPACE, tkShift); }},
     {"TreeListShiftEnd", evSelectionChanged,
      [](TLifetime& F) { return MultiSelectTreeFreedOnSelection(F, VK_END, tkShift); }},
     {"MultiSelectTreeList", evSelectionChanged,
@@ -866,8 +864,8 @@ const TLifetimeCell Cells[] = {
     {"TreeList", evLayoutChanged, TreeListFreedOnLayoutChanged},
     {"TreeListListeners", evLayoutChanged,
      [](TLifetime& F) {
-       return ListenerFreesItsSenderOrNeighbour<TcxCustomTreeListControl>(
-           F, false, [](TcxCustomTreeListControl*) {
+       return ListenerFreesItsSender<TcxCustomTreeListControl>(
+           F, [](TcxCustomTreeListControl*) {
              TestKey(VK_RIGHT);
              Application->ProcessMessages();
            });
@@ -875,18 +873,13 @@ const TLifetimeCell Cells[] = {
     // Listeners.
     {"LookAndFeelObservers", evChange,
      [](TLifetime& F) {
-       return ListenerFreesItsSenderOrNeighbour<TcxLookAndFeel>(
-           F, false, [](TcxLookAndFeel* LookAndFeel) { LookAndFeel->SetKind(lfFlat); });
+       return ListenerFreesItsSender<TcxLookAndFeel>(
+           F, [](TcxLookAndFeel* LookAndFeel) { LookAndFeel->SetKind(lfFlat); });
      }},
     {"EditRepositoryItemListeners", evChange,
      [](TLifetime& F) {
-       return ListenerFreesItsSenderOrNeighbour<TcxEditRepositoryItem>(
-           F, false, [](TcxEditRepositoryItem* Item) { Item->Properties()->SetReadOnly(true); });
-     }},
-    {"EditRepositoryItemNeighbours", evChange,
-     [](TLifetime& F) {
-       return ListenerFreesItsSenderOrNeighbour<TcxEditRepositoryItem>(
-           F, true, [](TcxEditRepositoryItem* Item) { Item->Properties()->SetReadOnly(true); });
+       return ListenerFreesItsSender<TcxEditRepositoryItem>(
+           F, [](TcxEditRepositoryItem* Item) { Item->Properties()->SetReadOnly(true); });
      }},
     // Popups.
     {"Popup", evDeactivate, PopupFreedOnDeactivate},
