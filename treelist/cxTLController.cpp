@@ -686,7 +686,9 @@ void TcxTreeListController::ReleasePressedHeader(const TPoint& P, TShiftState AS
 }
 
 void TcxTreeListController::HandleMouseMove(TShiftState Shift, Integer X, Integer Y) {
-  TCounterGuard Lock(FHandlerLock);
+  // A hot-track handler may free the control (and this controller with it).
+  TcxDestroyGuard Alive(TreeList());
+  TCounterGuard Lock(FHandlerLock, &Alive);
   FMousePoint = TPoint{X, Y};
   FMouseOver = true;
   FLastShift = Shift;
