@@ -182,7 +182,11 @@ void TcxCustomCalculator::StartNumber() {
 // ---- Buttons -------------------------------------------------------------------------------
 
 void TcxCustomCalculator::ButtonClick(TcxCalcButtonKind AKind) {
-  if (OnButtonClick) OnButtonClick(this, AKind);
+  if (OnButtonClick) {
+    TcxDestroyGuard Alive(this);  // the handler may free the calculator
+    OnButtonClick(this, AKind);
+    if (!Alive.Alive()) return;
+  }
   if (AKind < 0 || AKind >= cxCalcButtonCount) return;
   if (FStatus == csError && AKind != cbCancel && AKind != cbClear) return SetError();
   if (AKind == cbCancel || AKind == cbClear) {

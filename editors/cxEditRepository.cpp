@@ -27,11 +27,15 @@ TcxEditRepositoryItem::~TcxEditRepositoryItem() {
 
 template <class F>
 void TcxEditRepositoryItem::ForEachListenerBackwards(F AFunction) {
-  // A listener may leave (or take others out) while it is told: each one of
-  // the list as it was is told once, when it is still listening.
-  const std::vector<IcxEditRepositoryItemListener*> listeners = FListeners;
-  for (auto it = listeners.rbegin(); it != listeners.rend(); ++it)
-    if (HasListener(*it)) AFunction(*it);
+  // A listener may leave (or free others, or this item) while it is told:
+  // each one of the list as it was is told once, when it is still listening.
+  TcxDestroyGuard Alive(this);
+  const std::vector<TWeakRef<IcxEditRepositoryItemListener>> listeners = WeakCopy(FListeners);
+  for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) {
+    if (!*it || !HasListener(it->Get())) continue;
+    AFunction(it->Get());
+    if (!Alive.Alive()) return;
+  }
 }
 
 TcxCustomEditProperties* TcxEditRepositoryItem::Properties() const {

@@ -573,8 +573,7 @@ void TcxStyleController::StyleChanged(TObject*) {
   TcxDestroyGuard guard(this);
   if (OnStyleChanged) OnStyleChanged(this);
   if (!guard.Alive() || FIsDestroying) return;
-  const std::vector<TWeakRef<TcxCustomContainerStyle>> listeners(FListeners.begin(), FListeners.end());
-  for (const TWeakRef<TcxCustomContainerStyle>& style : listeners) {
+  for (const TWeakRef<TcxCustomContainerStyle>& style : WeakCopy(FListeners)) {
     if (style && HasListener(style.Get())) style->ControllerChanged();
     if (!guard.Alive()) return;
   }

@@ -71,8 +71,7 @@ bool WindowIn(TWinControl* AControl, HWND AWnd) {
 // The shown popups for a loop whose closing calls may free some: a popup
 // freed meanwhile reads nullptr.
 std::vector<TWeakRef<TcxCustomPopupWindow>> ShownCopy() {
-  const std::vector<TcxCustomPopupWindow*>& shown = TcxPopupHooks::State().Shown;
-  return std::vector<TWeakRef<TcxCustomPopupWindow>>(shown.begin(), shown.end());
+  return WeakCopy(TcxPopupHooks::State().Shown);
 }
 
 }  // namespace

@@ -796,8 +796,8 @@ void TcxControl::HandleFocusChange() {
 
 void TcxControl::HandleFontChange() {
   TcxDestroyGuard guard(this);
-  for (IcxFontListener* listener : std::vector<IcxFontListener*>(FFontListeners)) {
-    if (std::find(FFontListeners.begin(), FFontListeners.end(), listener) == FFontListeners.end()) continue;
+  for (const TWeakRef<IcxFontListener>& listener : WeakCopy(FFontListeners)) {
+    if (!listener || !Contains(FFontListeners, listener.Get())) continue;
     listener->Changed(this, Font());
     if (!guard.Alive()) return;
   }

@@ -34,11 +34,6 @@ TcxLookAndFeel* StartedRoot() {
 bool ValidKind(TcxLookAndFeelKind AKind) { return AKind >= lfFlat && AKind < cxLookAndFeelKindCount; }
 
 template <class T>
-bool Contains(const std::vector<T*>& AList, const T* AItem) {
-  return std::find(AList.begin(), AList.end(), AItem) != AList.end();
-}
-
-template <class T>
 bool Erase(std::vector<T*>& AList, const T* AItem) {
   auto it = std::find(AList.begin(), AList.end(), AItem);
   if (it == AList.end()) return false;
@@ -108,9 +103,8 @@ TcxLookAndFeel::~TcxLookAndFeel() {
 // Every listener from the first; one that leaves (or is destroyed) meanwhile
 // is not called, and none is called twice.
 void TcxLookAndFeel::NotifyMasterDestroying() {
-  const std::vector<IcxLookAndFeelObserver*> snapshot = FChangeListenerList;
-  for (IcxLookAndFeelObserver* listener : snapshot)
-    if (HasChangeListener(listener)) listener->MasterDestroying(this);
+  for (const TWeakRef<IcxLookAndFeelObserver>& listener : WeakCopy(FChangeListenerList))
+    if (listener && HasChangeListener(listener.Get())) listener->MasterDestroying(this);
 }
 
 void TcxLookAndFeel::Assign(TPersistent* Source) {
@@ -229,10 +223,14 @@ void TcxLookAndFeel::NotifyChanged(TcxLookAndFeelValues AChangedValues) {
   if (AChangedValues == 0 || FIsDestruction) return;
   FCurrentKind = EffectiveKind();
   FCurrentNativeStyle = EffectiveNativeStyle();
-  // A copy: listeners may leave (or join) the list while they are told.
-  const std::vector<IcxLookAndFeelObserver*> snapshot = FChangeListenerList;
-  for (IcxLookAndFeelObserver* listener : snapshot)
-    if (HasChangeListener(listener)) listener->MasterChanged(this, AChangedValues);
+  // Listeners may leave (or join, or free one another, or this object)
+  // while they are told.
+  TcxDestroyGuard Alive(this);
+  for (const TWeakRef<IcxLookAndFeelObserver>& listener : WeakCopy(FChangeListenerList)) {
+    if (!listener || !HasChangeListener(listener.Get())) continue;
+    listener->MasterChanged(this, AChangedValues);
+    if (!Alive.Alive()) return;
+  }
   // A copy: the handler may destroy this object.
   const TcxLookAndFeelChangedEvent event = OnChanged;
   event(this, AChangedValues);

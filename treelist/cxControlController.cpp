@@ -280,7 +280,9 @@ void TcxCustomControlController::ChangeFocusedItem(TcxCustomInplaceEditContainer
   } else {
     TcxCustomInplaceEditContainer* Prev = FFocusedItem;
     FFocusedItem = AItem;
+    TcxDestroyGuard Alive(FControl);  // the focus handler may free the control and this controller
     FocusedItemChanged(Prev);
+    if (!Alive.Alive()) return;
   }
   RefreshEditor();
 }

@@ -643,8 +643,9 @@ void TcxEditingControl::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
   if (auto* Focus = dynamic_cast<TcxFocusedRecordChangedInfo*>(AInfo)) {
     // The focused row's notice comes with the record's (which names both
     // records): the controller hears of one focus move once.
+    TcxDestroyGuard Alive(this);  // the focus and selection handlers may free the control
     FController->FocusedRecordChanged(Focus->PrevFocusedRecordIndex, Focus->FocusedRecordIndex);
-    if (FController->Navigator()) FController->Navigator()->Refresh();
+    if (Alive.Alive() && FController->Navigator()) FController->Navigator()->Refresh();
   } else if (dynamic_cast<TcxDataChangedInfo*>(AInfo)) {
     DataChanged();
   } else if (dynamic_cast<TcxLayoutChangedInfo*>(AInfo)) {

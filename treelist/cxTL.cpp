@@ -233,8 +233,9 @@ bool TcxTreeListNode::Selected() const {
 void TcxTreeListNode::SetSelected(bool AValue) {
   TcxTreeListNodesOwner* C = Control();
   if (!C->IsMultiSelect()) return;
+  TcxDestroyGuard Alive(this);  // the selection handler may free the node (or the control)
   C->SelectNode(this, AValue);
-  Repaint(false);
+  if (Alive.Alive()) Repaint(false);
 }
 
 bool TcxTreeListNode::IsVisible() const {
@@ -960,7 +961,9 @@ void TcxTreeListNodesOwner::DoChange(bool ADelayed) {
   if (ADelayed && ChangeDelay() > 0) return;
   if (FChangeHappened && OnChange.Assigned()) {
     FChangeHappened = false;
+    TcxDestroyGuard Alive(this);  // the handler may free the control
     OnChange(this);
+    if (!Alive.Alive()) return;
   }
   FChangeHappened = false;
 }

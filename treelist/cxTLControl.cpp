@@ -395,6 +395,9 @@ TcxCustomTreeListControl* TcxTreeListController::TreeList() const {
 
 void TcxTreeListController::FocusedItemChanged(TcxCustomInplaceEditContainer* APrevItem) {
   TcxCustomControlController::FocusedItemChanged(APrevItem);
+  // Columns leaving a control torn down tell no handler (it could free the
+  // control a second time).
+  if (TreeList()->IsDestroying() || TreeList()->IsDestroyingColumns()) return;
   TreeList()->DoFocusedColumnChanged(dynamic_cast<TcxTreeListColumn*>(APrevItem),
                                      dynamic_cast<TcxTreeListColumn*>(FocusedItem()));
 }
@@ -487,13 +490,15 @@ void TcxCustomTreeListControl::CaptionChanged(TcxTreeListColumn* AColumn, TcxTre
 }
 
 void TcxCustomTreeListControl::NotifyListeners() {
-  // A listener may leave while the others are told.
-  for (IcxTreeListListener* L : std::vector<IcxTreeListListener*>(FListeners)) {
-    if (std::find(FListeners.begin(), FListeners.end(), L) == FListeners.end()) continue;
+  // A listener may leave, free others or free the control while it is told.
+  TcxDestroyGuard Alive(this);
+  for (const TWeakRef<IcxTreeListListener>& L : WeakCopy(FListeners)) {
+    if (!L || !Contains(FListeners, L.Get())) continue;
     if (FDestroyingColumns)
       L->TreeListRemoved(this);
     else
       L->TreeListChanged(this);
+    if (!Alive.Alive()) return;
   }
 }
 
@@ -517,8 +522,11 @@ void TcxCustomTreeListControl::LayoutChanged() {
   if (!Recalculates) return;
   if (std::exchange(FHourGlassShowing, false) && Screen) Screen->SetCursor(FSavedScreenCursor);
   CheckFocus();
+  TcxDestroyGuard Alive(this);  // a layout handler or a listener may free the control
   DoLayoutChanged();
+  if (!Alive.Alive()) return;
   NotifyListeners();
+  if (!Alive.Alive()) return;
   TcxTreeListController* Controller = TreeListController();
   if (FRestoringHotNode || IsDestroying() || !(WasHot || (Controller->MouseOver() && OptionsBehavior()->HotTrack())))
     return;
@@ -557,6 +565,7 @@ void TcxCustomTreeListControl::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
     }
   } else {
     TcxTreeListNodesOwner::ApplyDataChange(AInfo);
+    if (!guard.Alive()) return;
     if (auto* Focus = dynamic_cast<TcxFocusedRecordChangedInfo*>(AInfo)) {
       TcxTreeListNode* Prev = GetNodeByRecord(Focus->PrevFocusedRecordIndex);
       TcxTreeListNode* Next = GetNodeByRecord(Focus->FocusedRecordIndex);
@@ -810,8 +819,9 @@ void TcxCustomTreeListControl::EndUpdate() {
   const bool Outermost = LockCount() == 1 && !IsDestroying();
   // Band rows held back by the update are rebuilt before its one layout.
   if (Outermost && FBands) FBands->ApplyPendingChanges();
+  TcxDestroyGuard Alive(this);  // the layout's handlers and listeners may free the control
   TcxTreeListNodesOwner::EndUpdate();
-  if (!Outermost || IsLocked()) return;
+  if (!Alive.Alive() || !Outermost || IsLocked()) return;
   RestoreFocusedPosition();
   if (TcxTreeListNode* Node = std::exchange(FNodeToShow, nullptr)) MakeNodeVisible(Node);
 }

@@ -630,6 +630,10 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   TTimer* ChangeTimer() const { return FChangeTimer.get(); }
   Integer ChangeDelay() const override { return Integer(FChangeTimer->Interval()); }
 
+  // Whether the destructor has begun to take the columns down (the control
+  // raises no more events).
+  bool IsDestroyingColumns() const { return FDestroyingColumns; }
+
   // ---- Listeners and navigators ----
   void AddListener(IcxTreeListListener* AListener);
   void RemoveListener(IcxTreeListListener* AListener);

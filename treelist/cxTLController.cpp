@@ -255,10 +255,12 @@ void TcxTreeListController::FocusedRecordChanged(Integer APrevFocusedRecordIndex
   // of it) and the node left becomes the anchor of a range when there is
   // none yet.
   const bool UserMove = FHandlerLock > 0 || C->DragAndDropState() != ddsNone || C->Dragging();
+  TcxDestroyGuard Alive(C);  // a selection handler may free the control
   if (!UserMove || !(FLastShift & (ssShift | ssCtrl | ssLeft | ssDouble)))
     ClearSelectionKeepFocused();
   else if (!FSelectionAnchor)
     FSelectionAnchor = FLastFocused;
+  if (!Alive.Alive()) return;
   FLastFocused = C->FocusedNode();
   C->LayoutChanged();
 }
@@ -277,6 +279,8 @@ void TcxTreeListController::ClearSelectionKeepFocused() {
 void TcxTreeListController::SelectByShift(TcxTreeListNode* ANode, TShiftState AShift) {
   TcxCustomTreeListControl* C = TreeList();
   if (!C->IsMultiSelect() || !ANode || !ANode->IsVisible()) return;
+  // A selection handler may free the node (freeing the control frees it too).
+  TcxDestroyGuard NodeAlive(ANode);
   if (AShift & ssShift) {
     TcxTreeListNode* Anchor = FSelectionAnchor && FSelectionAnchor->IsVisible() ? FSelectionAnchor : C->FocusedNode();
     if (!Anchor) Anchor = ANode;
@@ -295,7 +299,7 @@ void TcxTreeListController::SelectByShift(TcxTreeListNode* ANode, TShiftState AS
     return ClearSelectionKeepFocused();
   }
   // With Ctrl (also Ctrl+Shift) a node that ends selected anchors the next range.
-  if ((AShift & ssCtrl) && ANode->Selected()) FSelectionAnchor = ANode;
+  if (NodeAlive.Alive() && (AShift & ssCtrl) && ANode->Selected()) FSelectionAnchor = ANode;
 }
 
 void TcxTreeListController::SelectAfterMoveKey(Word AFirstKey, TShiftState AShift) {
@@ -307,10 +311,12 @@ void TcxTreeListController::SelectAfterMoveKey(Word AFirstKey, TShiftState AShif
   TcxTreeListNode* Anchor = FSelectionAnchor;
   std::vector<TcxTreeListNode*> Start;
   if (Anchor) Start.push_back(Anchor);
+  TcxDestroyGuard Alive(C);  // a selection handler may free the control
   C->SelectNodes(Start);
+  if (!Alive.Alive()) return;
   FSelectionAnchor = Anchor;
   SelectByShift(C->FocusedNode(), AShift);
-  FSelectionAnchor = Anchor;
+  if (Alive.Alive()) FSelectionAnchor = Anchor;
 }
 
 // ---- Keyboard ---------------------------------------------------------------------------------
@@ -350,14 +356,16 @@ void TcxTreeListController::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   if (Key == VK_SPACE && Focused && C->IsMultiSelect() && (Shift & (ssShift | ssCtrl))) {
+    Key = 0;
     if (Shift & ssCtrl) {
+      // The selection handler may free the node or the control.
+      const TcxDestroyGuard NodeAlive(Focused);
       Focused->SetSelected(!Focused->Selected());
-      if (Focused->Selected()) FSelectionAnchor = Focused;
+      if (NodeAlive.Alive() && Focused->Selected()) FSelectionAnchor = Focused;
     } else {
       SelectByShift(Focused, Shift);
     }
-    RemoveKeyCharacters();
-    Key = 0;
+    if (Alive.Alive()) RemoveKeyCharacters();
     return;
   }
   if ((Key == VK_LEFT || Key == VK_RIGHT) && Focused && Focused->HasChildren() && C->VisibleColumns().size() == 1) {
@@ -641,6 +649,7 @@ void TcxTreeListController::HandleMouseUp(TMouseButton Button, TShiftState Shift
   if (Button == mbLeft && !(Shift & (ssShift | ssCtrl)) && !C->SelectionList().empty() &&
       SelectionClickApplies(TPoint{X, Y}))
     ClearSelectionKeepFocused();
+  if (!Alive.Alive()) return;
   ReleasePressedHeader(TPoint{X, Y}, Shift, !FPressDouble);
 }
 
@@ -677,7 +686,9 @@ void TcxTreeListController::ReleasePressedHeader(const TPoint& P, TShiftState AS
 }
 
 void TcxTreeListController::HandleMouseMove(TShiftState Shift, Integer X, Integer Y) {
-  TCounterGuard Lock(FHandlerLock);
+  // A hot-track handler may free the control (and this controller with it).
+  TcxDestroyGuard Alive(TreeList());
+  TCounterGuard Lock(FHandlerLock, &Alive);
   FMousePoint = TPoint{X, Y};
   FMouseOver = true;
   FLastShift = Shift;
@@ -721,7 +732,11 @@ void TcxTreeListController::SetHotNode(TcxTreeListNode* ANode, TShiftState AShif
   if (!Old) FSavedCursor = C->Cursor();
   C->SetHotTrackNode(ANode);
   TCursor Cursor = FSavedCursor;
-  if (ANode) C->DoHotTrackNode(ANode, AShift, Cursor);
+  if (ANode) {
+    TcxDestroyGuard Alive(C);  // the hot-track handler may free the control
+    C->DoHotTrackNode(ANode, AShift, Cursor);
+    if (!Alive.Alive()) return;
+  }
   C->SetCursor(Cursor);
   // The two rows take their looks anew.
   C->HotNodeLayoutChanged();

@@ -16,9 +16,9 @@ void TcxNavigatorControlNotifier::AddNavigator(IcxNavigator* ANavigator) {
 void TcxNavigatorControlNotifier::RemoveNavigator(IcxNavigator* ANavigator) { std::erase(FNavigators, ANavigator); }
 
 void TcxNavigatorControlNotifier::Notify() {
-  // A navigator may leave while the others refresh.
-  for (IcxNavigator* N : std::vector<IcxNavigator*>(FNavigators))
-    if (std::find(FNavigators.begin(), FNavigators.end(), N) != FNavigators.end()) N->RefreshNavigator();
+  // A navigator may leave (or free others) while the others refresh.
+  for (const TWeakRef<IcxNavigator>& N : WeakCopy(FNavigators))
+    if (N && Contains(FNavigators, N.Get())) N->RefreshNavigator();
 }
 
 // ---- The control's navigator actions ------------------------------------------------------------

@@ -114,11 +114,14 @@ TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner) {}
 TDataSet::~TDataSet() {
   // A quiet close: the descendant is already gone, so no events and no
   // InternalClose here (descendants close in their own destructors).
+  // A source's links may free other sources while they hear it.
   if (FState != dsInactive) {
     FState = dsInactive;
-    for (TDataSource* src : std::vector<TDataSource*>(FDataSources)) src->DataEvent(deUpdateState, 0);
+    for (const TWeakRef<TDataSource>& src : WeakCopy(FDataSources))
+      if (src && Contains(FDataSources, src.Get())) src->DataEvent(deUpdateState, 0);
   }
-  for (TDataSource* src : std::vector<TDataSource*>(FDataSources)) src->SetDataSet(nullptr);
+  for (const TWeakRef<TDataSource>& src : WeakCopy(FDataSources))
+    if (src && Contains(FDataSources, src.Get())) src->SetDataSet(nullptr);
   std::vector<TField*> fields(FFields.begin(), FFields.end());
   FFields.Clear();
   for (TField* f : fields) {
@@ -446,9 +449,8 @@ void TDataSet::DataEvent(TDataEvent Event, NativeInt Info) {
   if (!pass) return;
   // A source's links may free other sources or the dataset itself.
   TcxDestroyGuard guard(this);
-  const std::vector<TWeakRef<TDataSource>> sources(FDataSources.begin(), FDataSources.end());
-  for (const TWeakRef<TDataSource>& src : sources) {
-    if (!src || std::find(FDataSources.begin(), FDataSources.end(), src.Get()) == FDataSources.end()) continue;
+  for (const TWeakRef<TDataSource>& src : WeakCopy(FDataSources)) {
+    if (!src || !Contains(FDataSources, src.Get())) continue;
     src->DataEvent(Event, Info);
     if (!guard.Alive()) return;
   }

@@ -14,7 +14,9 @@ TDataSource::TDataSource(TComponent* AOwner) : TComponent(AOwner) {}
 
 TDataSource::~TDataSource() {
   Destroying();  // no events from here on
-  for (TDataLink* link : std::vector<TDataLink*>(FDataLinks)) link->SetDataSource(nullptr);
+  // A link told it went inactive may free other links.
+  for (const TWeakRef<TDataLink>& link : WeakLinks())
+    if (link && IsLinked(link.Get())) link->SetDataSource(nullptr);
   SetDataSet(nullptr);
 }
 
@@ -77,9 +79,7 @@ void TDataSource::AddDataLink(TDataLink* Link) {
   if (FDataSet) FDataSet->UpdateBufferCount();
 }
 
-std::vector<TWeakRef<TDataLink>> TDataSource::WeakLinks() const {
-  return std::vector<TWeakRef<TDataLink>>(FDataLinks.begin(), FDataLinks.end());
-}
+std::vector<TWeakRef<TDataLink>> TDataSource::WeakLinks() const { return WeakCopy(FDataLinks); }
 
 bool TDataSource::IsLinked(const TDataLink* Link) const {
   return std::find(FDataLinks.begin(), FDataLinks.end(), Link) != FDataLinks.end();

@@ -1313,7 +1313,7 @@ void TWinControl::Broadcast(TMessage& Message) {
 }
 
 std::vector<TWeakRef<TControl>> TWinControl::WeakControls() const {
-  return std::vector<TWeakRef<TControl>>(FControls.begin(), FControls.end());
+  return WeakCopy(FControls);
 }
 
 void TWinControl::WndProc(TMessage& M) {

@@ -66,9 +66,8 @@ void TImageList::Changed() {
   TcxDestroyGuard guard(this);
   OnChange(this);
   if (!guard.Alive()) return;
-  const std::vector<TWeakRef<TChangeLink>> links(FLinks.begin(), FLinks.end());
-  for (const TWeakRef<TChangeLink>& link : links) {
-    if (link && std::find(FLinks.begin(), FLinks.end(), link.Get()) != FLinks.end()) link->OnChange(this);
+  for (const TWeakRef<TChangeLink>& link : WeakCopy(FLinks)) {
+    if (link && Contains(FLinks, link.Get())) link->OnChange(this);
     if (!guard.Alive()) return;
   }
 }

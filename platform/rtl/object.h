@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <type_traits>
+#include <vector>
 
 #include "platform/rtl/types.h"
 
@@ -150,28 +151,70 @@ private:
 };
 
 // A weak reference to a T kept beyond a scope (a list, a field): Get() is
-// nullptr once the object died.
+// nullptr once the object died. T may be an interface class (an abstract
+// listener found with dynamic_cast): the object behind it is watched. An
+// implementer outside the object model (no TObject) cannot be watched; the
+// reference then keeps the pointer as given, and the list it came from,
+// which a listener leaves when it dies, stays the check.
 template <class T>
 class TWeakRef {
 public:
   TWeakRef() = default;
-  TWeakRef(T* AObject) : FLink(AObject), FTarget(AObject) {}
+  TWeakRef(T* AObject) { Assign(AObject); }
   TWeakRef& operator=(T* AObject) {
-    FLink.Assign(AObject);
-    FTarget = AObject;
+    Assign(AObject);
     return *this;
   }
 
-  T* Get() const { return FLink.Object() ? FTarget : nullptr; }
+  T* Get() const { return FLink.Object() || !FWatched ? FTarget : nullptr; }
   T* operator->() const { return Get(); }
-  explicit operator bool() const { return FLink.Object() != nullptr; }
+  explicit operator bool() const { return Get() != nullptr; }
   friend bool operator==(const TWeakRef& A, const T* B) { return A.Get() == B; }
   friend bool operator==(const TWeakRef& A, std::nullptr_t) { return !A; }
 
 private:
+  void Assign(T* AObject) {
+    TObject* Object = ObjectOf(AObject);
+    FLink.Assign(Object);
+    FTarget = AObject;
+    FWatched = Object != nullptr || AObject == nullptr;
+  }
+  static TObject* ObjectOf(T* AObject) {
+    if constexpr (std::is_base_of_v<TObject, T>)
+      return AObject;
+    else
+      return dynamic_cast<TObject*>(AObject);
+  }
+
   TWeakLink FLink;
   T* FTarget = nullptr;  // the typed pointer, read only while the link holds
+  bool FWatched = true;  // false: an implementer with no TObject behind it
 };
+
+// Weak references to the members of a list of pointers, taken before a loop
+// that tells them something: a member freed by an earlier one's notice reads
+// nullptr. A loop also skips a member no longer listed (it left, or the list
+// was cleared), and guards the list's owner when a notice may free it:
+//
+//   TcxDestroyGuard Alive(this);
+//   for (const auto& L : WeakCopy(FListeners)) {
+//     if (!L || !Contains(FListeners, L.Get())) continue;
+//     L->Changed(this);
+//     if (!Alive.Alive()) return;
+//   }
+template <class TList>
+auto WeakCopy(const TList& AList) {
+  using T = std::remove_pointer_t<typename TList::value_type>;
+  return std::vector<TWeakRef<T>>(AList.begin(), AList.end());
+}
+
+// Whether AList holds AItem.
+template <class TList, class T>
+bool Contains(const TList& AList, const T* AItem) {
+  for (const auto& Item : AList)
+    if (Item == AItem) return true;
+  return false;
+}
 
 // A metaclass is an object too, so a class reference can be kept wherever
 // objects are kept (such as the Objects of a string list).

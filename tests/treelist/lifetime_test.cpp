@@ -9,12 +9,15 @@
 #include <type_traits>
 
 #include "data/cxDataStorage.h"
+#include "editors/cxCalc.h"
 #include "editors/cxCheckBox.h"
 #include "editors/cxDropDownEdit.h"
+#include "editors/cxEditRepository.h"
 #include "editors/cxRadioGroup.h"
 #include "editors/cxTextEdit.h"
 #include "foundation/cxContainerPopup.h"
 #include "foundation/cxListBox.h"
+#include "foundation/cxLookAndFeels.h"
 #include "foundation/cxScrollBar.h"
 #include "platform/gui/buttons.h"
 #include "platform/gui/comctrls.h"
@@ -34,13 +37,13 @@ enum TLifeEvent { evMouseEnter, evMouseLeave, evMouseDown, evClick, evDblClick, 
                   evScroll, evDeactivate, evDataNotice, evOwnerFreed, evChange, evTimer, evModalLoop, evInitPopup, evCloseUp, evExpanding, evExpanded,
                   evMouseUp, evMouseMove, evKeyUp, evKeyPress, evMouseWheel, evContextPopup, evHintShow, evClose, evActivate, evEditing,
                   evCollapsing, evCollapsed, evFocusChanged, evSelectionChanged, evHeaderClick, evNewLookupText,
-                  evValidate };
+                  evValidate, evLayoutChanged, evColumnChanged, evHotTrack };
 const char* const EventNames[] = {"MouseEnter", "MouseLeave", "MouseDown", "Click", "DblClick", "KeyDown",
                                   "Enter", "Exit", "Scroll", "Deactivate", "DataNotice", "OwnerFreed",
                                   "Change", "Timer", "ModalLoop", "InitPopup", "CloseUp", "Expanding", "Expanded",
                                   "MouseUp", "MouseMove", "KeyUp", "KeyPress", "MouseWheel", "ContextPopup", "HintShow", "Close", "Activate", "Editing",
                                   "Collapsing", "Collapsed", "FocusChanged", "SelectionChanged", "HeaderClick",
-                                  "NewLookupText", "Validate"};
+                                  "NewLookupText", "Validate", "LayoutChanged", "ColumnChanged", "HotTrack"};
 
 class TLifetime;
 
@@ -57,13 +60,51 @@ struct TLifetimeCell {
   std::function<TSender(TLifetime&)> Make;
 };
 
-// A data link that frees another link when it hears a notice.
+// A data link that frees another link when it hears of a move or that it
+// went inactive.
 class TFreeingLink : public TDataLink {
 public:
   TDataLink* Victim = nullptr;
 
 protected:
   void DataSetScrolled(Integer) override { FreeAndNil(Victim); }
+  void ActiveChanged() override {
+    if (!Active()) FreeAndNil(Victim);
+  }
+};
+
+// A listener of a tree list, a look and feel or an edit repository item that
+// frees its victim when it is told of a change, and leaves its list when it
+// dies.
+class TFreeingListener : public TObject,
+                         public IcxTreeListListener,
+                         public IcxLookAndFeelObserver,
+                         public IcxEditRepositoryItemListener {
+public:
+  explicit TFreeingListener(TObject* ASender) : FSender(ASender) {
+    if (auto* Tree = dynamic_cast<TcxCustomTreeListControl*>(ASender)) Tree->AddListener(this);
+    if (auto* LookAndFeel = dynamic_cast<TcxLookAndFeel*>(ASender)) LookAndFeel->AddChangeListener(this);
+    if (auto* Item = dynamic_cast<TcxEditRepositoryItem*>(ASender)) Item->AddListener(this);
+  }
+  ~TFreeingListener() override {
+    TObject* Sender = FSender.Get();
+    if (auto* Tree = dynamic_cast<TcxCustomTreeListControl*>(Sender)) Tree->RemoveListener(this);
+    if (auto* LookAndFeel = dynamic_cast<TcxLookAndFeel*>(Sender)) LookAndFeel->RemoveChangeListener(this);
+    if (auto* Item = dynamic_cast<TcxEditRepositoryItem*>(Sender)) Item->RemoveListener(this);
+  }
+  TObject* Victim = nullptr;
+
+  void TreeListChanged(TcxCustomTreeListControl*) override { Told(); }
+  void TreeListRemoved(TcxCustomTreeListControl*) override { FSender = nullptr; }
+  TObject* GetObject() override { return this; }
+  void MasterChanged(TcxLookAndFeel*, TcxLookAndFeelValues) override { Told(); }
+  void MasterDestroying(TcxLookAndFeel*) override { FSender = nullptr; }
+  void ItemRemoved(TcxEditRepositoryItem*) override { FSender = nullptr; }
+  void PropertiesChanged(TcxEditRepositoryItem*) override { Told(); }
+
+private:
+  void Told() { FreeAndNil(Victim); }
+  TWeakRef<TObject> FSender;
 };
 
 class TLifetime : public ::testing::TestWithParam<TLifetimeCell> {
@@ -246,6 +287,60 @@ TSender DataLinkFreedByEarlierLink(TLifetime& F) {
   Data->First.Victim = Second;
   (void)F;
   return {Second, [Data] { Data->Query.Query->Next(); }};
+}
+
+// The second of two data links freed by the first one when their data
+// source goes and tells them they are inactive.
+TSender DataLinkFreedWhenTheSourceGoes(TLifetime&) {
+  struct TData {
+    TQueryFixture Query{"CREATE TABLE t (id INTEGER);"};
+    TFreeingLink First;
+  };
+  auto Data = std::make_shared<TData>();
+  Data->Query.Open(u"SELECT * FROM t");
+  auto* Source = new TDataSource(nullptr);
+  Source->SetDataSet(Data->Query.Query);
+  auto* Second = new TRecordingLink();
+  Data->First.SetDataSource(Source);
+  Second->SetDataSource(Source);
+  Data->First.Victim = Second;
+  return {Second, [Data, Source] { Source->Free(); }};
+}
+
+// A focused tree list whose focused node has a closed child, for the user's
+// arrow key to open.
+TcxCustomTreeListControl* PlaceTreeWithAClosedNode(TLifetime& F) {
+  auto* Tree = F.Window.Place<TcxCustomTreeListControl>(150, 60, 200, 150);
+  Tree->CreateColumn();
+  TcxTreeListNode* Root = Tree->Add();
+  Root->AddChild();
+  Root->SetExpanded(false);
+  Tree->SetFocusedNode(Root);
+  F.Window.Focus(Tree);
+  return Tree;
+}
+
+// Two listeners of a tree list, a look and feel or an edit repository item:
+// the one told first frees the sender when it is told of a change, and the
+// list goes on to the other. An edit repository item tells its listeners
+// from the last one added.
+template <class T>
+TSender ListenerFreesItsSender(TLifetime& F, std::function<void(T*)> AChange) {
+  T* Sender;
+  if constexpr (std::is_base_of_v<TControl, T>) Sender = PlaceTreeWithAClosedNode(F);
+  else Sender = new T(nullptr);
+  constexpr bool Backwards = std::is_base_of_v<TcxEditRepositoryItem, T>;
+  auto* Other = Backwards ? new TFreeingListener(Sender) : nullptr;
+  auto Freeing = std::make_shared<TFreeingListener>(Sender);
+  if (!Other) Other = new TFreeingListener(Sender);
+  const TWeakRef<TObject> Rest(Other);
+  Freeing->Victim = Sender;
+  return {Sender, [Freeing, Sender, Rest, AChange] {
+            const TWeakRef<TObject> Watched(Sender);
+            AChange(Sender);
+            if (Rest) Rest->Free();
+            if (Watched) Watched->Free();
+          }};
 }
 
 // A page control freed by its OnChange handler when a click on a tab turns
@@ -542,10 +637,12 @@ TSender EditorFreedOnEditing(TLifetime& F) {
 
 // A tree list freed by a handler of the user's moving about it: collapsing
 // the focused node with the arrow key, moving the focus (and the selection)
-// down, a click on a column header.
+// down, moving to the next column, a click on a column header, the mouse
+// over a node with hot tracking.
 TSender TreeListFreedByNavigation(TLifetime& F) {
   auto* Tree = F.Window.Place<TcxCustomTreeListControl>(150, 60, 200, 150);
   Tree->CreateColumn();
+  if (F.GetParam().Event == evColumnChanged) Tree->CreateColumn();
   TcxTreeListNode* Root = Tree->Add();
   Root->AddChild();
   Tree->Add();
@@ -569,6 +666,19 @@ TSender TreeListFreedByNavigation(TLifetime& F) {
     case evSelectionChanged:
       Tree->OnSelectionChanged = TcxTreeListNotifyEvent(&F, [FreeIt](TcxTreeListNodesOwner*) { FreeIt(); });
       break;
+    case evColumnChanged:
+      Tree->OnFocusedColumnChanged = TcxTreeListFocusedColumnChanged(
+          &F, [FreeIt](TcxCustomTreeListControl*, TcxTreeListColumn*, TcxTreeListColumn*) { FreeIt(); });
+      Key = VK_RIGHT;
+      break;
+    case evHotTrack:
+      Tree->OptionsBehavior()->SetHotTrack(true);
+      Tree->OnHotTrackNode = TcxTreeListOnHotTrackNodeEvent(
+          &F, [FreeIt](TcxCustomTreeListControl*, TcxTreeListNode*, TShiftState, TCursor&) { FreeIt(); });
+      return {Tree, [Tree] {
+                TestMouseMove(Tree->Handle(), TPoint{40, 30});
+                Application->ProcessMessages();
+              }};
     default:
       Tree->OnColumnHeaderClick =
           TcxTreeListColumnChangedEvent(&F, [FreeIt](TcxCustomTreeListControl*, TcxTreeListColumn*) { FreeIt(); });
@@ -581,6 +691,62 @@ TSender TreeListFreedByNavigation(TLifetime& F) {
   return {Tree, [&F, Tree, Key] {
             F.Window.Focus(Tree);
             TestKey(Key);
+            Application->ProcessMessages();
+          }};
+}
+
+// A calculator freed by its OnButtonClick handler when a digit is typed.
+TSender CalculatorFreedOnButtonClick(TLifetime& F) {
+  auto* Calc = F.Window.Place<TcxCustomCalculator>(150, 60, 200, 150);
+  Calc->OnButtonClick = TcxButtonClickEvent(&F, [Calc](TObject*, TcxCalcButtonKind&) { Calc->Free(); });
+  return {Calc, [&F, Calc] {
+            F.Window.Focus(Calc);
+            TestKey('1', u"1");
+            Application->ProcessMessages();
+          }};
+}
+
+// A multi-select tree freed by its OnSelectionChanged handler when a key
+// changes the selection (two of three nodes selected, the first focused).
+TSender MultiSelectTreeFreedOnSelection(TLifetime& F, Word AKey, Cardinal AModifiers) {
+  auto* Tree = F.Window.Place<TcxCustomTreeListControl>(150, 60, 200, 150);
+  Tree->CreateColumn();
+  Tree->SetMultiSelect(true);
+  TcxTreeListNode* First = Tree->Add();
+  TcxTreeListNode* Second = Tree->Add();
+  Tree->Add();
+  Tree->SetFocusedNode(First);
+  Tree->SelectNodes({First, Second});
+  return {Tree, [&F, Tree, AKey, AModifiers] {
+            F.Window.Focus(Tree);
+            Tree->OnSelectionChanged = TcxTreeListNotifyEvent(&F, [Tree](TcxTreeListNodesOwner*) { Tree->Free(); });
+            F.Window.Key(AKey, AModifiers);
+          }};
+}
+
+// A tree list freed by its OnLayoutChanged handler when the user opens the
+// focused node with the arrow key.
+TSender TreeListFreedOnLayoutChanged(TLifetime& F) {
+  TcxCustomTreeListControl* Tree = PlaceTreeWithAClosedNode(F);
+  return {Tree, [&F, Tree] {
+            Tree->OnLayoutChanged = TcxTreeListControlNotifyEvent(&F, [Tree](TcxCustomTreeListControl*) { Tree->Free(); });
+            F.Window.Key(VK_RIGHT);
+          }};
+}
+
+// A tree list freed by its OnChange handler at the tick after a change
+// (focusing a node is one).
+TSender TreeListFreedOnChange(TLifetime& F) {
+  auto* Tree = F.Window.Place<TcxCustomTreeListControl>(150, 60, 200, 150);
+  Tree->CreateColumn();
+  Tree->Add();
+  TcxTreeListNode* Last = Tree->Add();
+  Tree->OptionsBehavior()->SetChangeDelay(10);
+  Tree->OnChange = TcxTreeListNotifyEvent(&F, [Tree](TcxTreeListNodesOwner*) { Tree->Free(); });
+  return {Tree, [Tree, Last] {
+            TTestClock Clock;
+            Tree->SetFocusedNode(Last);
+            Clock.Advance(30);
             Application->ProcessMessages();
           }};
 }
@@ -686,6 +852,7 @@ const TLifetimeCell Cells[] = {
     {"RadioButton", evClick, [](TLifetime& F) { return F.Place<TcxRadioButton>(); }},
     {"RadioButton", evKeyDown, [](TLifetime& F) { return F.Place<TcxRadioButton>(); }},
     {"RadioGroupButtons", evOwnerFreed, RadioGroupButtonFreedOnClick},
+    {"Calculator", evClick, CalculatorFreedOnButtonClick},
     {"ComboBox", evInitPopup, ComboBoxFreedByPopupEvent},
     {"ComboBox", evCloseUp, ComboBoxFreedByPopupEvent},
     {"TextEdit", evNewLookupText, TextEditFreedWhenLeftWithANewText},
@@ -709,12 +876,42 @@ const TLifetimeCell Cells[] = {
     {"TreeList", evFocusChanged, TreeListFreedByNavigation},
     {"TreeList", evSelectionChanged, TreeListFreedByNavigation},
     {"TreeList", evHeaderClick, TreeListFreedByNavigation},
+    {"TreeList", evColumnChanged, TreeListFreedByNavigation},
+    {"TreeList", evHotTrack, TreeListFreedByNavigation},
+    {"TreeListCtrlSpace", evSelectionChanged,
+     [](TLifetime& F) { return MultiSelectTreeFreedOnSelection(F, VK_SPACE, tkCtrl); }},
+    {"TreeListShiftEnd", evSelectionChanged,
+     [](TLifetime& F) { return MultiSelectTreeFreedOnSelection(F, VK_END, tkShift); }},
+    {"MultiSelectTreeList", evSelectionChanged,
+     [](TLifetime& F) { return MultiSelectTreeFreedOnSelection(F, VK_DOWN, 0); }},
+    {"TreeList", evChange, TreeListFreedOnChange},
+    {"TreeList", evLayoutChanged, TreeListFreedOnLayoutChanged},
+    {"TreeListListeners", evLayoutChanged,
+     [](TLifetime& F) {
+       return ListenerFreesItsSender<TcxCustomTreeListControl>(
+           F, [](TcxCustomTreeListControl*) {
+             TestKey(VK_RIGHT);
+             Application->ProcessMessages();
+           });
+     }},
+    // Listeners.
+    {"LookAndFeelObservers", evChange,
+     [](TLifetime& F) {
+       return ListenerFreesItsSender<TcxLookAndFeel>(
+           F, [](TcxLookAndFeel* LookAndFeel) { LookAndFeel->SetKind(lfFlat); });
+     }},
+    {"EditRepositoryItemListeners", evChange,
+     [](TLifetime& F) {
+       return ListenerFreesItsSender<TcxEditRepositoryItem>(
+           F, [](TcxEditRepositoryItem* Item) { Item->Properties()->SetReadOnly(true); });
+     }},
     // Popups.
     {"Popup", evDeactivate, PopupFreedOnDeactivate},
     {"Popup", evClose, PopupFreedByCloseAction},
     // Data links.
     {"DataLinks", evDataNotice, DataLinkFreedByEarlierLink},
     {"DataController", evDataNotice, DataControllerFreedOnDataChanged},
+    {"DataSourceLinks", evOwnerFreed, DataLinkFreedWhenTheSourceGoes},
 };
 
 TEST_P(TLifetime, HandlerFreesTheSender) {
