@@ -138,6 +138,9 @@ public:
 
 private:
   bool IsLiteral(Integer APos) const;
+  // The text with every editable place of the selection (at least the
+  // character at the caret) blanked.
+  String BlankedSelection() const;
   // The first editable position at or after APos (Count when none).
   Integer NextEditable(Integer APos) const;
   // Selects the one character at APos (nothing at the end).
