@@ -861,6 +861,12 @@ void TcxCustomMaskEdit::HandleDblClick() {
   if (MaskModel()->Mode()) MaskModel()->Mode()->SelectForEntry();
 }
 
+void TcxCustomMaskEdit::InnerMouseSelected(const TMessage& Message) {
+  if (!MaskModel()->Mode() || (Message.Msg == WM_LBUTTONDOWN && (Message.WParam & MK_SHIFT))) return;
+  PullInnerSelection();
+  SyncInnerEdit();
+}
+
 void TcxCustomMaskEdit::UpdateDisplayValue() {
   TcxMaskEditModel* model = MaskModel();
   if (!model->Mode() || Focused()) return TcxCustomTextEdit::UpdateDisplayValue();

@@ -426,6 +426,9 @@ protected:
   // Entering with AutoSelect and a double click: the mode's SelectForEntry.
   virtual void HandleEnter();
   virtual void HandleDblClick();
+  // A press without Shift, or a move with the left button held, tells the
+  // mode the caret moved (a standard mask selects the character at it).
+  void InnerMouseSelected(const TMessage& Message) override;
 };
 
 class TcxMaskEdit : public TcxCustomMaskEdit {

@@ -155,6 +155,21 @@ TEST(MaskEditControl, EachKeyTellsOneChangeWithTheTextItLeaves) {
   }
 }
 
+// A press in the text tells the mode the caret moved at once: a standard
+// mask shows the character at the new caret selected, before any key.
+TEST(MaskEditControl, APressInTheTextSelectsTheCharacterAtTheCaret) {
+  TMaskFixture f;
+  f.Props()->SetEditMask(u"00:00;1;_");
+  f.Mask->SetEditValue(String(u"12:34"));
+  f.Focus(f.Mask);
+  f.Mask->SetSelection(3, 0);
+  TestClick(f.Mask->InnerEdit()->Handle(), TPoint{1, 8});
+  Application->ProcessMessages();
+  EXPECT_EQ(f.Mask->SelStart(), 0);
+  EXPECT_EQ(f.Mask->SelLength(), 1);
+  EXPECT_EQ(f.Mask->InnerEdit()->SelLength(), 1);
+}
+
 // A binding that gives the value stored in it when asked (as a data field
 // would at the end of loading).
 class TStoredBinding : public TcxEditDataBinding {
