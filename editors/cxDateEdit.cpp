@@ -157,17 +157,26 @@ void TcxCustomDateEditProperties::UpdateEditMask() {
   const bool dateTime = FKind == ckDateTime;
   switch (InputKind()) {
     case ikMask:
-      SetMaskKind(emkStandard);
-      SetEditMask(dateTime ? controller->StandardDateTimeMask : controller->StandardDateMask);
+      SetMaskKindAndEditMask(emkStandard, dateTime ? controller->StandardDateTimeMask : controller->StandardDateMask);
       break;
     case ikRegExpr:
-      SetMaskKind(emkRegExprEx);
-      SetEditMask(dateTime ? controller->RegExprDateTimeMask : controller->RegExprDateMask);
+      SetMaskKindAndEditMask(emkRegExprEx, dateTime ? controller->RegExprDateTimeMask : controller->RegExprDateMask);
       break;
     case ikStandard:
       SetEditMask(String());
       break;
   }
+}
+
+void TcxCustomDateEditProperties::SetMaskKindAndEditMask(TcxEditMaskKind AKind, const String& AMask) {
+  if (AKind != MaskKind()) {
+    // A new kind checks the mask in force: the old one is dropped first (a
+    // blank mask suits every kind), so the kind never meets a mask written
+    // for the other one.
+    SetEditMask(String());
+    SetMaskKind(AKind);
+  }
+  SetEditMask(AMask);
 }
 
 // ---- Text and dates ------------------------------------------------------------------------

@@ -162,6 +162,10 @@ class TcxCustomDateEditProperties : public TcxCustomPopupEditProperties {
 
 private:
   void UpdateEditMask();
+  // The mask kind and the mask of an input kind, set as one pair (the
+  // standard date-time mask is no regular expression, and a regular
+  // expression is no standard mask).
+  void SetMaskKindAndEditMask(TcxEditMaskKind AKind, const String& AMask);
   // Step 6 of the validation: the bounds and the kept time of day.
   void AcceptDate(TDateTime ADate, Variant& ADisplayValue, TCaption& AErrorText, bool& AError,
                   TcxCustomDateEdit* AEdit);

@@ -1198,8 +1198,9 @@ bool TcxCustomDropDownEdit::IsLookupStepKey(Word Key) {
 
 void TcxCustomDropDownEdit::HandleKeyPressed(Char& Key) {
   TcxCustomDropDownEditProperties* p = ActiveDropDownProperties();
-  if (Key >= u' ' && p->ImmediateDropDown() && !HasOpenPopup() && !FShowPending && CanDropDown())
-    Perform(CXM_DROPDOWN);
+  // DropDown asks OnInitPopup first, whose handler may make the editor able
+  // to drop down (a list filled on demand).
+  if (Key >= u' ' && p->ImmediateDropDown() && !HasOpenPopup() && !FShowPending) Perform(CXM_DROPDOWN);
   // Queued behind the message that shows the popup; a popup that is not
   // showing would drop the character, so the editor keeps it then.
   const bool showing = HasOpenPopup() || FShowPending;
@@ -1229,8 +1230,7 @@ void TcxCustomDropDownEdit::MouseDown(TMouseButton Button, TShiftState Shift, In
 void TcxCustomDropDownEdit::PasteFromClipboard() {
   const String before = Model()->Text();
   TcxCustomMaskEdit::PasteFromClipboard();
-  if (Model()->Text() == before || !ActiveDropDownProperties()->ImmediateDropDown() || HasOpenPopup() || FShowPending ||
-      !CanDropDown())
+  if (Model()->Text() == before || !ActiveDropDownProperties()->ImmediateDropDown() || HasOpenPopup() || FShowPending)
     return;
   Perform(CXM_DROPDOWN);
   if (HandleAllocated()) PostMessage(Handle(), CXM_CLOSEUPEVENT, 0, 0);

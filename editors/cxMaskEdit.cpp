@@ -110,8 +110,8 @@ bool TcxMaskEditStandardMode::TypeChar(Char& AChar) {
   if (pos >= FStandardMask.Count() || pos >= Edit()->Length() || !FStandardMask.Items(pos)->Accepts(converted) ||
       !Edit()->CanInsertChar(converted, pos))
     return false;
-  if (overSelection) Delete();
-  String text = Edit()->Text();
+  // One change for the key: the blanked selection and the character.
+  String text = overSelection ? BlankedSelection() : Edit()->Text();
   text[pos] = converted;
   Edit()->ShowUserText(text, pos);
   PlaceCaret(NextEditable(pos + 1));
@@ -136,12 +136,17 @@ bool TcxMaskEditStandardMode::Backspace() {
   return Delete();
 }
 
-bool TcxMaskEditStandardMode::Delete() {
+String TcxMaskEditStandardMode::BlankedSelection() const {
   const Integer start = Edit()->SelStart(), end = start + std::max(Edit()->SelLength(), 1);
   String text = Edit()->Text();
   for (Integer i = start; i < end && i < static_cast<Integer>(text.size()); ++i)
     if (!IsLiteral(i) && BlankCharAt(i) != 0) text[i] = BlankCharAt(i);
-  Edit()->ShowUserText(text, start);
+  return text;
+}
+
+bool TcxMaskEditStandardMode::Delete() {
+  const Integer start = Edit()->SelStart();
+  Edit()->ShowUserText(BlankedSelection(), start);
   PlaceCaret(start);
   return false;
 }
@@ -854,6 +859,12 @@ void TcxCustomMaskEdit::DblClick() {
 
 void TcxCustomMaskEdit::HandleDblClick() {
   if (MaskModel()->Mode()) MaskModel()->Mode()->SelectForEntry();
+}
+
+void TcxCustomMaskEdit::InnerMouseSelected(const TMessage& Message) {
+  if (!MaskModel()->Mode() || (Message.Msg == WM_LBUTTONDOWN && (Message.WParam & MK_SHIFT))) return;
+  PullInnerSelection();
+  SyncInnerEdit();
 }
 
 void TcxCustomMaskEdit::UpdateDisplayValue() {

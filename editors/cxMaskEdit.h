@@ -138,6 +138,9 @@ public:
 
 private:
   bool IsLiteral(Integer APos) const;
+  // The text with every editable place of the selection (at least the
+  // character at the caret) blanked.
+  String BlankedSelection() const;
   // The first editable position at or after APos (Count when none).
   Integer NextEditable(Integer APos) const;
   // Selects the one character at APos (nothing at the end).
@@ -423,6 +426,9 @@ protected:
   // Entering with AutoSelect and a double click: the mode's SelectForEntry.
   virtual void HandleEnter();
   virtual void HandleDblClick();
+  // A press without Shift, or a move with the left button held, tells the
+  // mode the caret moved (a standard mask selects the character at it).
+  void InnerMouseSelected(const TMessage& Message) override;
 };
 
 class TcxMaskEdit : public TcxCustomMaskEdit {

@@ -934,6 +934,14 @@ TcxCustomInnerTextEdit::~TcxCustomInnerTextEdit() = default;
 TcxContainer* TcxCustomInnerTextEdit::GetControlContainer() { return FEdit; }
 
 void TcxCustomInnerTextEdit::WndProc(TMessage& Message) {
+  const bool leftButton = Message.Msg == WM_LBUTTONDOWN || (Message.Msg == WM_MOUSEMOVE && (Message.WParam & MK_LBUTTON));
+  if (leftButton && FEdit) {
+    // The editor may go with the message's handling.
+    TcxDestroyGuard guard(FEdit);
+    TCustomEdit::WndProc(Message);
+    if (guard.Alive() && HandleAllocated()) FEdit->InnerMouseSelected(Message);
+    return;
+  }
   TCustomEdit::WndProc(Message);
   if (Message.Msg != WM_GETDLGCODE) return;
   // Characters always; Tab unless Ctrl is down; every key in place or while

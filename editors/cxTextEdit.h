@@ -842,7 +842,9 @@ class TcxCustomInnerTextEdit : public TCustomEdit,
   TcxContainer* GetControlContainer() override;
   TcxCustomInnerTextEditHelper* Helper() override { return FHelper.get(); }
   // WM_GETDLGCODE adds the characters, Tab unless Ctrl is down, and every
-  // key when the editor is in place or its popup is open.
+  // key when the editor is in place or its popup is open. A press of the
+  // left button, or a move with it held, is told to the editor after the
+  // native handling placed the caret (InnerMouseSelected).
   void WndProc(TMessage& Message) override;
 
 private:
@@ -1008,6 +1010,11 @@ protected:
   void SyncInnerEdit();
   // Takes a selection the user made in the inner edit (mouse) into the model.
   void PullInnerSelection();
+  // The inner edit has handled a mouse message of the left button (a press,
+  // or a move with the button held): the text editor takes the selection on
+  // the next key; a kind that shows its caret otherwise takes it now.
+  virtual void InnerMouseSelected(const TMessage& Message) { (void)Message; }
+  friend class TcxCustomInnerTextEdit;
   // Whether the editor is writing its own text into the inner edit.
   bool IsSyncingInnerEdit() const { return FSyncing; }
 

@@ -565,7 +565,9 @@ TEST(cxBlobEditPopupMemo, SettingsReachTheMemoAndButtonsSitInThePanel) {
   const TRect bar = memo->VScrollBar()->BoundsRect();
   EXPECT_LE(bar.Right, memo->ClientWidth());
   EXPECT_EQ(bar.Left, memo->GetViewInfo()->ClientRect.Right);
-  if (memo->IsHScrollBarVisible()) EXPECT_LE(memo->HScrollBar()->BoundsRect().Bottom, memo->ClientHeight());
+  if (memo->IsHScrollBarVisible()) {
+    EXPECT_LE(memo->HScrollBar()->BoundsRect().Bottom, memo->ClientHeight());
+  }
 
   // The editor's font and colour follow into the open memo and the buttons.
   TFont big;

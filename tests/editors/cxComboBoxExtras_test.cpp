@@ -89,7 +89,9 @@ TEST(cxComboBox, ARevertableDoubleClickStepsToTheNextItemWrapping) {
     EXPECT_EQ(f.Combo->Text(), c.To);
     // Stored at once, or modified until the editor is left.
     EXPECT_EQ(f.Combo->IsModified(), c.Revertable && !c.ImmediatePost);
-    if (c.ImmediatePost) EXPECT_EQ(VarToStr(f.Combo->EditValue()), c.To);
+    if (c.ImmediatePost) {
+      EXPECT_EQ(VarToStr(f.Combo->EditValue()), c.To);
+    }
   }
 }
 
@@ -329,7 +331,9 @@ TEST(cxComboBox, ItsViewDataLeavesTheClosedFixedListItemToTheDrawingHandler) {
     auto* vi = dynamic_cast<TcxCustomTextEditViewInfo*>(f.Combo->GetViewInfo());
     ASSERT_NE(vi, nullptr);
     EXPECT_EQ(vi->DrawSelectionBar, c.SelectionBar);
-    if (c.Handler && c.Style == lsFixedList) EXPECT_FALSE(vi->DrawsText);
+    if (c.Handler && c.Style == lsFixedList) {
+      EXPECT_FALSE(vi->DrawsText);
+    }
     // A view made for the editor decides alike; one made without an editor
     // (a cell) shows the text, as no handler is called for it.
     auto data = f.Combo->CreateViewData();
@@ -337,7 +341,9 @@ TEST(cxComboBox, ItsViewDataLeavesTheClosedFixedListItemToTheDrawingHandler) {
     f.Combo->Repaint();
     Application->ProcessMessages();
     EXPECT_EQ(!drawn.empty(), c.Handler && c.Style == lsFixedList);
-    if (!drawn.empty()) EXPECT_EQ(drawn.back(), 1);
+    if (!drawn.empty()) {
+      EXPECT_EQ(drawn.back(), 1);
+    }
   }
 }
 

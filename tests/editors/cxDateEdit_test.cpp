@@ -85,6 +85,42 @@ TEST(DateEditProperties, DefaultsFollowTheKindUntilAssigned) {
   EXPECT_FALSE(p.TextAssignedValues()->MaxValue());
 }
 
+// Every switch of the input kind, for both kinds of calendar, leaves the
+// mask kind and the mask of the new input kind, with one notice per change:
+// the standard date-time mask is no regular expression ("\ " is refused
+// there), so the kind must not meet the old mask on the way.
+TEST(DateEditProperties, EverySwitchOfTheInputKindRebuildsKindAndMaskTogether) {
+  TDateLocaleScope locale;
+  const TcxFormatController* controller = GetFormatController();
+  TcxDateEditProperties p(nullptr);
+  Integer notices = 0;
+  p.OnPropertiesChanged = TNotifyEvent(&p, [&](TObject*) { ++notices; });
+  const TcxInputKind inputs[] = {ikMask, ikRegExpr, ikStandard, ikMask, ikStandard, ikRegExpr, ikMask};
+  for (TcxCalendarKind kind : {ckDate, ckDateTime}) {
+    p.SetKind(kind);
+    const bool dateTime = kind == ckDateTime;
+    for (TcxInputKind input : inputs) {
+      SCOPED_TRACE(std::to_string(kind) + "/" + std::to_string(input));
+      notices = 0;
+      const bool same = p.DateAssignedValues()->InputKind() && p.InputKind() == input;
+      ASSERT_NO_THROW(p.SetInputKind(input));
+      EXPECT_EQ(notices, same ? 0 : 1);
+      switch (input) {
+        case ikMask:
+          EXPECT_EQ(p.MaskKind(), emkStandard);
+          EXPECT_EQ(Utf8(p.EditMask()),
+                    Utf8(dateTime ? controller->StandardDateTimeMask : controller->StandardDateMask));
+          break;
+        case ikRegExpr:
+          EXPECT_EQ(p.MaskKind(), emkRegExprEx);
+          EXPECT_EQ(Utf8(p.EditMask()), Utf8(dateTime ? controller->RegExprDateTimeMask : controller->RegExprDateMask));
+          break;
+        case ikStandard: EXPECT_FALSE(p.IsMasked()); break;
+      }
+    }
+  }
+}
+
 // The editor owns its popup calendar as a component too.
 TEST(DateEditPopup, TheCalendarIsOwnedByTheEditor) {
   EnsureGuiRuntime();

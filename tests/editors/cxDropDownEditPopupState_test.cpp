@@ -142,6 +142,35 @@ TEST(cxDropDownEditPopupState, TheLookupTakesItsCurrentItemOnlyWhileThePopupIsOp
   EXPECT_EQ(combo->Model()->SelLength(), 3);
 }
 
+// A typed or pasted character with ImmediateDropDown asks for the popup as
+// F4 does: OnInitPopup comes first and may fill the list, so a combo box
+// whose list is filled there opens on the first character.
+TEST(cxDropDownEditPopupState, ATypedOrPastedCharacterAsksForThePopupBeforeTheListIsFilled) {
+  for (bool paste : {false, true}) {
+    SCOPED_TRACE(paste ? "pasted" : "typed");
+    TTestForm form(300, 200);
+    auto* combo = form.Place<TcxComboBox>(20, 20, 160, 24);
+    auto* p = static_cast<TcxCustomComboBoxProperties*>(combo->Properties());
+    Integer inits = 0;
+    p->OnInitPopup = TNotifyEvent(combo, [&](TObject*) {
+      ++inits;
+      if (p->Items()->Count() == 0)
+        for (const char16_t* item : kItems) p->Items()->Add(item);
+    });
+    form.ShowForm(combo);
+    if (paste) {
+      Clipboard()->SetAsText(u"a");
+      combo->Perform(WM_PASTE);
+      Application->ProcessMessages();
+    } else {
+      form.Type(u"a");
+    }
+    EXPECT_EQ(inits, 1);
+    EXPECT_TRUE(combo->HasOpenPopup());
+    EXPECT_EQ(combo->Model()->Text(), u"a");
+  }
+}
+
 TEST(cxDropDownEditPopupState, APasteThatChangesTheTextOpensThePopupWithImmediateDropDown) {
   struct TCase {
     const char* Name;
@@ -540,7 +569,9 @@ TEST(cxDropDownEditPopupState, AFocusedFixedListShowsASteppedItemAndACompletionA
     // the text on the bar.
     const Integer light = LightPixelsInText(combo);
     if (c.SelStart < 0) barOnlyLight = light;
-    if (c.SelText == clHighlight) EXPECT_GT(light, barOnlyLight + 3 * 6 * 8) << "six letters of ground, not ink";
+    if (c.SelText == clHighlight) {
+      EXPECT_GT(light, barOnlyLight + 3 * 6 * 8) << "six letters of ground, not ink";
+    }
     highlight.push_back(ColourPixelsInText(combo, clHighlight, c.Picture));
   }
   // The bar spans the content; a selected item only its text.

@@ -114,6 +114,62 @@ TEST(MaskEditControl, ADisplayValueIsShownByTheDisplayTextRule) {
   }
 }
 
+// Each key tells one change with the text it leaves, in every mode: the
+// forced characters come with the key that brought them and go with the
+// Backspace or Delete that takes their character (no change for a text on
+// its way), and a refused key tells none.
+TEST(MaskEditControl, EachKeyTellsOneChangeWithTheTextItLeaves) {
+  struct TCase {
+    TcxEditMaskKind Kind;
+    const char16_t* Mask;
+    const char16_t* Value;   // shown before the editor is entered (AutoSelect selects it)
+    const char16_t* Script;  // typed; kBack, kDel and kLeft stand for their keys
+    const char* Changes;
+  };
+  const TCase cases[] = {
+      {emkStandard, u"00:00;1;_", u"", u"12\u232B", "[1_:__][12:__][1_:__]"},
+      {emkStandard, u"00:00;1;_", u"12:34", u"5", "[5_:__]"},
+      {emkRegExpr, u"\\d\\d-\\d\\d", u"", u"12-x\u232B", "[1][12][12-][12]"},
+      {emkRegExprEx, u"\\d\\d-\\d\\d", u"", u"12\u232B", "[1][12-][1]"},
+      {emkRegExprEx, u"\\d\\d-\\d\\d", u"", u"123\u2190\u2190\u2326", "[1][12-][12-3][12]"},
+      {emkRegExprEx, u"'AB'\\d\\d", u"", u"1\u232B\u232B", "[AB1][AB]"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(Utf8(c.Mask) + " <- " + Utf8(c.Script));
+    TMaskFixture f;
+    f.Props()->SetMaskKind(c.Kind);
+    f.Props()->SetEditMask(c.Mask);
+    f.Mask->SetEditValue(String(c.Value));
+    f.Focus(f.Mask);
+    std::string changes;
+    f.Props()->OnChange = TNotifyEvent(f.Mask, [&](TObject*) { changes += "[" + Utf8(f.Mask->GetCurrentDisplayText()) + "]"; });
+    for (Char key : String(c.Script)) {
+      switch (key) {
+        case kBack: f.Key(VK_BACK); break;
+        case kDel: f.Key(VK_DELETE); break;
+        case kLeft: f.Key(VK_LEFT); break;
+        default: f.Type(String(1, key));
+      }
+    }
+    EXPECT_EQ(changes, c.Changes);
+  }
+}
+
+// A press in the text tells the mode the caret moved at once: a standard
+// mask shows the character at the new caret selected, before any key.
+TEST(MaskEditControl, APressInTheTextSelectsTheCharacterAtTheCaret) {
+  TMaskFixture f;
+  f.Props()->SetEditMask(u"00:00;1;_");
+  f.Mask->SetEditValue(String(u"12:34"));
+  f.Focus(f.Mask);
+  f.Mask->SetSelection(3, 0);
+  TestClick(f.Mask->InnerEdit()->Handle(), TPoint{1, 8});
+  Application->ProcessMessages();
+  EXPECT_EQ(f.Mask->SelStart(), 0);
+  EXPECT_EQ(f.Mask->SelLength(), 1);
+  EXPECT_EQ(f.Mask->InnerEdit()->SelLength(), 1);
+}
+
 // A binding that gives the value stored in it when asked (as a data field
 // would at the end of loading).
 class TStoredBinding : public TcxEditDataBinding {
