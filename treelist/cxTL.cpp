@@ -762,7 +762,10 @@ TcxTreeListNode* TcxTreeListNodesOwner::AddNode(TcxTreeListNode* ANode, TcxTreeL
     CompactRecords();
     ANode = CreateNode();
   }
-  return FNodes->AddNode(ANode, ARelative, AMode);
+  const TcxDestroyGuard Owner(this);
+  TcxTreeListNode* Result = FNodes->AddNode(ANode, ARelative, AMode);
+  // A listener told of the new node may free the tree; the node went with it.
+  return Owner.Alive() ? Result : nullptr;
 }
 
 void TcxTreeListNodesOwner::MoveNode(TcxTreeListNode* ANode, TcxTreeListNode* ATarget,

@@ -334,12 +334,14 @@ class TcxTreeListNodesOwner : public TcxExtEditingControl {
   // ---- Nodes ----
   // A new node (from NewNode) with its record, not yet linked.
   virtual TcxTreeListNode* CreateNode();
+  // Links ANode (a new one when nullptr) at ARelative; nullptr when a
+  // listener told of it freed the tree.
   TcxTreeListNode* AddNode(TcxTreeListNode* ANode, TcxTreeListNode* ARelative, TcxTreeListNodeAttachMode AMode);
   // As above, then the node takes AData.
   TcxTreeListNode* AddNode(TcxTreeListNode* ANode, TcxTreeListNode* ARelative, TcxTreeListNodeAttachMode AMode,
                            std::intptr_t AData) {
     TcxTreeListNode* Result = AddNode(ANode, ARelative, AMode);
-    Result->SetData(AData);
+    if (Result) Result->SetData(AData);
     return Result;
   }
   TcxTreeListNode* Add(TcxTreeListNode* ASibling = nullptr) {

@@ -894,6 +894,11 @@ const TLifetimeCell Cells[] = {
              Application->ProcessMessages();
            });
      }},
+    {"TreeListAdd", evLayoutChanged,
+     [](TLifetime& F) {
+       return ListenerFreesItsSender<TcxCustomTreeListControl>(
+           F, [](TcxCustomTreeListControl* Tree) { EXPECT_EQ(Tree->Add(), nullptr) << "a node of a freed tree"; });
+     }},
     // Listeners.
     {"LookAndFeelObservers", evChange,
      [](TLifetime& F) {
