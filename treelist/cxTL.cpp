@@ -757,14 +757,16 @@ void TcxTreeListNodesOwner::RegisterRecordNode(TcxTreeListNode* ANode) {
 
 TcxTreeListNode* TcxTreeListNodesOwner::AddNode(TcxTreeListNode* ANode, TcxTreeListNode* ARelative,
                                                 TcxTreeListNodeAttachMode AMode) {
+  // A listener told of the change (at the end of the update, or of the new
+  // node) may free the tree; the node goes with it.
+  const TcxDestroyGuard Owner(this);
   if (!ANode) {
     TUpdateGuard Guard(this);
     CompactRecords();
     ANode = CreateNode();
   }
-  const TcxDestroyGuard Owner(this);
+  if (!Owner.Alive()) return nullptr;
   TcxTreeListNode* Result = FNodes->AddNode(ANode, ARelative, AMode);
-  // A listener told of the new node may free the tree; the node went with it.
   return Owner.Alive() ? Result : nullptr;
 }
 
