@@ -757,16 +757,18 @@ void TcxTreeListNodesOwner::RegisterRecordNode(TcxTreeListNode* ANode) {
 
 TcxTreeListNode* TcxTreeListNodesOwner::AddNode(TcxTreeListNode* ANode, TcxTreeListNode* ARelative,
                                                 TcxTreeListNodeAttachMode AMode) {
-  // A listener told of the change (at the end of the update, or of the new
-  // node) may free the tree; the node goes with it.
+  // A listener told of the new node may free the tree; the node goes with
+  // it. A node made here is linked before its update ends, so that it is
+  // in the tree whatever the listeners at the end do.
   const TcxDestroyGuard Owner(this);
+  TcxTreeListNode* Result;
   if (!ANode) {
     TUpdateGuard Guard(this);
     CompactRecords();
-    ANode = CreateNode();
+    Result = FNodes->AddNode(CreateNode(), ARelative, AMode);
+  } else {
+    Result = FNodes->AddNode(ANode, ARelative, AMode);
   }
-  if (!Owner.Alive()) return nullptr;
-  TcxTreeListNode* Result = FNodes->AddNode(ANode, ARelative, AMode);
   return Owner.Alive() ? Result : nullptr;
 }
 
