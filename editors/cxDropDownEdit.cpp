@@ -1542,8 +1542,10 @@ std::unique_ptr<TcxTextEditModel> TcxCustomComboBox::CreateModel(TcxCustomTextEd
 }
 
 void TcxCustomComboBox::LookupCurrentKeyChanged(TObject* Sender) {
+  // The item's text told as the user's change may free the combo box.
+  TcxDestroyGuard guard(this);
   TcxCustomDropDownEdit::LookupCurrentKeyChanged(Sender);
-  if (HasOpenPopup() && !IsDestroying()) SyncList();
+  if (guard.Alive() && HasOpenPopup() && !IsDestroying()) SyncList();
 }
 
 void TcxCustomComboBox::LookupItemSelected(TObject*) {

@@ -1248,6 +1248,10 @@ bool TcxCustomTextEdit::StepLookupByUser(TcxLookupStep AStep) {
   TcxCustomTextEditLookupData* lookup = Model()->LookupData();
   if (!lookup) return false;
   Integer before = -1;
+  bool stepped = false;
+  // The change told when the events are unlocked (or a post) may free the
+  // editor, and its lookup data with it.
+  TcxDestroyGuard guard(this);
   LockChangeEvents(true);
   try {
     // The step starts from the item shown: one change told.
@@ -1257,21 +1261,22 @@ bool TcxCustomTextEdit::StepLookupByUser(TcxLookupStep AStep) {
       Model()->StepLookupItem(AStep);
     });
     SyncInnerEdit();
-    if (lookup->CurrentIndex() != before) {
+    stepped = lookup->CurrentIndex() != before;
+    if (stepped) {
       // Typing tells a focused editor's change itself; a step without the
       // focus (the wheel over another window's editor) is told here.
       if (!Focused()) {
         SetModified(true);
         DoChangeNotice();
       }
-      if (ActiveProperties()->ImmediatePost() && !IsLoading()) PostEditValue(true);
+      if (guard.Alive() && ActiveProperties()->ImmediatePost() && !IsLoading()) PostEditValue(true);
     }
   } catch (...) {
-    LockChangeEvents(false);
+    if (guard.Alive()) LockChangeEvents(false);
     throw;
   }
-  LockChangeEvents(false);
-  return lookup->CurrentIndex() != before;
+  if (guard.Alive()) LockChangeEvents(false);
+  return stepped;
 }
 
 bool TcxCustomTextEdit::DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) {

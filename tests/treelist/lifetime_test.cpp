@@ -407,6 +407,24 @@ TSender ComboBoxFreedByPopupEvent(TLifetime& F) {
           }};
 }
 
+// A combo box freed by its OnChange handler when the program chooses the
+// lookup data's current item (the item's text becomes the user's change),
+// or by the wheel stepping its closed list.
+TSender ComboBoxFreedByLookupChange(TLifetime& F) {
+  auto* Combo = F.Window.Place<TcxComboBox>(150, 60, 120, 21);
+  auto* Properties = static_cast<TcxComboBoxProperties*>(Combo->Properties());
+  for (const char16_t* Item : {u"Apple", u"Banana", u"Cherry"}) Properties->Items()->Add(Item);
+  Combo->SetEditValue(String(u"apple"));
+  Properties->OnChange = TNotifyEvent(&F, [Combo](TObject*) { Combo->Free(); });
+  if (F.GetParam().Event == evChange)
+    return {Combo, [Combo] { Combo->GetLookupData()->SelectItemIndex(0); }};
+  return {Combo, [&F, Combo] {
+            F.Window.Focus(Combo);
+            TestWheel(Combo->InnerEdit()->Handle(), TPoint{5, 5}, -1);
+            Application->ProcessMessages();
+          }};
+}
+
 // A text editor with lookup items freed, when it is left with a new free
 // text, by the handler told of that text or by its validation handler.
 TSender TextEditFreedWhenLeftWithANewText(TLifetime& F) {
@@ -855,6 +873,8 @@ const TLifetimeCell Cells[] = {
     {"Calculator", evClick, CalculatorFreedOnButtonClick},
     {"ComboBox", evInitPopup, ComboBoxFreedByPopupEvent},
     {"ComboBox", evCloseUp, ComboBoxFreedByPopupEvent},
+    {"ComboBox", evChange, ComboBoxFreedByLookupChange},
+    {"ComboBox", evMouseWheel, ComboBoxFreedByLookupChange},
     {"TextEdit", evNewLookupText, TextEditFreedWhenLeftWithANewText},
     {"TextEdit", evValidate, TextEditFreedWhenLeftWithANewText},
     // The tree list.
