@@ -382,7 +382,9 @@ TEST(Messages, KeysQueuedTogetherKeepTheirCharactersInOrder) {
   f.First->OnKeyDown = TKeyEvent(&f, [&](TObject*, Word& key, TShiftState) {
     downs.push_back(key);
     // What the control holds when Enter goes down: every earlier character.
-    if (key == VK_RETURN) EXPECT_EQ(typed, u"ab");
+    if (key == VK_RETURN) {
+      EXPECT_EQ(typed, u"ab");
+    }
   });
   {
     TQueueInputScope busy;

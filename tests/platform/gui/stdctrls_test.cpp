@@ -257,9 +257,11 @@ TEST(Memo, AFlatBevelIsAOnePixelShadowLineOutsideTheBorder) {
       ASSERT_NE(buffer, nullptr);
       for (const TPoint& p : {TPoint{119, 30}, TPoint{119, 59}, TPoint{60, 59}})
         EXPECT_EQ(buffer->PixelColor(p.X, p.Y) == shadow, m == memo) << p.X << "," << p.Y;
-      if (m == memo)
-        for (const TPoint& p : {TPoint{0, 0}, TPoint{60, 0}, TPoint{0, 30}})
+      if (m == memo) {
+        for (const TPoint& p : {TPoint{0, 0}, TPoint{60, 0}, TPoint{0, 30}}) {
           EXPECT_EQ(buffer->PixelColor(p.X, p.Y), shadow) << p.X << "," << p.Y;
+        }
+      }
     }
   }
 }
