@@ -158,6 +158,8 @@ public:
       return;
     }
     Current() = nullptr;
+    const bool began = Started;
+    TcxDestroyGuard source(Control);  // the end notices may free the control that dragged
     TControl* target = Drop && Accepted ? Target : nullptr;
     TPoint p = Object ? Object->FDragPos : TPoint{};
     TPoint local = target ? target->ScreenToClient(p) : TPoint{};
@@ -171,6 +173,7 @@ public:
     if (target) target->DragDrop(Source(), local.X, local.Y);
     if (Object) Object->Finished(target, local.X, local.Y, target != nullptr);
     if (OwnsObject) delete Object;
+    if (began && !target && source.Alive()) Control->DragCanceled();
     delete this;
   }
 
