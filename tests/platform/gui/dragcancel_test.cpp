@@ -111,9 +111,11 @@ TEST(DragStart, FailingStartEndsTheDrag) {
 // Esc, CancelDrag and a release where nothing accepts the drag end it
 // without a drop: the control is told so after its end notice. A drop, or a
 // press released before the drag began, is no cancelled drag; a control
-// freed by its end notice is not told (run under ASan).
+// freed by its end notice, or by the drop or leave notice of the control it
+// was over, is not told anything more (run under ASan).
 TEST(DragEnd, ADragEndedWithoutADropIsCancelledForItsControl) {
-  enum TEnd { eEsc, eCancelDrag, eReleaseOnNothing, eReleaseOnRefusing, eDrop, eReleaseBeforeTheDrag, eFreedAtTheEnd };
+  enum TEnd { eEsc, eCancelDrag, eReleaseOnNothing, eReleaseOnRefusing, eDrop, eReleaseBeforeTheDrag, eFreedAtTheEnd,
+              eFreedByTheDrop, eFreedByTheLeave };
   const struct {
     const char* Name;
     TEnd End;
@@ -126,6 +128,8 @@ TEST(DragEnd, ADragEndedWithoutADropIsCancelledForItsControl) {
       {"dropped on a control that accepts it", eDrop, {"end"}},
       {"released before the drag began", eReleaseBeforeTheDrag, {}},
       {"Esc, freed by its end notice", eFreedAtTheEnd, {"end"}},
+      {"dropped on a control that frees it", eFreedByTheDrop, {}},
+      {"released over a control that frees it as the drag leaves", eFreedByTheLeave, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -143,6 +147,13 @@ TEST(DragEnd, ADragEndedWithoutADropIsCancelledForItsControl) {
     });
     if (c.End == eFreedAtTheEnd)
       f.Control->OnEndDrag = TEndDragEvent(&f, [&](TObject*, TObject*, Integer, Integer) { f.Control->Free(); });
+    if (c.End == eFreedByTheDrop)
+      accepting->OnDragDrop = TDragDropEvent(&f, [&](TObject*, TObject*, Integer, Integer) { f.Control->Free(); });
+    if (c.End == eFreedByTheLeave)
+      refusing->OnDragOver = TDragOverEvent(&f, [&](TObject*, TObject*, Integer, Integer, TDragState State, bool& Accept) {
+        Accept = false;
+        if (State == dsDragLeave) f.Control->Free();
+      });
     Application->ProcessMessages();
     f.Control->SetFocus();
     Application->ProcessMessages();
@@ -163,10 +174,12 @@ TEST(DragEnd, ADragEndedWithoutADropIsCancelledForItsControl) {
           TestMouseRelease(h, over(f.Form, {280, 180}));
           break;
         case eReleaseOnRefusing:
+        case eFreedByTheLeave:
           TestMouseMove(h, over(refusing, {10, 10}));
           TestMouseRelease(h, over(refusing, {10, 10}));
           break;
         case eDrop:
+        case eFreedByTheDrop:
           TestMouseMove(h, over(accepting, {10, 10}));
           TestMouseRelease(h, over(accepting, {10, 10}));
           break;
