@@ -1080,6 +1080,16 @@ TRect TcxContainer::ContentBounds() {
   return r;
 }
 
+TImageList* TcxContainer::GetDragImages() {
+  return FInnerControl ? FInnerControl->GetDragImages() : TcxControl::GetDragImages();
+}
+
+void TcxContainer::DragCanceled() {
+  TcxDestroyGuard guard(this);
+  TcxControl::DragCanceled();
+  if (guard.Alive() && FInnerControl) FInnerControl->DragCanceled();
+}
+
 bool TcxContainer::FocusWhenClicked() {
   if (InnerHasFocus() || FInnerMouseDown) return false;
   return TcxControl::FocusWhenClicked();

@@ -508,6 +508,10 @@ class TcxContainer : public TcxControl {
 
   // ---- TcxControl ----
   bool AllowsDesignTimeDrag(Integer, Integer, TShiftState) override { return false; }
+  // The inner control's when there is one (the container is dragged as it).
+  TImageList* GetDragImages() override;
+  // Passed on to the inner control as well.
+  void DragCanceled() override;
   bool FocusWhenClicked() override;
   TRect ContentBounds() override;
   void AlignControls(TControl* AControl, TRect& Rect) override;

@@ -291,7 +291,7 @@ void TcxControl::BuildDragImages(TcxDragImageList* AList) {
   cxBuildDragImages(AList, DragImageSize(), [this](TcxCanvas* C, const TRect& R) { DrawDragImage(C, R); });
 }
 
-TcxDragImageList* TcxControl::GetDragImages() {
+TImageList* TcxControl::GetDragImages() {
   if (!ProvidesDragImages()) return nullptr;
   if (!FDragImages) {
     std::unique_ptr<TComponent> made(DragImageListClass()->Create(nullptr));
@@ -316,7 +316,7 @@ void TcxControl::DoStartDrag(TDragObject*& DragObject) {
     CancelDrag();
     return;
   }
-  if (auto* obj = dynamic_cast<TcxDragControlObject*>(DragObject); obj && own) obj->SetDragImages(GetDragImages());
+  if (auto* obj = dynamic_cast<TcxDragControlObject*>(DragObject); obj && own) obj->SetDragImages(dynamic_cast<TcxDragImageList*>(GetDragImages()));
 }
 
 void TcxControl::DoEndDrag(TObject* Target, Integer X, Integer Y) {

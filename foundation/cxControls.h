@@ -278,9 +278,10 @@ class TcxControl : public TCustomControl {
   virtual void DrawDragImage(TcxCanvas* /*ACanvas*/, const TRect& /*R*/) {}
   // Fills the list with one image of DragImageSize drawn by DrawDragImage.
   virtual void BuildDragImages(TcxDragImageList* AList);
-  // With ProvidesDragImages: the list, built once until the drag ends;
-  // else nullptr.
-  TcxDragImageList* GetDragImages();
+  // With ProvidesDragImages: the list (a TcxDragImageList), built once
+  // until the drag ends; else nullptr. A drag of the control shows the
+  // answer only when it is of that kind, which knows how to follow the mouse.
+  TImageList* GetDragImages() override;
 
   bool IsDestroying() const { return TComponent::IsDestroying(); }
   bool IsScrollingContent() const { return FScrollingContent; }

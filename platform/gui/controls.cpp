@@ -158,6 +158,8 @@ public:
       return;
     }
     Current() = nullptr;
+    const bool began = Started;
+    TcxDestroyGuard source(Control);  // the end notices may free the control that dragged
     TControl* target = Drop && Accepted ? Target : nullptr;
     TPoint p = Object ? Object->FDragPos : TPoint{};
     TPoint local = target ? target->ScreenToClient(p) : TPoint{};
@@ -166,12 +168,22 @@ public:
       Object->FCancelling = !Drop;
       if (Target && !target) Over(Target, p, dsDragLeave);
     }
-    if (Control->MouseCapture()) Control->SetMouseCapture(false);
+    if (source.Alive() && Control->MouseCapture()) Control->SetMouseCapture(false);
     ::SetCursor(Screen->Cursors(Screen->Cursor() != crDefault ? Screen->Cursor() : crDefault));
     if (target) target->DragDrop(Source(), local.X, local.Y);
-    if (Object) Object->Finished(target, local.X, local.Y, target != nullptr);
+    // A leave or drop handler may have freed the dragging control: an object
+    // that stands for it has no control left to tell of the end.
+    if (Object && (source.Alive() || !StandsForControl(Object))) Object->Finished(target, local.X, local.Y, target != nullptr);
     if (OwnsObject) delete Object;
+    if (began && !target && source.Alive()) Control->DragCanceled();
     delete this;
+  }
+
+  // Whether the drag object is the dragging control's stand-in (compares the
+  // pointer only: the control may be gone).
+  bool StandsForControl(TDragObject* O) const {
+    auto* b = dynamic_cast<TBaseDragControlObject*>(O);
+    return b && b->Control() == Control;
   }
 
   // Mouse messages of the dragging control; true when the drag took it.

@@ -36,6 +36,7 @@ class TDragObject;
 class TBasicAction;
 class TBasicActionLink;
 class TControlActionLink;
+class TImageList;
 // The class of a control's action link (built with the control).
 using TControlActionLinkClass = const TConstructorMetaClass<TBasicActionLink, TObject*>*;
 
@@ -277,6 +278,15 @@ class TControl : public TComponent {
   void EndDrag(bool Drop);
   bool Dragging() const;
   virtual void DragDrop(TObject* Source, Integer X, Integer Y);
+  // The images shown while the control is dragged (nullptr: none, the
+  // base). The control keeps them; a control that hosts another may answer
+  // the hosted one's.
+  virtual TImageList* GetDragImages() { return nullptr; }
+  // Told once a drag this control started has ended without a drop (Esc,
+  // CancelDrag, or a release where no control accepts it), after the drag
+  // object was told of the end; not for a press released before the drag
+  // began. The base does nothing.
+  virtual void DragCanceled() {}
 
   // ---- Events ----
   TNotifyEvent OnClick;

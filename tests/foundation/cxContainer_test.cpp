@@ -702,6 +702,111 @@ TEST_F(cxContainerTest, FocusGoesToTheInnerControl) {
   EXPECT_EQ(f.Container->InnerMessages, seen);
 }
 
+// ---- Dragging ----------------------------------------------------------------------------
+
+// An inner control with drag images of its own that counts the cancelled
+// drags it hears of.
+class TDragInner : public TInner {
+public:
+  explicit TDragInner(TComponent* AOwner) : TInner(AOwner), Images(new TcxDragImageList(this)) {
+    cxBuildDragImages(Images, TSize{8, 6}, [](TcxCanvas* C, const TRect& R) {
+      C->SetBrushColor(clRed);
+      C->Canvas()->FillRect(R);
+    });
+  }
+  TImageList* GetDragImages() override { return Images; }
+  void DragCanceled() override { ++Cancels; }
+  TcxDragImageList* Images;
+  Integer Cancels = 0;
+};
+
+// A container dragged automatically, with a TDragInner inside its thick
+// frame; Other accepts drops.
+struct TDragFixture : TFormFixture {
+  TDragFixture() {
+    Container->Style()->SetTransparentBorder(false);
+    Container->Style()->SetBorderStyle(cbsThick);
+    Inner = new TDragInner(Form);
+    Inner->SetParent(Container);
+    Container->SetInnerControl(Inner);
+    Container->SetDragMode(dmAutomatic);
+    Other->OnDragOver = TDragOverEvent(this, [](TObject*, TObject*, Integer, Integer, TDragState, bool& Accept) {
+      Accept = true;
+    });
+    Container->SetFocus();
+    Application->ProcessMessages();
+  }
+  ~TDragFixture() { CancelDrag(); }
+  // The user presses on the frame and moves past the drag threshold: the
+  // container's drag begins.
+  TcxDragControlObject* StartDrag() {
+    MoveTo(Container, {1, 1});
+    // The move the drag detection takes, queued while the press is handled.
+    Container->OnMouseDown = TMouseEvent(this, [this](TObject*, TMouseButton, TShiftState, Integer, Integer) {
+      PostMessage(Container->Handle(), WM_MOUSEMOVE, MK_LBUTTON, PointToLParam({40, 15}));
+    });
+    TestMousePress(Container->Handle(), {1, 1});
+    Container->OnMouseDown = nullptr;
+    return dynamic_cast<TcxDragControlObject*>(CurrentDragObject());
+  }
+  // A point of AControl in the container's coordinates.
+  TPoint Over(TControl* AControl, TPoint P) const {
+    return Container->ScreenToClient(AControl->ClientToScreen(P));
+  }
+  TDragInner* Inner;
+};
+
+// The container is dragged with its inner control's images; without an inner
+// control it has its own (none here).
+TEST_F(cxContainerTest, TheContainerIsDraggedWithItsInnerControlsImages) {
+  TDragFixture f;
+  EXPECT_EQ(f.Container->GetDragImages(), f.Inner->Images);
+  TcxDragControlObject* drag = f.StartDrag();
+  ASSERT_NE(drag, nullptr);
+  EXPECT_EQ(drag->Control(), f.Container);
+  EXPECT_EQ(drag->DragImages(), f.Inner->Images);
+  HWND h = f.Container->Handle();
+  TestMouseMove(h, {60, 15});
+  ASSERT_NE(f.Inner->Images->DragWindow(), nullptr);
+  EXPECT_TRUE(f.Inner->Images->DragWindow()->Visible());
+  TestMouseRelease(h, f.Over(f.Other, {5, 5}));
+  EXPECT_EQ(CurrentDragObject(), nullptr);
+  EXPECT_FALSE(f.Inner->Images->Dragging());
+  f.Container->SetInnerControl(nullptr);
+  EXPECT_EQ(f.Container->GetDragImages(), nullptr);
+}
+
+// A drag of the container that ends without a drop is passed on to the inner
+// control; a drop is not.
+TEST_F(cxContainerTest, ACancelledDragOfTheContainerReachesTheInnerControl) {
+  enum TEnd { eEsc, eReleaseOnNothing, eDrop };
+  const struct {
+    const char* Name;
+    TEnd End;
+    Integer Cancels;
+  } cases[] = {
+      {"Esc", eEsc, 1},
+      {"released over the bare form", eReleaseOnNothing, 1},
+      {"dropped on a control that accepts it", eDrop, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDragFixture f;
+    ASSERT_NE(f.StartDrag(), nullptr);
+    HWND h = f.Container->Handle();
+    const TPoint end = c.End == eDrop ? f.Over(f.Other, {5, 5}) : f.Over(f.Form, {250, 200});
+    TestMouseMove(h, end);
+    if (c.End == eEsc) {
+      ASSERT_TRUE(f.Inner->Focused());
+      TestKey(VK_ESCAPE);
+      EXPECT_EQ(CurrentDragObject(), nullptr);
+    }
+    TestMouseRelease(h, end);
+    EXPECT_EQ(CurrentDragObject(), nullptr);
+    EXPECT_EQ(f.Inner->Cancels, c.Cancels);
+  }
+}
+
 TEST_F(cxContainerTest, AlignedChildrenFillTheClientRect) {
   TFormFixture f;
   f.Container->Style()->SetTransparentBorder(false);

@@ -1,8 +1,12 @@
-// A control that refuses a drag of the class library while it is being
-// started: the drag ends cleanly and nothing of it is used afterwards.
+// The end of a drag of the class library: a control that refuses the drag
+// while it is being started (the drag ends cleanly and nothing of it is used
+// afterwards), and a drag that ends without a drop, which the control that
+// started it is told of.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
@@ -28,6 +32,10 @@ public:
   using TCustomControl::TCustomControl;
   std::function<void(TDragObject*&)> StartDrag;
   Integer EndDrags = 0;
+  std::vector<std::string>* Log = nullptr;  // "end" and "cancelled", in turn
+  void DragCanceled() override {
+    if (Log) Log->push_back("cancelled");
+  }
 
 protected:
   void DoStartDrag(TDragObject*& DragObject) override {
@@ -35,6 +43,7 @@ protected:
   }
   void DoEndDrag(TObject* Target, Integer X, Integer Y) override {
     ++EndDrags;
+    if (Log) Log->push_back("end");
     TCustomControl::DoEndDrag(Target, X, Y);
   }
 };
@@ -97,6 +106,90 @@ TEST(DragStart, FailingStartEndsTheDrag) {
   f.Control->StartDrag = nullptr;
   f.Control->BeginDrag(true);
   EXPECT_TRUE(f.Control->Dragging());
+}
+
+// Esc, CancelDrag and a release where nothing accepts the drag end it
+// without a drop: the control is told so after its end notice. A drop, or a
+// press released before the drag began, is no cancelled drag; a control
+// freed by its end notice, or by the drop or leave notice of the control it
+// was over, is not told anything more (run under ASan).
+TEST(DragEnd, ADragEndedWithoutADropIsCancelledForItsControl) {
+  enum TEnd { eEsc, eCancelDrag, eReleaseOnNothing, eReleaseOnRefusing, eDrop, eReleaseBeforeTheDrag, eFreedAtTheEnd,
+              eFreedByTheDrop, eFreedByTheLeave };
+  const struct {
+    const char* Name;
+    TEnd End;
+    std::vector<std::string> Log;
+  } cases[] = {
+      {"Esc", eEsc, {"end", "cancelled"}},
+      {"CancelDrag", eCancelDrag, {"end", "cancelled"}},
+      {"released over the bare form", eReleaseOnNothing, {"end", "cancelled"}},
+      {"released over a control that refuses it", eReleaseOnRefusing, {"end", "cancelled"}},
+      {"dropped on a control that accepts it", eDrop, {"end"}},
+      {"released before the drag began", eReleaseBeforeTheDrag, {}},
+      {"Esc, freed by its end notice", eFreedAtTheEnd, {"end"}},
+      {"dropped on a control that frees it", eFreedByTheDrop, {}},
+      {"released over a control that frees it as the drag leaves", eFreedByTheLeave, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TStarterFixture f;
+    std::vector<std::string> log;
+    f.Control->Log = &log;
+    f.Control->SetDragMode(dmAutomatic);
+    auto* accepting = f.Place<TCustomControl>(150, 10, 60, 60);
+    auto* refusing = f.Place<TCustomControl>(150, 100, 60, 60);
+    accepting->OnDragOver = TDragOverEvent(&f, [](TObject*, TObject*, Integer, Integer, TDragState, bool& Accept) {
+      Accept = true;
+    });
+    refusing->OnDragOver = TDragOverEvent(&f, [](TObject*, TObject*, Integer, Integer, TDragState, bool& Accept) {
+      Accept = false;
+    });
+    if (c.End == eFreedAtTheEnd)
+      f.Control->OnEndDrag = TEndDragEvent(&f, [&](TObject*, TObject*, Integer, Integer) { f.Control->Free(); });
+    if (c.End == eFreedByTheDrop)
+      accepting->OnDragDrop = TDragDropEvent(&f, [&](TObject*, TObject*, Integer, Integer) { f.Control->Free(); });
+    if (c.End == eFreedByTheLeave)
+      refusing->OnDragOver = TDragOverEvent(&f, [&](TObject*, TObject*, Integer, Integer, TDragState State, bool& Accept) {
+        Accept = false;
+        if (State == dsDragLeave) f.Control->Free();
+      });
+    Application->ProcessMessages();
+    f.Control->SetFocus();
+    Application->ProcessMessages();
+    HWND h = f.Control->Handle();
+    auto over = [&](TControl* AControl, TPoint P) { return f.Control->ScreenToClient(AControl->ClientToScreen(P)); };
+    TestMousePress(h, {5, 5});
+    if (c.End == eReleaseBeforeTheDrag) {
+      TestMouseRelease(h, {5, 5});
+    } else {
+      TestMouseMove(h, {40, 40});  // past the threshold: the drag begins
+      ASSERT_NE(CurrentDragObject(), nullptr);
+      switch (c.End) {
+        case eEsc:
+        case eFreedAtTheEnd: TestKey(VK_ESCAPE); break;
+        case eCancelDrag: CancelDrag(); break;
+        case eReleaseOnNothing:
+          TestMouseMove(h, over(f.Form, {280, 180}));
+          TestMouseRelease(h, over(f.Form, {280, 180}));
+          break;
+        case eReleaseOnRefusing:
+        case eFreedByTheLeave:
+          TestMouseMove(h, over(refusing, {10, 10}));
+          TestMouseRelease(h, over(refusing, {10, 10}));
+          break;
+        case eDrop:
+        case eFreedByTheDrop:
+          TestMouseMove(h, over(accepting, {10, 10}));
+          TestMouseRelease(h, over(accepting, {10, 10}));
+          break;
+        default: break;
+      }
+    }
+    EXPECT_EQ(CurrentDragObject(), nullptr);
+    EXPECT_EQ(log, c.Log);
+    if (c.End == eEsc) TestMouseRelease(h, {40, 40});
+  }
 }
 
 }  // namespace
