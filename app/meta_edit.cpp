@@ -596,7 +596,7 @@ void Tfrm_meta_edit::cxDBTreeList1FocusedNodeChanged(TcxCustomTreeListControl*, 
                                                      TcxTreeListNode* AFocusedNode) {
   auto* Node = dynamic_cast<TcxTreeListDataNode*>(AFocusedNode);
   TDataSet* Record = cxDBTreeList1->DBDataController()->DataSet();
-  if (FSyncing || !Node || !Record || cxDBTreeList1->IsDataLoading() || Record->ControlsDisabled()) return;
+  if (FSyncing || !Node || !Record || cxDBTreeList1->IsLoading() || Record->ControlsDisabled()) return;
   if (Record->State() == dsEdit || Record->State() == dsInsert) {
     if (!PostPendingEdit()) return;
   }
@@ -614,7 +614,7 @@ void Tfrm_meta_edit::FocusRecordNode() {
   if (!cxDBTreeList1) return;
   TDataSet* Record = cxDBTreeList1->DBDataController()->DataSet();
   if (FSyncing || !Record || !Record->Active() || Record->IsEmpty() || Record->ControlsDisabled() ||
-      cxDBTreeList1->IsDataLoading())
+      cxDBTreeList1->IsLoading())
     return;
   TcxTreeListDataNode* Node = cxDBTreeList1->FindNodeByKeyValue(Record->FieldByName(u"id")->Value());
   if (!Node || Node->Focused()) return;

@@ -152,7 +152,7 @@ void TcxDBTreeListOptionsData::SetSmartLoad(bool AValue) {
 TcxDBTreeListDefaultValuesProvider::TcxDBTreeListDefaultValuesProvider(TcxDBItemDataBinding* ABinding)
     : TcxCustomDBEditDefaultValuesProvider(ABinding), FBinding(ABinding) {}
 
-bool TcxDBTreeListDefaultValuesProvider::HasDisplayFormat(bool ACurrencyFormat) {
+bool TcxDBTreeListDefaultValuesProvider::IsDisplayFormatDefined(bool ACurrencyFormat) {
   if (TcxCustomDBEditDefaultValuesProvider::HasDisplayFormat(ACurrencyFormat)) return true;
   auto* Column = dynamic_cast<TcxTreeListColumn*>(FBinding->Item());
   return Column && Column->OnGetDisplayText.Assigned();
@@ -336,7 +336,7 @@ void TcxCustomDBTreeList::SetRootValue(const Variant& AValue) {
   DataSetChanged();
 }
 
-bool TcxCustomDBTreeList::DataAvailable() const {
+bool TcxCustomDBTreeList::HasData() const {
   return FDBDataController->IsBound() && (!FDBDataController->DataSet()->IsEmpty() || SmartLoad());
 }
 
@@ -381,7 +381,7 @@ void TcxCustomDBTreeList::Reload() {
   auto* Focused = dynamic_cast<TcxTreeListDataNode*>(FocusedNode());
   const Variant FocusedKey = Focused ? Focused->KeyValue() : Variant();
   TcxCustomDataTreeList::Reload();
-  if (IsDataLoading()) return;
+  if (IsLoading()) return;
   const Variant Current = CurrentKey();
   if (DBOptionsData()->SyncMode() && !VarIsEmpty(Current)) FocusCurrentRecord();
   if (!DBOptionsData()->SyncMode() || !FindNodeByKeyValue(Current)) FocusKey(FocusedKey);
@@ -396,7 +396,7 @@ void TcxCustomDBTreeList::FocusKey(const Variant& AKey) {
 }
 
 void TcxCustomDBTreeList::FocusCurrentRecord() {
-  if (!DBOptionsData()->SyncMode() || FWriting > 0 || IsDestroying() || IsDataLoading()) return;
+  if (!DBOptionsData()->SyncMode() || FWriting > 0 || IsDestroying() || IsLoading()) return;
   const Variant Key = CurrentKey();
   if (VarIsNull(Key) || VarIsEmpty(Key)) return;
   TcxTreeListDataNode* Node = FindNodeByKeyValue(Key);
@@ -453,8 +453,8 @@ void TcxCustomDBTreeList::DataSetChanged(bool ARowsMayBeSame) {
   if (TDataSet* D = FDBDataController->DataSet(); D && (D->State() == dsInsert || D->State() == dsEdit)) return;
   const Variant Edited = FEditedKey;
   FEditedKey = Variant();
-  if (ARowsMayBeSame && !IsDataLoading() && SameRowsAsLoaded()) return FocusCurrentRecord();
-  if (DBOptionsData()->SmartRefresh() && !VarIsEmpty(Edited) && !IsDataLoading() && RefreshPostedRow(Edited)) return;
+  if (ARowsMayBeSame && !IsLoading() && SameRowsAsLoaded()) return FocusCurrentRecord();
+  if (DBOptionsData()->SmartRefresh() && !VarIsEmpty(Edited) && !IsLoading() && RefreshPostedRow(Edited)) return;
   StructureChanged();
 }
 
@@ -705,7 +705,7 @@ void TcxCustomDBTreeList::DeleteNodes(std::vector<TcxTreeListNode*> AList) {
 }
 
 void TcxCustomDBTreeList::DeleteNode(TcxTreeListNode* ANode) {
-  if (IsDestroying() || IsRebuilding() || IsDataLoading() || !FDBDataController->IsBound() ||
+  if (IsDestroying() || IsRebuilding() || IsLoading() || !FDBDataController->IsBound() ||
       !dynamic_cast<TcxTreeListDataNode*>(ANode))
     return TcxCustomDataTreeList::DeleteNode(ANode);
   DeleteNodes({ANode});
@@ -832,7 +832,7 @@ bool TcxCustomDBTreeList::PostNodeValues(TcxTreeListDataNode* ANode, Integer AIt
 
 void TcxCustomDBTreeList::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
   auto* Data = dynamic_cast<TcxDataChangedInfo*>(AInfo);
-  if (Data && Data->Kind <= dcRecord && FWriting == 0 && !IsDataLoading() && FDBDataController->IsBound()) {
+  if (Data && Data->Kind <= dcRecord && FWriting == 0 && !IsLoading() && FDBDataController->IsBound()) {
     // A value of a column without a field stays in the tree.
     auto* Column = dynamic_cast<TcxDBTreeListColumn*>(GetColumn(Data->ItemIndex));
     const bool Bound = Data->Kind == dcRecord ||

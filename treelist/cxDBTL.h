@@ -92,7 +92,11 @@ class TcxDBItemDataBinding;
 class TcxDBTreeListDefaultValuesProvider : public TcxCustomDBEditDefaultValuesProvider {
   KORVANE_CLASS(TcxDBTreeListDefaultValuesProvider, TcxCustomDBEditDefaultValuesProvider)
   explicit TcxDBTreeListDefaultValuesProvider(TcxDBItemDataBinding* ABinding);
-  bool HasDisplayFormat(bool ACurrencyFormat) override;
+  // The field has a display format (with ACurrencyFormat a currency field
+  // counts as one), or the column has an OnGetDisplayText handler.
+  virtual bool IsDisplayFormatDefined(bool ACurrencyFormat);
+  // IsDisplayFormatDefined.
+  bool HasDisplayFormat(bool ACurrencyFormat) override { return IsDisplayFormatDefined(ACurrencyFormat); }
 
 private:
   TcxDBItemDataBinding* FBinding;
@@ -282,7 +286,7 @@ class TcxCustomDBTreeList : public TcxCustomDataTreeList {
   // current row is focused, otherwise (or when that row has no node) the
   // node of the row focused before.
   void Reload() override;
-  bool DataAvailable() const override;
+  bool HasData() const override;
   // An edited value of a node goes to its row; when that gave the row
   // another key or parent, the tree is loaded again (the node's place and
   // its children follow the data) with the focus on the row.

@@ -643,7 +643,7 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   // Whether the navigator shows the button enabled.
   bool IsNavigatorButtonEnabled(TcxNavigatorButton AButton) const;
   // At least one visible column and one node.
-  bool HasData() const;
+  bool HasNavigatorData() const;
 
   // ---- Text export ----
   // The captions of the visible columns in display order, tab-separated.

@@ -518,7 +518,6 @@ void TcxTreeListController::ScrollContent(TScrollBarKind AKind, TScrollCode ACod
     APosition = VI->LeftPos();
     return;
   }
-  const Integer Top = VI->TopIndex();
   switch (ACode) {
     case scLineUp: VI->NodesViewInfo()->ScrollRows(-1); break;
     case scLineDown: VI->NodesViewInfo()->ScrollRows(1); break;
@@ -1114,6 +1113,8 @@ void TcxTreeListController::CheckDragExpand(const TPoint& P) {
   if (!FExpandTimer) return;
   TcxCustomTreeListControl* C = TreeList();
   TcxTreeListHitTest* Hit = C->HitTest();
+  // The point decides, whatever the hit test last looked at.
+  Hit->HitTestAtPoint(P.X, P.Y, 0);
   TcxTreeListNode* Node = Hit->HitAtCode(tlhcButton) ? Hit->NodeAtPoint() : nullptr;
   if (Node != FExpandNode) {
     FExpandTimer->SetEnabled(false);

@@ -264,9 +264,9 @@ std::unique_ptr<TcxVirtualTreeListOptionsData> TcxCustomDataTreeList::CreateData
 
 TcxTreeListNode* TcxCustomDataTreeList::NewNode() { return new TcxTreeListDataNode(Nodes()); }
 
-bool TcxCustomDataTreeList::IsDataLoading() const { return FLoader->Loading() || FReloading; }
+bool TcxCustomDataTreeList::IsLoading() const { return FLoader->Loading() || FReloading; }
 
-bool TcxCustomDataTreeList::DataAvailable() const { return DataController()->GetRecordCount() > 0 || SmartLoad(); }
+bool TcxCustomDataTreeList::HasData() const { return DataController()->GetRecordCount() > 0 || SmartLoad(); }
 
 void TcxCustomDataTreeList::ClearDataNodes() {
   const Integer TopIndex = Nodes()->ShownTopIndex();
@@ -308,7 +308,7 @@ void TcxCustomDataTreeList::LoadStructure(TcxTreeListNode* ANode) {
   BeginUpdate();
   try {
     CompactRecords();
-    if (DataAvailable())
+    if (HasData())
       FLoader->ReloadStructure(ANode);
     else
       ClearDataNodes();
@@ -328,7 +328,7 @@ void TcxCustomDataTreeList::Reload() {
   const bool Was = std::exchange(FReloading, true);
   try {
     if (Controller()->IsEditing()) Controller()->EditingController()->EndCellEdit(false);
-    if (DataAvailable()) {
+    if (HasData()) {
       LoadStructure(nullptr);
     } else {
       if (AbsoluteNodeCount() > 0) FLoader->FKeptExpandedKeys = FLoader->ExpandedNodeKeys();

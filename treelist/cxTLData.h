@@ -142,11 +142,11 @@ class TcxCustomDataTreeList : public TcxCustomTreeListControl {
   virtual void RefreshDataBinding() { Reload(); }
   // Every node goes; records stay.
   virtual void ClearDataNodes();
-  // A load runs or the control reloads (the control's IsLoading is its
-  // own loading state, not this).
-  virtual bool IsDataLoading() const;
+  // A load runs or the control reloads. (The component's own loading
+  // state, csLoading, is TComponent::IsLoading, which this hides.)
+  virtual bool IsLoading() const;
   // There are records, or they load on demand.
-  virtual bool DataAvailable() const;
+  virtual bool HasData() const;
   // A full load (ANode none) or the children of ANode.
   virtual void LoadStructure(TcxTreeListNode* ANode);
   // The structure may have changed: reload, unless a load is running.

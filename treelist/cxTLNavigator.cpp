@@ -23,16 +23,16 @@ void TcxNavigatorControlNotifier::Notify() {
 
 // ---- The control's navigator actions ------------------------------------------------------------
 
-bool TcxCustomTreeListControl::HasData() const { return !VisibleColumns().empty() && AbsoluteNodeCount() > 0; }
+bool TcxCustomTreeListControl::HasNavigatorData() const { return !VisibleColumns().empty() && AbsoluteNodeCount() > 0; }
 
 bool TcxCustomTreeListControl::IsNavigatorButtonEnabled(TcxNavigatorButton AButton) const {
   switch (AButton) {
-    case nbDelete: return OptionsData()->Deleting() && HasData();
-    case nbInsert: return OptionsData()->Inserting() && (FocusedNode() || !HasData());
+    case nbDelete: return OptionsData()->Deleting() && HasNavigatorData();
+    case nbInsert: return OptionsData()->Inserting() && (FocusedNode() || !HasNavigatorData());
     case nbEdit:
-      return OptionsData()->Editing() && (HasData() || IsNavigatorButtonEnabled(nbInsert)) &&
+      return OptionsData()->Editing() && (HasNavigatorData() || IsNavigatorButtonEnabled(nbInsert)) &&
              !Controller()->IsEditing();
-    case nbGotoBookmark: return DataController()->IsBookmarkAvailable() && HasData();
+    case nbGotoBookmark: return DataController()->IsBookmarkAvailable() && HasNavigatorData();
     default: return true;
   }
 }

@@ -390,8 +390,13 @@ void TcxTreeListControlPainter::PaintTreeLines(TcxTreeListIndentViewInfo* AInden
 }
 
 void TcxTreeListControlPainter::PaintExpandButton(const TRect& ARect, bool AExpanded, TColor AColor,
-                                                  TBitmap*) {
-  ViewInfo()->LookAndFeelPainter()->PaintExpandBox(Canvas(), ARect, AColor, ViewInfo()->TreeLineColor(), AExpanded);
+                                                  TBitmap* ABitmap) {
+  // The button's area shows the indent's brush or bitmap; the box is drawn
+  // over it without a fill of its own, so a bitmap shows inside the box.
+  FillRect(ARect, AColor, ABitmap);
+  const TColor LineColor = ViewInfo()->TreeLineColor();
+  Canvas()->SetBrushColor(LineColor);
+  ViewInfo()->LookAndFeelPainter()->PaintExpandBox(Canvas(), ARect, clDefault, LineColor, AExpanded);
 }
 
 void TcxTreeListControlPainter::PaintCell(TcxTreeListEditCellViewInfo* ACell) {

@@ -63,8 +63,9 @@ protected:
   virtual void PaintCellsGroup(TcxTreeListCellsGroupViewInfo* AGroup);
   virtual void PaintIndent(TcxTreeListIndentViewInfo* AIndent);
   virtual void PaintTreeLines(TcxTreeListIndentViewInfo* AIndent);
-  // The expand box (the indent's bitmap is passed along; the area under
-  // the box keeps the indent's fill and tree lines).
+  // The button's area is filled with the indent's brush (its bitmap tiled
+  // when it has one), then the look's expand box is drawn over it in the
+  // tree-line colour, with no fill of its own.
   virtual void PaintExpandButton(const TRect& ARect, bool AExpanded, TColor AColor, TBitmap* ABitmap);
   // An image indent's image, centred left of its right margin.
   virtual void PaintImage(TcxTreeListIndentViewInfo* AIndent);

@@ -225,6 +225,37 @@ TEST_F(DBTreeListEditors, RebindingChangesTheDefault) {
   EXPECT_EQ(PropertiesOf(Column), "TcxCurrencyEditProperties");
 }
 
+// A column's display format is defined by its field (a display format, or
+// a currency field when currency counts) or by the column's own text handler.
+TEST_F(DBTreeListEditors, ADisplayFormatIsDefinedByTheFieldOrByTheColumnsTextHandler) {
+  struct TCase {
+    const char* Field;
+    const char* DisplayFormat;
+    bool Handler;
+    bool CurrencyFormat;
+    bool Defined;
+  };
+  const TCase Cases[] = {
+      {"name", "", false, false, false}, {"name", "", true, false, true},    {"price", "", false, true, true},
+      {"price", "", false, false, false}, {"qty", "0.0", false, false, true}, {"qty", "", true, true, true},
+  };
+  Open();
+  for (const TCase& C : Cases) {
+    TcxDBTreeListColumn* Column = Tree->CreateDBColumn(UTF8ToString(C.Field));
+    if (auto* Numeric = dynamic_cast<TNumericField*>(Fixture.Query->FieldByName(UTF8ToString(C.Field))))
+      Numeric->SetDisplayFormat(UTF8ToString(C.DisplayFormat));
+    if (C.Handler)
+      Column->OnGetDisplayText =
+          TcxTreeListOnGetDisplayTextEvent(this, [](TcxTreeListColumn*, TcxTreeListNode*, String&) {});
+    auto* Provider = dynamic_cast<TcxDBTreeListDefaultValuesProvider*>(
+        Column->DataBinding()->GetDefaultValuesProvider()->GetInstance());
+    ASSERT_NE(Provider, nullptr);
+    EXPECT_EQ(Provider->IsDisplayFormatDefined(C.CurrencyFormat), C.Defined)
+        << C.Field << " format '" << C.DisplayFormat << "' handler " << C.Handler << " currency " << C.CurrencyFormat;
+    Column->Free();
+  }
+}
+
 // Values typed or toggled in the default editors reach the table.
 TEST_F(DBTreeListEditors, DefaultEditorsPostToTheTable) {
   TcxDBTreeListColumn* Done = Tree->CreateDBColumn(u"done");

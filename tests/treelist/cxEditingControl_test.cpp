@@ -651,7 +651,9 @@ TEST(EditingControl, PressesByButtonAndDragMode) {
     Application->ProcessMessages();
     EXPECT_EQ(F.List->Controller()->GetFocusedRecordIndex(), C.FocusedRecord) << C.Name;
     EXPECT_EQ(F.Editor() != nullptr, C.OpenAtRelease) << C.Name;
-    if (C.OpenAtRelease) EXPECT_EQ(Narrow(F.Editor()->Text), "c1") << C.Name;
+    if (C.OpenAtRelease) {
+      EXPECT_EQ(Narrow(F.Editor()->Text), "c1") << C.Name;
+    }
     EXPECT_EQ(OpenInOnMouseUp, std::optional<bool>(C.OpenAtRelease)) << C.Name;
     F.List->OnMouseUp = TMouseEvent();
   }
@@ -792,7 +794,9 @@ TEST(EditingControl, LeavingCancelsOnlyAnUntouchedNewRecord) {
     F.Run({"leave"});
     EXPECT_EQ(F.Editor() && F.Editor()->Focused(), false);
     ASSERT_EQ(DC->GetRecordCount(), Case.Kept ? 4 : 3);
-    if (Case.Kept) EXPECT_EQ(Narrow(F.Cell(3, 0)), "new");
+    if (Case.Kept) {
+      EXPECT_EQ(Narrow(F.Cell(3, 0)), "new");
+    }
     EXPECT_EQ(Narrow(F.Cell(2, 0)), "c0");
   }
 }

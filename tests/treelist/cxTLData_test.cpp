@@ -22,7 +22,7 @@ class TRecordLoader : public TcxDataTreeListStructureLoader {
   using TcxDataTreeListStructureLoader::TcxDataTreeListStructureLoader;
 
 protected:
-  Variant GetRecordKey(Integer R) override { return TreeList()->DataController()->GetValue(R, KeyItem); }
+  Variant GetRecordKey(Integer R) override;
   Variant GetRecordParentValue(Integer R) override { return TreeList()->DataController()->GetValue(R, ParentItem); }
 };
 
@@ -54,11 +54,20 @@ class TRecordTreeList : public TcxCustomDataTreeList {
     Reload();
   }
 
+  // Whether the tree said it was loading while the loader read a key.
+  bool LoadingSeen = false;
+
 protected:
   std::unique_ptr<TcxDataTreeListStructureLoader> CreateLoader() override {
     return std::make_unique<TRecordLoader>(this);
   }
 };
+
+Variant TRecordLoader::GetRecordKey(Integer R) {
+  auto* T = static_cast<TRecordTreeList*>(TreeList());
+  T->LoadingSeen = T->LoadingSeen || T->IsLoading();
+  return T->DataController()->GetValue(R, KeyItem);
+}
 
 std::string Name(const TcxTreeListNode* N) { return StringToUTF8(VarToStr(N->Values(NameItem))); }
 
@@ -139,6 +148,21 @@ TEST(DataTreeList, ExpandedKeysSurviveAReloadAndRecordsSurviveRebuilding) {
   T.ClearDataNodes();
   EXPECT_EQ(T.AbsoluteNodeCount(), 0);
   EXPECT_EQ(T.DataController()->GetRecordCount(), 5) << "clearing nodes deletes no record";
+}
+
+// There is data when there are records, or when they load on demand; the
+// tree says it is loading while its loader runs, and not after.
+TEST(DataTreeList, HasDataWithRecordsOrOnDemandAndIsLoadingWhileTheLoaderRuns) {
+  TRecordTreeList T;
+  EXPECT_FALSE(T.HasData());
+  T.DataOptions()->SetSmartLoad(true);
+  EXPECT_TRUE(T.HasData()) << "records load on demand";
+  T.DataOptions()->SetSmartLoad(false);
+  EXPECT_FALSE(T.LoadingSeen);
+  T.SetRows({{1, -1}, {2, 1}});
+  EXPECT_TRUE(T.HasData());
+  EXPECT_TRUE(T.LoadingSeen);
+  EXPECT_FALSE(T.IsLoading());
 }
 
 TEST(DataTreeList, DataNodesTakeNoChildrenByHand) {

@@ -567,7 +567,7 @@ TEST(TreeListNavigator, ButtonStatesAndRefreshes) {
   EXPECT_FALSE(L.IsNavigatorButtonEnabled(nbGotoBookmark));
   L.CreateColumn();
   TcxTreeListNode* A = L.Add();
-  EXPECT_TRUE(L.HasData());
+  EXPECT_TRUE(L.HasNavigatorData());
   EXPECT_TRUE(L.IsNavigatorButtonEnabled(nbDelete));
   EXPECT_FALSE(L.IsNavigatorButtonEnabled(nbInsert));  // data but no focused node
   L.SetFocusedNode(A);

@@ -677,6 +677,82 @@ TEST(TreeListPainter, UltraFlatNeighbourHeadersShareOneLine) {
   EXPECT_EQ(Dark, 1);
 }
 
+// A header's neighbour flag: a right neighbour when another header follows
+// in its line, else a left one when one comes before, none alone. A middle
+// header so keeps its left line in the ultra-flat look.
+TEST(TreeListPainter, AHeadersNeighbourFlagIsItsRightNeighbourBeforeItsLeft) {
+  TTreeViewFixture F;
+  TcxTreeListColumn* Third = F.Tree->CreateColumn();
+  Third->SetWidth(60);
+  TcxTreeListColumn* Alone = F.Tree->CreateColumn();
+  Alone->SetWidth(60);
+  F.Tree->SetColumnPosition(Alone, 0, true, 1);
+  F.Tree->LookAndFeel()->SetNativeStyle(false);
+  F.Tree->LookAndFeel()->SetKind(lfUltraFlat);
+  F.View()->SetExtPaintStyle(false);
+  F.Tree->LayoutChanged();
+  struct Case {
+    const char* What;
+    TcxTreeListColumn* Column;
+    TcxNeighbors Neighbors;
+  };
+  const Case Cases[] = {
+      {"first of three", F.Column(0), nRight},
+      {"middle", F.Column(1), nRight},
+      {"last of three", Third, nLeft},
+      {"alone in its line", Alone, 0},
+  };
+  for (const Case& K : Cases) EXPECT_EQ(F.Layout()->ColumnHeader(K.Column)->Neighbors, K.Neighbors) << K.What;
+  // One dark line between the first and the middle header, and one between
+  // the middle and the last.
+  const auto Picture = F.Shot();
+  const TColor Line = ColorToRGB(clBtnText);
+  for (TcxTreeListColumn* Left : {F.Column(0), F.Column(1)}) {
+    const TRect R = F.Layout()->ColumnHeader(Left)->DisplayRect();
+    Integer Dark = 0;
+    for (Integer X = R.Right - 3; X < R.Right + 2; ++X) Dark += Picture->PixelColor(X, R.Top + 3) == Line;
+    EXPECT_EQ(Dark, 1) << "right of " << StringToUTF8(Left->Caption()->Text());
+  }
+}
+
+// The indent style's bitmap fills an indent and the area of its expand
+// button: inside the box's frame the bitmap shows; the tree lines and the
+// box are drawn over the fill.
+TEST(TreeListPainter, AnIndentAndItsExpandButtonShowTheIndentStylesBitmap) {
+  TTreeViewFixture F;
+  F.Tree->LookAndFeel()->SetNativeStyle(false);
+  F.Tree->LookAndFeel()->SetKind(lfStandard);
+  F.View()->SetTreeLineStyle(tllsSolid);
+  TBitmap Picture(8, 8, pf24bit);
+  Picture.Canvas()->Brush()->SetColor(clAqua);
+  Picture.Canvas()->FillRect(Rect(0, 0, 8, 8));
+  TcxStyle Indent(nullptr);
+  Indent.SetColor(clYellow);
+  Indent.SetBitmap(&Picture);
+  F.Tree->Styles()->OnGetNodeIndentStyle = TcxtlOnGetNodeIndentStyleEvent(
+      &F, [&Indent](TcxCustomTreeListControl*, TcxTreeListNode*, Integer, TcxStyle*& AStyle) { AStyle = &Indent; });
+  F.Tree->LayoutChanged();
+  TcxTreeListIndentViewInfo* OfA = F.Row(F.A)->Indents.back().get();
+  TcxTreeListIndentViewInfo* OfB = F.Row(F.B)->Indents.back().get();
+  ASSERT_TRUE(OfA->HasButton);
+  const auto Shot = F.Shot();
+  const TColor Aqua = ColorToRGB(clAqua), LineColor = ColorToRGB(F.Layout()->TreeLineColor());
+  const TRect R = OfB->DisplayRect(), V = OfB->VertLine, Button = OfA->ButtonRect;
+  struct Case {
+    const char* What;
+    TPoint At;
+    TColor Color;
+  };
+  const Case Cases[] = {
+      {"indent, off its lines", {R.Left + 2, R.Top + 2}, Aqua},
+      {"tree line over the fill", {V.Left, V.Top + 1}, LineColor},
+      {"inside the button's frame", {Button.Left + 2, Button.Top + 2}, Aqua},
+      {"the button's frame", {Button.Left + 2, Button.Top}, LineColor},
+  };
+  for (const Case& K : Cases) EXPECT_EQ(Shot->PixelColor(K.At.X, K.At.Y) & 0xFFFFFF, K.Color) << K.What;
+  F.Tree->Styles()->OnGetNodeIndentStyle = {};
+}
+
 // A cell's custom-draw handler finds the cell's colours on the canvas; the
 // colours it leaves there without drawing are the ones the cell is drawn in.
 TEST(TreeListPainter, ACellHandlerRecoloursTheCellWithoutDrawingIt) {
