@@ -1,7 +1,6 @@
 #include "editors/cxTimeEdit.h"
 
 #include <cmath>
-#include <memory>
 #include <utility>
 
 #include "editors/cxEditRegisteredRepositoryItems.h"
@@ -54,8 +53,10 @@ TTwelveHourMasks& TwelveHourMasks() {
   return masks;
 }
 
-std::unique_ptr<TcxTimeEditFormatListener>& UnitFormatListener() {
-  static std::unique_ptr<TcxTimeEditFormatListener> listener;
+// Freed by the unit's end only: a program that never ends the unit keeps it
+// to the exit, where the format controller may already be gone.
+TcxTimeEditFormatListener*& UnitFormatListener() {
+  static TcxTimeEditFormatListener* listener = nullptr;
   return listener;
 }
 
@@ -93,7 +94,7 @@ TcxTimeEditFormatListener::~TcxTimeEditFormatListener() { GetFormatController()-
 
 void TcxTimeEditFormatListener::FormatsChanged() { cxTimeEditRebuild12HourMasks(FormatSettings()); }
 
-TcxTimeEditFormatListener* cxTimeEditFormatListener() { return UnitFormatListener().get(); }
+TcxTimeEditFormatListener* cxTimeEditFormatListener() { return UnitFormatListener(); }
 
 // ---------------------------------------------------------------------------
 // TcxCustomTimeEditProperties
@@ -453,11 +454,11 @@ void TcxCustomTimeEdit::SetTime(TDateTime AValue) {
 }
 
 void cxTimeEditInitialize() {
-  if (!UnitFormatListener()) UnitFormatListener() = std::make_unique<TcxTimeEditFormatListener>();
+  if (!UnitFormatListener()) UnitFormatListener() = new TcxTimeEditFormatListener();
   GetEditPropertiesRegistry()->AddClass(TcxTimeEditProperties::StaticClass(), LoadResourceText(cxSEditTimeEditKind));
 }
 
 void cxTimeEditFinalize() {
   GetEditPropertiesRegistry()->RemoveClass(TcxTimeEditProperties::StaticClass());
-  UnitFormatListener().reset();
+  delete std::exchange(UnitFormatListener(), nullptr);
 }
