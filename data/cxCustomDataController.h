@@ -186,6 +186,9 @@ private:
 };
 
 class TcxCustomDataController : public TPersistent, public IcxCustomDataController {
+public:
+  // A class reference builds a data controller for its owner.
+  using MetaClass = TConstructorMetaClass<TcxCustomDataController, TComponent*>;
   KORVANE_CLASS(TcxCustomDataController, TPersistent)
 
   explicit TcxCustomDataController(TComponent* AOwner);

@@ -294,7 +294,6 @@ TcxCustomCalendar::TcxCustomCalendar(TComponent* AOwner) : TcxControl(AOwner) {
   FArrowTimer->SetOnTimer(TNotifyEvent(this, &TcxCustomCalendar::ArrowTimerTick));
   FMonthList = std::make_unique<TMonthListBox>(this);
   UpdateButtons();
-  RecalcLayout();
 }
 
 class TcxCustomCalendar::THotRegionTracker : public IcxMouseTrackingCaller {
@@ -567,6 +566,8 @@ TSize TcxCustomCalendar::CalcSize() {
 }
 
 void TcxCustomCalendar::RecalcLayout() {
+  // 20 x 20 until there is a window: its children are placed with it.
+  if (!HandleAllocated()) return;
   TcxScreenCanvas* canvas = SharedScreenCanvas();
   canvas->GetFont()->Assign(Font());
   const TSize zero = canvas->GetTextSize(u"0");

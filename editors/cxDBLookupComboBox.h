@@ -31,7 +31,7 @@ class TcxLookupComboBoxProperties : public TcxCustomDBLookupEditProperties {
   // dataset or one of its masters.
   void SetListSource(TDataSource* Value);
   // Columns of TcxLookupDBGridColumn.
-  TcxLookupGridColumns* ListColumns() const { return FGrid->Columns(); }
+  TcxLookupDBGridColumns* ListColumns() const { return FGrid->Columns(); }
   // Copies the columns; a list field index past them is lowered.
   void SetListColumns(TcxLookupGridColumns* Value);
   TcxLookupGridOptions* ListOptions() const { return FGrid->Options(); }

@@ -21,6 +21,10 @@ TcxCustomDBLookupEditProperties::~TcxCustomDBLookupEditProperties() = default;
 
 TcxCustomEditClass TcxCustomDBLookupEditProperties::GetEditorClass() { return TcxCustomDBLookupEdit::StaticClass(); }
 
+TcxCustomTextEditLookupDataClass TcxCustomDBLookupEditProperties::GetLookupDataClass() const {
+  return TcxCustomDBLookupEditLookupData::StaticClass();
+}
+
 void TcxCustomDBLookupEditProperties::Assign(TPersistent* Source) {
   auto* source = dynamic_cast<TcxCustomDBLookupEditProperties*>(Source);
   TcxUpdateScope update(this);
@@ -298,8 +302,4 @@ bool TcxCustomDBLookupEdit::IsCharAccepted(Char AChar) {
   auto* p = static_cast<TcxCustomDBLookupEditProperties*>(ActiveLookupProperties());
   TField* field = p->GetListField();
   return (!field || field->IsValidChar(AChar)) && TcxCustomLookupEdit::IsCharAccepted(AChar);
-}
-
-std::unique_ptr<TcxCustomLookupEditLookupData> TcxCustomDBLookupEdit::CreateLookupData() {
-  return std::make_unique<TcxCustomDBLookupEditLookupData>(this);
 }

@@ -41,6 +41,8 @@ class TcxCustomDBLookupEditProperties : public TcxCustomLookupEditProperties {
   // GridMode, KeyFieldNames, then the core's settings, in one change.
   void Assign(TPersistent* Source) override;
   static TcxCustomEditClass GetEditorClass();
+  // TcxCustomDBLookupEditLookupData: keys are the key fields' values.
+  TcxCustomTextEditLookupDataClass GetLookupDataClass() const override;
 
   // ";"-separated key fields of the list dataset (empty without a list).
   String KeyFieldNames();
@@ -147,6 +149,4 @@ public:
   // Only characters the list field accepts.
   bool IsCharAccepted(Char AChar) override;
 
-protected:
-  std::unique_ptr<TcxCustomLookupEditLookupData> CreateLookupData() override;
 };

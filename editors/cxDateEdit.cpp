@@ -702,6 +702,8 @@ void TcxCustomDateEdit::SetupPopupWindow() {
   TcxCustomPopupEdit::SetupPopupWindow();
   TcxCustomDateEditProperties* properties = ActiveDateProperties();
   TcxPopupCalendar* c = FCalendar.get();
+  // The calendar lays itself out only with a window.
+  c->HandleNeeded();
   c->OnDateChosen = nullptr;
   c->SetColor(Style()->Color());
   // The calendar's buttons and its time editor take the popup controls'

@@ -925,8 +925,8 @@ void TcxCustomDropDownEdit::PopupCloseQuery(TObject*, bool& CanClose) {
 TWinControl* TcxCustomDropDownEdit::PopupFocusedControl() {
   // A popup that takes the focus gives it to the lookup's list when there
   // is one.
-  TcxCustomTextEditLookupData* lookup = Model()->LookupData();
-  TWinControl* list = lookup && FPopupWindow->TakesFocus() ? lookup->GetListControl() : nullptr;
+  IcxTextEditLookupData* lookup = Model()->LookupDataIntf();
+  TWinControl* list = lookup && FPopupWindow->TakesFocus() ? lookup->GetActiveControl() : nullptr;
   return list ? list : InnerEdit();
 }
 
@@ -1325,7 +1325,7 @@ bool TcxCustomDropDownEdit::DoMouseWheel(TShiftState Shift, Integer WheelDelta, 
   // With lookup data the open popup keeps the wheel, whether its active
   // control uses it or not: passed on, it would scroll the container and
   // leave the popup behind its cell.
-  if (HasOpenPopup() && Model()->LookupData()) {
+  if (HasOpenPopup() && Model()->LookupDataIntf()) {
     TWinControl* target = PopupWheelControl();
     if (!target || !target->HandleAllocated()) return true;
     const WPARAM wParam = (static_cast<WPARAM>(static_cast<Word>(static_cast<SmallInt>(WheelDelta))) << 16) |
@@ -1477,8 +1477,8 @@ Integer TcxComboBoxListBox::GetItemHeight(Integer AIndex) const {
 void TcxComboBoxListBox::HotTrack(Integer AIndex) {
   TcxCustomEditListBox::HotTrack(AIndex);
   TcxCustomComboBox* combo = GetComboBox();
-  if (combo && !combo->IsDestroying() && combo->PropertiesCreated() && ItemIndex() == AIndex)
-    combo->GetLookupData()->SelectItemIndex(AIndex);
+  if (!combo || combo->IsDestroying() || !combo->PropertiesCreated() || ItemIndex() != AIndex) return;
+  if (TcxCustomTextEditLookupData* lookup = combo->GetLookupData()) lookup->SelectItemIndex(AIndex);
 }
 
 void TcxComboBoxListBox::ListKeyDown(Word& Key, TShiftState Shift) {
@@ -1536,8 +1536,8 @@ void TcxCustomComboBox::ListSelectItem(TObject*) {
 
 std::unique_ptr<TcxTextEditModel> TcxCustomComboBox::CreateModel(TcxCustomTextEditProperties* AProperties) {
   std::unique_ptr<TcxTextEditModel> model = TcxCustomDropDownEdit::CreateModel(AProperties);
-  TcxCustomTextEditLookupData* lookup = model->LookupData();
-  lookup->OnSelectItem = TNotifyEvent(this, &TcxCustomComboBox::LookupItemSelected);
+  if (IcxTextEditLookupData* lookup = model->LookupDataIntf())
+    lookup->SetOnSelectItem(TNotifyEvent(this, &TcxCustomComboBox::LookupItemSelected));
   return model;
 }
 
@@ -1562,7 +1562,7 @@ void TcxCustomComboBox::PopupWindowShowed(TObject* Sender) {
   // A completion: pending, or (posted at once with ImmediatePost) the
   // current item shown with its tail selected.
   const bool pending = model->LookupPending() ||
-                       (length > 0 && start > 0 && start + length == model->Length() &&
+                       (lookup && length > 0 && start > 0 && start + length == model->Length() &&
                         lookup->CurrentIndex() >= 0 && lookup->GetItemText(lookup->CurrentIndex()) == model->Text());
   TcxCustomDropDownEdit::PopupWindowShowed(Sender);
   if (IsDestroying() || !HasOpenPopup()) return;
@@ -1773,11 +1773,12 @@ bool TcxCustomComboBox::PreviewInnerMessage(TMessage& Message) {
 
 bool TcxCustomComboBox::StepOnDoubleClick() {
   TcxCustomComboBoxProperties* p = ActiveComboProperties();
-  if (HasOpenPopup() || !p->Revertable() || IsDestroying() || !DoEditing()) return false;
+  TcxCustomTextEditLookupData* lookup = GetLookupData();
+  if (!lookup || HasOpenPopup() || !p->Revertable() || IsDestroying() || !DoEditing()) return false;
   bool stepped = false;
-  GetLookupData()->ChangeAtOnce([&] {
+  lookup->ChangeAtOnce([&] {
     LocateTextItem();
-    stepped = GetLookupData()->StepLookupItem(lsNext, true);
+    stepped = lookup->StepLookupItem(lsNext, true);
   });
   if (!stepped) return false;
   TakeLookupItem();
@@ -1790,17 +1791,18 @@ void TcxCustomComboBox::PopupClientRectChanged(const TRect& AClientRect) {
 }
 
 void TcxCustomComboBox::SyncList() {
-  if (TcxComboBoxListBox* list = ListBox()) list->SetItemIndexByCode(GetLookupData()->CurrentIndex());
+  TcxCustomTextEditLookupData* lookup = GetLookupData();
+  if (TcxComboBoxListBox* list = ListBox(); list && lookup) list->SetItemIndexByCode(lookup->CurrentIndex());
 }
 
 void TcxCustomComboBox::DoPopup() {
-  GetLookupData()->Locate(Model()->Text());
+  if (TcxCustomTextEditLookupData* lookup = GetLookupData()) lookup->Locate(Model()->Text());
   SyncList();
   TcxCustomDropDownEdit::DoPopup();
 }
 
 void TcxCustomComboBox::ListItemClicked(Integer AIndex) {
-  GetLookupData()->SelectItem(AIndex);
+  if (TcxCustomTextEditLookupData* lookup = GetLookupData()) lookup->SelectItem(AIndex);
 }
 
 void TcxCustomComboBox::EditKeyDown(Word& Key, TShiftState Shift) {
@@ -1826,8 +1828,9 @@ bool TcxCustomComboBox::SendKeyToList(Word Key, TShiftState Shift) {
 
 void TcxCustomComboBox::StepListByKey(Word Key, TShiftState Shift) {
   TcxLookupStep step = lsNext;
-  if (!LookupStepOfKey(Key, Shift, step)) return;
-  GetLookupData()->StepLookupItem(step);
+  TcxCustomTextEditLookupData* lookup = GetLookupData();
+  if (!lookup || !LookupStepOfKey(Key, Shift, step)) return;
+  lookup->StepLookupItem(step);
   SyncList();
   if (ActiveComboProperties()->UpdateTextWhileListShown()) TakeLookupItem();
 }

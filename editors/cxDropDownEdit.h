@@ -875,7 +875,10 @@ protected:
   // list had it, even when it freed the editor).
   bool SendKeyToList(Word Key, TShiftState Shift);
   // The control showing the lookup items in the popup (nullptr: none).
-  virtual TWinControl* LookupListControl() { return GetLookupData()->GetListControl(); }
+  virtual TWinControl* LookupListControl() {
+    IcxTextEditLookupData* lookup = Model()->LookupDataIntf();
+    return lookup ? lookup->GetListControl() : nullptr;
+  }
   bool PreviewInnerMessage(TMessage& Message) override;
   // A drag from the editor (holding the mouse) into the open list presses
   // the list there: the list follows the mouse and the release picks.

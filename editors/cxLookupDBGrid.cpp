@@ -32,7 +32,7 @@ void TcxLookupGridDBDataController::GridModeSequencedScrolled() {
 
 TcxLookupDBGridColumn::TcxLookupDBGridColumn(TCollection* ACollection)
     : TcxLookupGridColumn(ACollection),
-      FDefaultValuesProvider(std::make_unique<TcxCustomDBEditDefaultValuesProvider>(this)) {}
+      FDefaultValuesProvider(std::make_unique<TcxLookupDBGridDefaultValuesProvider>(this)) {}
 
 void TcxLookupDBGridColumn::Assign(TPersistent* ASource) {
   if (auto* source = dynamic_cast<TcxLookupDBGridColumn*>(ASource)) SetFieldName(source->FieldName());
@@ -87,13 +87,9 @@ TcxEditRepositoryItem* TcxLookupDBGridColumn::DefaultRepositoryItem() const {
 // ---------------------------------------------------------------------------
 // TcxCustomLookupDBGrid
 
-TcxCustomLookupDBGrid::TcxCustomLookupDBGrid(TComponent* AOwner)
-    : TcxCustomLookupGrid(AOwner, TcxLookupDBGridColumn::StaticClass()) {
+TcxCustomLookupDBGrid::TcxCustomLookupDBGrid(TComponent* AOwner) : TcxCustomLookupGrid(AOwner) {
+  RecreateColumns();
   RecreateDataController();
-}
-
-std::unique_ptr<TcxCustomDataController> TcxCustomLookupDBGrid::CreateDataController() {
-  return std::make_unique<TcxLookupGridDBDataController>(this);
 }
 
 void TcxCustomLookupDBGrid::SetColumnsFromFieldNames(const String& AFieldNames) {

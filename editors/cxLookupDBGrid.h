@@ -25,6 +25,13 @@ protected:
   void GridModeSequencedScrolled() override;
 };
 
+// A dataset column's defaults: those of its field (bound again on every
+// data change of the grid).
+class TcxLookupDBGridDefaultValuesProvider : public TcxCustomDBEditDefaultValuesProvider {
+  KORVANE_CLASS(TcxLookupDBGridDefaultValuesProvider, TcxCustomDBEditDefaultValuesProvider)
+  using TcxCustomDBEditDefaultValuesProvider::TcxCustomDBEditDefaultValuesProvider;
+};
+
 class TcxLookupDBGridColumn : public TcxLookupGridColumn {
   KORVANE_CLASS(TcxLookupDBGridColumn, TcxLookupGridColumn)
   explicit TcxLookupDBGridColumn(TCollection* ACollection);
@@ -38,7 +45,7 @@ class TcxLookupDBGridColumn : public TcxLookupGridColumn {
   // The dataset field (nullptr: no name, or no such field).
   TField* Field() const;
   // Answers from the column's field; bound again on every data change.
-  TcxCustomDBEditDefaultValuesProvider* DefaultValuesProvider() const { return FDefaultValuesProvider.get(); }
+  TcxLookupDBGridDefaultValuesProvider* DefaultValuesProvider() const { return FDefaultValuesProvider.get(); }
   void BindDefaultValuesProvider() { FDefaultValuesProvider->SetField(Field()); }
   // The field's defaults take the place of the plain column's.
   IcxEditDefaultValuesProvider* GetDefaultValuesProvider() override { return FDefaultValuesProvider.get(); }
@@ -52,12 +59,15 @@ class TcxLookupDBGridColumn : public TcxLookupGridColumn {
   TcxEditRepositoryItem* DefaultRepositoryItem() const override;
 
 private:
-  std::unique_ptr<TcxCustomDBEditDefaultValuesProvider> FDefaultValuesProvider;
+  std::unique_ptr<TcxLookupDBGridDefaultValuesProvider> FDefaultValuesProvider;
 };
 
 class TcxLookupDBGridColumns : public TcxLookupGridColumns {
   KORVANE_CLASS(TcxLookupDBGridColumns, TcxLookupGridColumns)
   using TcxLookupGridColumns::TcxLookupGridColumns;
+  TcxLookupDBGridColumn* Items(Integer Index) const {
+    return static_cast<TcxLookupDBGridColumn*>(TcxLookupGridColumns::Items(Index));
+  }
 };
 
 class TcxCustomLookupDBGrid : public TcxCustomLookupGrid {
@@ -85,8 +95,16 @@ class TcxCustomLookupDBGrid : public TcxCustomLookupGrid {
   void ComputeScrollBarParams() override;
   void ScrollContent(TScrollBarKind AKind, TScrollCode AScrollCode, Integer& AScrollPos) override;
 
-protected:
-  std::unique_ptr<TcxCustomDataController> CreateDataController() override;
+  // Dataset columns in a TcxLookupDBGridColumns, over a dataset data
+  // controller.
+  TCollectionItemClass GetColumnClass() const override { return TcxLookupDBGridColumn::StaticClass(); }
+  const TcxLookupGridColumns::MetaClass* GetColumnsClass() const override {
+    return TcxLookupDBGridColumns::StaticClass();
+  }
+  const TcxCustomDataController::MetaClass* GetDataControllerClass() const override {
+    return TcxLookupGridDBDataController::StaticClass();
+  }
+  TcxLookupDBGridColumns* Columns() const { return static_cast<TcxLookupDBGridColumns*>(TcxCustomLookupGrid::Columns()); }
 
 private:
   // Grid mode over a dataset that reports and takes record numbers.

@@ -31,6 +31,10 @@ TcxCustomLookupEditProperties::~TcxCustomLookupEditProperties() = default;
 
 TcxCustomEditClass TcxCustomLookupEditProperties::GetEditorClass() { return TcxCustomLookupEdit::StaticClass(); }
 
+TcxCustomTextEditLookupDataClass TcxCustomLookupEditProperties::GetLookupDataClass() const {
+  return TcxCustomLookupEditLookupData::StaticClass();
+}
+
 void TcxCustomLookupEditProperties::Assign(TPersistent* Source) {
   auto* source = dynamic_cast<TcxCustomLookupEditProperties*>(Source);
   TcxUpdateScope update(this);
@@ -154,10 +158,41 @@ bool TcxCustomLookupEditProperties::IsDisplayValueAcceptable(String& AText) cons
 // ---------------------------------------------------------------------------
 // TcxCustomLookupEditLookupData
 
+TcxCustomLookupEditLookupData::TcxCustomLookupEditLookupData(TcxCustomTextEditProperties* AProperties,
+                                                             TcxCustomTextEdit* AOwnerEditor)
+    : TcxInterfacedPersistent(AOwnerEditor),
+      FOwnerEditor(AOwnerEditor),
+      FProperties(dynamic_cast<TcxCustomLookupEditProperties*>(AProperties)) {
+  if (!FProperties) throw EInvalidOperation(u"The lookup data of a lookup editor needs lookup properties");
+}
+
 TcxCustomLookupEditLookupData::~TcxCustomLookupEditLookupData() = default;
 
+TcxCustomLookupEdit* TcxCustomLookupEditLookupData::Owner() const {
+  // Looked up when asked: the model may be made while the editor is built.
+  return dynamic_cast<TcxCustomLookupEdit*>(FOwnerEditor);
+}
+
 TcxCustomLookupEditProperties* TcxCustomLookupEditLookupData::Properties() const {
-  return FOwner->ActiveLookupProperties();
+  TcxCustomLookupEdit* owner = Owner();
+  return owner ? owner->ActiveLookupProperties() : FProperties;
+}
+
+bool TcxCustomLookupEditLookupData::AdjustDropDownHeight(Integer& AHeight) {
+  AHeight = AdjustHeight(AHeight);
+  return true;
+}
+
+void TcxCustomLookupEditLookupData::SetListParent(TWinControl* AParent) {
+  if (TWinControl* list = Properties()->GetListControl()) list->SetParent(AParent);
+}
+
+void TcxCustomLookupEditLookupData::PositionList(const TRect& ABounds) {
+  TWinControl* list = Properties()->GetListControl();
+  if (!list) return;
+  list->SetBoundsRect(ABounds);
+  list->HandleNeeded();
+  Properties()->MakeFocusedRowVisible();
 }
 
 void TcxCustomLookupEditLookupData::AssignCurrentKey(const Variant& AKey) {
@@ -271,10 +306,11 @@ bool TcxCustomLookupEditLookupData::FindCompletion(String& AText, String& ATail)
   return true;
 }
 
-void TcxCustomLookupEditLookupData::MoveInList(TcxLookupStep ADirection, bool AWrap) {
+bool TcxCustomLookupEditLookupData::MoveInList(TcxLookupStep ADirection, bool AWrap) {
   TcxCustomLookupEditProperties* p = Properties();
   TcxCustomDataController* list = ListDataController();
-  if (!list || list->GetRecordCount() == 0) return;
+  if (!list || list->GetRecordCount() == 0) return false;
+  const Variant before = FCurrentKey;
   TcxLookupPropertiesLock lock(p);
   {
     TcxListLocateScope locate(p);
@@ -303,19 +339,23 @@ void TcxCustomLookupEditLookupData::MoveInList(TcxLookupStep ADirection, bool AW
   SetCurrentKeyByRecord(list->GetFocusedRecordIndex());
   MarkFocusedRow(list->GetFocusedRecordIndex() >= 0);
   p->MakeFocusedRowVisible();
-  if (OnItemSelected) OnItemSelected(this);
+  const bool changed = !p->AreEditValuesEqual(before, FCurrentKey);
+  // The handler may free the editor, and this data with it.
+  if (OnSelectItem) OnSelectItem(this);
+  return changed;
 }
 
 void TcxCustomLookupEditLookupData::TextChanged() {
   TcxCustomLookupEditProperties* p = Properties();
   TcxCustomDataController* list = ListDataController();
   const Integer index = p->GetListFieldIndex();
-  if (!list || index < 0) return;
+  TcxCustomLookupEdit* owner = Owner();
+  if (!list || index < 0 || !owner) return;
   TcxLookupPropertiesLock lock(p);
-  const String text = FOwner->Text();
+  const String text = owner->Text();
   // A completed tail is selected up to the end: the list stays filtered by
   // what the user typed, not by the row it completed to.
-  TcxTextEditModel* model = FOwner->Model();
+  TcxTextEditModel* model = owner->Model();
   const bool tailSelected = model->SelLength() > 0 && model->SelStart() + model->SelLength() == model->Length();
   const String typed = tailSelected ? text.substr(0, model->SelStart()) : text;
   if (FVisible && p->IsIncrementalFilteringActive() && list->IsIncrementalFilterActive() &&
@@ -358,15 +398,16 @@ void TcxCustomLookupEditLookupData::SelectFocusedRow() {
   TcxCustomDataController* list = ListDataController();
   if (!list || list->GetSelectedCount() != 1 || !list->IsRowSelected(list->GetFocusedRowIndex())) return;
   SetCurrentKeyByRecord(list->GetFocusedRecordIndex());
-  if (OnItemSelected) OnItemSelected(this);
+  if (OnSelectItem) OnSelectItem(this);
 }
 
 void TcxCustomLookupEditLookupData::FitPopupToRows() {
   TcxCustomDataController* list = ListDataController();
   TWinControl* control = Properties()->GetListControl();
-  if (!FVisible || !list || !control || !FOwner->HandleAllocated()) return;
+  TcxCustomLookupEdit* owner = Owner();
+  if (!FVisible || !list || !control || !owner || !owner->HandleAllocated()) return;
   const Integer rows = std::max(std::min(list->GetRowCount(), Properties()->DropDownRows()), 1);
-  if (control->ClientHeight() != Properties()->GetListHeightForRows(rows)) FOwner->ResetPopupHeight();
+  if (control->ClientHeight() != Properties()->GetListHeightForRows(rows)) owner->ResetPopupHeight();
 }
 
 void TcxCustomLookupEditLookupData::ListClick(TObject*) { SelectFocusedRow(); }
@@ -377,16 +418,18 @@ void TcxCustomLookupEditLookupData::ListKeyDown(TObject*, Word& Key, TShiftState
   TcxLookupStep step = lsNext;
   LookupStepOfKey(Key, Shift, step);
   Key = 0;
-  MoveInList(step);
+  MoveInList(step, false);
 }
 
 void TcxCustomLookupEditLookupData::ListCloseUp(TObject*, bool AAccept) {
   // A release over a row is a choice of that row.
   if (AAccept) MarkFocusedRow(true);
-  FOwner->ClosePopup(AAccept);
+  if (TcxCustomLookupEdit* owner = Owner()) owner->ClosePopup(AAccept);
 }
 
 void TcxCustomLookupEditLookupData::Open() {
+  TcxCustomLookupEdit* owner = Owner();
+  if (!owner) return;  // only an editor's list opens
   TcxCustomLookupEditProperties* p = Properties();
   TcxLookupPropertiesLock lock(p);
   p->BeginListLocate();
@@ -394,9 +437,9 @@ void TcxCustomLookupEditLookupData::Open() {
   p->SetListEvents(TNotifyEvent(this, &TcxCustomLookupEditLookupData::ListClick),
                    TcxLookupListCloseUpEvent(this, &TcxCustomLookupEditLookupData::ListCloseUp));
   p->SetListKeyEvent(TKeyEvent(this, &TcxCustomLookupEditLookupData::ListKeyDown));
-  TcxCustomContainerStyle* style = FOwner->GetCurrentStyle();
+  TcxCustomContainerStyle* style = owner->GetCurrentStyle();
   // The list looks like the drop-down's other popup controls.
-  p->SetListAppearance(FOwner->PopupControlsLookAndFeel(), style->Color(), style->GetVisibleFont());
+  p->SetListAppearance(owner->PopupControlsLookAndFeel(), style->Color(), style->GetVisibleFont());
   p->LockListMouseMove();
   FVisible = true;
   SyncListToKey();
@@ -427,7 +470,9 @@ TcxCustomLookupEdit::TcxCustomLookupEdit(TComponent* AOwner, bool AIsInplace) : 
 }
 
 TcxCustomLookupEdit::~TcxCustomLookupEdit() {
-  if (FLookupData && FLookupData->Visible()) FLookupData->Close();
+  TcxTextEditModel* model = MadeModel();
+  auto* lookup = model ? dynamic_cast<TcxCustomLookupEditLookupData*>(model->LookupDataObject()) : nullptr;
+  if (lookup && lookup->Visible()) lookup->Close();
 }
 
 TcxCustomLookupEditProperties* TcxCustomLookupEdit::ActiveLookupProperties() {
@@ -435,12 +480,7 @@ TcxCustomLookupEditProperties* TcxCustomLookupEdit::ActiveLookupProperties() {
 }
 
 TcxCustomLookupEditLookupData* TcxCustomLookupEdit::LookupData() {
-  if (!FLookupData) FLookupData = CreateLookupData();
-  return FLookupData.get();
-}
-
-std::unique_ptr<TcxCustomLookupEditLookupData> TcxCustomLookupEdit::CreateLookupData() {
-  return std::make_unique<TcxCustomLookupEditLookupData>(this);
+  return dynamic_cast<TcxCustomLookupEditLookupData*>(Model()->LookupDataObject());
 }
 
 std::unique_ptr<TcxTextEditModel> TcxCustomLookupEdit::CreateModel(TcxCustomTextEditProperties* AProperties) {
@@ -654,7 +694,7 @@ void TcxLookupEditModel::KeyDown(Word& Key, TShiftState Shift) {
   TcxCustomLookupEditLookupData* lookup = FEdit->LookupData();
   Key = 0;
   if (lookup->IsEmpty()) return;
-  lookup->MoveInList(step);
+  lookup->MoveInList(step, false);
   FCompleted = false;
   const String text = lookup->GetDisplayText(lookup->CurrentKey());
   if (text != Text()) ChangeText(text, 0, Length());

@@ -48,6 +48,8 @@ class TcxCustomLookupEditProperties : public TcxCustomComboBoxProperties {
   // is defined by a lookup field) and IncrementalFiltering, in one change.
   void Assign(TPersistent* Source) override;
   static TcxCustomEditClass GetEditorClass();
+  // TcxCustomLookupEditLookupData: the text editor drives the list's rows.
+  TcxCustomTextEditLookupDataClass GetLookupDataClass() const override;
 
   bool IncrementalFiltering() const { return FIncrementalFiltering; }
   void SetIncrementalFiltering(bool Value) { SetValue(FIncrementalFiltering, Value); }
@@ -81,6 +83,8 @@ class TcxCustomLookupEditProperties : public TcxCustomComboBoxProperties {
   virtual void SetListEvents(TNotifyEvent, TcxLookupListCloseUpEvent) {}
   // Connects (or, empty, disconnects) the list's key-down event.
   virtual void SetListKeyEvent(TKeyEvent) {}
+  // A request of the list's own kind from the editor (none here).
+  virtual void HandleListRequest(Integer) {}
   virtual void SetListAppearance(TcxLookAndFeel*, TColor, TFont*) {}
   virtual void LockListMouseMove() {}
   // Also releases the mouse capture.
@@ -194,15 +198,23 @@ private:
 
 // ---------------------------------------------------------------------------
 // TcxCustomLookupEditLookupData: the current key and the list as typing
-// sees it.
+// sees it. It is the lookup data the text editor drives (the properties'
+// lookup data class), built by the editor's model with the editor as owner.
+// It fires OnSelectItem (a row chosen or moved to) and never
+// OnCurrentKeyChanged (the editor writes its text from the key itself).
 
-class TcxCustomLookupEditLookupData : public TObject {
-  KORVANE_CLASS(TcxCustomLookupEditLookupData, TObject)
-  explicit TcxCustomLookupEditLookupData(TcxCustomLookupEdit* AOwner) : FOwner(AOwner) {}
+class TcxCustomLookupEditLookupData : public TcxInterfacedPersistent, public IcxTextEditLookupData {
+public:
+  using MetaClass = TcxTextEditLookupDataMetaClass;
+  KORVANE_CLASS(TcxCustomLookupEditLookupData, TcxInterfacedPersistent)
+  // AOwnerEditor: the lookup editor (nullptr: the data of a model alone,
+  // which then answers through AProperties).
+  TcxCustomLookupEditLookupData(TcxCustomTextEditProperties* AProperties, TcxCustomTextEdit* AOwnerEditor = nullptr);
   ~TcxCustomLookupEditLookupData() override;
 
-  TcxCustomLookupEdit* Owner() const { return FOwner; }
-  // The owner's active properties.
+  // The lookup editor that owns the data (nullptr: none).
+  TcxCustomLookupEdit* Owner() const;
+  // The owner's active properties (without an owner, those it was built for).
   TcxCustomLookupEditProperties* Properties() const;
   TcxCustomDataController* ListDataController() const { return Properties()->GetListDataController(); }
 
@@ -210,12 +222,12 @@ class TcxCustomLookupEditLookupData : public TObject {
   // Stores the key without touching the list.
   void SetCurrentKey(const Variant& AKey) { FCurrentKey = AKey; }
   // Stores the key and positions the list on its row.
-  void AssignCurrentKey(const Variant& AKey);
-  String GetDisplayText(const Variant& AKey) { return Properties()->GetDisplayTextByKey(AKey); }
+  void AssignCurrentKey(const Variant& AKey) override;
+  String GetDisplayText(const Variant& AKey) override { return Properties()->GetDisplayTextByKey(AKey); }
   // True while the drop-down is open.
   bool Visible() const { return FVisible; }
   // No list column, no list data controller, or no rows.
-  bool IsEmpty();
+  bool IsEmpty() override;
   // The list's width and the height of DropDownRows rows (fewer when the
   // list has fewer, at least one).
   TSize GetPreferredSize();
@@ -230,12 +242,13 @@ class TcxCustomLookupEditLookupData : public TObject {
   // open and incremental filtering, the list shows only the rows that
   // start with AText. False (and the text unchanged) when no row starts
   // with it.
-  bool FindCompletion(String& AText, String& ATail);
+  bool FindCompletion(String& AText, String& ATail) override;
   // Moves the list's focus (first, last, next, previous, page back, page
-  // forward); the focused row's key becomes the current key.
-  void MoveInList(TcxLookupStep ADirection, bool AWrap = false);
+  // forward); the focused row's key becomes the current key, then
+  // OnSelectItem. True when the current key changed.
+  bool MoveInList(TcxLookupStep ADirection, bool AWrap) override;
   // The editor's text changed: the row whose text it is becomes current.
-  void TextChanged();
+  void TextChanged() override;
   // The row with exactly this text (ignoring case) becomes current.
   bool LocateText(const String& AText);
   // The focused row, when it is the one selected row, gives the key.
@@ -249,7 +262,30 @@ class TcxCustomLookupEditLookupData : public TObject {
   // The open popup follows the list's row count.
   void FitPopupToRows();
 
-  TNotifyEvent OnItemSelected;
+  // ---- IcxTextEditLookupData, where the names differ ----
+  // The height snapped to whole rows; always true.
+  bool AdjustDropDownHeight(Integer& AHeight) override;
+  void CloseUp() override { Close(); }
+  TWinControl* GetActiveControl() override { return Properties()->GetListFocusControl(); }
+  void DropDown() override { Open(); }
+  void ListRequest(Integer ARequest) override { Properties()->HandleListRequest(ARequest); }
+  bool IsTextInList(const String& AText) override { return Properties()->IsTextInList(AText); }
+  TWinControl* GetListControl() const override { return Properties()->GetListControl(); }
+  Variant GetCurrentKey() const override { return FCurrentKey; }
+  TNotifyEvent GetOnCurrentKeyChanged() const override { return OnCurrentKeyChanged; }
+  TNotifyEvent GetOnSelectItem() const override { return OnSelectItem; }
+  TSize GetPreferredDropDownSize() override { return GetPreferredSize(); }
+  void SetListParent(TWinControl* AParent) override;
+  bool IsMouseOverList(const TPoint& AScreenPoint) override { return IsMouseOverListRow(AScreenPoint); }
+  // Bounds, a window, and the focused row in view.
+  void PositionList(const TRect& ABounds) override;
+  void PopupClosed() override {}
+  void SelectFocusedItem() override { SelectFocusedRow(); }
+  void SetOnCurrentKeyChanged(TNotifyEvent AEvent) override { OnCurrentKeyChanged = AEvent; }
+  void SetOnSelectItem(TNotifyEvent AEvent) override { OnSelectItem = AEvent; }
+
+  TNotifyEvent OnCurrentKeyChanged;
+  TNotifyEvent OnSelectItem;
 
   virtual void SetCurrentKeyByRecord(Integer ARecordIndex);
   // The list focuses the row of the current key (no row when none has it).
@@ -264,7 +300,8 @@ private:
   void MarkFocusedRow(bool ASelected);
   String FocusedRowText();
 
-  TcxCustomLookupEdit* FOwner;
+  TcxCustomTextEdit* FOwnerEditor;
+  TcxCustomLookupEditProperties* FProperties;
   Variant FCurrentKey = Null();
   bool FVisible = false;
 };
@@ -284,7 +321,7 @@ public:
     return TcxCustomLookupEditProperties::StaticClass();
   }
   TcxCustomLookupEditProperties* ActiveLookupProperties();
-  // Made on first use.
+  // The lookup data of the model (the properties' lookup data class).
   TcxCustomLookupEditLookupData* LookupData();
 
   // The stored key for a text: the current key when the text is its text
@@ -309,25 +346,23 @@ public:
   void ResetPopupHeight();
 
 protected:
-  virtual std::unique_ptr<TcxCustomLookupEditLookupData> CreateLookupData();
   std::unique_ptr<TcxTextEditModel> CreateModel(TcxCustomTextEditProperties* AProperties) override;
   void InternalSetDisplayValue(const Variant& Value) override;
   void EnterPostState() override;
   void LeavePostState() override;
   void DoPopup() override;
   void DoCloseUp() override;
-  // The open popup's list keys go to the properties' list control.
-  TWinControl* LookupListControl() override { return ActiveLookupProperties()->GetListControl(); }
   void SetupPopupWindow() override;
-
-private:
-  std::unique_ptr<TcxCustomLookupEditLookupData> FLookupData;
+  // The list's moves and clicks are told by its own events (its close-up
+  // takes the row), and a step of the closed editor writes its text
+  // itself: the choice closes nothing here.
+  void LookupItemSelected(TObject*) override {}
 };
 
 class TcxLookupEditModel : public TcxMaskEditModel {
 public:
   TcxLookupEditModel(TcxCustomMaskEditProperties* AProperties, TcxCustomLookupEdit* AEdit)
-      : TcxMaskEditModel(AProperties), FEdit(AEdit) {}
+      : TcxMaskEditModel(AProperties, AEdit), FEdit(AEdit) {}
   // Typed characters complete from the list; Backspace takes back the
   // completed tail with one character.
   void KeyPress(Char& Key) override;

@@ -494,8 +494,14 @@ void TcxLookupGridViewInfo::RecalculateRow(Integer ARowIndex) {
   if (TcxLookupGridRowViewInfo* row = FindRow(ARowIndex)) FillRow(*row);
 }
 
-TcxLookupGridRowViewInfo* TcxLookupGridViewInfo::FindRow(Integer ARowIndex) {
-  for (auto& row : Rows)
+const TcxLookupGridColumnViewInfo* TcxLookupGridColumnsViewInfo::FindColumn(Integer AColumnIndex) const {
+  for (const auto& column : *this)
+    if (column.ColumnIndex == AColumnIndex) return &column;
+  return nullptr;
+}
+
+TcxLookupGridRowViewInfo* TcxLookupGridRowsViewInfo::FindRow(Integer ARowIndex) {
+  for (auto& row : *this)
     if (row.RowIndex == ARowIndex) return &row;
   return nullptr;
 }
@@ -575,15 +581,10 @@ void TcxLookupGridPainter::PaintRow(TcxCanvas* ACanvas, const TcxLookupGridRowVi
 // ---------------------------------------------------------------------------
 // TcxCustomLookupGrid
 
-TcxCustomLookupGrid::TcxCustomLookupGrid(TComponent* AOwner) : TcxCustomLookupGrid(AOwner, nullptr) {}
-
-TcxCustomLookupGrid::TcxCustomLookupGrid(TComponent* AOwner, TCollectionItemClass AColumnClass)
-    : TcxControl(AOwner) {
+TcxCustomLookupGrid::TcxCustomLookupGrid(TComponent* AOwner) : TcxControl(AOwner) {
   FOptions = std::make_unique<TcxLookupGridOptions>(this);
-  FViewInfo = std::make_unique<TcxLookupGridViewInfo>(this);
-  FPainter = std::make_unique<TcxLookupGridPainter>(this);
-  FColumns = std::make_unique<TcxLookupGridColumns>(
-      this, AColumnClass ? AColumnClass : TcxLookupGridColumn::StaticClass());
+  CreateViewInfoAndPainter();
+  RecreateColumns();
   FDataController = CreateDataController();
   HookDataController();
   SetParentColor(false);
@@ -606,12 +607,30 @@ TcxCustomLookupGrid::~TcxCustomLookupGrid() {
 }
 
 std::unique_ptr<TcxCustomDataController> TcxCustomLookupGrid::CreateDataController() {
-  return std::make_unique<TcxLookupGridDataController>(this);
+  return std::unique_ptr<TcxCustomDataController>(GetDataControllerClass()->Create(this));
 }
 
+void TcxCustomLookupGrid::DestroyDataController() { FDataController.reset(); }
+
 void TcxCustomLookupGrid::RecreateDataController() {
+  DestroyDataController();
   FDataController = CreateDataController();
   HookDataController();
+}
+
+void TcxCustomLookupGrid::CreateViewInfoAndPainter() {
+  DestroyViewInfoAndPainter();
+  FPainter.reset(GetPainterClass()->Create(this));
+  FViewInfo.reset(GetViewInfoClass()->Create(this));
+}
+
+void TcxCustomLookupGrid::DestroyViewInfoAndPainter() {
+  FViewInfo.reset();
+  FPainter.reset();
+}
+
+void TcxCustomLookupGrid::RecreateColumns() {
+  FColumns.reset(GetColumnsClass()->Create(this, GetColumnClass()));
 }
 
 void TcxCustomLookupGrid::HookDataController() {
@@ -619,7 +638,7 @@ void TcxCustomLookupGrid::HookDataController() {
 }
 
 const TcxCustomLookAndFeelPainter* TcxCustomLookupGrid::LookAndFeelPainter() const {
-  const TcxCustomLookAndFeelPainter* painter = PainterOf(PainterClass());
+  const TcxCustomLookAndFeelPainter* painter = PainterOf(GetLookAndFeelPainterClass());
   return painter ? painter : PainterOf(cxCustomLookAndFeelPainter());
 }
 

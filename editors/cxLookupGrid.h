@@ -179,6 +179,8 @@ private:
 };
 
 class TcxLookupGridColumns : public TCollection {
+public:
+  using MetaClass = TConstructorMetaClass<TcxLookupGridColumns, TcxCustomLookupGrid*, TCollectionItemClass>;
   KORVANE_CLASS(TcxLookupGridColumns, TCollection)
   TcxLookupGridColumns(TcxCustomLookupGrid* AGrid, TCollectionItemClass AItemClass)
       : TCollection(AItemClass), FGrid(AGrid) {}
@@ -244,7 +246,45 @@ struct TcxLookupGridRowViewInfo {
   std::vector<TcxLookupGridCellViewInfo> Cells;
 };
 
+// The laid-out headers or rows, in order.
+template <class TInfo>
+class TcxLookupGridViewInfoList {
+public:
+  using iterator = typename std::vector<TInfo>::iterator;
+  using const_iterator = typename std::vector<TInfo>::const_iterator;
+  iterator begin() { return FItems.begin(); }
+  iterator end() { return FItems.end(); }
+  const_iterator begin() const { return FItems.begin(); }
+  const_iterator end() const { return FItems.end(); }
+  size_t size() const { return FItems.size(); }
+  bool empty() const { return FItems.empty(); }
+  TInfo& operator[](size_t AIndex) { return FItems[AIndex]; }
+  const TInfo& operator[](size_t AIndex) const { return FItems[AIndex]; }
+  const TInfo& back() const { return FItems.back(); }
+  void push_back(TInfo AInfo) { FItems.push_back(std::move(AInfo)); }
+  void clear() { FItems.clear(); }
+
+private:
+  std::vector<TInfo> FItems;
+};
+
+// The column headers laid out, left to right.
+class TcxLookupGridColumnsViewInfo : public TObject, public TcxLookupGridViewInfoList<TcxLookupGridColumnViewInfo> {
+  KORVANE_CLASS(TcxLookupGridColumnsViewInfo, TObject)
+  // The header of a column index (nullptr: not laid out).
+  const TcxLookupGridColumnViewInfo* FindColumn(Integer AColumnIndex) const;
+};
+
+// The rows laid out, top to bottom.
+class TcxLookupGridRowsViewInfo : public TObject, public TcxLookupGridViewInfoList<TcxLookupGridRowViewInfo> {
+  KORVANE_CLASS(TcxLookupGridRowsViewInfo, TObject)
+  // The laid-out row of a row index (nullptr: not laid out).
+  TcxLookupGridRowViewInfo* FindRow(Integer ARowIndex);
+};
+
 class TcxLookupGridViewInfo : public TObject {
+public:
+  using MetaClass = TConstructorMetaClass<TcxLookupGridViewInfo, TcxCustomLookupGrid*>;
   KORVANE_CLASS(TcxLookupGridViewInfo, TObject)
   explicit TcxLookupGridViewInfo(TcxCustomLookupGrid* AGrid) : FGrid(AGrid) {}
   ~TcxLookupGridViewInfo() override;
@@ -269,11 +309,11 @@ class TcxLookupGridViewInfo : public TObject {
   Integer RowStep = 0;
   Integer VisibleRowCount = 0;
   Integer PartVisibleRowCount = 0;
-  std::vector<TcxLookupGridColumnViewInfo> Columns;
-  std::vector<TcxLookupGridRowViewInfo> Rows;
+  TcxLookupGridColumnsViewInfo Columns;
+  TcxLookupGridRowsViewInfo Rows;
 
   // The laid-out row of a row index (nullptr: not laid out).
-  TcxLookupGridRowViewInfo* FindRow(Integer ARowIndex);
+  TcxLookupGridRowViewInfo* FindRow(Integer ARowIndex) { return Rows.FindRow(ARowIndex); }
   // The view data a column's cells are drawn with (nullptr: no editor).
   TcxCustomEditViewData* ColumnViewData(Integer AColumn) const {
     return AColumn >= 0 && AColumn < Integer(FColumnViewData.size()) ? FColumnViewData[size_t(AColumn)].get() : nullptr;
@@ -299,6 +339,8 @@ private:
 };
 
 class TcxLookupGridPainter : public TObject {
+public:
+  using MetaClass = TConstructorMetaClass<TcxLookupGridPainter, TcxCustomLookupGrid*>;
   KORVANE_CLASS(TcxLookupGridPainter, TObject)
   explicit TcxLookupGridPainter(TcxCustomLookupGrid* AGrid) : FGrid(AGrid) {}
   virtual void Paint(TcxCanvas* ACanvas);
@@ -319,6 +361,9 @@ using TcxLookupGridCloseUpEvent = TEvent<void(TObject* Sender, bool AAccept)>;
 class TcxCustomLookupGrid : public TcxControl {
   KORVANE_CLASS(TcxCustomLookupGrid, TcxControl)
   // clWindow, 250 x 200, wants the arrow keys.
+  // Its parts are made through the class operations below; a descendant
+  // that answers other classes makes its own in its constructor
+  // (RecreateColumns, RecreateDataController, CreateViewInfoAndPainter).
   explicit TcxCustomLookupGrid(TComponent* AOwner);
   ~TcxCustomLookupGrid() override;
 
@@ -373,7 +418,19 @@ class TcxCustomLookupGrid : public TcxControl {
   virtual void ColumnRemoved(TcxLookupGridColumn* AColumn);
   virtual void RowClick(Integer ARowIndex, TcxLookupGridColumn* AColumn, TShiftState AShift);
   virtual void HeaderClick(TcxLookupGridColumn* AColumn, TShiftState AShift);
+  // ---- The classes of the parts ----
   virtual TCollectionItemClass GetColumnClass() const { return TcxLookupGridColumn::StaticClass(); }
+  virtual const TcxLookupGridColumns::MetaClass* GetColumnsClass() const { return TcxLookupGridColumns::StaticClass(); }
+  virtual const TcxCustomDataController::MetaClass* GetDataControllerClass() const {
+    return TcxLookupGridDataController::StaticClass();
+  }
+  virtual const TcxLookupGridPainter::MetaClass* GetPainterClass() const { return TcxLookupGridPainter::StaticClass(); }
+  virtual const TcxLookupGridViewInfo::MetaClass* GetViewInfoClass() const {
+    return TcxLookupGridViewInfo::StaticClass();
+  }
+  // The look-and-feel's painter class.
+  virtual TcxCustomLookAndFeelPainterClass GetLookAndFeelPainterClass() const { return PainterClass(); }
+
   virtual Integer RowsBeforeStart();
   virtual Integer RowsAfterEnd();
   virtual void SetScrollMode(TcxLookupGridScrollMode AMode);
@@ -417,12 +474,19 @@ class TcxCustomLookupGrid : public TcxControl {
   Integer PageSize() const;
 
 protected:
-  // A descendant with its own column class.
-  TcxCustomLookupGrid(TComponent* AOwner, TCollectionItemClass AColumnClass);
-  // The owned data controller, made by CreateDataController; a descendant
+  // The owned data controller, of GetDataControllerClass; a descendant
   // with another controller calls RecreateDataController in its constructor.
   virtual std::unique_ptr<TcxCustomDataController> CreateDataController();
+  virtual void DestroyDataController();
+  // Frees the data controller and makes a new one, its change notice hooked.
   void RecreateDataController();
+  // The painter and the view info, of GetPainterClass and GetViewInfoClass
+  // (each frees the ones there were).
+  virtual void CreateViewInfoAndPainter();
+  virtual void DestroyViewInfoAndPainter();
+  // Replaces the (empty) columns by a collection of GetColumnsClass with
+  // items of GetColumnClass.
+  void RecreateColumns();
   // The layout waits for the window: it is made once the window exists.
   void CreateWnd() override;
   void Paint() override;

@@ -679,7 +679,8 @@ void TcxCustomMaskEditProperties::CheckDisplayValue(Variant& ADisplayValue, TCap
 // ---------------------------------------------------------------------------
 // TcxMaskEditModel
 
-TcxMaskEditModel::TcxMaskEditModel(TcxCustomMaskEditProperties* AProperties) : TcxTextEditModel(AProperties) {
+TcxMaskEditModel::TcxMaskEditModel(TcxCustomMaskEditProperties* AProperties, TcxCustomTextEdit* AEditor)
+    : TcxTextEditModel(AProperties, AEditor) {
   PropertiesChanged();
 }
 
@@ -826,7 +827,7 @@ void TcxMaskEditModel::PasteText(const String& AText) {
 TcxCustomEditClass TcxCustomMaskEditProperties::GetEditorClass() { return TcxMaskEdit::StaticClass(); }
 
 std::unique_ptr<TcxTextEditModel> TcxCustomMaskEdit::CreateModel(TcxCustomTextEditProperties* AProperties) {
-  return std::make_unique<TcxMaskEditModel>(static_cast<TcxCustomMaskEditProperties*>(AProperties));
+  return std::make_unique<TcxMaskEditModel>(static_cast<TcxCustomMaskEditProperties*>(AProperties), this);
 }
 
 void TcxCustomMaskEdit::PropertiesChanged(TObject* Sender) {

@@ -318,7 +318,8 @@ class TcxMaskEditProperties : public TcxCustomMaskEditProperties {
 
 class TcxMaskEditModel : public TcxTextEditModel {
 public:
-  explicit TcxMaskEditModel(TcxCustomMaskEditProperties* AProperties);
+  // AEditor: the editor the model works for (nullptr: none).
+  explicit TcxMaskEditModel(TcxCustomMaskEditProperties* AProperties, TcxCustomTextEdit* AEditor = nullptr);
   ~TcxMaskEditModel() override;
 
   TcxCustomMaskEditProperties* MaskProperties() const;

@@ -413,8 +413,15 @@ bool cxRegroupThousands(String& AText, const TFormatSettings& ALocale) {
 // ---------------------------------------------------------------------------
 // TcxCustomTextEditLookupData
 
-TcxCustomTextEditLookupData::TcxCustomTextEditLookupData(TcxCustomTextEditProperties* AProperties)
-    : TcxInterfacedPersistent(AProperties), FProperties(AProperties) {}
+TcxInterfacedPersistent* TcxTextEditLookupDataMetaClass::Create(TcxCustomTextEditProperties* AProperties,
+                                                                TcxCustomTextEdit* AOwnerEditor) const {
+  if (!FCreateFor || !FLookupIntf) CannotCreate();
+  return FCreateFor(AProperties, AOwnerEditor);
+}
+
+TcxCustomTextEditLookupData::TcxCustomTextEditLookupData(TcxCustomTextEditProperties* AProperties,
+                                                         TcxCustomTextEdit* AOwnerEditor)
+    : TcxInterfacedPersistent(AProperties), FProperties(AProperties), FOwnerEditor(AOwnerEditor) {}
 
 Integer TcxCustomTextEditLookupData::GetItemCount() const { return FProperties->LookupItems()->Count(); }
 
@@ -542,9 +549,13 @@ bool TcxCustomTextEditLookupData::StepLookupItem(TcxLookupStep AStep, bool AWrap
 // ---------------------------------------------------------------------------
 // TcxTextEditModel
 
-TcxTextEditModel::TcxTextEditModel(TcxCustomTextEditProperties* AProperties) : FProperties(AProperties) {
-  if (TcxCustomTextEditLookupDataClass lookupClass = AProperties->GetLookupDataClass())
-    FLookupData.reset(lookupClass->Create(AProperties));
+TcxTextEditModel::TcxTextEditModel(TcxCustomTextEditProperties* AProperties, TcxCustomTextEdit* AEditor)
+    : FProperties(AProperties) {
+  if (TcxCustomTextEditLookupDataClass lookupClass = AProperties->GetLookupDataClass()) {
+    FLookupObject.reset(lookupClass->Create(AProperties, AEditor));
+    FLookupIntf = lookupClass->LookupIntf(FLookupObject.get());
+    FLookupData = dynamic_cast<TcxCustomTextEditLookupData*>(FLookupObject.get());
+  }
 }
 
 TcxTextEditModel::~TcxTextEditModel() = default;
@@ -766,13 +777,17 @@ void TcxTextEditModel::TypePair(const String& APair) {
   if (!InsertChecked(APair)) Beep();
 }
 
-void TcxTextEditModel::StepLookup(TcxLookupStep AStep) {
-  if (!FLookupData || !FLookupData->StepLookupItem(AStep)) return;
+bool TcxTextEditModel::StepLookup(TcxLookupStep AStep) {
+  // The lookup data's OnSelectItem handler may free the editor's model.
+  TWeakRef<TcxInterfacedPersistent> lookupObject(FLookupObject.get());
+  if (!FLookupIntf || !FLookupIntf->MoveInList(AStep, false)) return false;
+  if (!lookupObject) return true;
   FLookupPending = false;
-  String text = FLookupData->GetItemText(FLookupData->CurrentIndex());
+  String text = FLookupIntf->GetDisplayText(FLookupIntf->GetCurrentKey());
   if (text != FText) ChangeText(text, 0, Length());
   SetSelection(0, static_cast<Integer>(FText.size()));
   FSelectMode = FProperties->EditingStyle() == esFixedList;
+  return true;
 }
 
 void TcxTextEditModel::BaseKeyDown(Word& Key, TShiftState Shift) {
@@ -992,7 +1007,7 @@ TcxCustomTextEditProperties* TcxCustomTextEdit::ActiveTextProperties() {
 }
 
 std::unique_ptr<TcxTextEditModel> TcxCustomTextEdit::CreateModel(TcxCustomTextEditProperties* AProperties) {
-  return std::make_unique<TcxTextEditModel>(AProperties);
+  return std::make_unique<TcxTextEditModel>(AProperties, this);
 }
 
 TcxTextEditModel* TcxCustomTextEdit::Model() {
@@ -1000,11 +1015,9 @@ TcxTextEditModel* TcxCustomTextEdit::Model() {
   if (!FModel || FModel->Properties() != properties) {
     String text = FModel ? FModel->Text() : String();
     FModel = CreateModel(properties);
-    if (TcxCustomTextEditLookupData* lookup = FModel->LookupData()) {
-      lookup->SetOwnerEditor(this);
-      IcxTextEditLookupData* intf = lookup;
-      intf->SetOnCurrentKeyChanged(TNotifyEvent(this, &TcxCustomTextEdit::LookupCurrentKeyChanged));
-    }
+    if (TcxCustomTextEditLookupData* items = FModel->LookupData()) items->SetOwnerEditor(this);
+    if (IcxTextEditLookupData* lookup = FModel->LookupDataIntf())
+      lookup->SetOnCurrentKeyChanged(TNotifyEvent(this, &TcxCustomTextEdit::LookupCurrentKeyChanged));
     FModel->SetText(text);
     FModel->OnChange = TNotifyEvent(this, &TcxCustomTextEdit::ModelChanged);
     FModel->OnBeep = TNotifyEvent(this, [](TObject*) { MessageBeep(); });
@@ -1245,23 +1258,30 @@ void TcxCustomTextEditLookupData::Reset() {
 }
 
 bool TcxCustomTextEdit::StepLookupByUser(TcxLookupStep AStep) {
-  TcxCustomTextEditLookupData* lookup = Model()->LookupData();
-  if (!lookup) return false;
-  Integer before = -1;
+  if (!GetLookupDataIntf()) return false;
+  TcxCustomTextEditLookupData* items = Model()->LookupData();
   bool stepped = false;
   // The change told when the events are unlocked (or a post) may free the
   // editor, and its lookup data with it.
   TcxDestroyGuard guard(this);
   LockChangeEvents(true);
   try {
-    // The step starts from the item shown: one change told.
-    lookup->ChangeAtOnce([&] {
-      LocateTextItem();
-      before = lookup->CurrentIndex();
-      Model()->StepLookupItem(AStep);
-    });
+    if (items) {
+      // The step starts from the item shown: one change told.
+      Integer before = -1;
+      items->ChangeAtOnce([&] {
+        LocateTextItem();
+        before = items->CurrentIndex();
+        Model()->StepLookupItem(AStep);
+      });
+      stepped = items->CurrentIndex() != before;
+    } else {
+      // A list of another kind steps from its current key, which follows
+      // the editor's value.
+      stepped = Model()->StepLookupItem(AStep);
+    }
+    if (!guard.Alive()) return stepped;
     SyncInnerEdit();
-    stepped = lookup->CurrentIndex() != before;
     if (stepped) {
       // Typing tells a focused editor's change itself; a step without the
       // focus (the wheel over another window's editor) is told here.
@@ -1281,8 +1301,8 @@ bool TcxCustomTextEdit::StepLookupByUser(TcxLookupStep AStep) {
 
 bool TcxCustomTextEdit::DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) {
   if (TcxCustomEdit::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
-  if (WheelDelta == 0 || !LookupWheelAllowed() || HasOpenPopup() || Model()->LookupItemCount() == 0 ||
-      !DoEditing())
+  IcxTextEditLookupData* lookup = GetLookupDataIntf();
+  if (WheelDelta == 0 || !LookupWheelAllowed() || HasOpenPopup() || !lookup || lookup->IsEmpty() || !DoEditing())
     return false;
   // Every whole notch of the event steps once; a finer wheel's event steps
   // once too.

@@ -116,10 +116,9 @@ private:
 class TcxCustomTextEdit;
 class TcxCustomTextEditProperties;
 class TcxCustomTextEditLookupData;
-// The lookup data of an editor is built for the editor's property set.
-using TcxCustomTextEditLookupDataMetaClass =
-    TConstructorMetaClass<TcxCustomTextEditLookupData, TcxCustomTextEditProperties*>;
-using TcxCustomTextEditLookupDataClass = const TcxCustomTextEditLookupDataMetaClass*;
+class TcxTextEditLookupDataMetaClass;
+// The class of an editor's lookup data (see TcxTextEditLookupDataMetaClass).
+using TcxCustomTextEditLookupDataClass = const TcxTextEditLookupDataMetaClass*;
 using TcxNewLookupDisplayTextEvent = TEvent<void(TObject* Sender, const String& AText)>;
 
 // ---------------------------------------------------------------------------
@@ -483,6 +482,43 @@ public:
 };
 
 // ---------------------------------------------------------------------------
+// TcxTextEditLookupDataMetaClass: the class reference of a lookup data, a
+// persistent object implementing IcxTextEditLookupData. It builds one for
+// an editor's property set and the editor that owns it (nullptr for a
+// model without an editor), and answers the interface of one it built.
+
+class TcxTextEditLookupDataMetaClass : public TMetaClass {
+public:
+  template <class Self>
+  TcxTextEditLookupDataMetaClass(std::type_identity<Self> ASelf, const char16_t* AClassName, TClass AClassParent)
+      : TMetaClass(ASelf, AClassName, AClassParent) {
+    if constexpr (!std::is_abstract_v<Self> &&
+                  std::is_constructible_v<Self, TcxCustomTextEditProperties*, TcxCustomTextEdit*>)
+      FCreateFor = [](TcxCustomTextEditProperties* AProperties,
+                      TcxCustomTextEdit* AOwnerEditor) -> TcxInterfacedPersistent* {
+        return new Self(AProperties, AOwnerEditor);
+      };
+    if constexpr (std::is_base_of_v<IcxTextEditLookupData, Self>)
+      FLookupIntf = [](TcxInterfacedPersistent* AObject) -> IcxTextEditLookupData* {
+        return static_cast<Self*>(AObject);
+      };
+  }
+  using TMetaClass::Create;
+  // Raises EInvalidOperation when the class is abstract or implements no
+  // lookup data.
+  TcxInterfacedPersistent* Create(TcxCustomTextEditProperties* AProperties,
+                                  TcxCustomTextEdit* AOwnerEditor = nullptr) const;
+  // The interface of AObject, an instance of this class (nullptr for nullptr).
+  IcxTextEditLookupData* LookupIntf(TcxInterfacedPersistent* AObject) const {
+    return AObject && FLookupIntf ? FLookupIntf(AObject) : nullptr;
+  }
+
+private:
+  TcxInterfacedPersistent* (*FCreateFor)(TcxCustomTextEditProperties*, TcxCustomTextEdit*) = nullptr;
+  IcxTextEditLookupData* (*FLookupIntf)(TcxInterfacedPersistent*) = nullptr;
+};
+
+// ---------------------------------------------------------------------------
 // TcxCustomTextEditLookupData: the current lookup item, incremental search
 // and stepping over the items of a property set. Every change of the
 // current item is told through OnCurrentKeyChanged (once per change, not
@@ -493,9 +529,11 @@ public:
 
 class TcxCustomTextEditLookupData : public TcxInterfacedPersistent, public IcxTextEditLookupData {
 public:
-  using MetaClass = TcxCustomTextEditLookupDataMetaClass;
+  using MetaClass = TcxTextEditLookupDataMetaClass;
   KORVANE_CLASS(TcxCustomTextEditLookupData, TcxInterfacedPersistent)
-  explicit TcxCustomTextEditLookupData(TcxCustomTextEditProperties* AProperties);
+  // Owned by the property set; AOwnerEditor: see OwnerEditor.
+  explicit TcxCustomTextEditLookupData(TcxCustomTextEditProperties* AProperties,
+                                       TcxCustomTextEdit* AOwnerEditor = nullptr);
 
   TcxCustomTextEditProperties* GetEditProperties() const { return FProperties; }
   // The editor whose lookup data this is (nullptr for a model alone).
@@ -598,15 +636,21 @@ private:
 
 class TcxTextEditModel {
 public:
-  explicit TcxTextEditModel(TcxCustomTextEditProperties* AProperties);
+  // AEditor: the editor the model works for (nullptr: none).
+  explicit TcxTextEditModel(TcxCustomTextEditProperties* AProperties, TcxCustomTextEdit* AEditor = nullptr);
   virtual ~TcxTextEditModel();
   TcxTextEditModel(const TcxTextEditModel&) = delete;
   TcxTextEditModel& operator=(const TcxTextEditModel&) = delete;
 
   TcxCustomTextEditProperties* Properties() const { return FProperties; }
-  // Built through the properties' lookup data class; nullptr for a kind
-  // without lookup data.
-  TcxCustomTextEditLookupData* LookupData() const { return FLookupData.get(); }
+  // The lookup data, built through the properties' lookup data class for
+  // the editor (nullptr: a model alone); nullptr for a kind without one.
+  TcxInterfacedPersistent* LookupDataObject() const { return FLookupObject.get(); }
+  // The same object as the text editor drives it.
+  IcxTextEditLookupData* LookupDataIntf() const { return FLookupIntf; }
+  // The same object when it is a list of the property set's items (nullptr
+  // for a lookup list of another kind, such as a lookup editor's rows).
+  TcxCustomTextEditLookupData* LookupData() const { return FLookupData; }
   // The lookup items there are (0 without lookup data).
   Integer LookupItemCount() const { return FLookupData ? FLookupData->GetItemCount() : 0; }
 
@@ -664,7 +708,8 @@ public:
   bool SelectMode() const { return FSelectMode; }
   void EndSelectMode() { FSelectMode = false; }
   // Steps the lookup items as the keys do: the item's text, all selected.
-  void StepLookupItem(TcxLookupStep AStep) { StepLookup(AStep); }
+  // True when the current item changed.
+  bool StepLookupItem(TcxLookupStep AStep) { return StepLookup(AStep); }
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value) { FReadOnly = Value; }
 
@@ -701,11 +746,14 @@ private:
   bool SearchLookup(String& AText, String& ATail, bool AExact);
   bool TypeLookupChar(Char AChar);
   bool LookupBackspace();
-  void StepLookup(TcxLookupStep AStep);
+  // Through the lookup data's MoveInList; true when the current item changed.
+  bool StepLookup(TcxLookupStep AStep);
   String ConvertCase(const String& AText) const;
 
   TcxCustomTextEditProperties* FProperties;
-  std::unique_ptr<TcxCustomTextEditLookupData> FLookupData;
+  std::unique_ptr<TcxInterfacedPersistent> FLookupObject;
+  IcxTextEditLookupData* FLookupIntf = nullptr;
+  TcxCustomTextEditLookupData* FLookupData = nullptr;
   String FText;
   Integer FSelStart = 0;
   Integer FSelLength = 0;
@@ -868,6 +916,8 @@ public:
   IcxInnerTextEdit* InnerTextEdit() const { return FInnerTextEdit; }
   // The model of the active property set (made again when that changes).
   TcxTextEditModel* Model();
+  // The model when one was made (nullptr before; never makes one).
+  TcxTextEditModel* MadeModel() const { return FModel.get(); }
 
   // The editor's text: the shown text here (a masked editor reports the
   // value its shown text stands for).
@@ -885,7 +935,7 @@ public:
   void SelectWholeText() { SetSelection(0, Model()->Length()); }
   // The lookup data the editor drives its items through (nullptr for a
   // kind without lookup data).
-  IcxTextEditLookupData* GetLookupDataIntf() { return Model()->LookupData(); }
+  IcxTextEditLookupData* GetLookupDataIntf() { return Model()->LookupDataIntf(); }
   // The lookup data's current item changed: unless the editor made the
   // change itself (its text already names the item) or its list is open,
   // the item's text becomes the editor's, as the user's change (after the

@@ -38,16 +38,63 @@ String cxTimeEditDisplayFormat(TcxTimeEditTimeFormat ATimeFormat, bool AUse24Hou
   return String(formats[ATimeFormat]) + (AUse24Hour ? u"" : u" ampm");
 }
 
-String cxTimeEditMask(TcxTimeEditTimeFormat ATimeFormat, bool AUse24Hour, const TFormatSettings& ALocale) {
-  static const char16_t* const digits[3] = {u"00:00:00", u"00:00", u"00"};
-  String mask = digits[ATimeFormat];
-  if (!AUse24Hour) {
-    String suffix = u" ";
-    for (Char c : ALocale.TimePMString) suffix += c == u' ' ? u' ' : u'c';
-    mask += TrimRightBlanks(suffix);
-  }
-  return mask + u";1;0";
+namespace {
+
+const char16_t* const cxTimeDigits[3] = {u"00:00:00", u"00:00", u"00"};
+constexpr const char16_t* cxTimeMaskEnd = u";1;0";
+
+struct TTwelveHourMasks {
+  bool Built = false;
+  String Masks[3];
+};
+
+TTwelveHourMasks& TwelveHourMasks() {
+  static TTwelveHourMasks masks;
+  return masks;
 }
+
+// Freed by the unit's end only: a program that never ends the unit keeps it
+// to the exit, where the format controller may already be gone.
+TcxTimeEditFormatListener*& UnitFormatListener() {
+  static TcxTimeEditFormatListener* listener = nullptr;
+  return listener;
+}
+
+}  // namespace
+
+void cxTimeEditRebuild12HourMasks(const TFormatSettings& ALocale) {
+  // Noon of any day shows the PM designator.
+  constexpr TDateTime cxNoon = 1.5;
+  constexpr size_t cxDigitsLength = 8;
+  const String noon = FormatDateTime(u"hh:mm:ss AMPM", cxNoon, ALocale);
+  String suffix;
+  for (size_t i = cxDigitsLength; i < noon.size(); ++i) suffix += noon[i] == u' ' ? u' ' : u'c';
+  suffix = TrimRightBlanks(suffix);
+  TTwelveHourMasks& table = TwelveHourMasks();
+  for (Integer format = tfHourMinSec; format <= tfHour; ++format)
+    table.Masks[format] = String(cxTimeDigits[format]) + suffix + cxTimeMaskEnd;
+  table.Built = true;
+}
+
+String cxTimeEditMask(TcxTimeEditTimeFormat ATimeFormat, bool AUse24Hour) {
+  if (AUse24Hour) return String(cxTimeDigits[ATimeFormat]) + cxTimeMaskEnd;
+  if (!TwelveHourMasks().Built) cxTimeEditRebuild12HourMasks(FormatSettings());
+  return TwelveHourMasks().Masks[ATimeFormat];
+}
+
+// ---------------------------------------------------------------------------
+// TcxTimeEditFormatListener
+
+TcxTimeEditFormatListener::TcxTimeEditFormatListener(TPersistent* AOwner) : TcxInterfacedPersistent(AOwner) {
+  GetFormatController()->AddListener(this);
+  FormatsChanged();
+}
+
+TcxTimeEditFormatListener::~TcxTimeEditFormatListener() { GetFormatController()->RemoveListener(this); }
+
+void TcxTimeEditFormatListener::FormatsChanged() { cxTimeEditRebuild12HourMasks(FormatSettings()); }
+
+TcxTimeEditFormatListener* cxTimeEditFormatListener() { return UnitFormatListener(); }
 
 // ---------------------------------------------------------------------------
 // TcxCustomTimeEditProperties
@@ -94,7 +141,7 @@ void TcxCustomTimeEditProperties::SetUse24HourFormat(bool Value) {
 
 void TcxCustomTimeEditProperties::UpdateMask() {
   SetMaskKind(emkStandard);
-  SetEditMask(cxTimeEditMask(FTimeFormat, FUse24HourFormat, Locale()));
+  SetEditMask(cxTimeEditMask(FTimeFormat, FUse24HourFormat));
   NotifyChanged();
 }
 
@@ -407,7 +454,11 @@ void TcxCustomTimeEdit::SetTime(TDateTime AValue) {
 }
 
 void cxTimeEditInitialize() {
+  if (!UnitFormatListener()) UnitFormatListener() = new TcxTimeEditFormatListener();
   GetEditPropertiesRegistry()->AddClass(TcxTimeEditProperties::StaticClass(), LoadResourceText(cxSEditTimeEditKind));
 }
 
-void cxTimeEditFinalize() { GetEditPropertiesRegistry()->RemoveClass(TcxTimeEditProperties::StaticClass()); }
+void cxTimeEditFinalize() {
+  GetEditPropertiesRegistry()->RemoveClass(TcxTimeEditProperties::StaticClass());
+  delete std::exchange(UnitFormatListener(), nullptr);
+}

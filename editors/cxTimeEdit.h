@@ -23,10 +23,28 @@ inline constexpr Integer cxTimeEditMaxSeconds = 86399;
 inline constexpr Integer cxTimeEditHalfDay = 43200;
 
 // Display format and edit mask of (ATimeFormat, AUse24Hour). The 12-hour
-// mask's designator part follows the locale's PM designator: a blank for a
-// blank, any character otherwise.
+// masks are shared by every time editor (see cxTimeEditRebuild12HourMasks).
 String cxTimeEditDisplayFormat(TcxTimeEditTimeFormat ATimeFormat, bool AUse24Hour);
-String cxTimeEditMask(TcxTimeEditTimeFormat ATimeFormat, bool AUse24Hour, const TFormatSettings& ALocale);
+String cxTimeEditMask(TcxTimeEditTimeFormat ATimeFormat, bool AUse24Hour);
+// Rebuilds the shared 12-hour masks from ALocale: its noon in the format
+// "hh:mm:ss AMPM", of which every character after the eighth gives a blank
+// for a blank and "c" otherwise (trailing blanks dropped), follows the
+// time digits. Built from the process locale on first use when nothing
+// built them before.
+void cxTimeEditRebuild12HourMasks(const TFormatSettings& ALocale);
+
+// Keeps the shared 12-hour masks in step with the locale: it rebuilds them
+// when made and on every change of the formats, and is registered with the
+// format controller while it lives. One is made at unit start-up
+// (cxTimeEditInitialize) and freed at unit end.
+class TcxTimeEditFormatListener : public TcxInterfacedPersistent, public IcxFormatControllerListener {
+  KORVANE_CLASS(TcxTimeEditFormatListener, TcxInterfacedPersistent)
+  explicit TcxTimeEditFormatListener(TPersistent* AOwner = nullptr);
+  ~TcxTimeEditFormatListener() override;
+  void FormatsChanged() override;
+};
+// The listener of the unit (nullptr outside start-up and end).
+TcxTimeEditFormatListener* cxTimeEditFormatListener();
 // Characters of the time digits and separators (8, 5 or 2).
 Integer cxTimeEditTimeLength(TcxTimeEditTimeFormat ATimeFormat);
 

@@ -55,6 +55,12 @@ private:
   Byte FSavedFirstDay = 0;
 };
 
+// A calendar with its window: it lays itself out once it has one.
+template <class TCalendar>
+struct TWithWindow : TCalendar {
+  TWithWindow() : TCalendar(nullptr) { this->HandleNeeded(); }
+};
+
 // The calendar painted on an image of its size.
 std::unique_ptr<cxTest::TImage> Render(TcxCustomCalendar& C) {
   auto image = std::make_unique<cxTest::TImage>(C.Width(), C.Height());
@@ -92,7 +98,7 @@ TEST_F(cxCalendar, GridStartAndDateAtPointAcrossWeekStartsAndCalendarEnds) {
   };
   for (const TCase& c : cases) {
     SetFirstDayOfWeek(c.FirstDay);
-    TcxCalendar cal(nullptr);
+    TWithWindow<TcxCalendar> cal;
     cal.SetFirstDate(EncodeDate(c.Year, c.Month, 1));
     SCOPED_TRACE(testing::Message() << c.Year << "-" << c.Month << " first day " << int(c.FirstDay));
     EXPECT_EQ(cal.FirstVisibleDate(), c.FirstVisible);
@@ -114,7 +120,7 @@ TEST_F(cxCalendar, GridStartAndDateAtPointAcrossWeekStartsAndCalendarEnds) {
 }
 
 TEST_F(cxCalendar, DateAtPointOutsideTheDayGridIsNull) {
-  TcxCalendar cal(nullptr);
+  TWithWindow<TcxCalendar> cal;
   const TRect g = cal.DayGridRect();
   const TPoint outside[] = {{-1, g.Top + 2},         {g.Left - 1, g.Top + 2},   {g.Right, g.Top + 2},
                             {g.Left + 2, g.Top - 1}, {g.Left + 2, g.Bottom},    CentreOf(cal.HeaderRect()),
@@ -124,8 +130,21 @@ TEST_F(cxCalendar, DateAtPointOutsideTheDayGridIsNull) {
   EXPECT_EQ(cal.DateAtPoint(TPoint{g.Right - 1, g.Bottom - 1}), cal.LastVisibleDate());
 }
 
-TEST_F(cxCalendar, LayoutFollowsTheFontAndTheKind) {
+TEST_F(cxCalendar, ItIsTwentyByTwentyUntilItHasAWindow) {
   TcxCalendar cal(nullptr);
+  cal.SetKind(ckDateTime);
+  cal.Font()->SetSize(cal.Font()->Size() * 2);
+  EXPECT_EQ(cal.Width(), 20);
+  EXPECT_EQ(cal.Height(), 20);
+  cal.HandleNeeded();
+  EXPECT_GT(cal.Width(), 2 * cal.SideWidth() + 7 * cal.ColumnWidth());
+  EXPECT_GT(cal.Height(), 6 * cal.RowHeight());
+  EXPECT_FALSE(IsRectEmpty(cal.ClockRect()));
+  EXPECT_TRUE(cal.TimeEdit()->Parent() == &cal);
+}
+
+TEST_F(cxCalendar, LayoutFollowsTheFontAndTheKind) {
+  TWithWindow<TcxCalendar> cal;
   const Integer col = cal.ColumnWidth();
   ASSERT_GT(col, 0);
   EXPECT_EQ(cal.SideWidth() * 3, col * 2);
@@ -196,7 +215,7 @@ TEST_F(cxCalendar, WeekDayLetterByCharacterSet) {
 // ---- Selection and keys ------------------------------------------------------------------
 
 TEST_F(cxCalendar, SelectingADateShowsItsMonthAndIgnoresDaysOutsideTheCalendar) {
-  TcxCalendar cal(nullptr);
+  TWithWindow<TcxCalendar> cal;
   EXPECT_EQ(cal.SelectDate(), EncodeDate(2026, 3, 17));
   EXPECT_EQ(cal.FirstDate(), EncodeDate(2026, 3, 1));
   cal.SetSelectDate(EncodeDate(2026, 4, 2));  // visible in the March grid: the month stays
@@ -249,7 +268,7 @@ TEST_F(cxCalendar, KeyboardNavigation) {
       {EncodeDate(9999, 12, 31), VK_END, 0, EncodeDate(9999, 12, 31)},
   };
   for (const TCase& c : cases) {
-    TcxCalendar cal(nullptr);
+    TWithWindow<TcxCalendar> cal;
     cal.SetSelectDate(c.From);
     Word key = c.Key;
     cal.KeyDown(key, c.Shift);
@@ -260,7 +279,7 @@ TEST_F(cxCalendar, KeyboardNavigation) {
 
 TEST_F(cxCalendar, HomeAndEndFollowTheLocaleWeek) {
   SetFirstDayOfWeek(1);  // Monday
-  TcxCalendar cal(nullptr);
+  TWithWindow<TcxCalendar> cal;
   cal.SetSelectDate(EncodeDate(2026, 3, 15));  // a Sunday: the last day of its week
   Word key = VK_HOME;
   cal.KeyDown(key, 0);
@@ -274,7 +293,7 @@ TEST_F(cxCalendar, HomeAndEndFollowTheLocaleWeek) {
 
 TEST_F(cxCalendar, ArrowsScrollAndRepeatWhileHeld) {
   TTestClock clock;
-  TcxCalendar cal(nullptr);
+  TWithWindow<TcxCalendar> cal;
   const TPoint next = CentreOf(cal.ArrowRect(caNextMonth));
   cal.MouseDown(mbLeft, ssLeft, next.X, next.Y);
   EXPECT_EQ(cal.FirstDate(), EncodeDate(2026, 4, 1));  // at once
@@ -322,7 +341,7 @@ TEST_F(cxCalendar, ScrollingStopsAtTheEndsOfTheCalendar) {
       {EncodeDate(2026, 3, 1), caPrevYear, EncodeDate(2025, 3, 1)},
   };
   for (const TCase& c : cases) {
-    TcxCalendar cal(nullptr);
+    TWithWindow<TcxCalendar> cal;
     cal.SetFirstDate(c.First);
     const TPoint p = CentreOf(cal.ArrowRect(c.Arrow));
     cal.MouseDown(mbLeft, ssLeft, p.X, p.Y);
@@ -332,7 +351,7 @@ TEST_F(cxCalendar, ScrollingStopsAtTheEndsOfTheCalendar) {
 }
 
 TEST_F(cxCalendar, ClickDragAndReleaseOnDays) {
-  TcxCalendar cal(nullptr);
+  TWithWindow<TcxCalendar> cal;
   std::vector<TDateTime> chosen;
   cal.OnDateChosen = TNotifyEvent(&cal, [&](TObject*) { chosen.push_back(cal.SelectDate()); });
   const TPoint a = Cell(cal, 1, 1), b = Cell(cal, 3, 4);
@@ -374,7 +393,7 @@ TEST_F(cxCalendar, ButtonsChooseTheirDate) {
       {&TcxCustomCalendar::OKButton, EncodeDate(2026, 5, 2) + clockTime, clockTime},
   };
   for (const TCase& c : cases) {
-    TcxCalendar cal(nullptr);
+    TWithWindow<TcxCalendar> cal;
     cal.SetKind(ckDateTime);
     cal.SetButtons(DateButtonBit(btnClear) | DateButtonBit(btnToday) | DateButtonBit(btnNow));
     cal.SetSelectDate(EncodeDate(2026, 5, 2));
@@ -454,7 +473,7 @@ TEST_F(cxCalendar, TimeEditorDrivesTheClockAndTheButtons) {
 
 TEST_F(cxCalendar, MonthListPicksAMonthAndScrollsByDistance) {
   TTestClock clock;
-  TcxCalendar cal(nullptr);
+  TWithWindow<TcxCalendar> cal;
   TMonthListBox* list = cal.MonthList();
   const TPoint month = CentreOf(cal.MonthTextRect());
   cal.MouseDown(mbLeft, ssLeft, month.X, month.Y);
@@ -495,7 +514,7 @@ TEST_F(cxCalendar, MonthListPicksAMonthAndScrollsByDistance) {
 
 TEST_F(cxCalendar, MonthListNearYearOneStaysInsideTheCalendar) {
   TTestClock clock;
-  TcxCalendar cal(nullptr);
+  TWithWindow<TcxCalendar> cal;
   cal.SetFirstDate(EncodeDate(1, 2, 1));
   const TPoint month = CentreOf(cal.MonthTextRect());
   cal.MouseDown(mbLeft, ssLeft, month.X, month.Y);
@@ -510,7 +529,7 @@ TEST_F(cxCalendar, MonthListNearYearOneStaysInsideTheCalendar) {
 }
 
 TEST_F(cxCalendar, MonthNamesListWithoutYears) {
-  TcxCalendar cal(nullptr);
+  TWithWindow<TcxCalendar> cal;
   cal.SetYearsInMonthList(false);
   TMonthListBox* list = cal.MonthList();
   EXPECT_FALSE(list->ShowsYears());
@@ -527,9 +546,9 @@ TEST_F(cxCalendar, MonthNamesListWithoutYears) {
 // ---- Pictures ----------------------------------------------------------------------------
 
 TEST_F(cxCalendar, PictureOfBothKinds) {
-  TcxCalendar date(nullptr);
+  TWithWindow<TcxCalendar> date;
   date.SetSelectDate(EncodeDate(2026, 3, 5));
-  TcxCalendar dateTime(nullptr);
+  TWithWindow<TcxCalendar> dateTime;
   dateTime.SetKind(ckDateTime);
   dateTime.SetButtons(DateButtonBit(btnClear) | DateButtonBit(btnToday) | DateButtonBit(btnNow));
   dateTime.SetSelectDate(NullDate);  // today is highlighted
@@ -585,7 +604,7 @@ TEST_F(cxCalendar, PaintingOfTheHeaderAndTheDays) {
   };
   for (const TFrameCase& c : frames) {
     SCOPED_TRACE(c.Name);
-    TcxCalendar cal(nullptr);
+    TWithWindow<TcxCalendar> cal;
     cal.SetKind(c.Kind);
     cal.SetFlat(c.Flat);
     auto b = Render(cal);
@@ -597,7 +616,7 @@ TEST_F(cxCalendar, PaintingOfTheHeaderAndTheDays) {
     EXPECT_TRUE(b->Is(cal.MonthTextRect().Left + 1, h.Top + 2, clWindow));
   }
 
-  TcxCalendar cal(nullptr);
+  TWithWindow<TcxCalendar> cal;
   cal.SetSelectDate(EncodeDate(2026, 3, 5));
   auto b = Render(cal);
   const Integer x = CentreOf(cal.DayGridRect()).X;
@@ -649,7 +668,7 @@ TEST_F(cxCalendar, PaintingOfTheTimePart) {
   } restore;
   for (bool flat : {true, false}) {
     SCOPED_TRACE(flat ? "flat" : "not flat");
-    TcxCalendar cal(nullptr);
+    TWithWindow<TcxCalendar> cal;
     cal.SetKind(ckDateTime);
     cal.SetFlat(flat);
     cal.SetTime(EncodeTime(10, 10, 30, 0));
@@ -696,7 +715,7 @@ TEST_F(cxCalendar, PopupKeysCloseAndApply) {
       {ckDate, false, lsHidden, VK_RIGHT, 0, 0, 0, false},
   };
   for (const TCase& c : cases) {
-    TcxPopupCalendar cal(nullptr);
+    TWithWindow<TcxPopupCalendar> cal;
     cal.SetKind(c.Kind);
     cal.SetPostPopupValueOnTab(c.PostOnTab);
     cal.SetYearsInMonthList(c.List != lsMonthsOnly);
@@ -714,7 +733,7 @@ TEST_F(cxCalendar, PopupKeysCloseAndApply) {
 }
 
 TEST_F(cxCalendar, PopupMouseClosesOnReleaseAndRestoresTheEditorDate) {
-  TcxPopupCalendar cal(nullptr);
+  TWithWindow<TcxPopupCalendar> cal;
   const TDateTime editorDate = EncodeDate(2026, 3, 10);
   cal.SetEditorDate(editorDate);
   cal.SetSelectDate(editorDate);
@@ -758,7 +777,7 @@ TEST_F(cxCalendar, PopupMouseClosesOnReleaseAndRestoresTheEditorDate) {
 }
 
 TEST_F(cxCalendar, HotRegionAndWheelOverTheHeaderTexts) {
-  TcxPopupCalendar cal(nullptr);
+  TWithWindow<TcxPopupCalendar> cal;
   const TPoint month = CentreOf(cal.MonthTextRect()), year = CentreOf(cal.YearTextRect());
   cal.MouseMove(0, month.X, month.Y);
   EXPECT_EQ(cal.HotRegion(), chrNone);  // the drop-down is not open
@@ -790,7 +809,7 @@ TEST_F(cxCalendar, HotRegionAndWheelOverTheHeaderTexts) {
 // with its owner and opens with item 3 (the current month in the middle) in
 // both forms.
 TEST_F(cxCalendar, MonthListWindowAndOpeningItem) {
-  TcxCalendar cal(nullptr);
+  TWithWindow<TcxCalendar> cal;
   TMonthListBox* list = cal.MonthList();
   EXPECT_FALSE(list->Adjustable());
   EXPECT_FALSE(list->TakesFocus());

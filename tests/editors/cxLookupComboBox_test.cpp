@@ -380,6 +380,44 @@ TEST(cxLookupComboBox, KeysStepTheClosedEditor) {
   EXPECT_EQ(VarToStr(f.Combo->EditValue()), Code(CodeCount));
 }
 
+// The text editor drives the lookup data of the rows (there is no item
+// list behind it): the wheel over the closed editor moves in the list.
+TEST(cxLookupComboBox, TheWheelMovesTheClosedEditorThroughTheRows) {
+  struct TCase {
+    const char* Name;
+    Integer From;  // 0: no value
+    Integer Notches;
+    Integer Row;
+    bool ImmediatePost;
+  };
+  const TCase cases[] = {
+      {"down: the next row", 5, -1, 6, false},
+      {"up: the previous row", 5, 1, 4, false},
+      {"two notches down: two rows", 5, -2, 7, false},
+      {"up from the first row stays", 1, 1, 1, false},
+      {"down from the last row stays", CodeCount, -1, CodeCount, false},
+      {"down from no value: the first row", 0, -1, 1, false},
+      {"posted at once with ImmediatePost", 5, -1, 6, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TLookupFixture f;
+    ASSERT_EQ(f.Combo->GetLookupData(), nullptr);
+    ASSERT_EQ(f.Combo->Model()->LookupDataIntf(), static_cast<IcxTextEditLookupData*>(f.Combo->LookupData()));
+    f.P->SetImmediatePost(c.ImmediatePost);
+    f.Combo->SetEditValue(c.From ? Variant(Code(c.From)) : Null());
+    TestWheel(f.Combo->InnerEdit()->Handle(), TPoint{10, 10}, c.Notches);
+    Application->ProcessMessages();
+    EXPECT_FALSE(f.Combo->HasOpenPopup());
+    EXPECT_EQ(f.Combo->Text(), Name(c.Row));
+    if (c.ImmediatePost) {
+      EXPECT_EQ(VarToStr(f.Combo->EditValue()), Code(c.Row));
+    }
+    f.Leave();
+    EXPECT_EQ(VarToStr(f.Combo->EditValue()), Code(c.Row));
+  }
+}
+
 TEST(cxLookupComboBox, AnInplaceEditorStepsOnlyInItsOpenList) {
   TLookupFixture f;
   auto* inplace = f.Place<TcxLookupComboBox>(20, 80, 200, 24, true);

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "editors/cxCheckBox.h"
+#include "editors/cxDBLookupComboBox.h"
 #include "editors/cxEditRepository.h"
 #include "editors/cxEditRepositoryItems.h"
 #include "editors/cxImageComboBox.h"
@@ -154,10 +156,65 @@ TEST(cxLookupDBGrid, ColumnsFromFieldNamesBindFieldsByName) {
   EXPECT_EQ(bad->RepositoryItem(), nullptr);
 }
 
+// A painter of its own, made through the grid's painter class.
+class TOwnPainter : public TcxLookupGridPainter {
+  KORVANE_CLASS(TOwnPainter, TcxLookupGridPainter)
+  using TcxLookupGridPainter::TcxLookupGridPainter;
+};
+
+class TOwnPainterGrid : public TcxLookupGrid {
+  KORVANE_CLASS(TOwnPainterGrid, TcxLookupGrid)
+  explicit TOwnPainterGrid(TComponent* AOwner) : TcxLookupGrid(AOwner) { CreateViewInfoAndPainter(); }
+  const TcxLookupGridPainter::MetaClass* GetPainterClass() const override { return TOwnPainter::StaticClass(); }
+};
+
+TEST(cxLookupGrid, EachGridMakesItsPartsOfTheClassesItAnswers) {
+  struct TCase {
+    const char* Name;
+    std::function<TcxCustomLookupGrid*()> Make;
+    TClass Column, Columns, DataController, Painter;
+  };
+  const TCase cases[] = {
+      {"plain", [] { return new TcxLookupGrid(nullptr); }, TcxLookupGridColumn::StaticClass(),
+       TcxLookupGridColumns::StaticClass(), TcxLookupGridDataController::StaticClass(),
+       TcxLookupGridPainter::StaticClass()},
+      {"dataset", [] { return new TcxLookupDBGrid(nullptr); }, TcxLookupDBGridColumn::StaticClass(),
+       TcxLookupDBGridColumns::StaticClass(), TcxLookupGridDBDataController::StaticClass(),
+       TcxLookupGridPainter::StaticClass()},
+      {"own painter", [] { return new TOwnPainterGrid(nullptr); }, TcxLookupGridColumn::StaticClass(),
+       TcxLookupGridColumns::StaticClass(), TcxLookupGridDataController::StaticClass(), TOwnPainter::StaticClass()},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<TcxCustomLookupGrid> grid(c.Make());
+    EXPECT_EQ(grid->GetColumnClass(), c.Column);
+    EXPECT_EQ(grid->Columns()->ClassType(), c.Columns);
+    EXPECT_EQ(grid->CreateColumn()->ClassType(), c.Column);
+    EXPECT_EQ(grid->DataController()->ClassType(), c.DataController);
+    EXPECT_EQ(grid->Painter()->ClassType(), c.Painter);
+    EXPECT_EQ(grid->ViewInfo()->ClassType(), TcxLookupGridViewInfo::StaticClass());
+    EXPECT_EQ(grid->GetLookAndFeelPainterClass(), grid->LookAndFeel()->Painter());
+  }
+  // The combo box's list columns are the dataset grid's, each with the
+  // defaults of its field.
+  TcxLookupComboBoxProperties properties(nullptr);
+  properties.SetListFieldNames(u"code;cname");
+  EXPECT_EQ(properties.ListColumns()->ClassType(), TcxLookupDBGridColumns::StaticClass());
+  ASSERT_EQ(properties.ListColumns()->Count(), 2);
+  EXPECT_EQ(properties.ListColumns()->Items(1)->DefaultValuesProvider()->ClassType(),
+            TcxLookupDBGridDefaultValuesProvider::StaticClass());
+}
+
 TEST(cxLookupDBGrid, ColumnsLayOutInsideTheScrollBar) {
   TGridFixture f;
   ASSERT_TRUE(f.Grid->IsVScrollBarVisible());
   EXPECT_EQ(f.Info()->Columns.back().Bounds.Right, f.Grid->VScrollBar()->Left());
+  // The laid-out headers and rows are found by their indexes.
+  ASSERT_NE(f.Info()->Columns.FindColumn(1), nullptr);
+  EXPECT_EQ(f.Info()->Columns.FindColumn(1)->Bounds, f.Info()->Columns[1].Bounds);
+  EXPECT_EQ(f.Info()->Columns.FindColumn(2), nullptr);
+  ASSERT_NE(f.Info()->Rows.FindRow(0), nullptr);
+  EXPECT_EQ(f.Info()->Rows.FindRow(0)->RowIndex, 0);
   // Fewer rows than fit: no scroll bar, the columns take the whole width.
   f.Fx.Open(u"select code, ename, cname from codelist where code < '004' order by code");
   Application->ProcessMessages();
@@ -796,7 +853,8 @@ class TItemCountingColumn : public TcxLookupGridColumn {
 
 class TCountingColumnsGrid : public TcxCustomLookupGrid {
 public:
-  TCountingColumnsGrid() : TcxCustomLookupGrid(nullptr, TItemCountingColumn::StaticClass()) {}
+  TCountingColumnsGrid() : TcxCustomLookupGrid(nullptr) { RecreateColumns(); }
+  TCollectionItemClass GetColumnClass() const override { return TItemCountingColumn::StaticClass(); }
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "editors/cxBlobEdit.h"
 #include "editors/cxCalc.h"
 #include "editors/cxCurrencyEdit.h"
+#include "editors/cxDBLookupComboBox.h"
 #include "editors/cxDateEdit.h"
 #include "editors/cxDropDownEdit.h"
 #include "editors/cxHyperLinkEdit.h"
@@ -34,6 +35,8 @@ TEST(cxTextEditLookupData, EachKindNamesItsLookupDataClassAndTheModelBuildsIt) {
   };
   const TClass plain = TcxCustomTextEditLookupData::StaticClass();
   const TClass combo = TcxComboBoxLookupData::StaticClass();
+  // The lookup editors' data holds rows and keys, no items.
+  const TClass rows = TcxCustomLookupEditLookupData::StaticClass();
   const TCase cases[] = {
       {TcxTextEditProperties::StaticClass(), plain},     {TcxMaskEditProperties::StaticClass(), plain},
       {TcxMemoProperties::StaticClass(), plain},         {TcxHyperLinkEditProperties::StaticClass(), plain},
@@ -43,6 +46,8 @@ TEST(cxTextEditLookupData, EachKindNamesItsLookupDataClassAndTheModelBuildsIt) {
       {TcxCalcEditProperties::StaticClass(), plain},     {TcxBlobEditProperties::StaticClass(), plain},
       {TcxComboBoxProperties::StaticClass(), combo},     {TcxMRUEditProperties::StaticClass(), combo},
       {TcxImageComboBoxProperties::StaticClass(), TcxImageComboBoxLookupData::StaticClass()},
+      {TcxCustomLookupEditProperties::StaticClass(), rows},
+      {TcxLookupComboBoxProperties::StaticClass(), TcxCustomDBLookupEditLookupData::StaticClass()},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(Utf8(c.Kind->ClassName()));
@@ -52,9 +57,16 @@ TEST(cxTextEditLookupData, EachKindNamesItsLookupDataClassAndTheModelBuildsIt) {
     ASSERT_EQ(properties->GetLookupDataClass(), c.LookupData);
     EXPECT_TRUE(properties->HasLookupData());
     TcxTextEditModel model(properties);
-    ASSERT_NE(model.LookupData(), nullptr);
-    EXPECT_EQ(model.LookupData()->ClassType(), c.LookupData);
-    EXPECT_EQ(model.LookupData()->GetEditProperties(), properties);
+    ASSERT_NE(model.LookupDataObject(), nullptr);
+    EXPECT_EQ(model.LookupDataObject()->ClassType(), c.LookupData);
+    EXPECT_NE(model.LookupDataIntf(), nullptr);
+    if (c.LookupData->InheritsFrom(rows)) {
+      EXPECT_EQ(model.LookupData(), nullptr);
+      EXPECT_EQ(static_cast<TcxCustomLookupEditLookupData*>(model.LookupDataObject())->Properties(), properties);
+    } else {
+      ASSERT_NE(model.LookupData(), nullptr);
+      EXPECT_EQ(model.LookupData()->GetEditProperties(), properties);
+    }
   }
 }
 

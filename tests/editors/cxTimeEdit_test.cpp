@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/gui/application.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/windowing.h"
 #include "platform/gui/testinput.h"
+#include "editors/cxFormats.h"
 #include "platform/rtl/datetime.h"
 #include "tests/editors/cxEditKeyScript.h"
 #include "tests/platform/gui/guitestutil.h"
@@ -114,6 +117,45 @@ struct TTypeCase {
   const char16_t* Text;
   Integer Beeps;
 };
+
+// The 12-hour masks are shared: the unit's listener rebuilds them when the
+// format controller tells of a change of the locale, and every time editor
+// takes them from there.
+TEST(TimeEditText, TheTwelveHourMasksFollowTheLocaleThroughTheFormatListener) {
+  TTimeLocaleScope locale;
+  TcxFormatController* controller = GetFormatController();
+  const Integer listenersBefore = controller->ListenerCount();
+  auto listener = std::make_unique<TcxTimeEditFormatListener>();
+  EXPECT_EQ(controller->ListenerCount(), listenersBefore + 1);
+  auto properties = std::make_unique<TcxTimeEditProperties>(nullptr);
+  properties->SetUse24HourFormat(false);
+  struct {
+    const char16_t* PM;
+    TcxTimeEditTimeFormat Format;
+    const char* Mask;
+  } cases[] = {
+      {u"PM", tfHourMinSec, "00:00:00 cc;1;0"},
+      {u"p.m.", tfHourMinSec, "00:00:00 cccc;1;0"},
+      {u"p m", tfHourMin, "00:00 c c;1;0"},
+      {u"下午", tfHour, "00 cc;1;0"},
+      {u"", tfHourMinSec, "00:00:00;1;0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(c.PM));
+    FormatSettings().TimePMString = c.PM;
+    FormatSettings().TimeAMString = c.PM;  // noon shows the PM designator
+    controller->UpdateFormats();
+    properties->SetTimeFormat(c.Format);
+    EXPECT_EQ(Utf8(properties->EditMask()), c.Mask);
+    EXPECT_EQ(Utf8(cxTimeEditMask(c.Format, false)), c.Mask);
+  }
+  FormatSettings() = locale.Saved;
+  controller->UpdateFormats();
+  // Freed, it leaves the controller.
+  properties.reset();
+  listener.reset();
+  EXPECT_EQ(controller->ListenerCount(), listenersBefore);
+}
 
 TEST(TimeEditTyping, PartUnderTheCaret) {
   TTimeLocaleScope locale;
