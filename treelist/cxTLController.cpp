@@ -664,8 +664,10 @@ void TcxTreeListController::ReleasePressedHeader(const TPoint& P, TShiftState AS
     if (AClick && Hit->HeaderAtPoint() && Hit->HeaderAtPoint()->Column == Header->Column) {
       TcxTreeListColumn* Column = Header->Column;
       const TcxDataSortOrder Next = Column->SortOrder() == soAscending ? soDescending : soAscending;
-      ChangeSortingByClick(Column, Next, AShift);
+      // A sorting handler may free the control (and this controller with it).
       TcxDestroyGuard Alive(C);
+      ChangeSortingByClick(Column, Next, AShift);
+      if (!Alive.Alive()) return;
       C->DoColumnHeaderClick(Column);
       if (!Alive.Alive()) return;
     }
