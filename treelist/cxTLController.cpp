@@ -680,8 +680,9 @@ void TcxTreeListController::ReleasePressedHeader(const TPoint& P, TShiftState AS
     TcxTreeListBand* Band = Header->Band;
     Hit->HitTestAtPoint(P.X, P.Y, AShift);
     const bool Over = Hit->HitAtCode(tlhcBandHeader) && Hit->HeaderAtPoint() && Hit->HeaderAtPoint()->Band == Band;
+    TcxDestroyGuard Alive(C);  // a layout handler may free the control
     C->LayoutChanged();
-    if (AClick && Over) C->DoBandHeaderClick(Band);
+    if (Alive.Alive() && AClick && Over) C->DoBandHeaderClick(Band);
     return;
   }
 }
