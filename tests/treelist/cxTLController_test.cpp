@@ -181,6 +181,30 @@ TEST(TreeListKeys, CtrlDeleteAsksAndPlainDeleteNeverDeletes) {
   EXPECT_EQ(F.Tree->AbsoluteNodeCount(), 4);
 }
 
+// Ctrl+Delete moves the focus and lays the rows out again: a handler of
+// either may free the tree, and the key then touches nothing of it.
+TEST(TreeListKeys, CtrlDeleteStopsWhenAHandlerFreedTheTree) {
+  for (const bool OnFocus : {true, false}) {
+    SCOPED_TRACE(OnFocus ? "focused node changed" : "layout changed");
+    TInputFixture F;
+    F.Tree->OptionsBehavior()->SetConfirmDelete(false);
+    F.Tree->SetFocusedNode(F.B);
+    Integer Freed = 0;
+    const auto FreeIt = [&Freed](TcxCustomTreeListControl* ATree) {
+      if (Freed++ == 0) ATree->Free();
+    };
+    if (OnFocus)
+      F.Tree->OnFocusedNodeChanged = TcxTreeListFocusedChangedEvent(
+          F.Form, [&](TcxCustomTreeListControl* ASender, TcxTreeListNode*, TcxTreeListNode*) { FreeIt(ASender); });
+    else
+      F.Tree->OnLayoutChanged =
+          TcxTreeListControlNotifyEvent(F.Form, [&](TcxCustomTreeListControl* ASender) { FreeIt(ASender); });
+    F.Key(VK_DELETE, tkCtrl);
+    EXPECT_EQ(Freed, 1);
+    EXPECT_EQ(F.Form->ControlCount(), 0);
+  }
+}
+
 TEST(TreeListKeys, F2AndEnterOpenTheEditorAndEscClosesIt) {
   TInputFixture F;
   F.Key(VK_F2);
