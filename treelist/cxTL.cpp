@@ -1021,7 +1021,10 @@ void TcxTreeListNodesOwner::EndSort() {
 
 void TcxTreeListNodesOwner::Resort() {
   if (FSortLock > 0 || FDestroying || DataController()->GetRecordCount() != AbsoluteNodeCount()) return;
+  // Either sorting handler may free the tree: nothing of it is touched then.
+  const TcxDestroyGuard Alive(this);
   DoSorting();
+  if (!Alive.Alive()) return;
   FSortPending = false;
   try {
     if (HasSortedItems()) {

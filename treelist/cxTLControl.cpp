@@ -514,7 +514,10 @@ void TcxCustomTreeListControl::LayoutChanged() {
   const bool Recalculates = !IsLocked() && !IsCalculatingLayout() && !IsDestroying() && !FDestroyingColumns;
   // Nodes made since the last sort (a load, an insertion) take their
   // sorted places before the rows are laid out.
+  // A sorting handler, a layout handler or a listener may free the control.
+  TcxDestroyGuard Alive(this);
   if (Recalculates && IsSortPending()) Resort();
+  if (!Alive.Alive()) return;
   // The rows the hot node stood on are rebuilt: it is forgotten, and the
   // node under the mouse is found again once the new layout stands.
   TcxTreeListNode* WasHot = Recalculates && !FRestoringHotNode ? std::exchange(FHotTrackNode, nullptr) : nullptr;
@@ -522,7 +525,6 @@ void TcxCustomTreeListControl::LayoutChanged() {
   if (!Recalculates) return;
   if (std::exchange(FHourGlassShowing, false) && Screen) Screen->SetCursor(FSavedScreenCursor);
   CheckFocus();
-  TcxDestroyGuard Alive(this);  // a layout handler or a listener may free the control
   DoLayoutChanged();
   if (!Alive.Alive()) return;
   NotifyListeners();

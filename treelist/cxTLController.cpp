@@ -436,7 +436,9 @@ bool TcxTreeListController::HandleTreeKey(Word Key, TShiftState Shift) {
         if (!Columns.empty()) FocusRecordAndItem(GetFocusedRecordIndex(), End ? Columns.back() : Columns.front());
         return true;
       }
+      const TcxDestroyGuard Alive(C);  // a top-node handler may free the control
       C->SetTopVisibleIndex(End ? C->Nodes()->ShownNodeCount() - 1 : 0);
+      if (!Alive.Alive()) return true;
       if (VI->IsDirty()) VI->Calculate();
       if (VI->RowCount() > 0) C->FocusNode(VI->Rows(End ? VI->RowCount() - 1 : 0)->Node);
       return true;
@@ -452,11 +454,14 @@ bool TcxTreeListController::HandleTreeKey(Word Key, TShiftState Shift) {
                                          LoadResString(cxSTreeListConfirmCaption)))
         return false;
       const Integer Top = C->TopVisibleIndex();
+      // A deletion, focus or layout handler may free the control.
+      const TcxDestroyGuard Alive(C);
       // The selection goes; the focused node only when nothing is selected.
       C->DeleteSelection();
+      if (!Alive.Alive()) return true;
       C->DataController()->PostRecord();
-      C->SetTopVisibleIndex(Top);
-      MakeFocusedRecordVisible();
+      if (Alive.Alive()) C->SetTopVisibleIndex(Top);
+      if (Alive.Alive()) MakeFocusedRecordVisible();
       return true;
     }
     case KeyExpandAll:
@@ -664,8 +669,10 @@ void TcxTreeListController::ReleasePressedHeader(const TPoint& P, TShiftState AS
     if (AClick && Hit->HeaderAtPoint() && Hit->HeaderAtPoint()->Column == Header->Column) {
       TcxTreeListColumn* Column = Header->Column;
       const TcxDataSortOrder Next = Column->SortOrder() == soAscending ? soDescending : soAscending;
-      ChangeSortingByClick(Column, Next, AShift);
+      // A sorting handler may free the control (and this controller with it).
       TcxDestroyGuard Alive(C);
+      ChangeSortingByClick(Column, Next, AShift);
+      if (!Alive.Alive()) return;
       C->DoColumnHeaderClick(Column);
       if (!Alive.Alive()) return;
     }
@@ -678,8 +685,9 @@ void TcxTreeListController::ReleasePressedHeader(const TPoint& P, TShiftState AS
     TcxTreeListBand* Band = Header->Band;
     Hit->HitTestAtPoint(P.X, P.Y, AShift);
     const bool Over = Hit->HitAtCode(tlhcBandHeader) && Hit->HeaderAtPoint() && Hit->HeaderAtPoint()->Band == Band;
+    TcxDestroyGuard Alive(C);  // a layout handler may free the control
     C->LayoutChanged();
-    if (AClick && Over) C->DoBandHeaderClick(Band);
+    if (Alive.Alive() && AClick && Over) C->DoBandHeaderClick(Band);
     return;
   }
 }

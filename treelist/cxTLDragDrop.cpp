@@ -255,6 +255,7 @@ void TcxTreeListDragAndDropObject::CalculateBandTarget(TcxTreeListHitTest* AHit)
   FInfo.TargetBand = FInfo.DropAllowed ? Target : nullptr;
   if (!FInfo.DropAllowed) {
     FInfo.TargetColIndex = FBand->VisibleIndex();
+    CalculateFirstBandTarget();
     return;
   }
   TcxTreeListHeaderViewInfo* Header = BandHeaderOf(VI, Target);
@@ -269,6 +270,18 @@ void TcxTreeListDragAndDropObject::CalculateBandTarget(TcxTreeListHitTest* AHit)
   const Integer Own = FBand->VisibleIndex();
   FNoChange = Target == FBand || (Own >= 0 && (FInfo.TargetColIndex == Own || FInfo.TargetColIndex == Own + 1));
   if (!FNoChange) ShowMarker(R, After ? tldeRight : tldeLeft);
+}
+
+void TcxTreeListDragAndDropObject::CalculateFirstBandTarget() {
+  TcxCustomTreeListControl* C = TreeList();
+  const TRect Client = Control()->ClientRect();
+  // With every band hidden there is no header to aim at: the whole client
+  // area takes the band into the first place.
+  if (C->Bands()->VisibleItemCount() != 0 || !PtInRect(Client, FInfo.DropPoint)) return;
+  FInfo.DropAllowed = true;
+  FInfo.TargetColIndex = 0;
+  const Integer Height = C->TreeListViewInfo()->BandLineHeight();
+  ShowMarker(TRect{Client.Left, Client.Top, Client.Right, Client.Top + Height}, tldeTop);
 }
 
 bool TcxTreeListDragAndDropObject::CanMoveColumnTo(TcxTreeListBand* ABand) const {

@@ -97,6 +97,8 @@ private:
   void CalculateColumnTarget(TcxTreeListHitTest* AHit);
   // No column shows: a point in the client area takes the first place of the first visible band.
   void CalculateFirstColumnTarget();
+  // No band shows: a point in the client area takes the band into the first place.
+  void CalculateFirstBandTarget();
   // The column may go to ABand by the bands' own-columns rule.
   bool CanMoveColumnTo(TcxTreeListBand* ABand) const;
   bool CustomizationFormOpen() const;

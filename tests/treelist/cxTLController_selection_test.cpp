@@ -320,6 +320,28 @@ TEST(TreeListMouse, AHeaderClickHandlerMayFreeTheTree) {
   EXPECT_EQ(F.Form->ControlCount(), 0);
 }
 
+// A sorting handler run by the header click (before or after the sort) may
+// free the tree too: the click is then told to no one and nothing of the
+// freed tree is touched.
+TEST(TreeListMouse, ASortingHandlerOfAHeaderClickMayFreeTheTree) {
+  for (const bool Before : {true, false}) {
+    SCOPED_TRACE(Before ? "OnSorting" : "OnAfterSorting");
+    TSelectFixture F;
+    Integer Sorted = 0, Clicks = 0;
+    F.Tree->OnColumnHeaderClick = TcxTreeListColumnChangedEvent(F.Form, [&](TcxCustomTreeListControl*, TcxTreeListColumn*) { ++Clicks; });
+    const TcxTreeListNotifyEvent FreeIt(F.Form, [&](TcxTreeListNodesOwner* ASender) {
+      ++Sorted;
+      ASender->Free();
+    });
+    (Before ? F.Tree->OnSorting : F.Tree->OnAfterSorting) = FreeIt;
+    TestClick(F.Tree->Handle(), F.HeaderCenter(0));
+    Application->ProcessMessages();
+    EXPECT_EQ(Sorted, 1);
+    EXPECT_EQ(Clicks, 0);
+    EXPECT_EQ(F.Form->ControlCount(), 0);
+  }
+}
+
 // The same for a mouse-up handler: the tree list's own release handling is
 // skipped once the handler has freed it.
 TEST(TreeListMouse, AMouseUpHandlerMayFreeTheTree) {

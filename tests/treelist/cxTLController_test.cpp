@@ -181,6 +181,30 @@ TEST(TreeListKeys, CtrlDeleteAsksAndPlainDeleteNeverDeletes) {
   EXPECT_EQ(F.Tree->AbsoluteNodeCount(), 4);
 }
 
+// Ctrl+Delete moves the focus and lays the rows out again: a handler of
+// either may free the tree, and the key then touches nothing of it.
+TEST(TreeListKeys, CtrlDeleteStopsWhenAHandlerFreedTheTree) {
+  for (const bool OnFocus : {true, false}) {
+    SCOPED_TRACE(OnFocus ? "focused node changed" : "layout changed");
+    TInputFixture F;
+    F.Tree->OptionsBehavior()->SetConfirmDelete(false);
+    F.Tree->SetFocusedNode(F.B);
+    Integer Freed = 0;
+    const auto FreeIt = [&Freed](TcxCustomTreeListControl* ATree) {
+      if (Freed++ == 0) ATree->Free();
+    };
+    if (OnFocus)
+      F.Tree->OnFocusedNodeChanged = TcxTreeListFocusedChangedEvent(
+          F.Form, [&](TcxCustomTreeListControl* ASender, TcxTreeListNode*, TcxTreeListNode*) { FreeIt(ASender); });
+    else
+      F.Tree->OnLayoutChanged =
+          TcxTreeListControlNotifyEvent(F.Form, [&](TcxCustomTreeListControl* ASender) { FreeIt(ASender); });
+    F.Key(VK_DELETE, tkCtrl);
+    EXPECT_EQ(Freed, 1);
+    EXPECT_EQ(F.Form->ControlCount(), 0);
+  }
+}
+
 TEST(TreeListKeys, F2AndEnterOpenTheEditorAndEscClosesIt) {
   TInputFixture F;
   F.Key(VK_F2);
@@ -356,7 +380,9 @@ TEST(TreeListMouse, ALayoutFindsTheHotNodeAgainUnderTheStillMouse) {
     Step.Change();
     Application->ProcessMessages();
     EXPECT_EQ(F.Tree->HotTrackNode(), Step.HotAfter);
-    if (Step.HotAfter) EXPECT_EQ(Look(Step.HotAfter), clLime);
+    if (Step.HotAfter) {
+      EXPECT_EQ(Look(Step.HotAfter), clLime);
+    }
     EXPECT_NE(Look(F.C), clLime);
     EXPECT_EQ(Heard, Step.HeardAfter);
     EXPECT_EQ(F.Tree->Cursor(), Step.CursorAfter);
@@ -864,7 +890,7 @@ TEST(TreeListKeys, TabFromTheOpenEditorLeavesTheTreeListBothWays) {
     F.Key(VK_F2);
     (fromAfter ? F.After : F.Before)->SetFocus();
     Application->ProcessMessages();
-    F.Key(VK_TAB, fromAfter ? tkShift : 0);
+    F.Key(VK_TAB, fromAfter ? Cardinal(tkShift) : 0u);
     EXPECT_TRUE(F.Tree->Focused());
   }
 }
@@ -892,6 +918,29 @@ TEST(TreeListMouse, BandHeaderClicksAreTold) {
   Application->ProcessMessages();
   EXPECT_FALSE(F.Layout()->BandHeaders()[0]->Pressed);
   EXPECT_EQ(Clicked.size(), 1u);
+}
+
+// The layout that a released band header asks for may run a handler that
+// frees the tree: the click is then told to no one.
+TEST(TreeListMouse, ALayoutHandlerOfABandHeaderClickMayFreeTheTree) {
+  TInputFixture F;
+  F.View()->SetBands(true);
+  F.Tree->LayoutChanged();
+  Integer Clicks = 0, Layouts = 0;
+  F.Tree->OnBandHeaderClick = TcxTreeListBandChangedEvent(F.Form, [&](TcxCustomTreeListControl*, TObject*) { ++Clicks; });
+  const TRect Header = F.Layout()->BandHeaders()[0]->DisplayRect();
+  const TPoint On{Header.Left + 20, Header.Top + 4};
+  TestMousePress(F.Tree->Handle(), On);
+  Application->ProcessMessages();
+  F.Tree->OnLayoutChanged = TcxTreeListControlNotifyEvent(F.Form, [&](TcxCustomTreeListControl* ASender) {
+    ++Layouts;
+    ASender->Free();
+  });
+  TestMouseRelease(F.Tree->Handle(), On);
+  Application->ProcessMessages();
+  EXPECT_EQ(Layouts, 1);
+  EXPECT_EQ(Clicks, 0);
+  EXPECT_EQ(F.Form->ControlCount(), 0);
 }
 
 // An arrow that the open editor does not use goes on to the tree: Up and

@@ -494,3 +494,48 @@ TEST(TreeListHeaderDrag, WithNoColumnShownTheDropTakesTheFirstPlace) {
   EXPECT_EQ(F.Extra->Band(), F.Band0());
   EXPECT_EQ(F.Lines(F.Band0()), "Extra");
 }
+
+// Once every band is hidden, a band dragged back (from the customization
+// form) may be dropped anywhere in the client area: it takes the first place,
+// the marker along the top, one band header high.
+TEST(TreeListHeaderDrag, WithNoBandShownABandDropTakesTheFirstPlace) {
+  TBandedTree F;
+  F.Band1()->SetVisible(false);
+  F.Band0()->SetVisible(false);
+  ASSERT_EQ(F.Tree->Bands()->VisibleItemCount(), 0);
+  F.Tree->LayoutChanged();
+  const TPoint From{100, 150};
+  const TPoint To{From.X + 5, From.Y + 5};
+  TestMousePress(F.Tree->Handle(), From);
+  auto* Drag = static_cast<TcxTreeListDragAndDropObject*>(F.Tree->GetDragAndDropObject());
+  Drag->SetDragged(nullptr, F.Band1());
+  F.Tree->StartDragAndDrop(From);
+  TestMouseMove(F.Tree->Handle(), To);
+  Application->ProcessMessages();
+  EXPECT_TRUE(Drag->DragDropInfo().DropAllowed);
+  EXPECT_EQ(Drag->DragDropInfo().TargetColIndex, 0);
+  ASSERT_TRUE(Drag->MarkerVisible());
+  const TRect Line = Drag->MarkerLine();
+  const TPoint ClientTop = F.Tree->ClientToScreen(TPoint{0, 0});
+  EXPECT_EQ(Line.Top, ClientTop.Y);
+  EXPECT_EQ(Line.Bottom, ClientTop.Y);
+  EXPECT_EQ(Line.Right - Line.Left, F.Tree->ClientWidth());
+  F.Release(To);
+  EXPECT_TRUE(F.Band1()->Visible());
+  EXPECT_EQ(F.Band1()->VisibleIndex(), 0);
+  EXPECT_FALSE(F.Band0()->Visible());
+
+  // Outside the client area the drop stays refused.
+  TestMousePress(F.Tree->Handle(), From);
+  Drag = static_cast<TcxTreeListDragAndDropObject*>(F.Tree->GetDragAndDropObject());
+  F.Band1()->SetVisible(false);
+  F.Tree->LayoutChanged();
+  Drag->SetDragged(nullptr, F.Band0());
+  F.Tree->StartDragAndDrop(From);
+  const TPoint Outside{F.Tree->ClientWidth() + 40, From.Y};
+  TestMouseMove(F.Tree->Handle(), Outside);
+  Application->ProcessMessages();
+  EXPECT_FALSE(Drag->DragDropInfo().DropAllowed);
+  F.Release(Outside);
+  EXPECT_FALSE(F.Band0()->Visible());
+}
