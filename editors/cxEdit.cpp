@@ -806,8 +806,9 @@ void TcxCustomEdit::ClickDefaultButton() {
 }
 
 void TcxCustomEdit::DoButtonClick(Integer AButtonIndex) {
+  TcxDestroyGuard guard(this);  // the first handler may free the editor
   Properties()->OnButtonClick(this, AButtonIndex);
-  if (FRepositoryItem) FRepositoryItem->Properties()->OnButtonClick(this, AButtonIndex);
+  if (guard.Alive() && FRepositoryItem) FRepositoryItem->Properties()->OnButtonClick(this, AButtonIndex);
 }
 
 bool TcxCustomEdit::IsCharAccepted(Char AChar) {
@@ -1212,8 +1213,9 @@ void TcxCustomEdit::RefreshViewStateAtCursorEx() {
 }
 
 void TcxCustomEdit::HandleStateChange(const TPoint& P, Integer AButton, bool ARefresh, TShiftState AShift) {
+  TcxDestroyGuard guard(this);
   TcxContainer::HandleStateChange(P, AButton, ARefresh, AShift);
-  RefreshViewState(P, AShift, AButton, true);
+  if (guard.Alive()) RefreshViewState(P, AShift, AButton, true);  // a button's click handler may free the editor
 }
 
 bool TcxCustomEdit::RefreshViewState(const TPoint& P, TShiftState Shift, TcxMouseButton AButton, bool AKeepOld) {

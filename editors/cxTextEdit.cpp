@@ -1365,8 +1365,9 @@ void TcxCustomTextEdit::PlaceInnerControl() {
 }
 
 void TcxCustomTextEdit::HandleStateChange(const TPoint& P, Integer AButton, bool ARefresh, TShiftState AShift) {
+  TcxDestroyGuard guard(this);  // a button's click handler may free the editor
   TcxCustomEdit::HandleStateChange(P, AButton, ARefresh, AShift);
-  PlaceInnerControl();  // the buttons are known once the editor's view is worked out
+  if (guard.Alive()) PlaceInnerControl();  // the buttons are known once the editor's view is worked out
 }
 
 bool TcxCustomTextEdit::RefreshViewState(const TPoint& P, TShiftState Shift, TcxMouseButton AButton,

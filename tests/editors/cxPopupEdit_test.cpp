@@ -506,3 +506,40 @@ TEST(cxPopupEdit, OnAStayOnTopFormOnlyAStandAloneEditorsPopupIsMadeTopmost) {
     Application->ProcessMessages();
   }
 }
+
+// A form is lent without its frame and gets it back; a control without a
+// window of its own is lent and given back as well.
+TEST(cxPopupEdit, AFormIsLentWithoutItsFrameAndAWindowlessControlToo) {
+  TPopupEditFixture f;
+  // A form of its own, hidden, with a sizeable frame.
+  TForm* form = new TForm(f.Form);
+  form->SetBoundsRect({50, 50, 250, 200});
+  form->SetBorderStyle(bsSizeable);
+  f.Edit->ActivePopupProperties()->SetPopupControl(form);
+  f.Open();
+  ASSERT_TRUE(f.Edit->HasOpenPopup());
+  EXPECT_EQ(form->Parent(), f.Edit->PopupWindow());
+  EXPECT_EQ(form->BorderStyle(), bsNone);
+  EXPECT_TRUE(form->Visible());
+  f.Edit->ClosePopup(false);
+  Application->ProcessMessages();
+  EXPECT_EQ(form->Parent(), nullptr);
+  EXPECT_EQ(form->BorderStyle(), bsSizeable);
+  EXPECT_FALSE(form->Visible());
+  EXPECT_EQ(form->BoundsRect(), (TRect{50, 50, 250, 200}));
+
+  TLabel* label = new TLabel(f.Form);
+  label->SetParent(f.Holder);
+  label->SetBoundsRect({10, 10, 110, 40});
+  f.Edit->ActivePopupProperties()->SetPopupControl(label);
+  f.Open();
+  ASSERT_TRUE(f.Edit->HasOpenPopup());
+  EXPECT_EQ(label->Parent(), f.Edit->PopupWindow());
+  
+  f.Edit->ClosePopup(false);
+  Application->ProcessMessages();
+  EXPECT_EQ(label->Parent(), f.Holder);
+  EXPECT_EQ(label->BoundsRect(), (TRect{10, 10, 110, 40}));
+  EXPECT_TRUE(label->Visible());
+  EXPECT_FALSE(f.Edit->HasOpenPopup());
+}

@@ -13,6 +13,7 @@
 #include "editors/cxCheckBox.h"
 #include "editors/cxDropDownEdit.h"
 #include "editors/cxEditRepository.h"
+#include "editors/cxMaskEdit.h"
 #include "editors/cxRadioGroup.h"
 #include "editors/cxTextEdit.h"
 #include "foundation/cxContainerPopup.h"
@@ -447,6 +448,45 @@ TSender TextEditFreedWhenLeftWithANewText(TLifetime& F) {
           }};
 }
 
+// An editor freed by a handler of the user's own editing: a text editor's
+// change handler hearing a typed letter, its validation handler hearing
+// Enter; a button editor freed by a click on its button or by the key that
+// clicks its default button.
+TSender EditorFreedByTheUsersEditing(TLifetime& F) {
+  const String Kind = UTF8ToString(F.GetParam().Kind);
+  if (Kind == u"ButtonEdit" || Kind == u"ButtonEditClickKey") {
+    auto* Edit = F.Window.Place<TcxButtonEdit>(150, 60, 90, 21);
+    Edit->Properties()->Buttons()->GetButton(0)->SetDefault(true);
+    Edit->Properties()->OnButtonClick =
+        TcxEditButtonClickEvent(&F, [Edit](TObject*, Integer) { Edit->Free(); });
+    return {Edit, [&F, Edit, Kind] {
+              F.Window.Focus(Edit);
+              if (Kind == u"ButtonEdit") TestClick(Edit->Handle(), TPoint{Edit->Width() - 6, Edit->Height() / 2});
+              else TestKey(VK_RETURN, u"", tkCtrl);
+              Application->ProcessMessages();
+              ReleaseCapture();
+            }};
+  }
+  const TNotifyEvent FreeEditor(&F, [](TObject* Sender) { Sender->Free(); });
+  auto* Edit = F.Window.Place<TcxTextEdit>(150, 60, 90, 21);
+  TcxCustomEditProperties* Properties = Edit->Properties();
+  if (Kind == u"TextEdit") Properties->OnChange = FreeEditor;
+  return {Edit, [&F, Edit, Properties, Kind] {
+            F.Window.Focus(Edit);
+            if (Kind == u"TextEdit") {
+              TestKey('A', u"a");
+            } else {
+              TestTypeText(u"x");
+              Application->ProcessMessages();
+              Properties->SetValidateOnEnter(true);
+              Properties->OnValidate =
+                  TcxEditValidateEvent(&F, [Edit](TObject*, Variant&, TCaption&, bool&) { Edit->Free(); });
+              TestKey(VK_RETURN);
+            }
+            Application->ProcessMessages();
+          }};
+}
+
 // A tree list freed by its OnExpanding or OnExpanded handler when the user
 // opens the focused node with the arrow key.
 TSender TreeListFreedByNodeEvent(TLifetime& F) {
@@ -877,6 +917,10 @@ const TLifetimeCell Cells[] = {
     {"ComboBox", evMouseWheel, ComboBoxFreedByLookupChange},
     {"TextEdit", evNewLookupText, TextEditFreedWhenLeftWithANewText},
     {"TextEdit", evValidate, TextEditFreedWhenLeftWithANewText},
+    {"TextEdit", evChange, EditorFreedByTheUsersEditing},
+    {"TextEditEnter", evValidate, EditorFreedByTheUsersEditing},
+    {"ButtonEdit", evClick, EditorFreedByTheUsersEditing},
+    {"ButtonEditClickKey", evClick, EditorFreedByTheUsersEditing},
     // The tree list.
     {"TreeList", evMouseEnter, [](TLifetime& F) { return F.Place<TcxCustomTreeListControl>(200, 150); }},
     {"TreeList", evMouseDown, [](TLifetime& F) { return F.Place<TcxCustomTreeListControl>(200, 150); }},
