@@ -754,8 +754,9 @@ void TcxMaskEditModel::KeyDown(Word& Key, TShiftState Shift) {
   switch (Key) {
     case VK_UP:
     case VK_DOWN:
-      // The text does not change; the key goes on to the editor's host (a
-      // tree list moves to the row above or below).
+      // The mask takes them from the lookup stepping: the text does not
+      // change, and the key goes on to the editor's host (a tree list moves
+      // to the row above or below). An open combo list takes them first.
       return;
     case VK_LEFT: passOn = ctrl ? FMode->Home(shift) : FMode->Left(shift); break;
     case VK_RIGHT: passOn = ctrl ? FMode->End(shift) : FMode->Right(shift); break;
@@ -768,8 +769,10 @@ void TcxMaskEditModel::KeyDown(Word& Key, TShiftState Shift) {
       break;
     default: break;
   }
+  // A key the mode leaves goes through the text editor's own key handling,
+  // lookup stepping included (PageUp and PageDown step a closed list).
   if (passOn)
-    BaseKeyDown(Key, Shift);
+    TcxTextEditModel::KeyDown(Key, Shift);
   else
     Key = 0;
 }
