@@ -1064,6 +1064,8 @@ void TcxCustomTextEdit::SetSelection(Integer AStart, Integer ALength) {
   SyncInnerEdit();
 }
 
+void TcxCustomTextEdit::SetSelLength(Integer Value) { SetSelection(Model()->SelStart(), Value); }
+
 void TcxCustomTextEdit::SetInnerEditReadOnly(bool Value) {
   FInnerEditReadOnly = Value;
   SyncInnerEdit();
