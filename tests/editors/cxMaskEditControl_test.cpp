@@ -256,7 +256,9 @@ TEST(MaskEditControl, APasteLeavesTheCaretAfterThePastedCharacters) {
     EXPECT_EQ(f.Mask->SelStart(), c.Caret);
     EXPECT_EQ(f.Mask->SelLength(), 0);
     EXPECT_EQ(f.Mask->InnerEdit()->SelStart(), c.Caret);
-    if (c.Beeps >= 0) EXPECT_EQ(f.Mask->Model()->BeepCount() - beeps, c.Beeps);
+    if (c.Beeps >= 0) {
+      EXPECT_EQ(f.Mask->Model()->BeepCount() - beeps, c.Beeps);
+    }
     // The mode took the split where the caret is: the next character goes there.
     if (auto* re = dynamic_cast<TcxMaskEditRegExprMode*>(f.Mask->MaskModel()->Mode())) {
       EXPECT_EQ(Utf8(re->Head()), Utf8(f.Mask->GetCurrentDisplayText()).substr(0, c.Caret));
