@@ -444,7 +444,16 @@ bool TcxMaskEditRegExprExMode::CaretAtStart() {
   return true;
 }
 
+void TcxMaskEditRegExprExMode::BeforePaste() {
+  FForcedText.clear();
+  Split();
+}
+
 bool TcxMaskEditRegExprExMode::TypeInto(String& AHead, String& ATail, Char& AChar) {
+  if (ClipboardTextLength() > 0 && !FForcedText.empty() && AChar == FForcedText.front()) {
+    FForcedText.erase(0, 1);
+    return true;
+  }
   const String& text = Edit()->Text();
   const std::vector<bool> forced = ForcedChars(text);
   // The forced prefix is kept when typing over a selection from the start.
@@ -457,6 +466,7 @@ bool TcxMaskEditRegExprExMode::TypeInto(String& AHead, String& ATail, Char& ACha
   // second hyphen); one it refuses is refused.
   if (!Feed(AHead) || !FRegExpr.Advance(AChar)) return false;
   const String added = TakeForced();
+  FForcedText = added;
   AHead += AChar;
   AHead += added;
   // Forced characters already standing at the caret are not doubled.

@@ -216,9 +216,9 @@ TEST(MaskEditControl, SelStartAndSelLengthSetByTheProgramMoveTheModesCaret) {
 
 // After a paste the regular-expression modes leave the caret right after
 // the pasted characters, with the forced characters they brought, and
-// nothing selected; a pasted forced character the pattern has typed
-// already leaves the text as pasted, and a tail that still fits stays
-// behind the caret.
+// nothing selected; a pasted character that spells out a forced one the
+// pattern has just typed stands for it (no beep, no second copy), and a
+// tail that still fits stays behind the caret.
 TEST(MaskEditControl, APasteLeavesTheCaretAfterThePastedCharacters) {
   struct TCase {
     TcxEditMaskKind Kind;
@@ -233,7 +233,12 @@ TEST(MaskEditControl, APasteLeavesTheCaretAfterThePastedCharacters) {
   const TCase cases[] = {
       {emkRegExprEx, u"\\d\\d-\\d\\d", u"", 0, 0, u"12", "12-", 3, 0},
       {emkRegExprEx, u"\\d\\d-\\d\\d", u"", 0, 0, u"1234", "12-34", 5, 0},
-      {emkRegExprEx, u"\\d\\d-\\d\\d", u"", 0, 0, u"12-34", "12-34", 5, -1},
+      {emkRegExprEx, u"\\d\\d-\\d\\d", u"", 0, 0, u"12-34", "12-34", 5, 0},
+      {emkRegExprEx, u"\\d\\d-\\d\\d", u"", 0, 0, u"12-", "12-", 3, 0},
+      {emkRegExprEx, u"\\d\\d'=>'\\d\\d", u"", 0, 0, u"12=>34", "12=>34", 6, 0},
+      {emkRegExprEx, u"\\d-+\\d", u"", 0, 0, u"1-2", "1-2", 3, 0},
+      {emkRegExprEx, u"\\d-+\\d", u"", 0, 0, u"1--2", "1--2", 4, 0},
+      {emkRegExprEx, u"\\d\\d-\\d\\d", u"", 0, 0, u"12x-34", "12-34", 5, 1},
       {emkRegExprEx, u"\\d\\d-\\d\\d", u"12-34", 0, 5, u"56", "56-", 3, 0},
       {emkRegExprEx, u"'AB'\\d\\d", u"", 0, 0, u"12", "AB12", 4, 0},
       {emkRegExprEx, u"\\d+", u"15", 1, 0, u"234", "12345", 4, 0},
@@ -264,6 +269,19 @@ TEST(MaskEditControl, APasteLeavesTheCaretAfterThePastedCharacters) {
       EXPECT_EQ(Utf8(re->Head()), Utf8(f.Mask->GetCurrentDisplayText()).substr(0, c.Caret));
     }
   }
+  // Only a paste spells out the forced characters: a hyphen typed after the
+  // pasted digits is refused like any key the pattern does not take.
+  TMaskFixture f;
+  f.Props()->SetMaskKind(emkRegExprEx);
+  f.Props()->SetEditMask(u"\\d\\d-\\d\\d");
+  f.Props()->SetBeepOnError(true);
+  f.Focus(f.Mask);
+  Clipboard()->SetAsText(u"12");
+  f.Key('V', tkCtrl);
+  const Integer beeps = f.Mask->Model()->BeepCount();
+  f.Type(u"-3");
+  EXPECT_EQ(Utf8(f.Mask->GetCurrentDisplayText()), "12-3");
+  EXPECT_EQ(f.Mask->Model()->BeepCount() - beeps, 1);
 }
 
 // A binding that gives the value stored in it when asked (as a data field
