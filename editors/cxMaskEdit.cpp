@@ -444,7 +444,16 @@ bool TcxMaskEditRegExprExMode::CaretAtStart() {
   return true;
 }
 
+void TcxMaskEditRegExprExMode::BeforePaste() {
+  FForcedText.clear();
+  Split();
+}
+
 bool TcxMaskEditRegExprExMode::TypeInto(String& AHead, String& ATail, Char& AChar) {
+  if (ClipboardTextLength() > 0 && !FForcedText.empty() && AChar == FForcedText.front()) {
+    FForcedText.erase(0, 1);
+    return true;
+  }
   const String& text = Edit()->Text();
   const std::vector<bool> forced = ForcedChars(text);
   // The forced prefix is kept when typing over a selection from the start.
@@ -457,6 +466,7 @@ bool TcxMaskEditRegExprExMode::TypeInto(String& AHead, String& ATail, Char& ACha
   // second hyphen); one it refuses is refused.
   if (!Feed(AHead) || !FRegExpr.Advance(AChar)) return false;
   const String added = TakeForced();
+  FForcedText = added;
   AHead += AChar;
   AHead += added;
   // Forced characters already standing at the caret are not doubled.
@@ -755,8 +765,9 @@ void TcxMaskEditModel::KeyDown(Word& Key, TShiftState Shift) {
   switch (Key) {
     case VK_UP:
     case VK_DOWN:
-      // The text does not change; the key goes on to the editor's host (a
-      // tree list moves to the row above or below).
+      // The mask takes them from the lookup stepping: the text does not
+      // change, and the key goes on to the editor's host (a tree list moves
+      // to the row above or below). An open combo list takes them first.
       return;
     case VK_LEFT: passOn = ctrl ? FMode->Home(shift) : FMode->Left(shift); break;
     case VK_RIGHT: passOn = ctrl ? FMode->End(shift) : FMode->Right(shift); break;
@@ -769,8 +780,10 @@ void TcxMaskEditModel::KeyDown(Word& Key, TShiftState Shift) {
       break;
     default: break;
   }
+  // A key the mode leaves goes through the text editor's own key handling,
+  // lookup stepping included (PageUp and PageDown step a closed list).
   if (passOn)
-    BaseKeyDown(Key, Shift);
+    TcxTextEditModel::KeyDown(Key, Shift);
   else
     Key = 0;
 }

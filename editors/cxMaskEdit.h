@@ -15,7 +15,9 @@
 // Keys the mask refuses are swallowed and, in every mode alike, beep when
 // BeepOnError is set. Pasted and input-method text is typed character by
 // character through the mode, so each character meets the mask and a
-// refused one is dropped while the rest is kept. A mask position holds one
+// refused one is dropped while the rest is kept; in emkRegExprEx a pasted
+// character that spells out a forced one the editor has just typed stands
+// for it instead of meeting the pattern again. A mask position holds one
 // UTF-16 unit, so a character outside the basic plane (a surrogate pair) is
 // refused whole, never split.
 #include <memory>
@@ -228,13 +230,23 @@ public:
   void PutBackSelection() override;
   // An empty editor takes the forced prefix as its value.
   bool ApplyEmptyValue() override { return TcxMaskEditCustomMode::ApplyEmptyValue(); }
+  // A paste starts from a fresh split, with no forced text of its own yet.
+  void BeforePaste() override;
+  void AfterPaste() override { FForcedText.clear(); }
 
 protected:
+  // While pasting, a character equal to the next forced character the last
+  // step typed stands for it: the pasted text spells out what the editor
+  // typed already, so nothing is added and nothing refused.
   bool TypeInto(String& AHead, String& ATail, Char& AChar) override;
 
 private:
   // For each character of AText: whether the pattern forced it there.
   std::vector<bool> ForcedChars(const String& AText);
+
+  // The forced characters the last step typed that the pasted text has not
+  // given yet.
+  String FForcedText;
 };
 
 // ---------------------------------------------------------------------------

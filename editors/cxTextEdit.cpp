@@ -1077,6 +1077,8 @@ void TcxCustomTextEdit::SetSelection(Integer AStart, Integer ALength) {
   SyncInnerEdit();
 }
 
+void TcxCustomTextEdit::SetSelLength(Integer Value) { SetSelection(Model()->SelStart(), Value); }
+
 void TcxCustomTextEdit::SetInnerEditReadOnly(bool Value) {
   FInnerEditReadOnly = Value;
   SyncInnerEdit();

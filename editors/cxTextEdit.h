@@ -928,7 +928,13 @@ public:
   Integer GetSelLength();
   Integer SelStart() { return GetSelStart(); }
   Integer SelLength() { return GetSelLength(); }
+  // Selects ALength characters from AStart (both clamped into the text); a
+  // masked editor's mode is told the caret moved.
   void SetSelection(Integer AStart, Integer ALength);
+  // The caret to Value with nothing selected, as SetSelection(Value, 0).
+  void SetSelStart(Integer Value) { SetSelection(Value, 0); }
+  // Value characters selected from the selection's start.
+  void SetSelLength(Integer Value);
   // The selected text as the editor reports the selection (GetSelStart,
   // GetSelLength).
   String SelText() { return Model()->Text().substr(GetSelStart(), GetSelLength()); }

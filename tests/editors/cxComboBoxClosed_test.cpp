@@ -3,6 +3,8 @@
 // container).
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "../platform/gui/guitestutil.h"
 #include "editors/cxDropDownEdit.h"
 #include "platform/gui/application.h"
@@ -75,6 +77,58 @@ TEST(cxComboBoxClosed, AStepPostsAtOnceWithImmediatePost) {
   f.Props()->SetImmediatePost(false);
   f.Key(VK_DOWN);
   EXPECT_TRUE(f.Combo->IsModified());  // waits for the editor to be left
+}
+
+// With an edit mask the mask takes Up and Down while the list is closed:
+// they change nothing and reach the editor's OnKeyDown (a host moves on
+// them). The keys the mask leaves alone still step the items, and while
+// the list is open Up and Down move the list's selection.
+TEST(cxComboBoxClosed, WithAnEditMaskUpAndDownAreTheMasksTheOtherKeysStillStep) {
+  struct TStepCase {
+    const char* Name;
+    TcxEditMaskKind Kind;
+    const char16_t* Mask;
+    Word Key;
+    Cardinal Modifiers;
+    const char16_t* Text;  // from the second item
+  };
+  const TStepCase cases[] = {
+      {"Down", emkRegExpr, u".*", VK_DOWN, 0, kStrata[1]},
+      {"Up", emkRegExpr, u".*", VK_UP, 0, kStrata[1]},
+      {"Down, extended", emkRegExprEx, u".*", VK_DOWN, 0, kStrata[1]},
+      {"Down, standard", emkStandard, u"ccc", VK_DOWN, 0, kStrata[1]},
+      {"Page Down: rows - 1", emkRegExpr, u".*", VK_NEXT, 0, kStrata[3]},
+      {"Ctrl+Page Down: the last", emkRegExprEx, u".*", VK_NEXT, tkCtrl, kStrata[5]},
+      {"Ctrl+Page Up: the first", emkStandard, u"ccc", VK_PRIOR, tkCtrl, kStrata[0]},
+  };
+  for (const TStepCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TClosedComboFixture f;
+    f.Props()->SetMaskKind(c.Kind);
+    f.Props()->SetEditMask(c.Mask);
+    f.Combo->SetEditValue(String(kStrata[1]));
+    std::vector<Word> heard;
+    f.Combo->OnKeyDown = TKeyEvent(&f, [&](TObject*, Word& AKey, TShiftState) { heard.push_back(AKey); });
+    f.Key(c.Key, c.Modifiers);
+    EXPECT_FALSE(f.Combo->HasOpenPopup());
+    EXPECT_EQ(f.Combo->Text(), c.Text);
+    EXPECT_EQ(f.Combo->ModifiedAfterEnter(), c.Text != kStrata[1]);
+    EXPECT_EQ(heard, std::vector<Word>{c.Key});
+  }
+  {
+    SCOPED_TRACE("open: the list's selection moves, Enter takes it");
+    TClosedComboFixture f;
+    f.Props()->SetMaskKind(emkRegExpr);
+    f.Props()->SetEditMask(u".*");
+    f.Combo->SetEditValue(String(kStrata[1]));
+    f.Key(VK_F4);
+    ASSERT_TRUE(f.Combo->HasOpenPopup());
+    f.Key(VK_DOWN);
+    EXPECT_EQ(f.Combo->ListBox()->ItemIndex(), 2);
+    EXPECT_EQ(f.Combo->Text(), kStrata[1]);
+    f.Key(VK_RETURN);
+    EXPECT_EQ(f.Combo->Text(), kStrata[2]);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "editors/cxMaskEdit.h"
 #include "platform/gui/application.h"
+#include "platform/gui/clipboard.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/testinput.h"
 #include "platform/gui/windowing.h"
@@ -168,6 +169,119 @@ TEST(MaskEditControl, APressInTheTextSelectsTheCharacterAtTheCaret) {
   EXPECT_EQ(f.Mask->SelStart(), 0);
   EXPECT_EQ(f.Mask->SelLength(), 1);
   EXPECT_EQ(f.Mask->InnerEdit()->SelLength(), 1);
+}
+
+// SelStart and SelLength set by the program tell the mode the caret moved,
+// as the selection set as a pair does: a standard mask selects the
+// character at a bare caret, a regular expression types at the new caret.
+TEST(MaskEditControl, SelStartAndSelLengthSetByTheProgramMoveTheModesCaret) {
+  struct TCase {
+    TcxEditMaskKind Kind;
+    const char16_t* Mask;  // empty: no mask
+    const char16_t* Value;
+    Integer SelStart;
+    Integer SelLength;  // -1: SelLength is not set
+    const char16_t* Typed;
+    Integer StartAfter, LengthAfter;  // before typing
+    const char* Shown;
+  };
+  const TCase cases[] = {
+      {emkStandard, u"00:00;1;_", u"12:34", 3, -1, u"", 3, 1, "12:34"},
+      {emkStandard, u"00:00;1;_", u"12:34", 3, -1, u"9", 3, 1, "12:94"},
+      {emkStandard, u"00:00;1;_", u"12:34", 0, 2, u"", 0, 2, "12:34"},
+      {emkStandard, u"00:00;1;_", u"12:34", 1, 0, u"", 1, 1, "12:34"},
+      {emkRegExpr, u"\\d+", u"12", 0, -1, u"3", 0, 0, "312"},
+      {emkRegExpr, u"\\d+", u"12", 1, 1, u"5", 1, 1, "15"},
+      {emkRegExprEx, u"\\d\\d-\\d\\d", u"12-34", 3, -1, u"5", 3, 0, "12-5"},
+      {emkStandard, u"", u"abcdef", 2, 3, u"", 2, 3, "abcdef"},
+      {emkStandard, u"", u"abcdef", 4, 9, u"", 4, 2, "abcdef"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(Utf8(c.Mask) + " " + std::to_string(c.SelStart) + "," + std::to_string(c.SelLength));
+    TMaskFixture f;
+    f.Props()->SetMaskKind(c.Kind);
+    f.Props()->SetEditMask(c.Mask);
+    f.Mask->SetEditValue(String(c.Value));
+    f.Focus(f.Mask);
+    f.Mask->SetSelStart(c.SelStart);
+    if (c.SelLength >= 0) f.Mask->SetSelLength(c.SelLength);
+    EXPECT_EQ(f.Mask->SelStart(), c.StartAfter);
+    EXPECT_EQ(f.Mask->SelLength(), c.LengthAfter);
+    EXPECT_EQ(f.Mask->InnerEdit()->SelStart(), c.StartAfter);
+    EXPECT_EQ(f.Mask->InnerEdit()->SelLength(), c.LengthAfter);
+    f.Type(c.Typed);
+    EXPECT_EQ(Utf8(f.Mask->GetCurrentDisplayText()), c.Shown);
+  }
+}
+
+// After a paste the regular-expression modes leave the caret right after
+// the pasted characters, with the forced characters they brought, and
+// nothing selected; a pasted character that spells out a forced one the
+// pattern has just typed stands for it (no beep, no second copy), and a
+// tail that still fits stays behind the caret.
+TEST(MaskEditControl, APasteLeavesTheCaretAfterThePastedCharacters) {
+  struct TCase {
+    TcxEditMaskKind Kind;
+    const char16_t* Mask;
+    const char16_t* Value;
+    Integer SelStart, SelLength;  // before the paste
+    const char16_t* Pasted;
+    const char* Shown;
+    Integer Caret;
+    Integer Beeps;  // -1: not counted
+  };
+  const TCase cases[] = {
+      {emkRegExprEx, u"\\d\\d-\\d\\d", u"", 0, 0, u"12", "12-", 3, 0},
+      {emkRegExprEx, u"\\d\\d-\\d\\d", u"", 0, 0, u"1234", "12-34", 5, 0},
+      {emkRegExprEx, u"\\d\\d-\\d\\d", u"", 0, 0, u"12-34", "12-34", 5, 0},
+      {emkRegExprEx, u"\\d\\d-\\d\\d", u"", 0, 0, u"12-", "12-", 3, 0},
+      {emkRegExprEx, u"\\d\\d'=>'\\d\\d", u"", 0, 0, u"12=>34", "12=>34", 6, 0},
+      {emkRegExprEx, u"\\d-+\\d", u"", 0, 0, u"1-2", "1-2", 3, 0},
+      {emkRegExprEx, u"\\d-+\\d", u"", 0, 0, u"1--2", "1--2", 4, 0},
+      {emkRegExprEx, u"\\d\\d-\\d\\d", u"", 0, 0, u"12x-34", "12-34", 5, 1},
+      {emkRegExprEx, u"\\d\\d-\\d\\d", u"12-34", 0, 5, u"56", "56-", 3, 0},
+      {emkRegExprEx, u"'AB'\\d\\d", u"", 0, 0, u"12", "AB12", 4, 0},
+      {emkRegExprEx, u"\\d+", u"15", 1, 0, u"234", "12345", 4, 0},
+      {emkRegExpr, u"\\d+", u"15", 1, 0, u"234", "12345", 4, 0},
+      {emkRegExpr, u"\\d\\d-\\d\\d", u"", 0, 0, u"12-34", "12-34", 5, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(Utf8(c.Mask) + " <- " + Utf8(c.Pasted));
+    TMaskFixture f;
+    f.Props()->SetMaskKind(c.Kind);
+    f.Props()->SetEditMask(c.Mask);
+    f.Props()->SetBeepOnError(true);
+    f.Mask->SetEditValue(String(c.Value));
+    f.Focus(f.Mask);
+    f.Mask->SetSelection(c.SelStart, c.SelLength);
+    const Integer beeps = f.Mask->Model()->BeepCount();
+    Clipboard()->SetAsText(c.Pasted);
+    f.Key('V', tkCtrl);
+    EXPECT_EQ(Utf8(f.Mask->GetCurrentDisplayText()), c.Shown);
+    EXPECT_EQ(f.Mask->SelStart(), c.Caret);
+    EXPECT_EQ(f.Mask->SelLength(), 0);
+    EXPECT_EQ(f.Mask->InnerEdit()->SelStart(), c.Caret);
+    if (c.Beeps >= 0) {
+      EXPECT_EQ(f.Mask->Model()->BeepCount() - beeps, c.Beeps);
+    }
+    // The mode took the split where the caret is: the next character goes there.
+    if (auto* re = dynamic_cast<TcxMaskEditRegExprMode*>(f.Mask->MaskModel()->Mode())) {
+      EXPECT_EQ(Utf8(re->Head()), Utf8(f.Mask->GetCurrentDisplayText()).substr(0, c.Caret));
+    }
+  }
+  // Only a paste spells out the forced characters: a hyphen typed after the
+  // pasted digits is refused like any key the pattern does not take.
+  TMaskFixture f;
+  f.Props()->SetMaskKind(emkRegExprEx);
+  f.Props()->SetEditMask(u"\\d\\d-\\d\\d");
+  f.Props()->SetBeepOnError(true);
+  f.Focus(f.Mask);
+  Clipboard()->SetAsText(u"12");
+  f.Key('V', tkCtrl);
+  const Integer beeps = f.Mask->Model()->BeepCount();
+  f.Type(u"-3");
+  EXPECT_EQ(Utf8(f.Mask->GetCurrentDisplayText()), "12-3");
+  EXPECT_EQ(f.Mask->Model()->BeepCount() - beeps, 1);
 }
 
 // A binding that gives the value stored in it when asked (as a data field
