@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/cxControls.h"
+#include "foundation/cxPopupMenuMessages.h"
 #include "foundation/qzThemeManager.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/forms.h"
@@ -517,20 +518,8 @@ void TcxCustomButton::DoContextPopup(const TPoint& MousePos, bool& Handled) {
 }
 
 void TcxCustomButton::Dispatch(TMessage& Message) {
+  if (HandlePopupMenuMessage(this, PopupMenu(), Message)) return;
   switch (Message.Msg) {
-    case CN_KEYDOWN:
-    case CN_SYSKEYDOWN:
-      if (!IsDesigning() && HandlePopupMenuShortCut(PopupMenu(), Message)) {
-        Message.Result = 1;
-        return;
-      }
-      break;
-    case WM_CONTEXTMENU:
-      if (Message.Result == 0 && !IsDesigning() && !IsContextRequestForClient(this, Message.LParam)) {
-        DefaultHandler(Message);
-        return;
-      }
-      break;
     case WM_PAINT:
       if (HDC dc = reinterpret_cast<HDC>(Message.WParam)) {
         TcxCanvas canvas(dc);
