@@ -326,12 +326,12 @@ struct TBlobFixture : TTestForm {
     ASSERT_TRUE(Edit->HasOpenPopup());
   }
   void Leave() { Focus(Other); }
-  // Alt with a letter as the focused control sees it before the forms look
-  // for shortcuts in it. (The test input's Alt+letter key-down does not
-  // reach the focused control here, only its key-up.)
-  void AccessKey(TcxCustomEdit* AControl, Word ALetter) {
-    auto* inner = dynamic_cast<TcxCustomTextEdit*>(AControl)->InnerEdit();
-    inner->Perform(CN_SYSKEYDOWN, ALetter, KF_ALTDOWN_LPARAM | 1);
+  // Alt held, a letter typed with it, Alt released: as a user types an
+  // access key, through the window system's input.
+  void AccessKey(Char ALetter) {
+    TestKeyPress(VK_MENU, u"", tkAlt);
+    TestKey(static_cast<Word>(ALetter - u'a' + u'A'), String(1, ALetter), tkAlt);
+    TestKeyRelease(VK_MENU);
     Application->ProcessMessages();
   }
 
@@ -385,8 +385,8 @@ TEST(cxBlobEditPopupMemo, OKWritesCancelDoesNotEscIsCancel) {
     switch (c.Close) {
       case ByOK: f.Click(f.Edit->OKButton()); break;
       case ByCancel: f.Click(f.Edit->CloseButton()); break;
-      case ByAltO: f.AccessKey(memo, 'O'); break;
-      case ByAltC: f.AccessKey(memo, 'C'); break;
+      case ByAltO: f.AccessKey(u'o'); break;
+      case ByAltC: f.AccessKey(u'c'); break;
       case ByEsc: f.Key(VK_ESCAPE); break;
       case ByF4: f.Key(VK_F4); break;
       case ByAltUp: f.Key(VK_UP, tkAlt); break;
@@ -519,6 +519,11 @@ TEST(cxBlobEditPopupMemo, ReadOnlyEditorHasOnlyAClose) {
   f.Type(u"x");
   EXPECT_EQ(f.Edit->PopupMemo()->Text(), kText) << "nothing can be typed";
   f.Key(VK_F4);
+  EXPECT_EQ(VarToStr(f.Edit->EditValue()), kText);
+  // Its access key closes the popup too.
+  f.Open();
+  f.AccessKey(u'c');
+  EXPECT_FALSE(f.Edit->HasOpenPopup());
   EXPECT_EQ(VarToStr(f.Edit->EditValue()), kText);
 }
 
@@ -710,6 +715,13 @@ TEST(cxBlobEditPopupImage, PictureIsEditedInThePopupAndAssignedOnOK) {
   f.Key(u'V', tkCtrl);
   EXPECT_EQ(f.Edit->PopupImage()->Picture()->Width(), 12);
   f.Key(VK_ESCAPE);
+  EXPECT_FALSE(f.Edit->HasOpenPopup());
+  EXPECT_EQ(f.Edit->EditValue().AsRawByteString(), value.AsRawByteString());
+  EXPECT_TRUE(assigned.empty());
+  // So does "&Cancel" by its access key.
+  f.Open();
+  f.Key(u'V', tkCtrl);
+  f.AccessKey(u'c');
   EXPECT_FALSE(f.Edit->HasOpenPopup());
   EXPECT_EQ(f.Edit->EditValue().AsRawByteString(), value.AsRawByteString());
   EXPECT_TRUE(assigned.empty());
