@@ -10,8 +10,10 @@
 #include "foundation/cxStandardPainters.h"
 #include "foundation/cxUltraFlatPainters.h"
 #include "editors/cxCheckBox.h"
+#include "editors/cxTextEdit.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/messages.h"
+#include "platform/gui/testinput.h"
 #include "platform/rtl/encoding.h"
 #include "tests/platform/gui/guitestutil.h"
 
@@ -541,6 +543,43 @@ TEST_F(cxRadioGroup, CaptionAcceleratorSelectsTheFirstChild) {
   EXPECT_NE(window.Form->Perform(CM_DIALOGCHAR, u'p', 0), 0);
   EXPECT_EQ(picked->FocusedIndex(), 1);
   EXPECT_EQ(picked->ItemIndex(), 1);
+}
+
+// The same access keys typed as a user types them (Alt held, the letter,
+// Alt released) through the window system's input, from a text editor:
+// the box's caption toggles it, a group's caption selects its first child,
+// and no letter reaches the editor.
+TEST_F(cxRadioGroup, CaptionAccessKeysTypedWithAlt) {
+  TTestForm window(400, 240);
+  auto* edit = window.Place<TcxTextEdit>(10, 200, 120, 24);
+  auto* box = window.Place<TcxCheckBox>(10, 10, 120, 21);
+  box->SetCaption(u"&Option");
+  auto* group = window.Place<TcxRadioGroup>(200, 10, 180, 100);
+  group->SetCaption(u"&Kind");
+  AddItems(group->Properties(), {u"A", u"B"});
+  window.ShowForm(edit);
+  const struct {
+    Char Letter;
+    TWinControl* Focused;
+    bool Checked;
+    Integer ItemIndex;
+  } cases[] = {
+      {u'x', edit, false, -1},  // nobody's access key
+      {u'o', box, true, -1},
+      {u'k', group, true, 0},
+      {u'o', box, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(1, static_cast<char>(c.Letter)));
+    TestKeyPress(VK_MENU, u"", tkAlt);
+    TestKey(static_cast<Word>(c.Letter - u'a' + u'A'), String(1, c.Letter), tkAlt);
+    TestKeyRelease(VK_MENU);
+    Application->ProcessMessages();
+    EXPECT_TRUE(c.Focused->Focused());
+    EXPECT_EQ(box->Checked(), c.Checked);
+    EXPECT_EQ(group->ItemIndex(), c.ItemIndex);
+  }
+  EXPECT_EQ(edit->Text(), u"");
 }
 
 // An in-place group opened by the mouse: the button under the point gets
