@@ -518,7 +518,7 @@ void TcxCustomButton::DoContextPopup(const TPoint& MousePos, bool& Handled) {
 }
 
 void TcxCustomButton::Dispatch(TMessage& Message) {
-  if (HandlePopupMenuMessage(this, PopupMenu(), Message)) return;
+  if (HandlePopupMenuMessage(this, PopupMenu(), TcxPopupMenuShortCutKeys::KeyDown, Message)) return;
   switch (Message.Msg) {
     case WM_PAINT:
       if (HDC dc = reinterpret_cast<HDC>(Message.WParam)) {

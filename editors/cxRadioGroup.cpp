@@ -575,7 +575,7 @@ void TcxRadioButton::DoContextPopup(const TPoint& MousePos, bool& Handled) {
 }
 
 void TcxRadioButton::Dispatch(TMessage& Message) {
-  if (HandlePopupMenuMessage(this, PopupMenu(), Message)) return;
+  if (HandlePopupMenuMessage(this, PopupMenu(), TcxPopupMenuShortCutKeys::KeyAndSystemKeyDown, Message)) return;
   switch (Message.Msg) {
     case WM_PAINT:
       if (HDC dc = reinterpret_cast<HDC>(Message.WParam)) {

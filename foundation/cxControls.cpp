@@ -1194,11 +1194,14 @@ bool ShowContextPopupMenu(TControl* AControl, TComponent* AMenu, const TPoint& A
   return ShowPopupMenuAt(AControl, AMenu, screen.X, screen.Y);
 }
 
-bool HandlePopupMenuMessage(TControl* AControl, TComponent* AMenu, TMessage& Message) {
+bool HandlePopupMenuMessage(TControl* AControl, TComponent* AMenu, TcxPopupMenuShortCutKeys AKeys,
+                            TMessage& Message) {
   if (AControl->IsDesigning()) return false;
   switch (Message.Msg) {
-    case CN_KEYDOWN:
     case CN_SYSKEYDOWN:
+      if (AKeys != TcxPopupMenuShortCutKeys::KeyAndSystemKeyDown) return false;
+      [[fallthrough]];
+    case CN_KEYDOWN:
       if (!HandlePopupMenuShortCut(AMenu, Message)) return false;
       Message.Result = 1;
       return true;

@@ -541,6 +541,14 @@ TEST_F(cxButtons, PopupMenuOfTheLibrarysKind) {
   TestKey('M', u"", tkCtrl);
   Application->ProcessMessages();
   EXPECT_EQ(menu->KeysOffered.size(), 1u);
+  // A system key (Alt+M) is not the button's: its menu is not asked.
+  menu->KeysOffered.clear();
+  EXPECT_EQ(button->Perform(CN_SYSKEYDOWN, 'M', 0), 0);
+  TestKeyPress(VK_MENU, u"", tkAlt);
+  TestKey('M', u"m", tkAlt);
+  TestKeyRelease(VK_MENU);
+  Application->ProcessMessages();
+  EXPECT_TRUE(menu->KeysOffered.empty());
 
   menu->Free();
   EXPECT_EQ(button->PopupMenu(), nullptr);

@@ -771,6 +771,13 @@ TEST_F(cxRadioGroup, StandAloneRadioButtonPopupMenu) {
   EXPECT_NE(button->Perform(CN_SYSKEYDOWN, 'M', 0), 0);
   EXPECT_EQ(button->Perform(CN_KEYDOWN, 'Q', 0), 0);
   EXPECT_EQ(menu->KeysOffered, (std::vector<WPARAM>{'M', 'M', 'Q'}));
+  // Alt+M typed reaches the menu too (a push button's menu is not offered it).
+  menu->KeysOffered.clear();
+  TestKeyPress(VK_MENU, u"", tkAlt);
+  TestKey('M', u"m", tkAlt);
+  TestKeyRelease(VK_MENU);
+  Application->ProcessMessages();
+  EXPECT_EQ(menu->KeysOffered, (std::vector<WPARAM>{'M'}));
 
   // A freed menu is forgotten.
   menu->Free();
