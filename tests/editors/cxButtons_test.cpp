@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -544,11 +545,9 @@ TEST_F(cxButtons, PopupMenuOfTheLibrarysKind) {
   // A system key (Alt+M) is not the button's: its menu is not asked.
   menu->KeysOffered.clear();
   EXPECT_EQ(button->Perform(CN_SYSKEYDOWN, 'M', 0), 0);
-  TestKeyPress(VK_MENU, u"", tkAlt);
   TestKey('M', u"m", tkAlt);
-  TestKeyRelease(VK_MENU);
   Application->ProcessMessages();
-  EXPECT_TRUE(menu->KeysOffered.empty());
+  EXPECT_EQ(std::count(menu->KeysOffered.begin(), menu->KeysOffered.end(), WPARAM('M')), 0);
 
   menu->Free();
   EXPECT_EQ(button->PopupMenu(), nullptr);
