@@ -15,6 +15,11 @@ namespace {
 
 // The style code of the Office 11 painter.
 constexpr Byte Office11StyleCode = 4;
+
+// Alt or Shift with Up or Down opens the menu of a drop-down part.
+bool IsDropDownPartKey(TcxButtonKind AKind, Word AKey, TShiftState AShift) {
+  return AKind == cxbkDropDownButton && (AKey == VK_UP || AKey == VK_DOWN) && (AShift & (ssAlt | ssShift)) != 0;
+}
 // A pressed-state colour the disabled recolouring maps to the shadow.
 constexpr TColor DisabledGrey = 0x808080;
 // The fill under an action's picture taken as a glyph: a colour pictures do
@@ -468,7 +473,7 @@ void TcxCustomButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
 }
 
 void TcxCustomButton::KeyDown(Word& Key, TShiftState Shift) {
-  if (FKind == cxbkDropDownButton && (Key == VK_UP || Key == VK_DOWN) && (Shift & (ssAlt | ssShift)) != 0) {
+  if (IsDropDownPartKey(FKind, Key, Shift)) {
     Key = 0;
     OpenDropDownMenu();
     return;
@@ -527,6 +532,14 @@ void TcxCustomButton::Dispatch(TMessage& Message) {
       }
       return;
     case CM_DROPDOWNPOPUPMENU: DropDownMenuPopup(); return;
+    case CM_WANTSPECIALKEY:
+      // The keys of the drop-down part are the button's, not the form's
+      // arrow navigation.
+      if (IsDropDownPartKey(FKind, static_cast<Word>(Message.WParam), KeyboardStateToShiftState())) {
+        Message.Result = 1;
+        return;
+      }
+      break;
     case CM_MOUSEENTER:
     case CM_MOUSELEAVE: {
       const bool inside = Message.Msg == CM_MOUSEENTER;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -829,4 +830,34 @@ TEST_F(cxRadioGroup, AHeldKeyKeepsAStandAloneRadioButtonNormalUnderTheMouse) {
     Application->ProcessMessages();
     EXPECT_EQ(button->DrawState(), c.Expected);
   }
+}
+
+// A stand-alone radio button held by a left press through the window
+// system's input: pressed while the cursor is inside, hot when dragged
+// outside, pressed again back inside; released inside it is hot and
+// checked, and the cursor moving away makes it normal.
+TEST_F(cxRadioGroup, AStandAloneRadioButtonHeldByThePressFollowsTheCursor) {
+  TTestForm window(300, 120);
+  auto* button = window.Place<TcxRadioButton>(10, 10, 150, 24);
+  button->SetCaption(u"Option");
+  window.ShowForm();
+  const HWND wnd = button->Handle();
+  const TPoint inside{20, 12}, outside{200, 60};
+  struct TStep {
+    const char* Name;
+    std::function<void()> Input;
+    TcxRadioButtonDrawState Expected;
+  } const steps[] = {
+      {"pressed inside", [&] { TestMousePress(wnd, inside); }, rbdsPressed},
+      {"dragged outside", [&] { TestMouseMove(wnd, outside); }, rbdsHot},
+      {"back inside", [&] { TestMouseMove(wnd, inside); }, rbdsPressed},
+      {"released inside", [&] { TestMouseRelease(wnd, inside); }, rbdsHot},
+      {"moved away", [&] { TestMouseMove(wnd, outside); }, rbdsNormal},
+  };
+  for (const TStep& step : steps) {
+    step.Input();
+    Application->ProcessMessages();
+    EXPECT_EQ(button->DrawState(), step.Expected) << step.Name;
+  }
+  EXPECT_TRUE(button->Checked());
 }
