@@ -491,7 +491,14 @@ void TcxCustomButton::OpenDropDownMenu() {
 
 void TcxCustomButton::DropDownMenuPopup() {
   TPopupMenu* menu = FDropDownMenu;
-  if (FKind == cxbkStandard || DoDropDownMenuPopup(menu) || !menu) {
+  if (FKind == cxbkStandard) {
+    FLockDown = false;
+    return;
+  }
+  TcxDestroyGuard guard(this);  // the handler, or a command of the menu, may free the button
+  const bool handled = DoDropDownMenuPopup(menu);
+  if (!guard.Alive()) return;
+  if (handled || !menu) {
     FLockDown = false;
     return;
   }
@@ -504,8 +511,10 @@ void TcxCustomButton::DropDownMenuPopup() {
   const TPopupAlignment saved = menu->Alignment();
   menu->SetAlignment(FPopupAlignment);
   menu->SetPopupComponent(this);
+  TWeakRef<TPopupMenu> shownMenu(menu);
   ShowPopupMenu(menu, p);
-  menu->SetAlignment(saved);
+  if (shownMenu) menu->SetAlignment(saved);
+  if (!guard.Alive()) return;
   TPoint cursor;
   FMouseInControl = GetCursorPos(cursor) && PtInRect(ClientRect(), ScreenToClient(cursor));
   FMenuVisible = false;
@@ -543,7 +552,9 @@ void TcxCustomButton::Dispatch(TMessage& Message) {
     case CM_MOUSEENTER:
     case CM_MOUSELEAVE: {
       const bool inside = Message.Msg == CM_MOUSEENTER;
+      TcxDestroyGuard guard(this);  // the enter or leave handler may free the button
       TButton::Dispatch(Message);
+      if (!guard.Alive()) return;
       const TcxCustomLookAndFeelPainterClass painter = GetPainter();
       if (painter && PainterOf(painter)->HotTracksButtons() && Enabled() && inside != FMouseInControl) {
         FMouseInControl = inside;
