@@ -790,3 +790,37 @@ TEST(cxBlobEditPopupMemo, PictureOfThePopupOverChineseText) {
   }
 }
 }  // namespace
+
+namespace {
+
+// A focused stand-alone editor draws a dotted focus rectangle one pixel
+// inside its client rectangle, but not while its popup is open; an editor
+// without the focus draws none.
+TEST(cxBlobEdit, TheFocusRectangleShowsOnlyWhileFocusedAndClosed) {
+  struct TCase {
+    const char* Name;
+    bool Focused, Open, Frame;
+  } const cases[] = {
+      {"focused and closed", true, false, true},
+      {"not focused", false, false, false},
+      {"focused with the popup open", true, true, false},
+  };
+  for (const TCase& c : cases) {
+    TBlobFixture f;
+    if (!c.Focused) f.Leave();
+    if (c.Open) f.Open();
+    Application->ProcessMessages();
+    TBitmap picture(f.Edit->Width(), f.Edit->Height(), pf24bit);
+    f.Edit->PaintTo(picture.Canvas()->Handle(), 0, 0);
+    ASSERT_NE(f.Edit->GetViewInfo(), nullptr);
+    TRect focus = f.Edit->GetViewInfo()->ClientRect;
+    InflateRect(focus, -1, -1);
+    // Down the rectangle's left side a dotted line alternates its pixels.
+    Integer alternations = 0;
+    for (Integer y = focus.Top; y + 1 < focus.Bottom; ++y)
+      if (picture.PixelColor(focus.Left, y) != picture.PixelColor(focus.Left, y + 1)) ++alternations;
+    EXPECT_EQ(alternations >= (focus.Bottom - focus.Top) / 2 - 1, c.Frame) << c.Name << ": " << alternations;
+  }
+}
+
+}  // namespace
