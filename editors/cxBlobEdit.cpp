@@ -418,6 +418,10 @@ void TcxBlobEditPopupWindow::KeyDown(Word& Key, TShiftState Shift) {
   TcxPopupEditPopupWindow::KeyDown(Key, Shift);
 }
 
+bool TcxBlobEditPopupWindow::LetsSystemKeyPass(Word AKey) {
+  return TcxPopupEditPopupWindow::LetsSystemKeyPass(AKey) || BlobEdit()->PopupAccessKeyButton(AKey);
+}
+
 void TcxBlobEditPopupWindow::Dispatch(TMessage& Message) {
   if (Message.Msg == CXM_POPUPCHAR && BlobEdit()->ReplaceMemoText(static_cast<Char>(Message.WParam))) return;
   TcxPopupEditPopupWindow::Dispatch(Message);
@@ -665,14 +669,19 @@ bool TcxCustomBlobEdit::HasPopupWindowPanel() const {
   return PopupWindow() && !IsRectEmpty(PopupWindow()->GetViewInfo()->SysPanelRect);
 }
 
-bool TcxCustomBlobEdit::HandlePopupAccessKey(Word AKey, TShiftState AShift) {
-  if (!HasOpenPopup() || (AShift & (ssAlt | ssCtrl)) != ssAlt) return false;
+TcxButton* TcxCustomBlobEdit::PopupAccessKeyButton(Word AKey) const {
+  if (!HasOpenPopup()) return nullptr;
   for (TcxButton* button : {FOKButton, FCloseButton})
-    if (button && button->Visible() && button->Enabled() && IsAccel(AKey, button->Caption())) {
-      ClosePopup(button->ModalResult() == mrOk);
-      return true;
-    }
-  return false;
+    if (button && button->Visible() && button->Enabled() && IsAccel(AKey, button->Caption())) return button;
+  return nullptr;
+}
+
+bool TcxCustomBlobEdit::HandlePopupAccessKey(Word AKey, TShiftState AShift) {
+  if ((AShift & (ssAlt | ssCtrl)) != ssAlt) return false;
+  TcxButton* button = PopupAccessKeyButton(AKey);
+  if (!button) return false;
+  ClosePopup(button->ModalResult() == mrOk);
+  return true;
 }
 
 bool TcxCustomBlobEdit::HandlePopupKey(Word AKey, TShiftState AShift) {

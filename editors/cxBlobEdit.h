@@ -264,6 +264,9 @@ class TcxBlobEditPopupWindow : public TcxPopupEditPopupWindow {
 protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void Dispatch(TMessage& Message) override;
+  // Also the access keys of the popup's buttons: Alt with one of them
+  // reaches the popup control (the popup hooks drop other system keys).
+  bool LetsSystemKeyPass(Word AKey) override;
 
 private:
   TcxCustomDropDownEdit* FEdit;
@@ -325,6 +328,9 @@ public:
   // "&Cancel", "&Close"): that button's click; true when it closed the
   // popup.
   bool HandlePopupAccessKey(Word AKey, TShiftState AShift);
+  // The enabled, visible button of the open popup whose access key is
+  // AKey (the OK button first), or nullptr.
+  TcxButton* PopupAccessKeyButton(Word AKey) const;
   // A character typed while the popup opens; true when the memo took it.
   bool ReplaceMemoText(Char AChar);
   // The graphic class a popup image asks for.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/cxControls.h"
+#include "foundation/cxPopupMenuMessages.h"
 #include "foundation/qzThemeManager.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/forms.h"
@@ -14,6 +15,11 @@ namespace {
 
 // The style code of the Office 11 painter.
 constexpr Byte Office11StyleCode = 4;
+
+// Alt or Shift with Up or Down opens the menu of a drop-down part.
+bool IsDropDownPartKey(TcxButtonKind AKind, Word AKey, TShiftState AShift) {
+  return AKind == cxbkDropDownButton && (AKey == VK_UP || AKey == VK_DOWN) && (AShift & (ssAlt | ssShift)) != 0;
+}
 // A pressed-state colour the disabled recolouring maps to the shadow.
 constexpr TColor DisabledGrey = 0x808080;
 // The fill under an action's picture taken as a glyph: a colour pictures do
@@ -467,7 +473,7 @@ void TcxCustomButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
 }
 
 void TcxCustomButton::KeyDown(Word& Key, TShiftState Shift) {
-  if (FKind == cxbkDropDownButton && (Key == VK_UP || Key == VK_DOWN) && (Shift & (ssAlt | ssShift)) != 0) {
+  if (IsDropDownPartKey(FKind, Key, Shift)) {
     Key = 0;
     OpenDropDownMenu();
     return;
@@ -485,7 +491,14 @@ void TcxCustomButton::OpenDropDownMenu() {
 
 void TcxCustomButton::DropDownMenuPopup() {
   TPopupMenu* menu = FDropDownMenu;
-  if (FKind == cxbkStandard || DoDropDownMenuPopup(menu) || !menu) {
+  if (FKind == cxbkStandard) {
+    FLockDown = false;
+    return;
+  }
+  TcxDestroyGuard guard(this);  // the handler, or a command of the menu, may free the button
+  const bool handled = DoDropDownMenuPopup(menu);
+  if (!guard.Alive()) return;
+  if (handled || !menu) {
     FLockDown = false;
     return;
   }
@@ -498,8 +511,10 @@ void TcxCustomButton::DropDownMenuPopup() {
   const TPopupAlignment saved = menu->Alignment();
   menu->SetAlignment(FPopupAlignment);
   menu->SetPopupComponent(this);
+  TWeakRef<TPopupMenu> shownMenu(menu);
   ShowPopupMenu(menu, p);
-  menu->SetAlignment(saved);
+  if (shownMenu) menu->SetAlignment(saved);
+  if (!guard.Alive()) return;
   TPoint cursor;
   FMouseInControl = GetCursorPos(cursor) && PtInRect(ClientRect(), ScreenToClient(cursor));
   FMenuVisible = false;
@@ -517,20 +532,8 @@ void TcxCustomButton::DoContextPopup(const TPoint& MousePos, bool& Handled) {
 }
 
 void TcxCustomButton::Dispatch(TMessage& Message) {
+  if (HandlePopupMenuMessage(this, PopupMenu(), TcxPopupMenuShortCutKeys::KeyDown, Message)) return;
   switch (Message.Msg) {
-    case CN_KEYDOWN:
-    case CN_SYSKEYDOWN:
-      if (!IsDesigning() && HandlePopupMenuShortCut(PopupMenu(), Message)) {
-        Message.Result = 1;
-        return;
-      }
-      break;
-    case WM_CONTEXTMENU:
-      if (Message.Result == 0 && !IsDesigning() && !IsContextRequestForClient(this, Message.LParam)) {
-        DefaultHandler(Message);
-        return;
-      }
-      break;
     case WM_PAINT:
       if (HDC dc = reinterpret_cast<HDC>(Message.WParam)) {
         TcxCanvas canvas(dc);
@@ -538,10 +541,20 @@ void TcxCustomButton::Dispatch(TMessage& Message) {
       }
       return;
     case CM_DROPDOWNPOPUPMENU: DropDownMenuPopup(); return;
+    case CM_WANTSPECIALKEY:
+      // The keys of the drop-down part are the button's, not the form's
+      // arrow navigation.
+      if (IsDropDownPartKey(FKind, static_cast<Word>(Message.WParam), KeyboardStateToShiftState())) {
+        Message.Result = 1;
+        return;
+      }
+      break;
     case CM_MOUSEENTER:
     case CM_MOUSELEAVE: {
       const bool inside = Message.Msg == CM_MOUSEENTER;
+      TcxDestroyGuard guard(this);  // the enter or leave handler may free the button
       TButton::Dispatch(Message);
+      if (!guard.Alive()) return;
       const TcxCustomLookAndFeelPainterClass painter = GetPainter();
       if (painter && PainterOf(painter)->HotTracksButtons() && Enabled() && inside != FMouseInControl) {
         FMouseInControl = inside;

@@ -5,6 +5,7 @@
 #include "data/cxVariants.h"
 #include "editors/cxEditPaintUtils.h"
 #include "foundation/cxLookAndFeelPainters.h"
+#include "foundation/cxPopupMenuMessages.h"
 #include "foundation/cxNativePainter.h"
 #include "foundation/cxPainterImages.h"
 #include "foundation/qzThemeManager.h"
@@ -574,6 +575,7 @@ void TcxRadioButton::DoContextPopup(const TPoint& MousePos, bool& Handled) {
 }
 
 void TcxRadioButton::Dispatch(TMessage& Message) {
+  if (HandlePopupMenuMessage(this, PopupMenu(), TcxPopupMenuShortCutKeys::KeyAndSystemKeyDown, Message)) return;
   switch (Message.Msg) {
     case WM_PAINT:
       if (HDC dc = reinterpret_cast<HDC>(Message.WParam)) {
@@ -587,19 +589,6 @@ void TcxRadioButton::Dispatch(TMessage& Message) {
       }
       return;
     case WM_ERASEBKGND: Message.Result = 1; return;
-    case CN_KEYDOWN:
-    case CN_SYSKEYDOWN:
-      if (!IsDesigning() && HandlePopupMenuShortCut(PopupMenu(), Message)) {
-        Message.Result = 1;
-        return;
-      }
-      break;
-    case WM_CONTEXTMENU:
-      if (Message.Result == 0 && !IsDesigning() && !IsContextRequestForClient(this, Message.LParam)) {
-        DefaultHandler(Message);
-        return;
-      }
-      break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       TcxDestroyGuard guard(this);

@@ -1,4 +1,5 @@
 #include "foundation/cxControls.h"
+#include "foundation/cxPopupMenuMessages.h"
 
 #include <algorithm>
 #include <memory>
@@ -1191,6 +1192,25 @@ bool ShowContextPopupMenu(TControl* AControl, TComponent* AMenu, const TPoint& A
   if (!AMenu) return false;
   const TPoint screen = AControl->ClientToScreen(IsKeyboardContextPoint(AMousePos) ? TPoint{0, 0} : AMousePos);
   return ShowPopupMenuAt(AControl, AMenu, screen.X, screen.Y);
+}
+
+bool HandlePopupMenuMessage(TControl* AControl, TComponent* AMenu, TcxPopupMenuShortCutKeys AKeys,
+                            TMessage& Message) {
+  if (AControl->IsDesigning()) return false;
+  switch (Message.Msg) {
+    case CN_SYSKEYDOWN:
+      if (AKeys != TcxPopupMenuShortCutKeys::KeyAndSystemKeyDown) return false;
+      [[fallthrough]];
+    case CN_KEYDOWN:
+      if (!HandlePopupMenuShortCut(AMenu, Message)) return false;
+      Message.Result = 1;
+      return true;
+    case WM_CONTEXTMENU:
+      if (Message.Result != 0 || IsContextRequestForClient(AControl, Message.LParam)) return false;
+      AControl->DefaultHandler(Message);
+      return true;
+    default: return false;
+  }
 }
 
 // ---- Cursors -----------------------------------------------------------------------------

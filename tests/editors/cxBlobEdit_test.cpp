@@ -326,12 +326,12 @@ struct TBlobFixture : TTestForm {
     ASSERT_TRUE(Edit->HasOpenPopup());
   }
   void Leave() { Focus(Other); }
-  // Alt with a letter as the focused control sees it before the forms look
-  // for shortcuts in it. (The test input's Alt+letter key-down does not
-  // reach the focused control here, only its key-up.)
-  void AccessKey(TcxCustomEdit* AControl, Word ALetter) {
-    auto* inner = dynamic_cast<TcxCustomTextEdit*>(AControl)->InnerEdit();
-    inner->Perform(CN_SYSKEYDOWN, ALetter, KF_ALTDOWN_LPARAM | 1);
+  // Alt held, a letter typed with it, Alt released: as a user types an
+  // access key, through the window system's input.
+  void AccessKey(Char ALetter) {
+    TestKeyPress(VK_MENU, u"", tkAlt);
+    TestKey(static_cast<Word>(ALetter - u'a' + u'A'), String(1, ALetter), tkAlt);
+    TestKeyRelease(VK_MENU);
     Application->ProcessMessages();
   }
 
@@ -385,8 +385,8 @@ TEST(cxBlobEditPopupMemo, OKWritesCancelDoesNotEscIsCancel) {
     switch (c.Close) {
       case ByOK: f.Click(f.Edit->OKButton()); break;
       case ByCancel: f.Click(f.Edit->CloseButton()); break;
-      case ByAltO: f.AccessKey(memo, 'O'); break;
-      case ByAltC: f.AccessKey(memo, 'C'); break;
+      case ByAltO: f.AccessKey(u'o'); break;
+      case ByAltC: f.AccessKey(u'c'); break;
       case ByEsc: f.Key(VK_ESCAPE); break;
       case ByF4: f.Key(VK_F4); break;
       case ByAltUp: f.Key(VK_UP, tkAlt); break;
@@ -519,6 +519,11 @@ TEST(cxBlobEditPopupMemo, ReadOnlyEditorHasOnlyAClose) {
   f.Type(u"x");
   EXPECT_EQ(f.Edit->PopupMemo()->Text(), kText) << "nothing can be typed";
   f.Key(VK_F4);
+  EXPECT_EQ(VarToStr(f.Edit->EditValue()), kText);
+  // Its access key closes the popup too.
+  f.Open();
+  f.AccessKey(u'c');
+  EXPECT_FALSE(f.Edit->HasOpenPopup());
   EXPECT_EQ(VarToStr(f.Edit->EditValue()), kText);
 }
 
@@ -713,6 +718,13 @@ TEST(cxBlobEditPopupImage, PictureIsEditedInThePopupAndAssignedOnOK) {
   EXPECT_FALSE(f.Edit->HasOpenPopup());
   EXPECT_EQ(f.Edit->EditValue().AsRawByteString(), value.AsRawByteString());
   EXPECT_TRUE(assigned.empty());
+  // So does "&Cancel" by its access key.
+  f.Open();
+  f.Key(u'V', tkCtrl);
+  f.AccessKey(u'c');
+  EXPECT_FALSE(f.Edit->HasOpenPopup());
+  EXPECT_EQ(f.Edit->EditValue().AsRawByteString(), value.AsRawByteString());
+  EXPECT_TRUE(assigned.empty());
   f.Open();
   EXPECT_EQ(f.Edit->PopupImage()->Picture()->Width(), 40) << "each opening starts from the value";
   f.Key(u'V', tkCtrl);
@@ -777,4 +789,38 @@ TEST(cxBlobEditPopupMemo, PictureOfThePopupOverChineseText) {
         << "the button's frame is drawn on the panel";
   }
 }
+}  // namespace
+
+namespace {
+
+// A focused stand-alone editor draws a dotted focus rectangle one pixel
+// inside its client rectangle, but not while its popup is open; an editor
+// without the focus draws none.
+TEST(cxBlobEdit, TheFocusRectangleShowsOnlyWhileFocusedAndClosed) {
+  struct TCase {
+    const char* Name;
+    bool Focused, Open, Frame;
+  } const cases[] = {
+      {"focused and closed", true, false, true},
+      {"not focused", false, false, false},
+      {"focused with the popup open", true, true, false},
+  };
+  for (const TCase& c : cases) {
+    TBlobFixture f;
+    if (!c.Focused) f.Leave();
+    if (c.Open) f.Open();
+    Application->ProcessMessages();
+    TBitmap picture(f.Edit->Width(), f.Edit->Height(), pf24bit);
+    f.Edit->PaintTo(picture.Canvas()->Handle(), 0, 0);
+    ASSERT_NE(f.Edit->GetViewInfo(), nullptr);
+    TRect focus = f.Edit->GetViewInfo()->ClientRect;
+    InflateRect(focus, -1, -1);
+    // Down the rectangle's left side a dotted line alternates its pixels.
+    Integer alternations = 0;
+    for (Integer y = focus.Top; y + 1 < focus.Bottom; ++y)
+      if (picture.PixelColor(focus.Left, y) != picture.PixelColor(focus.Left, y + 1)) ++alternations;
+    EXPECT_EQ(alternations >= (focus.Bottom - focus.Top) / 2 - 1, c.Frame) << c.Name << ": " << alternations;
+  }
+}
+
 }  // namespace

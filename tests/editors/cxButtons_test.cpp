@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -541,7 +542,48 @@ TEST_F(cxButtons, PopupMenuOfTheLibrarysKind) {
   TestKey('M', u"", tkCtrl);
   Application->ProcessMessages();
   EXPECT_EQ(menu->KeysOffered.size(), 1u);
+  // A system key (Alt+M) is not the button's: its menu is not asked.
+  menu->KeysOffered.clear();
+  EXPECT_EQ(button->Perform(CN_SYSKEYDOWN, 'M', 0), 0);
+  TestKey('M', u"m", tkAlt);
+  Application->ProcessMessages();
+  EXPECT_EQ(std::count(menu->KeysOffered.begin(), menu->KeysOffered.end(), WPARAM('M')), 0);
 
   menu->Free();
   EXPECT_EQ(button->PopupMenu(), nullptr);
+}
+
+// Alt or Shift with Up or Down, typed on a focused button, opens the menu
+// of the drop-down part only (Shift+Up is not taken as the form's arrow
+// navigation).
+TEST_F(cxButtons, AltOrShiftWithAnArrowOpensTheDropDownPartsMenu) {
+  struct TCase {
+    const char* Name;
+    TcxButtonKind Kind;
+    Word Key;
+    Cardinal Modifiers;
+    Integer Opened;
+  };
+  const TCase cases[] = {
+      {"drop-down part, Alt+Down", cxbkDropDownButton, VK_DOWN, tkAlt, 1},
+      {"drop-down part, Shift+Up", cxbkDropDownButton, VK_UP, tkShift, 1},
+      {"drop-down part, Down alone", cxbkDropDownButton, VK_DOWN, 0, 0},
+      {"drop-down part, Alt+Left", cxbkDropDownButton, VK_LEFT, tkAlt, 0},
+      {"whole drop-down, Alt+Down", cxbkDropDown, VK_DOWN, tkAlt, 0},
+      {"standard, Alt+Down", cxbkStandard, VK_DOWN, tkAlt, 0},
+  };
+  for (const TCase& c : cases) {
+    TTestForm window(240, 80);
+    auto* button = window.Place<TcxButton>(10, 10, 100, 25);
+    button->SetKind(c.Kind);
+    Integer opened = 0;
+    button->OnDropDownMenuPopup = TcxButtonDropDownMenuPopupEvent(&opened, [&](TObject*, TPopupMenu*&, bool& AHandled) {
+      ++opened;
+      AHandled = true;
+    });
+    window.ShowForm(button);
+    TestKey(c.Key, u"", c.Modifiers);
+    Application->ProcessMessages();
+    EXPECT_EQ(opened, c.Opened) << c.Name;
+  }
 }

@@ -227,6 +227,41 @@ TEST(cxMemoEditor, CtrlASelectsAllOnlyWhenThereIsText) {
   EXPECT_EQ(heard, 2);
 }
 
+// A read-only memo: cutting copies and leaves the text; pasting, Delete
+// and Backspace change nothing.
+TEST(cxMemoEditor, AReadOnlyMemoCopiesOnCutAndTakesNoPaste) {
+  const struct {
+    const char* Name;
+    Word Key;
+    const char16_t* Typed;
+    Cardinal Shift;
+    const char16_t* Clipboard;  // afterwards
+  } cases[] = {
+      {"Ctrl+X", u'X', u"\x18", tkCtrl, u"二"},
+      {"Shift+Delete", VK_DELETE, u"", tkShift, u"二"},
+      {"Ctrl+V", u'V', u"\x16", tkCtrl, u"剪"},
+      {"Shift+Insert", VK_INSERT, u"", tkShift, u"剪"},
+      {"Delete", VK_DELETE, u"", 0, u"剪"},
+      {"Backspace", VK_BACK, u"\b", 0, u"剪"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemoFixture f;
+    f.Properties()->SetReadOnly(true);
+    f.Memo->SetEditValue(Variant(String(u"一\r\n二")));
+    f.FocusMemo();
+    f.Memo->SetSelection(3, 1);
+    Clipboard()->SetAsText(u"剪");
+    TestKey(c.Key, c.Typed, c.Shift);
+    Application->ProcessMessages();
+    EXPECT_EQ(Utf8(f.Memo->Text()), Utf8(u"一\r\n二"));
+    EXPECT_EQ(Utf8(Value(f.Memo)), Utf8(u"一\r\n二"));
+    EXPECT_FALSE(f.Memo->IsModified());
+    EXPECT_EQ(Utf8(Clipboard()->AsText()), Utf8(c.Clipboard));
+  }
+  Clipboard()->Clear();
+}
+
 TEST(cxMemoEditor, EscRevertsAMultiLineEdit) {
   TMemoFixture f;
   f.Memo->SetEditValue(Variant(String(u"第一行\r\n第二行")));

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -10,8 +12,10 @@
 #include "foundation/cxStandardPainters.h"
 #include "foundation/cxUltraFlatPainters.h"
 #include "editors/cxCheckBox.h"
+#include "editors/cxTextEdit.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/messages.h"
+#include "platform/gui/testinput.h"
 #include "platform/rtl/encoding.h"
 #include "tests/platform/gui/guitestutil.h"
 
@@ -543,6 +547,43 @@ TEST_F(cxRadioGroup, CaptionAcceleratorSelectsTheFirstChild) {
   EXPECT_EQ(picked->ItemIndex(), 1);
 }
 
+// The same access keys typed as a user types them (Alt held, the letter,
+// Alt released) through the window system's input, from a text editor:
+// the box's caption toggles it, a group's caption selects its first child,
+// and no letter reaches the editor.
+TEST_F(cxRadioGroup, CaptionAccessKeysTypedWithAlt) {
+  TTestForm window(400, 240);
+  auto* edit = window.Place<TcxTextEdit>(10, 200, 120, 24);
+  auto* box = window.Place<TcxCheckBox>(10, 10, 120, 21);
+  box->SetCaption(u"&Option");
+  auto* group = window.Place<TcxRadioGroup>(200, 10, 180, 100);
+  group->SetCaption(u"&Kind");
+  AddItems(group->Properties(), {u"A", u"B"});
+  window.ShowForm(edit);
+  const struct {
+    Char Letter;
+    TWinControl* Focused;
+    bool Checked;
+    Integer ItemIndex;
+  } cases[] = {
+      {u'x', edit, false, -1},  // nobody's access key
+      {u'o', box, true, -1},
+      {u'k', group, true, 0},
+      {u'o', box, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(1, static_cast<char>(c.Letter)));
+    TestKeyPress(VK_MENU, u"", tkAlt);
+    TestKey(static_cast<Word>(c.Letter - u'a' + u'A'), String(1, c.Letter), tkAlt);
+    TestKeyRelease(VK_MENU);
+    Application->ProcessMessages();
+    EXPECT_TRUE(c.Focused->Focused());
+    EXPECT_EQ(box->Checked(), c.Checked);
+    EXPECT_EQ(group->ItemIndex(), c.ItemIndex);
+  }
+  EXPECT_EQ(edit->Text(), u"");
+}
+
 // An in-place group opened by the mouse: the button under the point gets
 // the press (the focus arriving in it chooses its item) or, for an
 // activation by the release, a whole click.
@@ -732,6 +773,11 @@ TEST_F(cxRadioGroup, StandAloneRadioButtonPopupMenu) {
   EXPECT_NE(button->Perform(CN_SYSKEYDOWN, 'M', 0), 0);
   EXPECT_EQ(button->Perform(CN_KEYDOWN, 'Q', 0), 0);
   EXPECT_EQ(menu->KeysOffered, (std::vector<WPARAM>{'M', 'M', 'Q'}));
+  // Alt+M typed reaches the menu too (a push button's menu is not offered it).
+  menu->KeysOffered.clear();
+  TestKey('M', u"m", tkAlt);
+  Application->ProcessMessages();
+  EXPECT_EQ(std::count(menu->KeysOffered.begin(), menu->KeysOffered.end(), WPARAM('M')), 1);
 
   // A freed menu is forgotten.
   menu->Free();
@@ -784,4 +830,34 @@ TEST_F(cxRadioGroup, AHeldKeyKeepsAStandAloneRadioButtonNormalUnderTheMouse) {
     Application->ProcessMessages();
     EXPECT_EQ(button->DrawState(), c.Expected);
   }
+}
+
+// A stand-alone radio button held by a left press through the window
+// system's input: pressed while the cursor is inside, hot when dragged
+// outside, pressed again back inside; released inside it is hot and
+// checked, and the cursor moving away makes it normal.
+TEST_F(cxRadioGroup, AStandAloneRadioButtonHeldByThePressFollowsTheCursor) {
+  TTestForm window(300, 120);
+  auto* button = window.Place<TcxRadioButton>(10, 10, 150, 24);
+  button->SetCaption(u"Option");
+  window.ShowForm();
+  const HWND wnd = button->Handle();
+  const TPoint inside{20, 12}, outside{200, 60};
+  struct TStep {
+    const char* Name;
+    std::function<void()> Input;
+    TcxRadioButtonDrawState Expected;
+  } const steps[] = {
+      {"pressed inside", [&] { TestMousePress(wnd, inside); }, rbdsPressed},
+      {"dragged outside", [&] { TestMouseMove(wnd, outside); }, rbdsHot},
+      {"back inside", [&] { TestMouseMove(wnd, inside); }, rbdsPressed},
+      {"released inside", [&] { TestMouseRelease(wnd, inside); }, rbdsHot},
+      {"moved away", [&] { TestMouseMove(wnd, outside); }, rbdsNormal},
+  };
+  for (const TStep& step : steps) {
+    step.Input();
+    Application->ProcessMessages();
+    EXPECT_EQ(button->DrawState(), step.Expected) << step.Name;
+  }
+  EXPECT_TRUE(button->Checked());
 }

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "data/cxDataStorage.h"
+#include "editors/cxButtons.h"
 #include "editors/cxCalc.h"
 #include "editors/cxCheckBox.h"
 #include "editors/cxDropDownEdit.h"
@@ -388,6 +389,20 @@ TSender ModalFormFreedByItsButton(TLifetime& F) {
     PostMessage(Close->Handle(), WM_LBUTTONUP, 0, PointToLParam(TPoint{5, 5}));
   });
   return {Dialog, [Dialog] { EXPECT_EQ(Dialog->ShowModal(), mrCancel); }};
+}
+
+// A drop-down push button freed by its OnDropDownMenuPopup handler when a
+// left press opens its menu.
+TSender PushButtonFreedByDropDownMenuPopup(TLifetime& F) {
+  auto* Button = F.Window.Place<TcxButton>(150, 60, 90, 25);
+  Button->SetKind(cxbkDropDown);
+  Button->SetDropDownMenu(new TPopupMenu(F.Window.Form));
+  Button->OnDropDownMenuPopup =
+      TcxButtonDropDownMenuPopupEvent(&F, [Button](TObject*, TPopupMenu*&, bool&) { Button->Free(); });
+  return {Button, [Button] {
+            TestClick(Button->Handle(), TPoint{45, 12});
+            Application->ProcessMessages();
+          }};
 }
 
 // A combo box freed by its OnInitPopup or OnCloseUp handler.
@@ -911,6 +926,12 @@ const TLifetimeCell Cells[] = {
     {"RadioButton", evKeyDown, [](TLifetime& F) { return F.Place<TcxRadioButton>(); }},
     {"RadioGroupButtons", evOwnerFreed, RadioGroupButtonFreedOnClick},
     {"Calculator", evClick, CalculatorFreedOnButtonClick},
+    {"PushButton", evMouseEnter, [](TLifetime& F) { return F.Place<TcxButton>(); }},
+    {"PushButton", evMouseLeave, [](TLifetime& F) { return F.Place<TcxButton>(); }},
+    {"PushButton", evMouseDown, [](TLifetime& F) { return F.Place<TcxButton>(); }},
+    {"PushButton", evClick, [](TLifetime& F) { return F.Place<TcxButton>(); }},
+    {"PushButton", evKeyDown, [](TLifetime& F) { return F.Place<TcxButton>(); }},
+    {"PushButton", evInitPopup, PushButtonFreedByDropDownMenuPopup},
     {"ComboBox", evInitPopup, ComboBoxFreedByPopupEvent},
     {"ComboBox", evCloseUp, ComboBoxFreedByPopupEvent},
     {"ComboBox", evChange, ComboBoxFreedByLookupChange},
