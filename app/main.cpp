@@ -619,12 +619,15 @@ bool Tfrm_main::ImportXmlFile(const String& AFileName) {
   root.Name = ImportRootName;
   FImportRows.push_back(std::move(root));
 
-  std::vector<std::vector<Variant>> rows;
-  rows.reserve(FImportRows.size());
-  for (const TImportRow& row : FImportRows)
-    rows.push_back({Variant(ImportMetaId), Variant(row.Id), Variant(row.ParentId), Variant(row.Name), row.Content});
+  // Each row's values are made as it is written: the rows are not copied
+  // a second time, all at once, beside the walk's own.
+  const Variant key(ImportMetaId);
   String error;
-  if (!dm->InsertRows(error, u"t_metadata", {u"meta_id", u"id", u"parent_id", u"ename", u"content"}, rows))
+  if (!dm->InsertRows(error, u"t_metadata", {u"meta_id", u"id", u"parent_id", u"ename", u"content"},
+                      FImportRows.size(), [&](size_t I, std::vector<Variant>& Values) {
+                        const TImportRow& row = FImportRows[I];
+                        Values = {key, Variant(row.Id), Variant(row.ParentId), Variant(row.Name), row.Content};
+                      }))
     throw Exception(error);
   return true;
 }

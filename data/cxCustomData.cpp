@@ -72,8 +72,6 @@ bool TcxCustomDataField::HasValues() {
 
 bool TcxCustomDataField::IsSpecial() { return false; }
 
-bool TcxCustomDataField::IsInternal() { return FInternal; }
-
 Integer TcxCustomDataField::Index() const { return FFieldList ? FFieldList->IndexOf(this) : -1; }
 
 void TcxCustomDataField::SetIndex(Integer AValue) {

@@ -120,7 +120,9 @@ public:
   // It has a definition, or the controller keeps its own data.
   virtual bool HasValues();
   virtual bool IsSpecial();
-  virtual bool IsInternal();
+  // Not virtual: the field list keeps the count of internal fields from
+  // this flag (SetInternal, Add, Remove), and the item count is taken from it.
+  bool IsInternal() const { return FInternal; }
 
   TcxCustomDataFieldList* FieldList() const { return FFieldList; }
   IcxCustomDataController* DataController() const;

@@ -417,12 +417,7 @@ void TcxCustomDataController::EndLocate() {
 
 // ---- Items -------------------------------------------------------------------------------
 
-Integer TcxCustomDataController::GetItemCount() const {
-  Integer Count = 0;
-  for (Integer I = 0; I < FFields->Count(); ++I)
-    if (!FFields->Items(I)->IsInternal()) ++Count;
-  return Count;
-}
+Integer TcxCustomDataController::GetItemCount() const { return FFields->ExternalCount(); }
 
 Integer TcxCustomDataController::GetItemID(TObject*) const { return -1; }
 

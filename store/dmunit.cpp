@@ -283,22 +283,39 @@ bool Tdm::ExecSql(String& ErrorText, const String& Sql, TADOQuery* Query, TSqlAr
 
 bool Tdm::InsertRows(String& ErrorText, const String& Table, const std::vector<String>& Columns,
                      const std::vector<std::vector<Variant>>& Rows) {
+  return InsertRows(ErrorText, Table, Columns, Rows.size(),
+                    [&](size_t I, std::vector<Variant>& Values) { Values = Rows[I]; });
+}
+
+bool Tdm::InsertRows(String& ErrorText, const String& Table, const std::vector<String>& Columns, size_t RowCount,
+                     const TRowSource& Row) {
   String columns, marks;
   for (const String& column : Columns) {
     columns += (columns.empty() ? u"" : u",") + column;
     marks += marks.empty() ? u"?" : u",?";
   }
-  return RunForRows(ErrorText, u" insert into " + Table + u"(" + columns + u") values(" + marks + u")", Rows);
+  return RunForRows(ErrorText, u" insert into " + Table + u"(" + columns + u") values(" + marks + u")", RowCount,
+                    Columns.size(), Row);
 }
 
 bool Tdm::RunForRows(String& ErrorText, const String& Sql, const std::vector<std::vector<Variant>>& Rows) {
+  const size_t values = Rows.empty() ? 0 : Rows.front().size();
+  return RunForRows(ErrorText, Sql, Rows.size(), values,
+                    [&](size_t I, std::vector<Variant>& Values) { Values = Rows[I]; });
+}
+
+bool Tdm::RunForRows(String& ErrorText, const String& Sql, size_t RowCount, size_t ValueCount,
+                     const TRowSource& Row) {
   // One statement prepared once and run for every row: a file of
   // thousands of elements does not pay for thousands of statements.
   try {
     TSQLiteStatement statement = ADOConnection1->Database()->Prepare(Sql);
-    for (const std::vector<Variant>& row : Rows) {
-      for (size_t i = 0; i < row.size(); ++i) {
-        const Variant& value = row[i];
+    std::vector<Variant> values;
+    for (size_t r = 0; r < RowCount; ++r) {
+      values.assign(ValueCount, Variant());
+      Row(r, values);
+      for (size_t i = 0; i < values.size(); ++i) {
+        const Variant& value = values[i];
         const Integer mark = Integer(i) + 1;
         if (VarIsNull(value) || VarIsEmpty(value)) statement.BindNull(mark);
         else if (VarIsOrdinal(value)) statement.BindInt64(mark, value.AsInt64());

@@ -124,6 +124,14 @@ class Tdm : public TComponent {
   // empty values are bound as null, whole numbers as integers, the rest as
   // text.
   bool RunForRows(String& ErrorText, const String& Sql, const std::vector<std::vector<Variant>>& Rows);
+  // The same for RowCount rows that Row fills one at a time (the values of
+  // row I, in the order of the marks, into Values, which it finds sized
+  // for them): a caller that holds its rows in another form writes them
+  // without a copy of them all.
+  using TRowSource = std::function<void(size_t I, std::vector<Variant>& Values)>;
+  bool InsertRows(String& ErrorText, const String& Table, const std::vector<String>& Columns, size_t RowCount,
+                  const TRowSource& Row);
+  bool RunForRows(String& ErrorText, const String& Sql, size_t RowCount, size_t ValueCount, const TRowSource& Row);
 
   // ---- Record operations ----
   // MaxId := the highest id of t_metadata (0 for an empty table).

@@ -86,8 +86,11 @@ TDataSource* TcxDBTreeListDataController::DataSource() const { return FDataLink-
 
 void TcxDBTreeListDataController::SetDataSource(TDataSource* AValue) {
   if (AValue == DataSource()) return;
+  const bool WasActive = FDataLink->Active();
   FDataLink->SetDataSource(AValue);
-  FTreeList->DataSetChanged();
+  // A link that went active or inactive told the tree, which loaded then;
+  // from one open dataset to another (or between closed ones) it says nothing.
+  if (FDataLink->Active() == WasActive) FTreeList->DataSetChanged();
 }
 
 TDataSet* TcxDBTreeListDataController::DataSet() const { return FDataLink->DataSet(); }

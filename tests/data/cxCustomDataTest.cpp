@@ -163,6 +163,14 @@ TEST(DataFields, ListKeepsInternalFieldsLast) {
   Internal->SetInternal(false);
   EXPECT_EQ(C.Fields->InternalCount(), 0);
   EXPECT_THROW(C.Fields->Items(3), EListError);
+  // The counts follow a field turning internal and a field leaving: the
+  // controllers take their item count from them.
+  A->SetInternal(true);
+  EXPECT_EQ(C.Fields->InternalCount(), 1);
+  EXPECT_EQ(C.Fields->ExternalCount(), 2);
+  delete B;
+  EXPECT_EQ(C.Fields->ExternalCount(), 1);
+  EXPECT_EQ(C.Fields->InternalCount(), 1);
 
   class Listening : public TcxCustomDataField {
   public:

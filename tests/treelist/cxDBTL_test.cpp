@@ -397,4 +397,51 @@ TEST(DBTreeList, SmartRefreshRereadsOnlyAPostedRowThatKeepsItsPlace) {
   }
 }
 
+// Counts the nodes it makes: a load makes one for every row.
+class TNodeCountingTree : public TcxDBTreeList {
+  KORVANE_CLASS(TNodeCountingTree, TcxDBTreeList)
+  using TcxDBTreeList::TcxDBTreeList;
+  Integer Made = 0;
+
+protected:
+  TcxTreeListNode* NewNode() override {
+    ++Made;
+    return TcxDBTreeList::NewNode();
+  }
+};
+
+// A new data source loads the tree once, whether the link tells of it
+// (it went active or inactive) or not (from one open dataset to another).
+TEST(DBTreeList, ANewDataSourceLoadsTheTreeOnce) {
+  TBoundTree B;
+  auto* Fewer = new TADOQuery(B.Fixture.Owner);
+  Fewer->SetConnection(B.Fixture.Connection);
+  Fewer->SQL()->SetText(u"SELECT * FROM node WHERE id <> 8 ORDER BY code");
+  Fewer->Open();
+  auto* FewerSource = new TDataSource(B.Fixture.Owner);
+  FewerSource->SetDataSet(Fewer);
+  auto* Unbound = new TDataSource(B.Fixture.Owner);
+  TNodeCountingTree T;
+  T.CreateDBColumn(u"name");
+  T.DBDataController()->SetKeyField(u"id");
+  T.DBDataController()->SetParentField(u"parent_id");
+  const struct {
+    const char* Step;
+    TDataSource* Source;
+    Integer Made;
+  } Steps[] = {
+      {"none to open", B.Source, 8},
+      {"open to another open", FewerSource, 7},
+      {"open to one without a dataset", Unbound, 0},
+      {"none to open again", B.Source, 8},
+      {"open to none", nullptr, 0},
+  };
+  for (const auto& S : Steps) {
+    T.Made = 0;
+    T.DBDataController()->SetDataSource(S.Source);
+    EXPECT_EQ(T.Made, S.Made) << S.Step;
+    EXPECT_EQ(T.AbsoluteNodeCount(), S.Made) << S.Step;
+  }
+}
+
 }  // namespace
