@@ -290,7 +290,7 @@ bool TcxDBDataProvider::IsSourceActive() { return DataSet() && DataSet()->State(
 
 bool TcxDBDataProvider::IsOtherInserting() {
   for (TcxDBDataProvider* P : ProvidersOnSameDataSet())
-    if (P->TcxCustomDataProvider::IsInserting()) return true;
+    if (P->IsInsertingRecord()) return true;
   return false;
 }
 
@@ -321,6 +321,9 @@ bool TcxDBDataProvider::IsDataSetEditing() const {
   return DS && IsEditState(DS->State());
 }
 
+bool TcxDBDataProvider::IsEditing() { return CanModify() ? IsDataSetEditing() : HasEditingRecord(); }
+
+bool TcxDBDataProvider::IsInserting() { return DataSet() && DataSet()->State() == dsInsert; }
 
 bool TcxDBDataProvider::IsModified() {
   TDataSet* DS = DataSet();
@@ -486,7 +489,7 @@ void TcxDBDataProvider::FollowDataSet(Integer ADistance) {
     C->GridModeScrolled();
     return;
   }
-  if (!IsSyncMode() || TcxCustomDataProvider::IsInserting()) return;
+  if (!IsSyncMode() || IsInsertingRecord()) return;
   const Integer Record = IsKeysInUse() ? C->GetRecordIndexByDataSetCurrent() : CurrentRecordIndex();
   if (Record < 0 || Record >= C->GetRecordCount()) return;
   if (C->TcxCustomDataController::GetFocusedRecordIndex() == Record) return;
@@ -499,7 +502,7 @@ void TcxDBDataProvider::ActiveChanged(bool AActive) {
   TcxFlagGuard Guard(FDataChangedLocked, true);
   if (C->IsDestroying()) return;
   FOwner->SetActive(AActive);
-  if (TcxCustomDataProvider::IsEditing()) EndEditing();
+  if (HasEditingRecord()) EndEditing();
   C->RecreateFields();
   ReloadData();
   FWasInserting = DataSet() && DataSet()->State() == dsInsert;
@@ -531,7 +534,7 @@ void TcxDBDataProvider::DoDataSetChanged() {
     // The dataset began an insert or an edit of its own: the record shows it.
     // In grid mode the window is read again; a row the dataset inserted is
     // the controller's new record.
-    if (IsGridMode() && DataSet()->State() == dsInsert && !TcxCustomDataProvider::IsEditing()) {
+    if (IsGridMode() && DataSet()->State() == dsInsert && !HasEditingRecord()) {
       ReloadGridWindow();
       TCountGuard Guard(FOwnChange);
       TcxCustomDataProvider::Insert();
@@ -545,7 +548,7 @@ void TcxDBDataProvider::DoDataSetChanged() {
     if (DataSet()->State() == dsEdit || DataSet()->State() == dsInsert) FocusMoved(0);
     return;
   }
-  if (TcxCustomDataProvider::IsEditing()) EndEditing();
+  if (HasEditingRecord()) EndEditing();
   if (IsGridMode()) {
     // The refill is a full update of its own (one summary, one focus notice).
     ReloadData();
@@ -630,7 +633,7 @@ bool TcxDBDataProvider::RefreshUpdatingRecord() {
 void TcxDBDataProvider::RecordChangedFromDataSet(TField*) {
   TcxDBDataController* C = DBDataController();
   if (FLoading || !IsDataSetEditing()) return;
-  Integer Record = TcxCustomDataProvider::IsEditing() ? EditingRecordIndex() : C->GetFocusedRecordIndex();
+  Integer Record = HasEditingRecord() ? EditingRecordIndex() : C->GetFocusedRecordIndex();
   if (Record == cxNoRecordIndex || Record >= C->GetRecordCount()) return;
   FUpdatingRecordIndex = Record;
   FUpdatingInserting = DataSet()->State() == dsInsert;
@@ -641,7 +644,7 @@ void TcxDBDataProvider::RecordChangedFromDataSet(TField*) {
 void TcxDBDataProvider::EditingChanged() {
   TDataSet* DS = DataSet();
   const bool Inserting = DS && DS->State() == dsInsert;
-  if (DS && DS->State() == dsEdit && FOwnChange == 0 && !TcxCustomDataProvider::IsEditing()) {
+  if (DS && DS->State() == dsEdit && FOwnChange == 0 && !HasEditingRecord()) {
     // The dataset began an edit of its own: the focused record is edited.
     FocusMoved(0);
     if (DBDataController()->GetFocusedRecordIndex() >= 0) {
@@ -657,7 +660,7 @@ void TcxDBDataProvider::EditingChanged() {
 bool TcxDBDataProvider::CanInsertFromDataSet() {
   // A record the controller already edits (the one inserted when the insert
   // began) is not inserted a second time.
-  return !TcxCustomDataProvider::IsInserting() && !TcxCustomDataProvider::IsEditing() && DBDataController()->DataModeController()->InsertInSync() &&
+  return !IsInsertingRecord() && !HasEditingRecord() && DBDataController()->DataModeController()->InsertInSync() &&
          IsSyncMode() && !IsGridMode();
 }
 
@@ -776,7 +779,7 @@ void TcxDBDataProvider::ClearNearestRecord() {
 Integer TcxDBDataProvider::RecordIdField() {
   TDataSet* DS = DataSet();
   if (IsGridModeUpdating()) return FOwner->NewItemRowInUse() ? FOwner->GetFocusedRecordIndex() : CurrentRecordIndex();
-  if (DS && DS->State() == dsInsert && TcxCustomDataProvider::IsInserting()) return EditingRecordIndex();
+  if (DS && DS->State() == dsInsert && IsInsertingRecord()) return EditingRecordIndex();
   return CurrentRecordIndex();
 }
 
@@ -840,13 +843,13 @@ bool TcxDBDataProvider::HasUnboundData() const {
 void TcxDBDataProvider::PrepareEditing() {
   TcxCustomDataProvider::PrepareEditing();
   const Integer Record = EditingRecordIndex();
-  if (Record >= 0 && !TcxCustomDataProvider::IsInserting() && SavedRecordIndex() == 0 && HasUnboundData())
+  if (Record >= 0 && !IsInsertingRecord() && SavedRecordIndex() == 0 && HasUnboundData())
     SaveRecord(Record);
 }
 
 bool TcxDBDataProvider::Edit() {
   if (!CanModify()) return TcxCustomDataProvider::Edit();
-  if (TcxCustomDataProvider::IsEditing()) return TcxCustomDataProvider::Edit();
+  if (HasEditingRecord()) return TcxCustomDataProvider::Edit();
   if (UsesNewItemRow() && !IsInserting()) {
     Insert();
     return true;
@@ -857,7 +860,7 @@ bool TcxDBDataProvider::Edit() {
   if (Started) StartEditing();
   // Editing begins once the dataset edits the row.
   TcxCustomDataProvider::Edit();
-  if (!TcxCustomDataProvider::IsEditing()) {
+  if (!HasEditingRecord()) {
     // No record to edit after all: the dataset's edit begun here goes too.
     if (Started && IsDataSetEditing()) {
       TCountGuard Guard(FOwnChange);
@@ -891,7 +894,7 @@ void TcxDBDataProvider::ReloadGridWindow() {
 }
 
 void TcxDBDataProvider::FlushBeforeLeaving() {
-  if (TcxCustomDataProvider::IsEditing() && IsChanging()) TcxCustomDataProvider::FlushEdits();
+  if (HasEditingRecord() && IsChanging()) TcxCustomDataProvider::FlushEdits();
 }
 
 void TcxDBDataProvider::Append() {
@@ -937,11 +940,11 @@ void TcxDBDataProvider::Post() {
   }
   UpdateData();
   if (!IsDataSetEditing()) {
-    if (TcxCustomDataProvider::IsEditing()) EndEditing();
+    if (HasEditingRecord()) EndEditing();
     return;
   }
   FOwner->DoBeforePost();
-  const Integer Record = TcxCustomDataProvider::IsEditing() ? EditingRecordIndex() : FUpdatingRecordIndex;
+  const Integer Record = HasEditingRecord() ? EditingRecordIndex() : FUpdatingRecordIndex;
   FUpdatingRecordIndex = Record;
   if (FOwner->GetRecordCount() > 0 && Record >= 0) FUpdatingInserting = DS->State() == dsInsert;
   {
@@ -949,7 +952,7 @@ void TcxDBDataProvider::Post() {
     DS->Post();
   }
   FPendingChange = false;
-  if (TcxCustomDataProvider::IsEditing()) EndEditing();
+  if (HasEditingRecord()) EndEditing();
   if (!(IsSmartRefresh() && RefreshUpdatingRecord())) ReloadData();
   FUpdatingRecordIndex = cxNoRecordIndex;
   FOwner->DoAfterPost();
@@ -962,7 +965,7 @@ void TcxDBDataProvider::Cancel() {
     return;
   }
   const bool WasInserting = DS->State() == dsInsert;
-  const Integer Record = TcxCustomDataProvider::IsEditing() ? EditingRecordIndex() : cxNoRecordIndex;
+  const Integer Record = HasEditingRecord() ? EditingRecordIndex() : cxNoRecordIndex;
   // The controller's copy of the record's unbound values comes back first.
   if (!WasInserting && Record >= 0 && SavedRecordIndex() != 0) RestoreSavedRecord(Record);
   {
@@ -994,7 +997,7 @@ void TcxDBDataProvider::DeleteFocused() {
   TDataSet* DS = DataSet();
   if (Record < 0 || !DS) return;
   FOwner->DoBeforeDelete(Record);
-  if (TcxCustomDataProvider::IsEditing()) EndEditing();
+  if (HasEditingRecord()) EndEditing();
   FPrevFocusedRecordIndex = IsSmartRefresh() ? Record : -1;
   {
     TCountGuard Guard(FOwnChange);
@@ -1018,7 +1021,7 @@ void TcxDBDataProvider::DeleteRecords(const std::vector<Integer>& AList) {
   if (!DS) return;
   // A pending edit of a record that stays is posted first (the dataset's
   // cancel below would lose it); an edit of a record being deleted is dropped.
-  if (IsEditing() && std::find(AList.begin(), AList.end(), EditingRecordIndex()) == AList.end()) FOwner->PostRecord();
+  if (HasEditingRecord() && std::find(AList.begin(), AList.end(), EditingRecordIndex()) == AList.end()) FOwner->PostRecord();
   // Keys of the records first: deleting moves the others.
   std::vector<Variant> Keys;
   std::vector<String> Bookmarks;
@@ -1032,7 +1035,7 @@ void TcxDBDataProvider::DeleteRecords(const std::vector<Integer>& AList) {
       if (C->MoveDataSetToRecord(R)) Bookmarks.push_back(DS->Bookmark());
     }
   }
-  if (TcxCustomDataProvider::IsEditing()) EndEditing();
+  if (HasEditingRecord()) EndEditing();
   {
     TCountGuard Guard(FOwnChange);
     TControlsGuard Controls(DS);
@@ -2412,12 +2415,12 @@ bool TcxDBDataController::IsBookmarkRow(Integer ARowIndex) const {
 bool TcxDBDataController::LeaveRecord(Integer ARecordIndex) {
   TcxDBDataProvider* P = GetDBProvider();
   if (P->FSyncingFocus || P->FLoading || P->IsResettingDataSetCurrent()) return inherited::LeaveRecord(ARecordIndex);
-  if (P->TcxCustomDataProvider::IsInserting() && ARecordIndex == P->EditingRecordIndex()) return true;
+  if (P->IsInsertingRecord() && ARecordIndex == P->EditingRecordIndex()) return true;
   if (NewItemRowFocused() && ARecordIndex < 0) {
-    if (!P->TcxCustomDataProvider::IsInserting()) PostRecord();
+    if (!P->IsInsertingRecord()) PostRecord();
     return true;
   }
-  if (P->IsEditing() && P->EditingRecordIndex() != ARecordIndex) PostRecord();
+  if (P->HasEditingRecord() && P->EditingRecordIndex() != ARecordIndex) PostRecord();
   bool Result;
   {
     // The dataset's moves below are the controller's own: the focus does

@@ -136,6 +136,11 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   bool CanDelete() override;
   bool HasStructure() override;
   bool IsDataSetEditing() const;
+  // The dataset's state: editing for edit, insert or set-key (a read-only
+  // controller gives the generic answer), inserting for insert. Whether the
+  // controller has a record in edit is HasEditingRecord.
+  bool IsEditing() override;
+  bool IsInserting() override;
   // A key field is bound and grid mode is off.
   bool IsKeysInUse();
   bool IsSmartRefresh();

@@ -97,7 +97,7 @@ void TcxDataFilterCriteria::NotifyChanged() {
   // The pending edit is posted first, so that the new filter neither hides
   // nor drops it; an active outside source posts through its own steps.
   TcxCustomDataProvider* Provider = FDataController->Provider();
-  if (Provider && !Provider->IsSourceActive() && Provider->IsEditing()) FDataController->PostRecord();
+  if (Provider && !Provider->IsSourceActive() && Provider->HasEditingRecord()) FDataController->PostRecord();
   FDataController->FilterChanged();
   inherited::NotifyChanged();
 }

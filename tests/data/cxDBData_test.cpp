@@ -2983,19 +2983,54 @@ TEST_F(DBDataTest, ADeleteWithSmartRefreshRemembersTheFocusedRecordUntilItIsDele
 
 // The provider's editing and inserting are the dataset's state, also for a
 // row the dataset inserts that the controller does not take (InsertInSync
-// off). Not built yet: the generic editing bookkeeping reads these answers
-// as "a controller record is being edited".
-TEST_F(DBDataTest, DISABLED_TheProvidersEditingIsTheDataSetsState) {
-  auto& B = Bind(ItemSql, {u"id", u"name"});
-  TcxDBDataController* C = B.Controller.get();
-  C->DataModeController()->SetInsertInSync(false);
-  B.Query->Open();
-  TcxDBDataProvider* P = C->GetDBProvider();
-  B.Query->Insert();
-  EXPECT_TRUE(P->IsEditing()) << "insert";
-  EXPECT_TRUE(P->IsInserting()) << "insert";
-  B.Query->Cancel();
-  EXPECT_FALSE(P->IsEditing());
+// off): the controller's edit state shows it and its post and cancel reach
+// the dataset. Whether the controller has a record in edit is a question
+// of its own.
+TEST_F(DBDataTest, TheProvidersEditingIsTheDataSetsState) {
+  struct TCase {
+    const char* Name;
+    bool ByController;  // else the dataset inserts on its own
+    bool Post;          // else cancel
+    bool Inserting;
+    bool HasRecord;
+    const char* Stored;  // the name of row 6, or of row 2 after an edit
+  };
+  const TCase Cases[] = {
+      {"dataset insert, posted", false, true, true, false, "zeta"},
+      {"dataset insert, cancelled", false, false, true, false, "<none>"},
+      {"controller edit, posted", true, true, false, true, "BETA"},
+      {"controller edit, cancelled", true, false, false, true, "beta"},
+  };
+  for (const TCase& Case : Cases) {
+    Db.Exec("DELETE FROM item WHERE id > 5; UPDATE item SET name = 'beta' WHERE id = 2");
+    auto& B = Bind(ItemSql, {u"id", u"name"});
+    TcxDBDataController* C = B.Controller.get();
+    C->DataModeController()->SetInsertInSync(false);
+    B.Query->Open();
+    TcxDBDataProvider* P = C->GetDBProvider();
+    EXPECT_FALSE(P->IsEditing()) << Case.Name;
+    if (Case.ByController) {
+      C->FocusRecord(1);
+      ASSERT_TRUE(C->SetItemEditValue(1, u"BETA")) << Case.Name;
+    } else {
+      B.Query->Insert();
+      B.Query->FieldByName(u"name")->SetAsString(u"zeta");
+    }
+    EXPECT_TRUE(P->IsEditing()) << Case.Name;
+    EXPECT_EQ(P->IsInserting(), Case.Inserting) << Case.Name;
+    EXPECT_EQ(P->HasEditingRecord(), Case.HasRecord) << Case.Name;
+    EXPECT_NE(C->GetEditState() & (Case.Inserting ? dceInsert : dceEdit), 0) << Case.Name;
+    if (Case.Post)
+      C->PostRecord();
+    else
+      C->CancelRecord();
+    EXPECT_FALSE(P->IsEditing()) << Case.Name;
+    EXPECT_FALSE(B.Query->State() == dsInsert || B.Query->State() == dsEdit) << Case.Name;
+    EXPECT_EQ(Db.Value(Case.ByController ? "SELECT name FROM item WHERE id = 2" : "SELECT name FROM item WHERE id = 6"),
+              Case.Stored)
+        << Case.Name;
+    Bound.reset();
+  }
 }
 // In grid mode the value list reads no records: blanks are assumed. Its
 // handler hears of the list last, when the fixed entries are in.
