@@ -4,6 +4,7 @@
 
 #include "data/cxCustomDataController.h"
 #include "data/cxFilterConsts.h"
+#include "platform/rtl/streams.h"
 
 // ---- Criteria item ----------------------------------------------------------------------
 
@@ -100,6 +101,13 @@ void TcxDataFilterCriteria::NotifyChanged() {
   if (Provider && !Provider->IsSourceActive() && Provider->HasEditingRecord()) FDataController->PostRecord();
   FDataController->FilterChanged();
   inherited::NotifyChanged();
+}
+
+void TcxDataFilterCriteria::DefineProperties(TFiler* AFiler) {
+  inherited::DefineProperties(AFiler);
+  AFiler->DefineBinaryProperty(
+      u"Criteria", [this](TStream* AStream) { ReadData(AStream); }, [this](TStream* AStream) { WriteData(AStream); },
+      true);
 }
 
 void TcxDataFilterCriteria::SetActive(bool AValue) {
