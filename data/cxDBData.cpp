@@ -217,8 +217,7 @@ void TcxDBDataLink::LayoutChanged() {
     FProvider->DoDataSetChanged();
     return;
   }
-  FProvider->DBDataController()->RecreateFields();
-  FProvider->ReloadData();
+  FProvider->RequestReload(false);
 }
 
 void TcxDBDataLink::RecordChanged(TField* Field) { FProvider->RecordChangedFromDataSet(Field); }
@@ -531,14 +530,18 @@ void TcxDBDataProvider::DoDataSetChanged() {
     return;
   }
   if (IsDataSetEditing()) {
-    // The dataset began an insert or an edit of its own: the record shows it.
-    // In grid mode the window is read again; a row the dataset inserted is
-    // the controller's new record.
+    // The dataset began an insert or an edit of its own, or changed the row
+    // it edits: the record shows it. In grid mode the window is read again;
+    // a row the dataset inserted is the controller's new record.
     if (IsGridMode() && DataSet()->State() == dsInsert && !HasEditingRecord()) {
       ReloadGridWindow();
       TCountGuard Guard(FOwnChange);
       TcxCustomDataProvider::Insert();
       FPendingChange = false;
+      return;
+    }
+    if (IsGridMode()) {
+      RefillGridWindow();
       return;
     }
     if (DataSet()->State() == dsInsert && CanInsertFromDataSet()) {
@@ -550,10 +553,7 @@ void TcxDBDataProvider::DoDataSetChanged() {
   }
   if (HasEditingRecord()) EndEditing();
   if (IsGridMode()) {
-    // The refill is a full update of its own (one summary, one focus notice).
-    ReloadData();
-    if (!C->IsFocusedRowOnlySelection()) C->DBSelection()->ClearStale();
-    C->CheckBookmarkValid();
+    RefillGridWindow();
   } else if (IsSmartRefresh() && RefreshUpdatingRecord()) {
     FocusMoved(0);
   } else {
@@ -605,7 +605,10 @@ void TcxDBDataProvider::EndLocate() {
 bool TcxDBDataProvider::RefreshUpdatingRecord() {
   TcxDBDataController* C = DBDataController();
   Integer Record = FUpdatingRecordIndex;
-  if (Record == cxNoRecordIndex || Record < 0 || Record >= C->GetRecordCount()) return false;
+  // Only the focused record is reread; a new record is the one remembered
+  // when its insert ended.
+  const Integer Expected = FUpdatingInserting ? std::exchange(FNewRecordIndex, -1) : C->GetFocusedRecordIndex();
+  if (Record == cxNoRecordIndex || Record < 0 || Record >= C->GetRecordCount() || Record != Expected) return false;
   const Variant Stored = C->GetKeyValue(Record);
   const Variant Current = C->GetDataSetKeyValue();
   if (!VariantsEqual(Stored, Current)) {
@@ -654,7 +657,19 @@ void TcxDBDataProvider::EditingChanged() {
     }
   }
   if (Inserting && !FWasInserting && FOwnChange == 0 && CanInsertFromDataSet()) InsertFromDataSet();
+  if (!IsDataSetEditing()) RememberNewRecord();
   FWasInserting = Inserting;
+}
+
+void TcxDBDataProvider::RememberNewRecord() {
+  // The record whose insert the dataset just ended is where the focus
+  // belongs; the smart refresh after the post rereads it there.
+  TcxDBDataController* C = DBDataController();
+  const Integer Record = FUpdatingRecordIndex;
+  if (!IsSmartRefresh() || !FUpdatingInserting || Record < 0 || Record >= C->GetRecordCount()) return;
+  FNewRecordIndex = Record;
+  TcxFlagGuard Guard(FSyncingFocus, true);
+  C->FocusRecord(Record);
 }
 
 bool TcxDBDataProvider::CanInsertFromDataSet() {
@@ -674,8 +689,23 @@ void TcxDBDataProvider::InsertFromDataSet() {
   FPendingChange = false;
 }
 
-void TcxDBDataProvider::RequestReload(bool) {
-  if (!FLoading) ReloadData();
+void TcxDBDataProvider::RequestReload(bool AFlag) {
+  if (FLoading) return;
+  // A detail controller on this dataset that holds a lock has moved the
+  // dataset for its own rows: they are not this controller's data.
+  if (IsDetailLockHeld()) {
+    if (IsActive()) DBDataController()->RecreateFields();
+    return;
+  }
+  TcxCustomDataProvider::RequestReload(AFlag);
+}
+
+bool TcxDBDataProvider::IsDetailLockHeld() {
+  TDataSet* DS = DataSet();
+  if (!DS) return false;
+  for (TcxDBDataProvider* P : Providers())
+    if (P->DataSet() == DS && P->IsNotifyLocked() && P->DBDataController()->IsDetailMode()) return true;
+  return false;
 }
 
 void TcxDBDataProvider::InitInsertedRecord(Integer ARecordIndex, const std::vector<Variant>& AGroupValues) {
@@ -881,6 +911,14 @@ void TcxDBDataProvider::StartEditing() {
   }
   TCountGuard Guard(FOwnChange);
   DataSet()->Edit();
+}
+
+void TcxDBDataProvider::RefillGridWindow() {
+  TcxDBDataController* C = DBDataController();
+  // The refill is a full update of its own (one summary, one focus notice).
+  ReloadData();
+  if (!C->IsFocusedRowOnlySelection()) C->DBSelection()->ClearStale();
+  C->CheckBookmarkValid();
 }
 
 void TcxDBDataProvider::ReloadGridWindow() {

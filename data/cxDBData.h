@@ -217,7 +217,11 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   // master key (it has gone past the master's rows).
   bool IsSourceInSync() override;
   void ClearNearestRecord() override;
+  // Rebinds the fields only (when active) while a detail controller on the
+  // same dataset holds a lock; else the controller reloads.
   void RequestReload(bool AFlag) override;
+  // A detail controller on this dataset (this one too) holds a lock.
+  bool IsDetailLockHeld();
 
   // ---- Loading and position ----
   // Reads every record (or the window in grid mode) anew and focuses the
@@ -296,6 +300,12 @@ protected:
   // Grid mode: reads the window again after the dataset began a new row,
   // with the focus on that row.
   void ReloadGridWindow();
+  // Grid mode, on a change of the dataset: reads the window again, drops the
+  // selection's stale bookmarks (multi-select) and checks the bookmark.
+  void RefillGridWindow();
+  // The dataset left its edit state: with smart refresh, an inserted record
+  // is remembered as the new record and focused.
+  void RememberNewRecord();
   // A row the dataset began inserting becomes the controller's new record
   // (outside grid mode, in sync, with InsertInSync on, once).
   bool CanInsertFromDataSet();

@@ -1701,6 +1701,82 @@ TEST_F(DBDataTest, InsertInTheDataSetShowsTheNewRecordAtOnce) {
   }
 }
 
+// In grid mode a change of the row the dataset edits refills the window:
+// the shown texts are the dataset's again (not those from before the
+// change), the view hears of it, and the edit goes on.
+TEST_F(DBDataTest, GridModeRefillsTheWindowWhenTheEditedRowChanges) {
+  auto& B = Bind(ItemSql, {u"id", u"name", u"qty"});
+  TcxDBDataController* C = B.Controller.get();
+  C->DataModeController()->SetGridModeBufferCount(3);
+  C->DataModeController()->SetGridMode(true);
+  B.Query->Open();
+  ASSERT_TRUE(C->IsGridMode());
+  static_cast<TNumericField*>(B.Query->FieldByName(u"qty"))->SetDisplayFormat(u"0.00");
+  C->RecreateFields();
+  ASSERT_TRUE(C->GetItemTextStored(2));
+  C->FocusRecord(1);
+  ASSERT_TRUE(C->SetItemEditValue(1, u"BETA"));
+  ASSERT_EQ(StringToUTF8(C->GetDisplayText(1, 2)), "20.00");
+  Integer Changes = 0;
+  C->OnDataChanged = TNotifyEvent(Owner, [&](TObject*) { ++Changes; });
+  B.Query->ClearFields();  // a change of the edited row's data
+  EXPECT_EQ(StringToUTF8(C->GetDisplayText(1, 2)), "");
+  EXPECT_GT(Changes, 0);
+  EXPECT_NE(C->GetEditState() & dceEdit, 0);
+  EXPECT_EQ(C->GetFocusedRecordIndex(), 1);
+  C->OnDataChanged = nullptr;
+  C->CancelRecord();
+  EXPECT_EQ(StringToUTF8(C->GetDisplayText(1, 2)), "20.00");
+}
+
+// The change notice after a dataset's controls come back on reloads every
+// controller on it, unless a detail controller on that dataset holds a lock:
+// it moved the dataset for its own rows, so the others only rebind their
+// fields and keep their records.
+TEST_F(DBDataTest, ALayoutChangeUnderADetailsLockOnlyRebindsTheFields) {
+  for (bool DetailLocks : {false, true}) {
+    SCOPED_TRACE(DetailLocks ? "a detail holds a lock" : "no lock");
+    auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
+    Master.Query->Open();
+    TBound Detail(Db, ItemSql, {u"id", u"name", u"grp"}, Owner);
+    TcxDBDataController* C = Detail.Controller.get();
+    C->SetKeyFieldNames(u"id");
+    C->SetMasterFieldNames(u"gid");
+    C->SetDetailKeyFieldNames(u"grp");
+    Detail.Query->Open();
+    TItem RelationItem;
+    auto* Relation = new TcxDBDataRelation(Master.Controller->Relations(), &RelationItem);
+    Master.Controller->Relations()->Add(Relation);
+    C->SetMasterRelation(Relation, 1);
+    Relation->SetDetailDataController(C);
+    // A plain controller on the same dataset.
+    TcxDBDataController Other(nullptr);
+    TItem OtherItem;
+    Other.AddItemField(&OtherItem);
+    Other.SetItemFieldName(0, u"name");
+    Other.SetDataSource(Detail.Source);
+    ASSERT_EQ(Other.GetRecordCount(), 5);
+    Integer Reloads = 0;
+    Other.OnDataChanged = TNotifyEvent(Owner, [&](TObject*) { ++Reloads; });
+    // The controls come back on at the end of the detail's lock, while it
+    // still holds it.
+    if (DetailLocks) {
+      C->GetDBProvider()->LockNotify();
+      C->GetDBProvider()->UnlockNotify();
+    } else {
+      Detail.Query->DisableControls();
+      Detail.Query->EnableControls();
+    }
+    EXPECT_EQ(Reloads > 0, !DetailLocks);
+    EXPECT_EQ(Other.GetRecordCount(), 5);
+    Other.OnDataChanged = nullptr;
+    Other.SetDataSource(nullptr);
+    Relation->SetDetailDataController(nullptr);
+    C->SetMasterRelation(nullptr, -1);
+    delete Relation;
+  }
+}
+
 // A change notice that finds the dataset inserting makes the new row the
 // controller's record when the insert began unseen (here with InsertInSync
 // off at that time), and never a second time when it was already taken.
