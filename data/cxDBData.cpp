@@ -636,6 +636,8 @@ bool TcxDBDataProvider::RefreshUpdatingRecord() {
 void TcxDBDataProvider::RecordChangedFromDataSet(TField*) {
   TcxDBDataController* C = DBDataController();
   if (FLoading || !IsDataSetEditing()) return;
+  // Out of step with the dataset the focused record is not the dataset's row.
+  if (!HasEditingRecord() && !IsSyncMode()) return;
   Integer Record = HasEditingRecord() ? EditingRecordIndex() : C->GetFocusedRecordIndex();
   if (Record == cxNoRecordIndex || Record >= C->GetRecordCount()) return;
   FUpdatingRecordIndex = Record;
@@ -647,8 +649,9 @@ void TcxDBDataProvider::RecordChangedFromDataSet(TField*) {
 void TcxDBDataProvider::EditingChanged() {
   TDataSet* DS = DataSet();
   const bool Inserting = DS && DS->State() == dsInsert;
-  if (DS && DS->State() == dsEdit && FOwnChange == 0 && !HasEditingRecord()) {
-    // The dataset began an edit of its own: the focused record is edited.
+  if (DS && DS->State() == dsEdit && FOwnChange == 0 && !HasEditingRecord() && IsSyncMode()) {
+    // The dataset began an edit of its own: the focused record, which is
+    // the dataset's row in step with it, is edited.
     FocusMoved(0);
     if (DBDataController()->GetFocusedRecordIndex() >= 0) {
       TcxCustomDataProvider::Edit();

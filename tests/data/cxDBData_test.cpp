@@ -3133,3 +3133,28 @@ TEST_F(DBDataTest, GridModeValueListAssumesBlanksAndItsHandlerComesLast) {
   EXPECT_EQ(SeenCount, 4);
   F->OnGetValueList = nullptr;
 }
+
+// Out of step (SyncMode off) the dataset edits and posts a row of its own
+// while the controller's focus is on another record: that record keeps its
+// values (with smart refresh too), and the row shows the post.
+TEST_F(DBDataTest, OutOfStepADataSetEditTouchesOnlyItsOwnRow) {
+  for (bool Smart : {false, true}) {
+    SCOPED_TRACE(Smart ? "smart refresh" : "plain");
+    auto& B = Bind(ItemSql, {u"id", u"name"});
+    B.Controller->SetKeyFieldNames(u"id");
+    B.Controller->DataModeController()->SetSmartRefresh(Smart);
+    B.Controller->DataModeController()->SetSyncMode(false);
+    B.Query->Open();
+    B.Controller->FocusRecord(3);
+    ASSERT_EQ(B.Current(u"name"), "alpha");
+    B.Query->Edit();
+    B.Query->FieldByName(u"name")->SetAsString(u"ALPHA");
+    EXPECT_EQ(B.Text(3, 1), "delta") << "while the dataset edits";
+    B.Query->Post();
+    EXPECT_EQ(B.Text(3, 1), "delta");
+    EXPECT_EQ(B.Text(3, 0), "4");
+    EXPECT_EQ(B.Text(0, 1), "ALPHA");
+    Db.Exec("UPDATE item SET name = 'alpha' WHERE id = 1");
+    Bound.reset();
+  }
+}
