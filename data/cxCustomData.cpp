@@ -1012,15 +1012,11 @@ Integer TcxDataSelection::FindRecordEntry(Integer ARecordIndex) const {
 }
 
 void TcxDataSelection::DropStaleEntries() {
-  bool Dropped = false;
-  for (Integer I = Count() - 1; I >= 0; --I) {
+  // A notice's listener may change the selection: the index is clamped anew.
+  for (Integer I = Count() - 1; I >= 0; I = std::min(I - 1, Count() - 1)) {
     const TcxDataSelectionInfo* Item = FItems[size_t(I)];
-    if (Item->Level >= 0 && FController && !FController->IsRecordInRowList(Item->Index)) {
-      DeleteEntry(I);
-      Dropped = true;
-    }
+    if (Item->Level >= 0 && FController && !FController->IsRecordInRowList(Item->Index)) DeleteAt(I);
   }
-  if (Dropped) Changed();
 }
 
 TcxDataSelectionInfo& TcxDataSelection::Items(Integer AIndex) const {

@@ -584,7 +584,8 @@ public:
   Integer FindGroupEntry(Integer AGroupIndex) const;
   Integer FindRecordEntry(Integer ARecordIndex) const;
   bool IsRecordSelected(Integer ARecordIndex) const { return FindRecordEntry(ARecordIndex) != -1; }
-  // Drops data-row entries whose records are no longer in the row list.
+  // Drops data-row entries whose records are no longer in the row list,
+  // from the last down, each as DeleteAt does (one notice per entry).
   void DropStaleEntries();
 
   IcxCustomDataController* DataController() const { return FController; }

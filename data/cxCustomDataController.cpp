@@ -634,7 +634,7 @@ void TcxCustomDataController::ChangeRecordCount(Integer AValue) {
   const Integer Old = GetRecordCount();
   if (AValue == Old) return;
   TcxUpdateBracket Bracket(this);
-  if (FProvider->IsEditing() && FProvider->EditingRecordIndex() >= AValue) FProvider->ForgetEditingRecord();
+  if (FProvider->HasEditingRecord() && FProvider->EditingRecordIndex() >= AValue) FProvider->ForgetEditingRecord();
   if (HasRecordSource()) {
     // The source adds or drops records (from the end) until the count fits.
     while (GetRecordCount() < AValue && FProvider->SourceAppend() >= 0) {
@@ -874,7 +874,7 @@ void TcxCustomDataController::CheckFocusAfterClear() {
 }
 
 bool TcxCustomDataController::LeaveRecord(Integer ARecordIndex) {
-  if (!FProvider->IsSourceActive() && FProvider->IsEditing() && FProvider->EditingRecordIndex() != ARecordIndex)
+  if (!FProvider->IsSourceActive() && FProvider->HasEditingRecord() && FProvider->EditingRecordIndex() != ARecordIndex)
     PostRecord();
   return true;
 }
@@ -900,7 +900,7 @@ void TcxCustomDataController::FullCollapse() {
 // ---- Sorting and grouping ----------------------------------------------------------------
 
 void TcxCustomDataController::PostPendingEdit() {
-  if ((GetEditState() & (dceInsert | dceEdit)) != 0 && FProvider->IsEditing()) PostRecord();
+  if ((GetEditState() & (dceInsert | dceEdit)) != 0 && FProvider->HasEditingRecord()) PostRecord();
 }
 
 void TcxCustomDataController::SetItemSortOrder(Integer AItemIndex, TcxDataSortOrder AOrder) {
@@ -1264,7 +1264,7 @@ Integer TcxCustomDataController::GetEditingRecordIndex() {
 }
 
 Integer TcxCustomDataController::GetEditingRecordIndexOrFocused() {
-  if (FProvider->IsEditing()) return FProvider->EditingRecordIndex();
+  if (FProvider->HasEditingRecord()) return FProvider->EditingRecordIndex();
   return GetEditingRecordIndex();
 }
 
@@ -1274,7 +1274,7 @@ bool TcxCustomDataController::BeginRecordEdit(Integer AItemIndex) {
   if (!CanEditItem(AItemIndex)) return false;
   if (GetEditingRecordIndexOrFocused() == cxNoRecordIndex) return false;
   FProvider->Edit();
-  return FProvider->IsEditing();
+  return FProvider->HasEditingRecord();
 }
 
 Variant TcxCustomDataController::GetItemEditValue(Integer AItemIndex, TcxDataEditValueSource) {
@@ -1630,7 +1630,7 @@ void TcxCustomDataController::CheckRecreateFields(bool AForce) {
   if (!AForce && !Asked) return;
   // The provider's ask waits while a record is being inserted: new fields
   // would drop the values typed so far. It stays set for the next reload.
-  if (!AForce && FProvider->IsInserting()) return;
+  if (!AForce && FProvider->IsInsertingRecord()) return;
   FProvider->SetFieldsRecreated(false);
   if (FGridModeNotifyLock > 0) {
     FFieldsRecreatePending = true;
@@ -1652,7 +1652,7 @@ void TcxCustomDataController::RestructureStorage() {
   // Records of an outside source are read anew; records the controller
   // keeps itself are never dropped here.
   if (!OwnsRecords() && !IsAppendThroughSource()) {
-    if (FProvider->IsEditing()) FProvider->ForgetEditingRecord();
+    if (FProvider->HasEditingRecord()) FProvider->ForgetEditingRecord();
     FDataStorage->Reset(FProvider->IsDataChangedLocked());
   }
   if (FProvider->IsActive() && !IsAppendThroughSource()) {
@@ -1721,7 +1721,7 @@ void TcxCustomDataController::RecreateStorage() {
   FProvider->ResetWindow();
   // Records that came from a source (they carry handles) go with it.
   if (!OwnsRecords() || FRecordHandleField) {
-    if (FProvider->IsEditing()) FProvider->ForgetEditingRecord();
+    if (FProvider->HasEditingRecord()) FProvider->ForgetEditingRecord();
     FDataStorage->Reset(false);
   }
   ClearBookmark();

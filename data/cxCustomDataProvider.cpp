@@ -229,8 +229,8 @@ void TcxCustomDataProvider::RestoreSavedRecord(Integer ARecordIndex) {
 // ---- Editing ----
 
 bool TcxCustomDataProvider::Edit() {
-  if (!IsEditing()) BeginEditing();
-  if (IsEditing()) SetChanging();
+  if (!HasEditingRecord()) BeginEditing();
+  if (HasEditingRecord()) SetChanging();
   return true;
 }
 
@@ -271,7 +271,7 @@ void TcxCustomDataProvider::InsertRecordAt(bool AAppend) {
   // An active source (a dataset) has already posted or cancelled the
   // pending change and stands on its new row: posting here would post that.
   const bool SourceActive = IsSourceActive();
-  if (IsInserting() && !FChanging && !FModified) {
+  if (IsInsertingRecord() && !FChanging && !FModified) {
     if (!SourceActive) return;
     // The source gave up its untouched new row for the one it has begun:
     // the controller's record of that row goes too (a grid-mode window read
@@ -280,10 +280,10 @@ void TcxCustomDataProvider::InsertRecordAt(bool AAppend) {
     if (!IsGridMode() && Record >= 0 && Record < FOwner->GetRecordCount()) FOwner->DeleteRecord(Record);
     EndEditing();
   }
-  if (!SourceActive && IsEditing() && (FChanging || FModified)) {
+  if (!SourceActive && HasEditingRecord() && (FChanging || FModified)) {
     if (FChanging) FlushEdits();
     Post();
-  } else if (IsEditing()) {
+  } else if (HasEditingRecord()) {
     EndEditing();
   }
   FOwner->DoBeforeInsert();
@@ -351,8 +351,8 @@ void TcxCustomDataProvider::InitInsertedRecord(Integer ARecordIndex, const std::
 
 void TcxCustomDataProvider::Post() {
   UpdateData();
-  if (!IsEditing()) return;
-  const bool Inserting = IsInserting();
+  if (!HasEditingRecord()) return;
+  const bool Inserting = IsInsertingRecord();
   Integer Record = FEditingRecordIndex;
   bool Posted = false;
   if (!Inserting || FModified) {
@@ -377,13 +377,13 @@ void TcxCustomDataProvider::Post() {
 }
 
 void TcxCustomDataProvider::Cancel() {
-  if (!IsEditing()) return;
+  if (!HasEditingRecord()) return;
   FOwner->DoBeforeCancel();
   {
     TcxUpdateBracket Bracket(FOwner);
     const Integer Record = FEditingRecordIndex;
     if (Record >= 0 && Record < FOwner->GetRecordCount()) {
-      if (IsInserting()) {
+      if (IsInsertingRecord()) {
         const Integer Focused = FOwner->GetFocusedRecordIndex();
         FOwner->DeleteRecord(Record);
         FEditingRecordIndex = cxNoRecordIndex;
@@ -430,7 +430,7 @@ void TcxCustomDataProvider::FlushEdits() {
 }
 
 void TcxCustomDataProvider::LockNotify() {
-  if (FLockCount == 0 && IsEditing()) {
+  if (FLockCount == 0 && HasEditingRecord()) {
     if (FChanging) FlushEdits();
     Post();
   }
@@ -444,7 +444,7 @@ void TcxCustomDataProvider::UnlockNotify() {
 void TcxCustomDataProvider::DataChanged(Integer AKind, Integer AItemIndex, Integer ARecordIndex) {
   // A change from the source while a record is edited: the edit is posted
   // first, so that a reload of the records cannot drop it.
-  if (!FDataChangedLocked && IsEditing()) {
+  if (!FDataChangedLocked && HasEditingRecord()) {
     if (FChanging) FlushEdits();
     Post();
   }

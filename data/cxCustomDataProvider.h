@@ -93,8 +93,16 @@ public:
   // The record the source's cursor stands on (the focused record here).
   virtual Integer CurrentRecordIndex();
   virtual bool IsChanging() { return FChanging; }
-  virtual bool IsEditing() { return FEditingRecordIndex != cxNoRecordIndex; }
-  virtual bool IsInserting() { return IsEditing() && FInserting; }
+  // Whether the record source is editing (inserting); here: whether a
+  // record of the controller is. A source with a state of its own (a
+  // dataset) answers that state, which may differ from the controller's
+  // bookkeeping below.
+  virtual bool IsEditing() { return HasEditingRecord(); }
+  virtual bool IsInserting() { return IsInsertingRecord(); }
+  // A record of the controller is being edited or inserted: the editing
+  // record index is set (and the insert flag is up).
+  bool HasEditingRecord() const { return FEditingRecordIndex != cxNoRecordIndex; }
+  bool IsInsertingRecord() const { return HasEditingRecord() && FInserting; }
   virtual bool IsModified() { return FModified; }
   virtual bool IsReadOnly() { return !CanModify(); }
   virtual bool CanAppend() { return CanModify(); }

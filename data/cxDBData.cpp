@@ -217,8 +217,7 @@ void TcxDBDataLink::LayoutChanged() {
     FProvider->DoDataSetChanged();
     return;
   }
-  FProvider->DBDataController()->RecreateFields();
-  FProvider->ReloadData();
+  FProvider->RequestReload(false);
 }
 
 void TcxDBDataLink::RecordChanged(TField* Field) { FProvider->RecordChangedFromDataSet(Field); }
@@ -290,7 +289,7 @@ bool TcxDBDataProvider::IsSourceActive() { return DataSet() && DataSet()->State(
 
 bool TcxDBDataProvider::IsOtherInserting() {
   for (TcxDBDataProvider* P : ProvidersOnSameDataSet())
-    if (P->TcxCustomDataProvider::IsInserting()) return true;
+    if (P->IsInsertingRecord()) return true;
   return false;
 }
 
@@ -321,6 +320,9 @@ bool TcxDBDataProvider::IsDataSetEditing() const {
   return DS && IsEditState(DS->State());
 }
 
+bool TcxDBDataProvider::IsEditing() { return CanModify() ? IsDataSetEditing() : HasEditingRecord(); }
+
+bool TcxDBDataProvider::IsInserting() { return DataSet() && DataSet()->State() == dsInsert; }
 
 bool TcxDBDataProvider::IsModified() {
   TDataSet* DS = DataSet();
@@ -486,7 +488,7 @@ void TcxDBDataProvider::FollowDataSet(Integer ADistance) {
     C->GridModeScrolled();
     return;
   }
-  if (!IsSyncMode() || TcxCustomDataProvider::IsInserting()) return;
+  if (!IsSyncMode() || IsInsertingRecord()) return;
   const Integer Record = IsKeysInUse() ? C->GetRecordIndexByDataSetCurrent() : CurrentRecordIndex();
   if (Record < 0 || Record >= C->GetRecordCount()) return;
   if (C->TcxCustomDataController::GetFocusedRecordIndex() == Record) return;
@@ -499,7 +501,7 @@ void TcxDBDataProvider::ActiveChanged(bool AActive) {
   TcxFlagGuard Guard(FDataChangedLocked, true);
   if (C->IsDestroying()) return;
   FOwner->SetActive(AActive);
-  if (TcxCustomDataProvider::IsEditing()) EndEditing();
+  if (HasEditingRecord()) EndEditing();
   C->RecreateFields();
   ReloadData();
   FWasInserting = DataSet() && DataSet()->State() == dsInsert;
@@ -528,14 +530,18 @@ void TcxDBDataProvider::DoDataSetChanged() {
     return;
   }
   if (IsDataSetEditing()) {
-    // The dataset began an insert or an edit of its own: the record shows it.
-    // In grid mode the window is read again; a row the dataset inserted is
-    // the controller's new record.
-    if (IsGridMode() && DataSet()->State() == dsInsert && !TcxCustomDataProvider::IsEditing()) {
+    // The dataset began an insert or an edit of its own, or changed the row
+    // it edits: the record shows it. In grid mode the window is read again;
+    // a row the dataset inserted is the controller's new record.
+    if (IsGridMode() && DataSet()->State() == dsInsert && !HasEditingRecord()) {
       ReloadGridWindow();
       TCountGuard Guard(FOwnChange);
       TcxCustomDataProvider::Insert();
       FPendingChange = false;
+      return;
+    }
+    if (IsGridMode()) {
+      RefillGridWindow();
       return;
     }
     if (DataSet()->State() == dsInsert && CanInsertFromDataSet()) {
@@ -545,12 +551,9 @@ void TcxDBDataProvider::DoDataSetChanged() {
     if (DataSet()->State() == dsEdit || DataSet()->State() == dsInsert) FocusMoved(0);
     return;
   }
-  if (TcxCustomDataProvider::IsEditing()) EndEditing();
+  if (HasEditingRecord()) EndEditing();
   if (IsGridMode()) {
-    // The refill is a full update of its own (one summary, one focus notice).
-    ReloadData();
-    if (!C->IsFocusedRowOnlySelection()) C->DBSelection()->ClearStale();
-    C->CheckBookmarkValid();
+    RefillGridWindow();
   } else if (IsSmartRefresh() && RefreshUpdatingRecord()) {
     FocusMoved(0);
   } else {
@@ -602,7 +605,10 @@ void TcxDBDataProvider::EndLocate() {
 bool TcxDBDataProvider::RefreshUpdatingRecord() {
   TcxDBDataController* C = DBDataController();
   Integer Record = FUpdatingRecordIndex;
-  if (Record == cxNoRecordIndex || Record < 0 || Record >= C->GetRecordCount()) return false;
+  // Only the focused record is reread; a new record is the one remembered
+  // when its insert ended.
+  const Integer Expected = FUpdatingInserting ? std::exchange(FNewRecordIndex, -1) : C->GetFocusedRecordIndex();
+  if (Record == cxNoRecordIndex || Record < 0 || Record >= C->GetRecordCount() || Record != Expected) return false;
   const Variant Stored = C->GetKeyValue(Record);
   const Variant Current = C->GetDataSetKeyValue();
   if (!VariantsEqual(Stored, Current)) {
@@ -630,7 +636,9 @@ bool TcxDBDataProvider::RefreshUpdatingRecord() {
 void TcxDBDataProvider::RecordChangedFromDataSet(TField*) {
   TcxDBDataController* C = DBDataController();
   if (FLoading || !IsDataSetEditing()) return;
-  Integer Record = TcxCustomDataProvider::IsEditing() ? EditingRecordIndex() : C->GetFocusedRecordIndex();
+  // Out of step with the dataset the focused record is not the dataset's row.
+  if (!HasEditingRecord() && !IsSyncMode()) return;
+  Integer Record = HasEditingRecord() ? EditingRecordIndex() : C->GetFocusedRecordIndex();
   if (Record == cxNoRecordIndex || Record >= C->GetRecordCount()) return;
   FUpdatingRecordIndex = Record;
   FUpdatingInserting = DataSet()->State() == dsInsert;
@@ -641,8 +649,9 @@ void TcxDBDataProvider::RecordChangedFromDataSet(TField*) {
 void TcxDBDataProvider::EditingChanged() {
   TDataSet* DS = DataSet();
   const bool Inserting = DS && DS->State() == dsInsert;
-  if (DS && DS->State() == dsEdit && FOwnChange == 0 && !TcxCustomDataProvider::IsEditing()) {
-    // The dataset began an edit of its own: the focused record is edited.
+  if (DS && DS->State() == dsEdit && FOwnChange == 0 && !HasEditingRecord() && IsSyncMode()) {
+    // The dataset began an edit of its own: the focused record, which is
+    // the dataset's row in step with it, is edited.
     FocusMoved(0);
     if (DBDataController()->GetFocusedRecordIndex() >= 0) {
       TcxCustomDataProvider::Edit();
@@ -651,13 +660,25 @@ void TcxDBDataProvider::EditingChanged() {
     }
   }
   if (Inserting && !FWasInserting && FOwnChange == 0 && CanInsertFromDataSet()) InsertFromDataSet();
+  if (!IsDataSetEditing()) RememberNewRecord();
   FWasInserting = Inserting;
+}
+
+void TcxDBDataProvider::RememberNewRecord() {
+  // The record whose insert the dataset just ended is where the focus
+  // belongs; the smart refresh after the post rereads it there.
+  TcxDBDataController* C = DBDataController();
+  const Integer Record = FUpdatingRecordIndex;
+  if (!IsSmartRefresh() || !FUpdatingInserting || Record < 0 || Record >= C->GetRecordCount()) return;
+  FNewRecordIndex = Record;
+  TcxFlagGuard Guard(FSyncingFocus, true);
+  C->FocusRecord(Record);
 }
 
 bool TcxDBDataProvider::CanInsertFromDataSet() {
   // A record the controller already edits (the one inserted when the insert
   // began) is not inserted a second time.
-  return !TcxCustomDataProvider::IsInserting() && !TcxCustomDataProvider::IsEditing() && DBDataController()->DataModeController()->InsertInSync() &&
+  return !IsInsertingRecord() && !HasEditingRecord() && DBDataController()->DataModeController()->InsertInSync() &&
          IsSyncMode() && !IsGridMode();
 }
 
@@ -671,8 +692,23 @@ void TcxDBDataProvider::InsertFromDataSet() {
   FPendingChange = false;
 }
 
-void TcxDBDataProvider::RequestReload(bool) {
-  if (!FLoading) ReloadData();
+void TcxDBDataProvider::RequestReload(bool AFlag) {
+  if (FLoading) return;
+  // A detail controller on this dataset that holds a lock has moved the
+  // dataset for its own rows: they are not this controller's data.
+  if (IsDetailLockHeld()) {
+    if (IsActive()) DBDataController()->RecreateFields();
+    return;
+  }
+  TcxCustomDataProvider::RequestReload(AFlag);
+}
+
+bool TcxDBDataProvider::IsDetailLockHeld() {
+  TDataSet* DS = DataSet();
+  if (!DS) return false;
+  for (TcxDBDataProvider* P : Providers())
+    if (P->DataSet() == DS && P->IsNotifyLocked() && P->DBDataController()->IsDetailMode()) return true;
+  return false;
 }
 
 void TcxDBDataProvider::InitInsertedRecord(Integer ARecordIndex, const std::vector<Variant>& AGroupValues) {
@@ -776,7 +812,7 @@ void TcxDBDataProvider::ClearNearestRecord() {
 Integer TcxDBDataProvider::RecordIdField() {
   TDataSet* DS = DataSet();
   if (IsGridModeUpdating()) return FOwner->NewItemRowInUse() ? FOwner->GetFocusedRecordIndex() : CurrentRecordIndex();
-  if (DS && DS->State() == dsInsert && TcxCustomDataProvider::IsInserting()) return EditingRecordIndex();
+  if (DS && DS->State() == dsInsert && IsInsertingRecord()) return EditingRecordIndex();
   return CurrentRecordIndex();
 }
 
@@ -840,13 +876,13 @@ bool TcxDBDataProvider::HasUnboundData() const {
 void TcxDBDataProvider::PrepareEditing() {
   TcxCustomDataProvider::PrepareEditing();
   const Integer Record = EditingRecordIndex();
-  if (Record >= 0 && !TcxCustomDataProvider::IsInserting() && SavedRecordIndex() == 0 && HasUnboundData())
+  if (Record >= 0 && !IsInsertingRecord() && SavedRecordIndex() == 0 && HasUnboundData())
     SaveRecord(Record);
 }
 
 bool TcxDBDataProvider::Edit() {
   if (!CanModify()) return TcxCustomDataProvider::Edit();
-  if (TcxCustomDataProvider::IsEditing()) return TcxCustomDataProvider::Edit();
+  if (HasEditingRecord()) return TcxCustomDataProvider::Edit();
   if (UsesNewItemRow() && !IsInserting()) {
     Insert();
     return true;
@@ -857,7 +893,7 @@ bool TcxDBDataProvider::Edit() {
   if (Started) StartEditing();
   // Editing begins once the dataset edits the row.
   TcxCustomDataProvider::Edit();
-  if (!TcxCustomDataProvider::IsEditing()) {
+  if (!HasEditingRecord()) {
     // No record to edit after all: the dataset's edit begun here goes too.
     if (Started && IsDataSetEditing()) {
       TCountGuard Guard(FOwnChange);
@@ -880,6 +916,14 @@ void TcxDBDataProvider::StartEditing() {
   DataSet()->Edit();
 }
 
+void TcxDBDataProvider::RefillGridWindow() {
+  TcxDBDataController* C = DBDataController();
+  // The refill is a full update of its own (one summary, one focus notice).
+  ReloadData();
+  if (!C->IsFocusedRowOnlySelection()) C->DBSelection()->ClearStale();
+  C->CheckBookmarkValid();
+}
+
 void TcxDBDataProvider::ReloadGridWindow() {
   if (!IsGridMode()) return;
   TCountGuard Guard(FOwnChange);
@@ -891,7 +935,7 @@ void TcxDBDataProvider::ReloadGridWindow() {
 }
 
 void TcxDBDataProvider::FlushBeforeLeaving() {
-  if (TcxCustomDataProvider::IsEditing() && IsChanging()) TcxCustomDataProvider::FlushEdits();
+  if (HasEditingRecord() && IsChanging()) TcxCustomDataProvider::FlushEdits();
 }
 
 void TcxDBDataProvider::Append() {
@@ -937,11 +981,11 @@ void TcxDBDataProvider::Post() {
   }
   UpdateData();
   if (!IsDataSetEditing()) {
-    if (TcxCustomDataProvider::IsEditing()) EndEditing();
+    if (HasEditingRecord()) EndEditing();
     return;
   }
   FOwner->DoBeforePost();
-  const Integer Record = TcxCustomDataProvider::IsEditing() ? EditingRecordIndex() : FUpdatingRecordIndex;
+  const Integer Record = HasEditingRecord() ? EditingRecordIndex() : FUpdatingRecordIndex;
   FUpdatingRecordIndex = Record;
   if (FOwner->GetRecordCount() > 0 && Record >= 0) FUpdatingInserting = DS->State() == dsInsert;
   {
@@ -949,7 +993,7 @@ void TcxDBDataProvider::Post() {
     DS->Post();
   }
   FPendingChange = false;
-  if (TcxCustomDataProvider::IsEditing()) EndEditing();
+  if (HasEditingRecord()) EndEditing();
   if (!(IsSmartRefresh() && RefreshUpdatingRecord())) ReloadData();
   FUpdatingRecordIndex = cxNoRecordIndex;
   FOwner->DoAfterPost();
@@ -962,7 +1006,7 @@ void TcxDBDataProvider::Cancel() {
     return;
   }
   const bool WasInserting = DS->State() == dsInsert;
-  const Integer Record = TcxCustomDataProvider::IsEditing() ? EditingRecordIndex() : cxNoRecordIndex;
+  const Integer Record = HasEditingRecord() ? EditingRecordIndex() : cxNoRecordIndex;
   // The controller's copy of the record's unbound values comes back first.
   if (!WasInserting && Record >= 0 && SavedRecordIndex() != 0) RestoreSavedRecord(Record);
   {
@@ -994,7 +1038,7 @@ void TcxDBDataProvider::DeleteFocused() {
   TDataSet* DS = DataSet();
   if (Record < 0 || !DS) return;
   FOwner->DoBeforeDelete(Record);
-  if (TcxCustomDataProvider::IsEditing()) EndEditing();
+  if (HasEditingRecord()) EndEditing();
   FPrevFocusedRecordIndex = IsSmartRefresh() ? Record : -1;
   {
     TCountGuard Guard(FOwnChange);
@@ -1018,7 +1062,7 @@ void TcxDBDataProvider::DeleteRecords(const std::vector<Integer>& AList) {
   if (!DS) return;
   // A pending edit of a record that stays is posted first (the dataset's
   // cancel below would lose it); an edit of a record being deleted is dropped.
-  if (IsEditing() && std::find(AList.begin(), AList.end(), EditingRecordIndex()) == AList.end()) FOwner->PostRecord();
+  if (HasEditingRecord() && std::find(AList.begin(), AList.end(), EditingRecordIndex()) == AList.end()) FOwner->PostRecord();
   // Keys of the records first: deleting moves the others.
   std::vector<Variant> Keys;
   std::vector<String> Bookmarks;
@@ -1032,7 +1076,7 @@ void TcxDBDataProvider::DeleteRecords(const std::vector<Integer>& AList) {
       if (C->MoveDataSetToRecord(R)) Bookmarks.push_back(DS->Bookmark());
     }
   }
-  if (TcxCustomDataProvider::IsEditing()) EndEditing();
+  if (HasEditingRecord()) EndEditing();
   {
     TCountGuard Guard(FOwnChange);
     TControlsGuard Controls(DS);
@@ -2412,12 +2456,12 @@ bool TcxDBDataController::IsBookmarkRow(Integer ARowIndex) const {
 bool TcxDBDataController::LeaveRecord(Integer ARecordIndex) {
   TcxDBDataProvider* P = GetDBProvider();
   if (P->FSyncingFocus || P->FLoading || P->IsResettingDataSetCurrent()) return inherited::LeaveRecord(ARecordIndex);
-  if (P->TcxCustomDataProvider::IsInserting() && ARecordIndex == P->EditingRecordIndex()) return true;
+  if (P->IsInsertingRecord() && ARecordIndex == P->EditingRecordIndex()) return true;
   if (NewItemRowFocused() && ARecordIndex < 0) {
-    if (!P->TcxCustomDataProvider::IsInserting()) PostRecord();
+    if (!P->IsInsertingRecord()) PostRecord();
     return true;
   }
-  if (P->IsEditing() && P->EditingRecordIndex() != ARecordIndex) PostRecord();
+  if (P->HasEditingRecord() && P->EditingRecordIndex() != ARecordIndex) PostRecord();
   bool Result;
   {
     // The dataset's moves below are the controller's own: the focus does

@@ -136,6 +136,11 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   bool CanDelete() override;
   bool HasStructure() override;
   bool IsDataSetEditing() const;
+  // The dataset's state: editing for edit, insert or set-key (a read-only
+  // controller gives the generic answer), inserting for insert. Whether the
+  // controller has a record in edit is HasEditingRecord.
+  bool IsEditing() override;
+  bool IsInserting() override;
   // A key field is bound and grid mode is off.
   bool IsKeysInUse();
   bool IsSmartRefresh();
@@ -212,7 +217,11 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   // master key (it has gone past the master's rows).
   bool IsSourceInSync() override;
   void ClearNearestRecord() override;
+  // Rebinds the fields only (when active) while a detail controller on the
+  // same dataset holds a lock; else the controller reloads.
   void RequestReload(bool AFlag) override;
+  // A detail controller on this dataset (this one too) holds a lock.
+  bool IsDetailLockHeld();
 
   // ---- Loading and position ----
   // Reads every record (or the window in grid mode) anew and focuses the
@@ -291,6 +300,12 @@ protected:
   // Grid mode: reads the window again after the dataset began a new row,
   // with the focus on that row.
   void ReloadGridWindow();
+  // Grid mode, on a change of the dataset: reads the window again, drops the
+  // selection's stale bookmarks (multi-select) and checks the bookmark.
+  void RefillGridWindow();
+  // The dataset left its edit state: with smart refresh, an inserted record
+  // is remembered as the new record and focused.
+  void RememberNewRecord();
   // A row the dataset began inserting becomes the controller's new record
   // (outside grid mode, in sync, with InsertInSync on, once).
   bool CanInsertFromDataSet();

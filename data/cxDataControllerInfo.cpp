@@ -470,7 +470,7 @@ void TcxCustomDataControllerInfo::BuildRecordList() {
   if (!Filtering) return;
   TcxCustomDataProvider* Provider = FDataController->Provider();
   // The record being edited or inserted always stays.
-  const Integer Editing = Provider->IsEditing() ? Provider->EditingRecordIndex() : cxNoRecordIndex;
+  const Integer Editing = Provider->HasEditingRecord() ? Provider->EditingRecordIndex() : cxNoRecordIndex;
   const Integer Passing = FDataController->FilterByStoredTexts(FRecordList, Editing);
   size_t Kept = Passing >= 0 ? size_t(Passing) : 0;
   if (Passing < 0) {

@@ -4,6 +4,7 @@
 
 #include "data/cxCustomDataController.h"
 #include "data/cxFilterConsts.h"
+#include "platform/rtl/streams.h"
 
 // ---- Criteria item ----------------------------------------------------------------------
 
@@ -97,9 +98,16 @@ void TcxDataFilterCriteria::NotifyChanged() {
   // The pending edit is posted first, so that the new filter neither hides
   // nor drops it; an active outside source posts through its own steps.
   TcxCustomDataProvider* Provider = FDataController->Provider();
-  if (Provider && !Provider->IsSourceActive() && Provider->IsEditing()) FDataController->PostRecord();
+  if (Provider && !Provider->IsSourceActive() && Provider->HasEditingRecord()) FDataController->PostRecord();
   FDataController->FilterChanged();
   inherited::NotifyChanged();
+}
+
+void TcxDataFilterCriteria::DefineProperties(TFiler* AFiler) {
+  inherited::DefineProperties(AFiler);
+  AFiler->DefineBinaryProperty(
+      u"Criteria", [this](TStream* AStream) { ReadData(AStream); }, [this](TStream* AStream) { WriteData(AStream); },
+      true);
 }
 
 void TcxDataFilterCriteria::SetActive(bool AValue) {

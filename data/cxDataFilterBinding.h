@@ -64,6 +64,8 @@ public:
                                  const String& ADisplayValue) override;
   TcxFilterCriteriaItem* FindItemByItemLink(TObject* AItemLink) override;
   void NotifyChanged() override;
+  // The tree streams as the binary property "Criteria" (ReadData/WriteData).
+  void DefineProperties(TFiler* AFiler) override;
 
   bool Active() const { return FActive; }
   void SetActive(bool AValue);

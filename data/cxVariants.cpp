@@ -88,25 +88,6 @@ Integer CompareArrayElements(const Variant& A, const Variant& B, Integer ADims) 
 
 }  // namespace
 
-namespace {
-
-bool IsWholeNumberType(TVarType Type) {
-  switch (Type) {
-    case varSmallint:
-    case varInteger:
-    case varShortInt:
-    case varByte:
-    case varWord:
-    case varLongWord:
-    case varInt64:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
-
 Integer CompareVariantValues(const Variant& A, const Variant& B) {
   // Whole numbers, the keys of most sorts and searches, compare directly.
   if (IsWholeNumberType(A.Type()) && IsWholeNumberType(B.Type())) {

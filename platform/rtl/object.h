@@ -321,6 +321,8 @@ TClass GetClass(const String& AClassName);
 
 // ---- TPersistent ---------------------------------------------------------------------
 
+class TFiler;
+
 class TPersistent : public TObject {
   KORVANE_CLASS(TPersistent, TObject)
 
@@ -335,6 +337,11 @@ class TPersistent : public TObject {
   // Owner's name path, a dot, then the class name; just the class name
   // without an owner (components answer their name).
   virtual String GetNamePath() const;
+  // Names the properties this object streams in a form of its own, each
+  // through AFiler->DefineBinaryProperty; a writer or reader of properties
+  // (TWriter::WriteProperties, TReader::ReadProperties) calls it. The base
+  // defines none.
+  virtual void DefineProperties(TFiler*) {}
 
 protected:
   [[noreturn]] void AssignError(TPersistent* Source);

@@ -425,3 +425,48 @@ String TBinaryReader::ReadWideString() {
 }
 
 void TBinaryReader::ReadBytes(void* Buffer, Integer Count) { FStream->ReadBuffer(Buffer, Count); }
+
+// ---- Filers ------------------------------------------------------------------------------
+
+void TFiler::DefineBinaryProperty(const String&, const TStreamProc&, const TStreamProc&, bool) {}
+
+void TWriter::WriteProperties(TPersistent* AInstance) {
+  AInstance->DefineProperties(this);
+  TBinaryWriter(Stream()).WriteWideString(String());
+}
+
+void TWriter::DefineBinaryProperty(const String& AName, const TStreamProc&, const TStreamProc& AWriteData,
+                                   bool AHasData) {
+  if (!AHasData || !AWriteData) return;
+  // The bytes go to a stream of their own first: their count comes before them.
+  TMemoryStream Data;
+  AWriteData(&Data);
+  if (Data.Size() > std::numeric_limits<Integer>::max()) throw EWriteError(u"Stream write error");
+  TBinaryWriter Writer(Stream());
+  Writer.WriteWideString(AName);
+  Writer.WriteInteger(static_cast<Integer>(Data.Size()));
+  Writer.WriteBytes(Data.Memory(), static_cast<Integer>(Data.Size()));
+}
+
+void TReader::ReadProperties(TPersistent* AInstance) {
+  TBinaryReader Reader(Stream());
+  for (String Name = Reader.ReadWideString(); !Name.empty(); Name = Reader.ReadWideString()) {
+    const Integer Count = Reader.ReadInteger();
+    if (Count < 0 || Count > Stream()->Size() - Stream()->Position()) throw EReadError(u"Stream read error");
+    TMemoryStream Data;
+    if (Count > 0) Data.CopyFrom(Stream(), Count);
+    Data.SetPosition(0);
+    FPropName = Name;
+    FPropData = &Data;
+    FPropFound = false;
+    AInstance->DefineProperties(this);
+    FPropData = nullptr;
+    if (!FPropFound) throw EReadError(u"Property " + Name + u" does not exist");
+  }
+}
+
+void TReader::DefineBinaryProperty(const String& AName, const TStreamProc& AReadData, const TStreamProc&, bool) {
+  if (!FPropData || FPropFound || AName != FPropName || !AReadData) return;
+  FPropFound = true;
+  AReadData(FPropData);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Streams: TStream and its memory, file and string forms, and typed readers
 // and writers of little-endian values on any stream.
+#include <functional>
 #include <vector>
 
 #include "platform/rtl/object.h"
@@ -215,6 +216,11 @@ private:
 // A reader or writer of raw bytes on a stream, for the objects that read and
 // write their own binary form through a filer. Each call goes straight to
 // the stream (no buffering), so the stream's position is always current.
+// A filer also streams the properties an object defines for itself
+// (TPersistent::DefineProperties): each is a name with a block of bytes.
+
+// Reads or writes one such property's bytes on the stream it is given.
+using TStreamProc = std::function<void(TStream*)>;
 
 class TFiler : public TObject {
   KORVANE_CLASS(TFiler, TObject)
@@ -222,6 +228,11 @@ class TFiler : public TObject {
   TStream* Stream() const { return FStream; }
   Int64 Position() const { return FStream->Position(); }
   void SetPosition(Int64 Value) { FStream->SetPosition(Value); }
+  // Called from an object's DefineProperties for each property it streams
+  // itself: the writer writes it through AWriteData when AHasData; the
+  // reader hands a property of that name to AReadData. The base does nothing.
+  virtual void DefineBinaryProperty(const String& AName, const TStreamProc& AReadData,
+                                    const TStreamProc& AWriteData, bool AHasData);
 
 private:
   TStream* FStream;
@@ -232,6 +243,19 @@ class TReader : public TFiler {
   using TFiler::TFiler;
   // Exactly Count bytes, or EReadError.
   void Read(void* Buffer, Integer Count) { Stream()->ReadBuffer(Buffer, Count); }
+  // Reads the properties TWriter::WriteProperties wrote and gives each one's
+  // bytes, as a stream of just those bytes, to the reader AInstance defines
+  // for its name. A name AInstance does not define raises EReadError
+  // "Property <name> does not exist"; a damaged list raises EReadError.
+  void ReadProperties(TPersistent* AInstance);
+  void DefineBinaryProperty(const String& AName, const TStreamProc& AReadData, const TStreamProc& AWriteData,
+                            bool AHasData) override;
+
+private:
+  // The property being read and whether AInstance defined it.
+  String FPropName;
+  TStream* FPropData = nullptr;
+  bool FPropFound = false;
 };
 
 class TWriter : public TFiler {
@@ -239,4 +263,10 @@ class TWriter : public TFiler {
   using TFiler::TFiler;
   // Exactly Count bytes, or EWriteError.
   void Write(const void* Buffer, Integer Count) { Stream()->WriteBuffer(Buffer, Count); }
+  // Writes the properties AInstance defines that have data, in the order it
+  // defines them: each as its name (TBinaryWriter::WriteWideString), its
+  // byte count (4 bytes) and its bytes; an empty name ends the list.
+  void WriteProperties(TPersistent* AInstance);
+  void DefineBinaryProperty(const String& AName, const TStreamProc& AReadData, const TStreamProc& AWriteData,
+                            bool AHasData) override;
 };

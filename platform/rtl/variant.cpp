@@ -8,9 +8,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 
-namespace {
-
-bool IsIntegerType(TVarType t) {
+bool IsWholeNumberType(TVarType t) {
   switch (t) {
     case varSmallint:
     case varInteger:
@@ -25,12 +23,14 @@ bool IsIntegerType(TVarType t) {
   }
 }
 
+namespace {
+
 bool IsStringType(TVarType t) { return t == varOleStr || t == varString; }
 bool IsFloatType(TVarType t) { return t == varSingle || t == varDouble; }
 bool IsDateType(TVarType t) { return t == varDate || t == varSQLTimeStampCode; }
 
 bool IsScalarType(TVarType t) {
-  return IsIntegerType(t) || IsStringType(t) || IsFloatType(t) || t == varCurrency ||
+  return IsWholeNumberType(t) || IsStringType(t) || IsFloatType(t) || t == varCurrency ||
          t == varDate || t == varBoolean || t == varFMTBcdCode || t == varSQLTimeStampCode;
 }
 
@@ -104,7 +104,7 @@ String ToStr(const Variant& v, TVarType to);
 
 Int64 ToInt64(const Variant& v, TVarType to) {
   const TVarType t = v.Type();
-  if (IsIntegerType(t)) return v.RawInt();
+  if (IsWholeNumberType(t)) return v.RawInt();
   switch (t) {
     case varEmpty: return 0;
     case varBoolean: return v.RawInt() ? -1 : 0;
@@ -138,7 +138,7 @@ Int64 ToInt64(const Variant& v, TVarType to) {
 
 double ToDouble(const Variant& v, TVarType to) {
   const TVarType t = v.Type();
-  if (IsIntegerType(t)) return double(v.RawInt());
+  if (IsWholeNumberType(t)) return double(v.RawInt());
   switch (t) {
     case varEmpty: return 0;
     case varBoolean: return v.RawInt() ? -1 : 0;
@@ -160,7 +160,7 @@ double ToDouble(const Variant& v, TVarType to) {
 
 Currency ToCurrency(const Variant& v, TVarType to) {
   const TVarType t = v.Type();
-  if (IsIntegerType(t) || t == varBoolean || t == varEmpty) {
+  if (IsWholeNumberType(t) || t == varBoolean || t == varEmpty) {
     const Int64 i = ToInt64(v, to);
     if (i > MaxCurrencyRaw / Currency::Scale || i < MinCurrencyRaw / Currency::Scale) {
       RaiseOverflow(t, to);
@@ -205,14 +205,14 @@ bool ToBoolean(const Variant& v, TVarType to) {
     case varFMTBcdCode: return !IsBcdZero(v.RawBcd());
     case varCurrency: return v.RawInt() != 0;
     default:
-      if (IsIntegerType(t)) return v.RawInt() != 0;
+      if (IsWholeNumberType(t)) return v.RawInt() != 0;
       return ToDouble(v, to) != 0;
   }
 }
 
 String ToStr(const Variant& v, TVarType to) {
   const TVarType t = v.Type();
-  if (IsIntegerType(t)) return IntToStr(v.RawInt());
+  if (IsWholeNumberType(t)) return IntToStr(v.RawInt());
   switch (t) {
     case varEmpty: return String();
     case varBoolean: return v.RawInt() ? u"True" : u"False";
@@ -241,7 +241,7 @@ TDateTime ToDate(const Variant& v, TVarType to) {
 
 TBcd ToBcdValue(const Variant& v, TVarType to) {
   const TVarType t = v.Type();
-  if (IsIntegerType(t) || t == varBoolean || t == varEmpty) return Int64ToBcd(ToInt64(v, to));
+  if (IsWholeNumberType(t) || t == varBoolean || t == varEmpty) return Int64ToBcd(ToInt64(v, to));
   switch (t) {
     case varFMTBcdCode: return v.RawBcd();
     case varCurrency: return CurrToBCD(Currency::FromRaw(v.RawInt()));
@@ -288,7 +288,7 @@ Variant StringAsNumber(const Variant& s) {
   return Variant(ToDouble(s, varDouble));
 }
 
-bool IsIntegerLike(TVarType t) { return IsIntegerType(t) || t == varBoolean; }
+bool IsIntegerLike(TVarType t) { return IsWholeNumberType(t) || t == varBoolean; }
 
 Integer CompareDoubles(double a, double b) {
   // NaN equals NaN and sorts before every number, so the order stays total.
@@ -483,7 +483,7 @@ Variant Arithmetic(const Variant& left, const Variant& right, Op op) {
     return Variant(ApplyDouble(ToDouble(a, varDouble), ToDouble(b, varDouble), op));
   }
   if (ta == varCurrency || tb == varCurrency) return ApplyCurrency(a, b, op);
-  if (IsIntegerType(ta) && IsIntegerType(tb)) return ApplyInteger(a, b, op);
+  if (IsWholeNumberType(ta) && IsWholeNumberType(tb)) return ApplyInteger(a, b, op);
   RaiseInvalidOp();
 }
 
@@ -763,7 +763,7 @@ Variant VarAsType(const Variant& v, TVarType type) {
   if (type == varNull) return Null();
   if (VarIsArray(v) || !IsScalarType(type)) RaiseCast(from, type);
   if (from == varNull) RaiseCast(from, type);
-  if (IsIntegerType(type)) return Variant::MakeInt(type, CheckRange(ToInt64(v, type), from, type));
+  if (IsWholeNumberType(type)) return Variant::MakeInt(type, CheckRange(ToInt64(v, type), from, type));
   switch (type) {
     case varSingle: {
       const double d = ToDouble(v, type);
@@ -847,7 +847,7 @@ Variant operator-(const Variant& value) {
   if (VarIsNull(value)) return Null();
   const Variant v = AsOperand(value);
   const TVarType t = v.Type();
-  if (IsIntegerType(t)) return Arithmetic(Variant(0), v, Op::Subtract);
+  if (IsWholeNumberType(t)) return Arithmetic(Variant(0), v, Op::Subtract);
   switch (t) {
     case varSingle:
     case varDouble:

@@ -200,6 +200,8 @@ bool VarIsClear(const Variant& v);  // Empty (an empty array is not clear)
 bool VarIsNullOrEmpty(const Variant& v);
 bool VarIsNumeric(const Variant& v);  // ordinal or float kinds, currency
 bool VarIsOrdinal(const Variant& v);  // integer kinds and Boolean
+// A type code of the integer kinds, signed or not, 8 to 64 bits (no Boolean).
+bool IsWholeNumberType(TVarType type);
 bool VarIsFloat(const Variant& v);    // single, double, currency
 bool VarIsStr(const Variant& v);      // varOleStr or varString
 bool VarIsArray(const Variant& v);

@@ -599,10 +599,12 @@ TEST(Selection, EntriesAnchorAndNotices) {
   EXPECT_EQ(Selection.AnchorRowIndex(), -1);
   EXPECT_EQ(Changes, 5);
 
-  C.Listed = {20};
-  Selection.DropStaleEntries();  // record 90 is gone; the group entry stays
-  EXPECT_EQ(Selection.Count(), 2);
-  EXPECT_EQ(Changes, 6);
+  C.Listed = {};
+  // Records 20 and 90 are gone, and each deletion is told as a DeleteAt
+  // tells it; the group entry stays.
+  Selection.DropStaleEntries();
+  EXPECT_EQ(Selection.Count(), 1);
+  EXPECT_EQ(Changes, 7);
 
   Selection.SetInternalCount(4);
   EXPECT_EQ(Selection.Count(), 4);
@@ -610,14 +612,14 @@ TEST(Selection, EntriesAnchorAndNotices) {
   EXPECT_EQ(Selection.Items(3).RowIndex, 3);
   Selection.SetInternalCount(1);
   EXPECT_EQ(Selection.Count(), 1);
-  EXPECT_EQ(Changes, 6);  // no notice from the internal count
+  EXPECT_EQ(Changes, 7);  // no notice from the internal count
 
   Selection.SetAnchorRowIndex(1);
   Selection.Clear();
   EXPECT_EQ(Selection.AnchorRowIndex(), 1);
   Selection.ClearAll();
   EXPECT_EQ(Selection.AnchorRowIndex(), -1);
-  EXPECT_EQ(Changes, 8);
+  EXPECT_EQ(Changes, 9);
   EXPECT_THROW(Selection.Items(0), EListError);
 }
 

@@ -1701,6 +1701,82 @@ TEST_F(DBDataTest, InsertInTheDataSetShowsTheNewRecordAtOnce) {
   }
 }
 
+// In grid mode a change of the row the dataset edits refills the window:
+// the shown texts are the dataset's again (not those from before the
+// change), the view hears of it, and the edit goes on.
+TEST_F(DBDataTest, GridModeRefillsTheWindowWhenTheEditedRowChanges) {
+  auto& B = Bind(ItemSql, {u"id", u"name", u"qty"});
+  TcxDBDataController* C = B.Controller.get();
+  C->DataModeController()->SetGridModeBufferCount(3);
+  C->DataModeController()->SetGridMode(true);
+  B.Query->Open();
+  ASSERT_TRUE(C->IsGridMode());
+  static_cast<TNumericField*>(B.Query->FieldByName(u"qty"))->SetDisplayFormat(u"0.00");
+  C->RecreateFields();
+  ASSERT_TRUE(C->GetItemTextStored(2));
+  C->FocusRecord(1);
+  ASSERT_TRUE(C->SetItemEditValue(1, u"BETA"));
+  ASSERT_EQ(StringToUTF8(C->GetDisplayText(1, 2)), "20.00");
+  Integer Changes = 0;
+  C->OnDataChanged = TNotifyEvent(Owner, [&](TObject*) { ++Changes; });
+  B.Query->ClearFields();  // a change of the edited row's data
+  EXPECT_EQ(StringToUTF8(C->GetDisplayText(1, 2)), "");
+  EXPECT_GT(Changes, 0);
+  EXPECT_NE(C->GetEditState() & dceEdit, 0);
+  EXPECT_EQ(C->GetFocusedRecordIndex(), 1);
+  C->OnDataChanged = nullptr;
+  C->CancelRecord();
+  EXPECT_EQ(StringToUTF8(C->GetDisplayText(1, 2)), "20.00");
+}
+
+// The change notice after a dataset's controls come back on reloads every
+// controller on it, unless a detail controller on that dataset holds a lock:
+// it moved the dataset for its own rows, so the others only rebind their
+// fields and keep their records.
+TEST_F(DBDataTest, ALayoutChangeUnderADetailsLockOnlyRebindsTheFields) {
+  for (bool DetailLocks : {false, true}) {
+    SCOPED_TRACE(DetailLocks ? "a detail holds a lock" : "no lock");
+    auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
+    Master.Query->Open();
+    TBound Detail(Db, ItemSql, {u"id", u"name", u"grp"}, Owner);
+    TcxDBDataController* C = Detail.Controller.get();
+    C->SetKeyFieldNames(u"id");
+    C->SetMasterFieldNames(u"gid");
+    C->SetDetailKeyFieldNames(u"grp");
+    Detail.Query->Open();
+    TItem RelationItem;
+    auto* Relation = new TcxDBDataRelation(Master.Controller->Relations(), &RelationItem);
+    Master.Controller->Relations()->Add(Relation);
+    C->SetMasterRelation(Relation, 1);
+    Relation->SetDetailDataController(C);
+    // A plain controller on the same dataset.
+    TcxDBDataController Other(nullptr);
+    TItem OtherItem;
+    Other.AddItemField(&OtherItem);
+    Other.SetItemFieldName(0, u"name");
+    Other.SetDataSource(Detail.Source);
+    ASSERT_EQ(Other.GetRecordCount(), 5);
+    Integer Reloads = 0;
+    Other.OnDataChanged = TNotifyEvent(Owner, [&](TObject*) { ++Reloads; });
+    // The controls come back on at the end of the detail's lock, while it
+    // still holds it.
+    if (DetailLocks) {
+      C->GetDBProvider()->LockNotify();
+      C->GetDBProvider()->UnlockNotify();
+    } else {
+      Detail.Query->DisableControls();
+      Detail.Query->EnableControls();
+    }
+    EXPECT_EQ(Reloads > 0, !DetailLocks);
+    EXPECT_EQ(Other.GetRecordCount(), 5);
+    Other.OnDataChanged = nullptr;
+    Other.SetDataSource(nullptr);
+    Relation->SetDetailDataController(nullptr);
+    C->SetMasterRelation(nullptr, -1);
+    delete Relation;
+  }
+}
+
 // A change notice that finds the dataset inserting makes the new row the
 // controller's record when the insert began unseen (here with InsertInSync
 // off at that time), and never a second time when it was already taken.
@@ -2983,19 +3059,54 @@ TEST_F(DBDataTest, ADeleteWithSmartRefreshRemembersTheFocusedRecordUntilItIsDele
 
 // The provider's editing and inserting are the dataset's state, also for a
 // row the dataset inserts that the controller does not take (InsertInSync
-// off). Not built yet: the generic editing bookkeeping reads these answers
-// as "a controller record is being edited".
-TEST_F(DBDataTest, DISABLED_TheProvidersEditingIsTheDataSetsState) {
-  auto& B = Bind(ItemSql, {u"id", u"name"});
-  TcxDBDataController* C = B.Controller.get();
-  C->DataModeController()->SetInsertInSync(false);
-  B.Query->Open();
-  TcxDBDataProvider* P = C->GetDBProvider();
-  B.Query->Insert();
-  EXPECT_TRUE(P->IsEditing()) << "insert";
-  EXPECT_TRUE(P->IsInserting()) << "insert";
-  B.Query->Cancel();
-  EXPECT_FALSE(P->IsEditing());
+// off): the controller's edit state shows it and its post and cancel reach
+// the dataset. Whether the controller has a record in edit is a question
+// of its own.
+TEST_F(DBDataTest, TheProvidersEditingIsTheDataSetsState) {
+  struct TCase {
+    const char* Name;
+    bool ByController;  // else the dataset inserts on its own
+    bool Post;          // else cancel
+    bool Inserting;
+    bool HasRecord;
+    const char* Stored;  // the name of row 6, or of row 2 after an edit
+  };
+  const TCase Cases[] = {
+      {"dataset insert, posted", false, true, true, false, "zeta"},
+      {"dataset insert, cancelled", false, false, true, false, "<none>"},
+      {"controller edit, posted", true, true, false, true, "BETA"},
+      {"controller edit, cancelled", true, false, false, true, "beta"},
+  };
+  for (const TCase& Case : Cases) {
+    Db.Exec("DELETE FROM item WHERE id > 5; UPDATE item SET name = 'beta' WHERE id = 2");
+    auto& B = Bind(ItemSql, {u"id", u"name"});
+    TcxDBDataController* C = B.Controller.get();
+    C->DataModeController()->SetInsertInSync(false);
+    B.Query->Open();
+    TcxDBDataProvider* P = C->GetDBProvider();
+    EXPECT_FALSE(P->IsEditing()) << Case.Name;
+    if (Case.ByController) {
+      C->FocusRecord(1);
+      ASSERT_TRUE(C->SetItemEditValue(1, u"BETA")) << Case.Name;
+    } else {
+      B.Query->Insert();
+      B.Query->FieldByName(u"name")->SetAsString(u"zeta");
+    }
+    EXPECT_TRUE(P->IsEditing()) << Case.Name;
+    EXPECT_EQ(P->IsInserting(), Case.Inserting) << Case.Name;
+    EXPECT_EQ(P->HasEditingRecord(), Case.HasRecord) << Case.Name;
+    EXPECT_NE(C->GetEditState() & (Case.Inserting ? dceInsert : dceEdit), 0) << Case.Name;
+    if (Case.Post)
+      C->PostRecord();
+    else
+      C->CancelRecord();
+    EXPECT_FALSE(P->IsEditing()) << Case.Name;
+    EXPECT_FALSE(B.Query->State() == dsInsert || B.Query->State() == dsEdit) << Case.Name;
+    EXPECT_EQ(Db.Value(Case.ByController ? "SELECT name FROM item WHERE id = 2" : "SELECT name FROM item WHERE id = 6"),
+              Case.Stored)
+        << Case.Name;
+    Bound.reset();
+  }
 }
 // In grid mode the value list reads no records: blanks are assumed. Its
 // handler hears of the list last, when the fixed entries are in.
@@ -3021,4 +3132,29 @@ TEST_F(DBDataTest, GridModeValueListAssumesBlanksAndItsHandlerComesLast) {
   EXPECT_EQ(SeenItem, 1);
   EXPECT_EQ(SeenCount, 4);
   F->OnGetValueList = nullptr;
+}
+
+// Out of step (SyncMode off) the dataset edits and posts a row of its own
+// while the controller's focus is on another record: that record keeps its
+// values (with smart refresh too), and the row shows the post.
+TEST_F(DBDataTest, OutOfStepADataSetEditTouchesOnlyItsOwnRow) {
+  for (bool Smart : {false, true}) {
+    SCOPED_TRACE(Smart ? "smart refresh" : "plain");
+    auto& B = Bind(ItemSql, {u"id", u"name"});
+    B.Controller->SetKeyFieldNames(u"id");
+    B.Controller->DataModeController()->SetSmartRefresh(Smart);
+    B.Controller->DataModeController()->SetSyncMode(false);
+    B.Query->Open();
+    B.Controller->FocusRecord(3);
+    ASSERT_EQ(B.Current(u"name"), "alpha");
+    B.Query->Edit();
+    B.Query->FieldByName(u"name")->SetAsString(u"ALPHA");
+    EXPECT_EQ(B.Text(3, 1), "delta") << "while the dataset edits";
+    B.Query->Post();
+    EXPECT_EQ(B.Text(3, 1), "delta");
+    EXPECT_EQ(B.Text(3, 0), "4");
+    EXPECT_EQ(B.Text(0, 1), "ALPHA");
+    Db.Exec("UPDATE item SET name = 'alpha' WHERE id = 1");
+    Bound.reset();
+  }
 }

@@ -8,6 +8,7 @@
 #include "data/cxDataFilterBinding.h"
 #include "data/cxDBData.h"
 #include "data/cxDataSummary.h"
+#include "platform/rtl/streams.h"
 #include "tests/data/datacontroller_test_double.h"
 
 namespace {
@@ -338,6 +339,36 @@ TEST(ExtraFilters, OnlyAChangeOfTheMainFilterOutsideLoadingIsActedOn) {
       EXPECT_EQ(C.GetRowCount(), K.ActedOn ? 1 : 3) << K.Name;
     }
   }
+}
+
+// The data criteria stream their tree as the one binary property "Criteria"
+// (the tree's own binary form), and read it back from there.
+TEST(ExtraFilters, TheTreeStreamsAsTheBinaryPropertyCriteria) {
+  TTestControlDataController C({TcxIntegerValueType::StaticClass()});
+  for (Integer I = 0; I < 4; ++I) C.AddRecord({Variant(I)});
+  TcxDataFilterCriteria* F = C.Filter();
+  TcxFilterCriteriaItemList* Group = F->Root()->AddItemList(fboOr);
+  F->AddItem(Group, C.GetItem(0), foEqual, Variant(Integer(1)), u"1");
+  F->AddItem(Group, C.GetItem(0), foGreater, Variant(Integer(2)), u"2");
+  TStringStream Tree;
+  F->WriteData(&Tree);
+
+  TStringStream Stream;
+  TWriter(&Stream).WriteProperties(F);
+  Stream.SetPosition(0);
+  TBinaryReader Reader(&Stream);
+  EXPECT_EQ(Reader.ReadWideString(), u"Criteria");
+  ASSERT_EQ(Reader.ReadInteger(), Integer(Tree.DataString().size()));
+  EXPECT_EQ(Stream.ReadString(Integer(Tree.DataString().size())), Tree.DataString());
+  EXPECT_EQ(Reader.ReadWideString(), String()) << "the only property";
+
+  TTestControlDataController Other({TcxIntegerValueType::StaticClass()});
+  for (Integer I = 0; I < 4; ++I) Other.AddRecord({Variant(I)});
+  Stream.SetPosition(0);
+  TReader(&Stream).ReadProperties(Other.Filter());
+  EXPECT_EQ(Other.Filter()->FilterCaption(), F->FilterCaption());
+  Other.Filter()->SetActive(true);
+  EXPECT_EQ(Other.GetRowCount(), 2);
 }
 
 // The summary still calculates in grid mode, but while a reload is pending

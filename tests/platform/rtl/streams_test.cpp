@@ -368,3 +368,74 @@ TEST(Filers, ReaderAndWriterPassRawBytesAndKeepThePosition) {
   Integer rest[2];
   EXPECT_THROW(reader.Read(rest, 8), EReadError);
 }
+
+namespace {
+// An object with properties of its own form: each a text kept as raw bytes;
+// one without data (empty) is not written.
+class TTwoTexts : public TPersistent {
+  KORVANE_CLASS(TTwoTexts, TPersistent)
+  void DefineProperties(TFiler* AFiler) override {
+    Define(AFiler, u"First", First);
+    Define(AFiler, u"Second", Second);
+  }
+  RawByteString First, Second;
+
+private:
+  static void Define(TFiler* AFiler, const String& AName, RawByteString& AText) {
+    AFiler->DefineBinaryProperty(
+        AName,
+        [&AText](TStream* AStream) {
+          AText.assign(size_t(AStream->Size() - AStream->Position()), '\0');
+          AStream->ReadBuffer(AText.data(), Integer(AText.size()));
+        },
+        [&AText](TStream* AStream) { AStream->WriteBuffer(AText.data(), Integer(AText.size())); },
+        !AText.empty());
+  }
+};
+}  // namespace
+
+TEST(Filers, DefinedPropertiesRoundTripAndAForeignOrDamagedListRaises) {
+  struct TCase {
+    const char* Name;
+    RawByteString First, Second;
+  };
+  const TCase Cases[] = {{"both", "abc", "de"}, {"only the second", "", "xyz"}, {"none", "", ""}};
+  for (const TCase& Case : Cases) {
+    TStringStream s;
+    TTwoTexts Source;
+    Source.First = Case.First;
+    Source.Second = Case.Second;
+    TWriter(&s).WriteProperties(&Source);
+    s.WriteString("tail");
+    s.SetPosition(0);
+    TTwoTexts Target;
+    Target.First = "old";
+    TReader(&s).ReadProperties(&Target);
+    // Each reader saw only its own bytes, and the list's end was found.
+    EXPECT_EQ(Target.First, Case.First.empty() ? "old" : Case.First) << Case.Name;
+    EXPECT_EQ(Target.Second, Case.Second) << Case.Name;
+    EXPECT_EQ(s.ReadString(4), "tail") << Case.Name;
+  }
+
+  // A property the object does not define, and a byte count past the end.
+  TStringStream Foreign;
+  TBinaryWriter Writer(&Foreign);
+  Writer.WriteWideString(u"Third");
+  Writer.WriteInteger(0);
+  Writer.WriteWideString(String());
+  TStringStream Damaged;
+  TBinaryWriter(&Damaged).WriteWideString(u"First");
+  TBinaryWriter(&Damaged).WriteInteger(100);
+  Damaged.WriteString("abc");
+  for (TStringStream* s : {&Foreign, &Damaged}) {
+    s->SetPosition(0);
+    TTwoTexts Target;
+    try {
+      TReader(s).ReadProperties(&Target);
+      ADD_FAILURE() << "no error";
+    } catch (const EReadError& E) {
+      EXPECT_EQ(E.Message, String(s == &Foreign ? u"Property Third does not exist" : u"Stream read error"));
+    }
+    EXPECT_TRUE(Target.First.empty());
+  }
+}
