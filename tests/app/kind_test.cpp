@@ -96,7 +96,9 @@ TEST(RecordKind, TheArrowsGoRoundTheDialogCheckingTheRadioButtonReached) {
     const TModalResult result = dialog->ShowModal();
     EXPECT_EQ(trail, c.Trail);
     EXPECT_EQ(result, c.Result);
-    if (result == mrOk) EXPECT_EQ(dialog->IsCore(), c.IsCore);
+    if (result == mrOk) {
+      EXPECT_EQ(dialog->IsCore(), c.IsCore);
+    }
     dialog->Free();
   }
 }

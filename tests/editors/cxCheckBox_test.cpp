@@ -702,7 +702,9 @@ TEST_F(cxCheckBox, AutoSizeHeightFollowsTheContent) {
       const TSize glyph = box->ActiveProperties()->CheckBoxGlyphSize(false);
       EXPECT_GE(box->Height(), glyph.cy + 4);
       EXPECT_LT(box->Height(), 60);
-      if (c.FontHeight == -30) EXPECT_GE(box->Height(), 30);
+      if (c.FontHeight == -30) {
+        EXPECT_GE(box->Height(), 30);
+      }
     }
     box->Free();
   }

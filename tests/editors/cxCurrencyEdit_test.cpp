@@ -256,7 +256,9 @@ TEST(CurrencyEditControl, OutsideTextMustReadAsANumber) {
     const String text = c.Text;
     EXPECT_EQ(SendMessage(inner, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())), c.Taken);
     EXPECT_EQ(Utf8(edit->Text()), c.Shown);
-    if (!c.Taken) EXPECT_EQ(edit->EditValue().AsDouble(), 12.5);
+    if (!c.Taken) {
+      EXPECT_EQ(edit->EditValue().AsDouble(), 12.5);
+    }
   }
 }
 

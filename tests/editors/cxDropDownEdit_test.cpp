@@ -620,7 +620,9 @@ TEST(cxCustomEditPopupWindow, ClientRectIsTheViewInfosInsideTheFramePanelAndShad
     EXPECT_EQ(f.Popup->ViewInfo(), f.Popup->GetViewInfo());
     EXPECT_EQ(f.Popup->ClientRect(), c.Client);
     EXPECT_EQ(child->BoundsRect(), c.Client);
-    if (c.Show) EXPECT_EQ(f.Owner.LastClientRect, c.Client);
+    if (c.Show) {
+      EXPECT_EQ(f.Owner.LastClientRect, c.Client);
+    }
   }
 }
 

@@ -230,7 +230,7 @@ TEST(cxEditListBox, TheDefaultDrawingIndentsOnTheReadingSideAndCentresTheText) {
     TBitmap picture(list->Width(), list->Height(), pf24bit);
     list->PaintTo(picture.Canvas()->Handle(), 0, 0);
     const TRect row = list->ItemRect(0);
-    const Cardinal background = picture.PixelColor(row.Left, row.Top);
+    const TColor background = picture.PixelColor(row.Left, row.Top);
     EXPECT_EQ(background, ColorToRGB(list->Color()) & 0xFFFFFF);
     // The ink of the first row: columns and rows holding a text pixel.
     Integer inkLeft = row.Right, inkRight = row.Left - 1, inkTop = row.Bottom, inkBottom = row.Top - 1;

@@ -581,7 +581,9 @@ TEST(cxImageEditor, ScrollingStaysInsideThePicture) {
   const TRect inside = f.Image->GetViewInfo()->BorderRect;
   EXPECT_EQ(f.Image->VScrollBar()->BoundsRect().Left, client.Right);
   EXPECT_EQ(f.Image->VScrollBar()->BoundsRect().Right, inside.Right);
-  if (f.Image->IsHScrollBarVisible()) EXPECT_EQ(f.Image->HScrollBar()->BoundsRect().Bottom, inside.Bottom);
+  if (f.Image->IsHScrollBarVisible()) {
+    EXPECT_EQ(f.Image->HScrollBar()->BoundsRect().Bottom, inside.Bottom);
+  }
   // A smaller picture scrolls nowhere.
   f.Image->SetEditValue(VarFromRawByteString(BitmapBytes(20, 20)));
   f.Image->ScrollOneStep(dirRight);

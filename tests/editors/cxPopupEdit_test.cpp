@@ -463,7 +463,7 @@ TEST(cxPopupEdit, PictureOfThePopupWithALentControlShadowAndGrip) {
   SavePicture(&picture, "popupedit_lent_panel_shadow_grip.png", 2);
 
   const TcxCustomEditPopupWindowViewInfo* vi = popup->GetViewInfo();
-  const Cardinal yellow = ColorToRGB(clYellow) & 0xFFFFFF;
+  const TColor yellow = ColorToRGB(clYellow) & 0xFFFFFF;
   const TRect c = vi->ClientRect;
   EXPECT_EQ(picture.PixelColor((c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2), yellow);
   auto yellowIn = [&](const TRect& R) {

@@ -149,7 +149,9 @@ TEST(cxRegExprCompile, LengthMasksCompileAndMatch) {
     }
     EXPECT_TRUE(R.IsComplete());
     Char Key = C.Key, Other = u'-';
-    if (C.Max < 600) EXPECT_FALSE(R.Advance(Key));
+    if (C.Max < 600) {
+      EXPECT_FALSE(R.Advance(Key));
+    }
     EXPECT_FALSE(R.Advance(Other));
   }
 }

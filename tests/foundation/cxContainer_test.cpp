@@ -974,9 +974,11 @@ TEST_F(cxContainerTest, TheFocusedInnerControlStandsInTheContainersPlace) {
     const bool listed = std::find(list.begin(), list.end(), f.Container) != list.end();
     EXPECT_EQ(listed, c.ContainerInList);
     EXPECT_EQ(std::count(list.begin(), list.end(), inner), 1);
-    if (!listed) EXPECT_EQ(list.at(1), inner);  // right after Other
+    if (!listed) {
+      EXPECT_EQ(list.at(1), inner);  // right after Other
+    }
 
-    TestKey(VK_TAB, u"\t", c.Backward ? tkShift : 0);
+    TestKey(VK_TAB, u"\t", c.Backward ? Cardinal(tkShift) : 0u);
     Application->ProcessMessages();
     EXPECT_EQ(f.Other->Focused(), c.LandsOnOther);
     EXPECT_EQ(inner->Focused(), !c.LandsOnOther);

@@ -302,7 +302,7 @@ TEST(cxListBox, AutomaticDragLetsTheListHandleThePressFirst) {
     f.List->SetMultiSelect(c.MultiSelect);
     f.List->SetDragMode(dmAutomatic);
     ASSERT_EQ(f.Inner()->DragMode(), dmAutomatic);
-    for (size_t i = 0; i < c.Before.size(); ++i) f.ClickItem(c.Before[i], i == 0 ? 0 : tkCtrl);
+    for (size_t i = 0; i < c.Before.size(); ++i) f.ClickItem(c.Before[i], i == 0 ? 0u : Cardinal(tkCtrl));
     TestMousePress(f.InnerWnd(), f.ItemPoint(c.Clicked), tbLeft, c.Modifiers);
     EXPECT_EQ(f.List->Dragging(), c.ContainerDrags);
     EXPECT_FALSE(f.Inner()->Dragging());
