@@ -381,7 +381,8 @@ class TcxTreeListController : public TcxCustomControlController {
   // The column and node of the cell under the last press (none elsewhere).
   TcxTreeListColumn* PressColumn() const { return FPressColumn; }
   TcxTreeListNode* PressNode() const { return FPressNode; }
-  // Ends with NotifyTopIndexChange, as the keys and the mouse press do.
+  // Like KeyDown, KeyPress and HandleMouseDown, followed by
+  // NotifyTopIndexChange when it moved the top row.
   void ScrollContent(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) override;
   // After a scroll of the controller's own: when the top visible index is
   // not LastTopIndex it is stored and the control fires its top-node notice
