@@ -530,7 +530,9 @@ TEST(TreeListHitTest, SizingEdgesMovableHeadersAndTheHeaderHeldDown) {
     Hit->HitTestAtPoint(Case.P.X, Case.P.Y, 0);
     Integer Kind = -1;
     EXPECT_EQ(Hit->IsOnSizingEdge(Kind), Case.OnEdge);
-    if (Case.OnEdge) EXPECT_EQ(Kind, Case.Kind);
+    if (Case.OnEdge) {
+      EXPECT_EQ(Kind, Case.Kind);
+    }
     EXPECT_EQ(Hit->CanMoveHeader(), Case.CanMove);
   }
   EXPECT_EQ(Hit->DownHeader(), nullptr);
