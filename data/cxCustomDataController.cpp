@@ -169,8 +169,9 @@ void TcxCustomDataController::ClearReorderFlags() {
 void TcxCustomDataController::BeginUpdate() { FInfo->Lock(); }
 
 void TcxCustomDataController::EndUpdate() {
+  TcxDestroyGuard Alive(this);  // the notices of the unlock may free the control that owns us
   FInfo->Unlock();
-  NotifyIfUnlocked();
+  if (Alive.Alive()) NotifyIfUnlocked();
 }
 
 bool TcxCustomDataController::IsUpdating() const { return FInfo->LockCount() > 0; }

@@ -697,14 +697,16 @@ void TcxEditingControl::BeginUpdate() {
 
 void TcxEditingControl::EndUpdate() {
   // Its notices come while the control still counts as updating; the
-  // update ends even when one of them raises.
+  // update ends even when one of them raises, and stops when one freed
+  // the control.
+  TcxDestroyGuard Alive(this);
   try {
     if (FDataController) FDataController->EndUpdate();
   } catch (...) {
-    --FLockCount;
+    if (Alive.Alive()) --FLockCount;
     throw;
   }
-  if (--FLockCount > 0) return;
+  if (!Alive.Alive() || --FLockCount > 0) return;
   ContentChanged();
   LayoutChanged();
 }

@@ -30,6 +30,7 @@ using TUpdateGuard = TcxTreeListUpdateGuard;
 }  // namespace
 
 TcxTreeListUpdateGuard::~TcxTreeListUpdateGuard() noexcept(false) {
+  if (!FAlive.Alive()) return;
   if (std::uncaught_exceptions() <= FPendingErrors) {
     FOwner->EndUpdate();
     return;

@@ -537,11 +537,12 @@ private:
 // record cannot be stored): that error goes on to the caller of the
 // operation like any other of its errors. While an error of the scope is
 // already on its way, the update still ends and an error of its end is
-// dropped, so that the first one reaches the user.
+// dropped, so that the first one reaches the user. A tree freed inside the scope
+// has no update left to end.
 class TcxTreeListUpdateGuard {
 public:
   explicit TcxTreeListUpdateGuard(TcxTreeListNodesOwner* AOwner)
-      : FOwner(AOwner), FPendingErrors(std::uncaught_exceptions()) {
+      : FOwner(AOwner), FAlive(AOwner), FPendingErrors(std::uncaught_exceptions()) {
     FOwner->BeginUpdate();
   }
   ~TcxTreeListUpdateGuard() noexcept(false);
@@ -550,5 +551,6 @@ public:
 
 private:
   TcxTreeListNodesOwner* FOwner;
+  TcxDestroyGuard FAlive;  // a handler inside the scope may free the tree: nothing is left to end
   int FPendingErrors;
 };

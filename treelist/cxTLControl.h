@@ -381,7 +381,16 @@ class TcxTreeListController : public TcxCustomControlController {
   // The column and node of the cell under the last press (none elsewhere).
   TcxTreeListColumn* PressColumn() const { return FPressColumn; }
   TcxTreeListNode* PressNode() const { return FPressNode; }
+  // Like KeyDown, KeyPress and HandleMouseDown, followed by
+  // NotifyTopIndexChange when it moved the top row.
   void ScrollContent(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) override;
+  // After a scroll of the controller's own: when the top visible index is
+  // not LastTopIndex it is stored and the control fires its top-node notice
+  // (OnTopRecordIndexChanged), whose handler may free the control and this
+  // controller. A layout or the program's SetTopVisibleIndex tells nothing.
+  void NotifyTopIndexChange();
+  // The top visible index seen after the last scroll.
+  Integer LastTopIndex() const { return FLastTopIndex; }
   bool IsNavigationKey(Word Key, TShiftState Shift) const override;
   // A value the user confirmed (Enter, Tab, a click elsewhere) ends the
   // record's edit: a later Esc cancels only an open editor's text, never
@@ -510,6 +519,12 @@ private:
   // The control's cursor while no node is hot.
   TCursor FSavedCursor = crDefault;
   void SetHotNode(TcxTreeListNode* ANode, TShiftState AShift);
+  // The bodies of KeyDown, KeyPress, HandleMouseDown and ScrollContent, which
+  // add the top-node notice after them.
+  void HandleKeyDown(Word& Key, TShiftState Shift);
+  void SearchByKey(Char& Key);
+  void HandlePress(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void ScrollBy(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition);
   // Where the mouse last moved over the control.
   TPoint FMousePoint{-1, -1};
   bool FMouseOver = false;
@@ -522,6 +537,7 @@ private:
   TShiftState FLastShift = 0;
   Integer FHandlerLock = 0;
   bool FSearching = false;
+  Integer FLastTopIndex = 0;
 };
 
 // ---- Listeners -----------------------------------------------------------
@@ -821,6 +837,8 @@ class TcxCustomTreeListControl : public TcxTreeListNodesOwner {
   TcxTreeListControlNotifyEvent OnCustomizationFormVisibleChanged;
   TcxTreeListControlNotifyEvent OnDataChanged;
   TcxTreeListControlNotifyEvent OnLayoutChanged;
+  // Fired by the controller after a scroll of the user's (scroll bars,
+  // wheel, keys, a press) moved the top row.
   TcxTreeListControlNotifyEvent OnTopRecordIndexChanged;
   TcxTreeListMoveToEvent OnMoveTo;
   TcxTreeListFocusedChangedEvent OnFocusedNodeChanged;

@@ -35,6 +35,18 @@ private:
   const TcxDestroyGuard* FOwner;
 };
 
+// Runs one input step of the controller; a step that scrolled (moved the top
+// row) is followed by the top-node check, unless it freed the control (and
+// the controller with it).
+template <class TStep>
+void ThenNotifyTopIndexChange(TcxTreeListController* AController, TStep&& AStep) {
+  TcxCustomTreeListControl* C = AController->TreeList();
+  const TcxDestroyGuard Alive(C);
+  const Integer Before = C->TopVisibleIndex();
+  AStep();
+  if (Alive.Alive() && !C->IsDestroying() && C->TopVisibleIndex() != Before) AController->NotifyTopIndexChange();
+}
+
 bool IsPagingKey(Word Key) {
   switch (Key) {
     case VK_PRIOR:
@@ -339,6 +351,10 @@ void TcxTreeListController::BeforeEditKeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TcxTreeListController::KeyDown(Word& Key, TShiftState Shift) {
+  ThenNotifyTopIndexChange(this, [&] { HandleKeyDown(Key, Shift); });
+}
+
+void TcxTreeListController::HandleKeyDown(Word& Key, TShiftState Shift) {
   // A node or focus handler may free the control (and this controller with it).
   TcxDestroyGuard Alive(TreeList());
   TCounterGuard Lock(FHandlerLock, &Alive);
@@ -378,6 +394,15 @@ void TcxTreeListController::KeyDown(Word& Key, TShiftState Shift) {
   if (Alive.Alive()) SelectAfterMoveKey(FirstKey, Shift);
 }
 
+void TcxTreeListController::NotifyTopIndexChange() {
+  TcxCustomTreeListControl* C = TreeList();
+  if (C->IsDestroying()) return;
+  const Integer Top = C->TopVisibleIndex();
+  if (Top == FLastTopIndex) return;
+  FLastTopIndex = Top;
+  C->DoTopRecordIndexChanged();
+}
+
 void TcxTreeListController::KeyUp(Word& Key, TShiftState Shift) {
   TCounterGuard Lock(FHandlerLock);
   FLastShift = Shift;
@@ -401,6 +426,11 @@ void TcxTreeListController::FocusChanged() {
 }
 
 void TcxTreeListController::KeyPress(Char& Key) {
+  // An incremental search may scroll to the node it finds.
+  ThenNotifyTopIndexChange(this, [&] { SearchByKey(Key); });
+}
+
+void TcxTreeListController::SearchByKey(Char& Key) {
   TcxCustomTreeListControl* C = TreeList();
   TcxCustomInplaceEditContainer* Item = SearchItem();
   const bool Editing = C->DataController()->GetEditState() & (dceInsert | dceEdit);
@@ -503,8 +533,12 @@ void TcxTreeListController::PageMove(bool ADown, bool AByKey, TShiftState) {
 }
 
 void TcxTreeListController::ScrollContent(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) {
+  if (TreeList()->IsLocked() || ACode == scEndScroll) return;
+  ThenNotifyTopIndexChange(this, [&] { ScrollBy(AKind, ACode, APosition); });
+}
+
+void TcxTreeListController::ScrollBy(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) {
   TcxCustomTreeListControl* C = TreeList();
-  if (C->IsLocked() || ACode == scEndScroll) return;
   TcxTreeListViewInfo* VI = C->TreeListViewInfo();
   if (AKind == sbHorizontal) {
     const Integer Line = TextWidthInFont(C->Font(), u"W");
@@ -546,6 +580,11 @@ void TcxTreeListController::ScrollContent(TScrollBarKind AKind, TScrollCode ACod
 // ---- Mouse ------------------------------------------------------------------------------------
 
 void TcxTreeListController::HandleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  // Focusing a node cut off at the bottom scrolls it into view.
+  ThenNotifyTopIndexChange(this, [&] { HandlePress(Button, Shift, X, Y); });
+}
+
+void TcxTreeListController::HandlePress(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   // A focus handler may free the control (and this controller with it).
   TcxDestroyGuard Alive(TreeList());
   TCounterGuard Lock(FHandlerLock, &Alive);

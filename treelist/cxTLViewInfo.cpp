@@ -679,12 +679,6 @@ void TcxTreeListViewInfo::CalculateCells() {
   for (Integer I = 0; I < RowCount(); ++I)
     for (const auto& Cell : Rows(I)->Cells) FEditCells.push_back(Cell.get());
   FNodesViewInfo->SyncScrollBar();
-  // Told once the layout is whole: the handler may ask the rows.
-  const Integer Top = FNodesViewInfo->TopIndex();
-  if (RowCount() > 0 && Top != FNotifiedTopIndex) {
-    FNotifiedTopIndex = Top;
-    FTreeList->DoTopRecordIndexChanged();
-  }
 }
 
 void TcxTreeListViewInfo::CalculateHeights() {

@@ -496,8 +496,6 @@ private:
   Integer FLeftPos = 0;
   Integer FContentWidth = 0;
   Integer FRowsCalculated = 0;
-  // The top index OnTopRecordIndexChanged last told of.
-  Integer FNotifiedTopIndex = 0;
   bool FUpdatingScrollBars = false;
   // The font the line heights were measured in, and its text height.
   std::unique_ptr<TFont> FMeasuredFont;

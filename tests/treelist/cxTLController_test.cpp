@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editors/cxMRUEdit.h"
+#include "foundation/cxScrollBar.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/testinput.h"
 #include "treelist_view_fixture.h"
@@ -157,6 +158,84 @@ TEST(TreeListKeys, PageDownAndUpMoveAPageAndStopAtTheEnds) {
   EXPECT_EQ(F.Tree->FocusedNode()->VisibleIndex(), Last);
   F.Key(VK_NEXT);
   EXPECT_EQ(F.Tree->FocusedNode()->VisibleIndex(), Last);
+}
+
+// The user's keys and presses that move the top row tell of it once, with
+// the new top row, the wheel once per line it scrolls; those that leave the
+// top row tell nothing.
+TEST(TreeListKeys, ScrollingKeysTheWheelAndAPressTellOfANewTopRow) {
+  TInputFixture F;
+  F.AddMany(100);
+  const Integer Page = F.Layout()->FullRowCount();
+  std::vector<Integer> Tops;
+  F.Tree->OnTopRecordIndexChanged = TcxTreeListControlNotifyEvent(
+      F.Form, [&](TcxCustomTreeListControl* Sender) { Tops.push_back(Sender->TopVisibleIndex()); });
+  struct Step {
+    const char* What;
+    std::function<void()> Run;
+    Integer Notices;
+  };
+  const Integer WheelLines = Mouse->WheelScrollLines();
+  const Step Steps[] = {
+      {"PgDn to the page's last row", [&] { F.Key(VK_NEXT); }, 0},
+      {"PgDn", [&] { F.Key(VK_NEXT); }, 1},
+      {"Up within the page", [&] { F.Key(VK_UP); }, 0},
+      {"Ctrl+End", [&] { F.Key(VK_END, tkCtrl); }, 1},
+      {"Ctrl+Home", [&] { F.Key(VK_HOME, tkCtrl); }, 1},
+      {"Down past the page", [&] {
+         for (Integer I = 0; I < Page; ++I) F.Key(VK_DOWN);
+       }, 1},
+      {"the wheel", [&] {
+         TestWheel(F.Tree->Handle(), F.CellCenter(F.Layout()->Rows(0)->Node, 1), -1);
+         Application->ProcessMessages();
+       }, WheelLines},
+      {"a press on the row cut off at the bottom", [&] {
+         TcxTreeListViewInfo* VI = F.Layout();
+         F.Click(F.CellCenter(VI->Rows(VI->RowCount() - 1)->Node, 1));
+       }, 1},
+      {"End", [&] { F.Key(VK_END); }, 0},
+  };
+  for (const Step& S : Steps) {
+    SCOPED_TRACE(S.What);
+    const size_t Before = Tops.size();
+    S.Run();
+    ASSERT_EQ(Tops.size(), Before + size_t(S.Notices));
+    if (S.Notices > 0) {
+      EXPECT_EQ(Tops.back(), F.Tree->TopVisibleIndex());
+    }
+  }
+}
+
+// The top-node handler may free the tree after any scroll of the user's;
+// the scroll then touches nothing of it. PgDn twice: the first moves the
+// focus to the page's last row, the second scrolls.
+TEST(TreeListKeys, ATopNodeHandlerMayFreeTheTreeAfterAScroll) {
+  struct Case {
+    const char* What;
+    std::function<void(TInputFixture&)> Scroll;
+  };
+  const Case Cases[] = {
+      {"PgDn twice", [](TInputFixture& F) { F.Key(VK_NEXT); F.Key(VK_NEXT); }},
+      {"Ctrl+End", [](TInputFixture& F) { F.Key(VK_END, tkCtrl); }},
+      {"the wheel", [](TInputFixture& F) {
+         TestWheel(F.Tree->Handle(), F.CellCenter(F.A, 1), -1);
+         Application->ProcessMessages();
+       }},
+      {"the scroll bar's page", [](TInputFixture& F) { F.Tree->VScrollBar()->ScrollBy(scPageDown); }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TInputFixture F;
+    F.AddMany(100);
+    F.Layout();
+    Integer Freed = 0;
+    F.Tree->OnTopRecordIndexChanged = TcxTreeListControlNotifyEvent(F.Form, [&Freed](TcxCustomTreeListControl* ASender) {
+      if (Freed++ == 0) ASender->Free();
+    });
+    C.Scroll(F);
+    EXPECT_EQ(Freed, 1);
+    EXPECT_EQ(F.Form->ControlCount(), 0);
+  }
 }
 
 TEST(TreeListKeys, CtrlDeleteAsksAndPlainDeleteNeverDeletes) {

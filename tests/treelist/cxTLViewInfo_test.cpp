@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "data/cxDataSummary.h"
 #include "foundation/cxLookAndFeels.h"
 #include "platform/gui/testinput.h"
@@ -506,25 +508,49 @@ TEST(TreeListLayout, CategorizedGroupRowsAndAutoRowHeights) {
   EXPECT_EQ(F.Row(F.C)->RowTop, F.Row(F.B)->RowTop + F.Row(F.B)->RowHeight);
 }
 
-TEST(TreeListLayout, TopRecordIndexChangedFiresWhenTheTopRowChanges) {
+// The top-node notice follows the controller's scrolls only, and only when
+// the top row differs from the one seen after the last of them; the
+// program's own top index and a layout tell nothing.
+TEST(TreeListLayout, TopRecordIndexChangedFiresWhenAScrollMovesTheTopRow) {
   TTreeViewFixture F;
   F.Tree->SetDefaultRowHeight(60);
   F.Layout();
   std::vector<Integer> Tops;
   F.Tree->OnTopRecordIndexChanged = TcxTreeListControlNotifyEvent(
       F.Form, [&](TcxCustomTreeListControl* Sender) { Tops.push_back(Sender->TopVisibleIndex()); });
-  F.Tree->SetTopVisibleIndex(2);
-  F.Layout();
-  F.Tree->LayoutChanged();
-  F.Layout();
-  EXPECT_EQ(Tops, std::vector<Integer>{2});
-  F.Tree->SetTopVisibleIndex(0);
-  F.Layout();
-  EXPECT_EQ(Tops, (std::vector<Integer>{2, 0}));
-  // A layout that keeps the top row tells nothing.
-  F.Tree->SetDefaultRowHeight(61);
-  F.Layout();
-  EXPECT_EQ(Tops.size(), 2u);
+  const auto Scroll = [&](TScrollCode ACode, Integer APosition = 0) {
+    F.Tree->TreeListController()->ScrollContent(sbVertical, ACode, APosition);
+  };
+  struct Step {
+    const char* What;
+    std::function<void()> Run;
+    std::vector<Integer> Tops;
+  };
+  const Step Steps[] = {
+      {"the program's top index", [&] { F.Tree->SetTopVisibleIndex(2); }, {}},
+      {"a layout", [&] { F.Tree->SetDefaultRowHeight(61); }, {}},
+      {"a line up", [&] { Scroll(scLineUp); }, {1}},
+      {"a line up to the top", [&] { Scroll(scLineUp); }, {1, 0}},
+      {"a line up at the top", [&] { Scroll(scLineUp); }, {1, 0}},
+      {"the end of a scroll", [&] { Scroll(scEndScroll); }, {1, 0}},
+      {"the thumb", [&] { Scroll(scTrack, 2); }, {1, 0, 2}},
+      {"a horizontal scroll", [&] {
+         Integer Position = 10;
+         F.Tree->TreeListController()->ScrollContent(sbHorizontal, scTrack, Position);
+       }, {1, 0, 2}},
+      // The program moved the top away and a scroll brings it back to the
+      // row seen last: nothing changed since then.
+      {"the program's top index again", [&] { F.Tree->SetTopVisibleIndex(0); }, {1, 0, 2}},
+      {"back to the row seen last", [&] { Scroll(scTrack, 2); }, {1, 0, 2}},
+      {"a page up", [&] { Scroll(scPageUp); }, {1, 0, 2, 0}},
+  };
+  for (const Step& S : Steps) {
+    SCOPED_TRACE(S.What);
+    S.Run();
+    F.Layout();
+    EXPECT_EQ(Tops, S.Tops);
+    EXPECT_EQ(F.Tree->TreeListController()->LastTopIndex(), Tops.empty() ? 0 : Tops.back());
+  }
 }
 
 TEST(TreeListLayout, FooterItemsCarryTheirColumnsSummaryText) {
