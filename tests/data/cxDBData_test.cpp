@@ -109,6 +109,12 @@ struct TBound {
   std::string Text(Integer ARecord, Integer AItem) { return StringToUTF8(VarToStr(Controller->GetValue(ARecord, AItem))); }
   std::string FocusedText(Integer AItem) { return Text(Controller->GetFocusedRecordIndex(), AItem); }
   std::string Current(const String& AField) { return StringToUTF8(Query->FieldByName(AField)->AsString()); }
+  // Grid mode with a window of ABufferCount rows, then the query opened.
+  void OpenInGridMode(Integer ABufferCount) {
+    Controller->DataModeController()->SetGridModeBufferCount(ABufferCount);
+    Controller->DataModeController()->SetGridMode(true);
+    Query->Open();
+  }
 
   TADOConnection* Connection;
   TADOQuery* Query;
@@ -521,9 +527,7 @@ TEST_F(DBDataTest, PositionIsKeptAcrossRefresh) {
 
 TEST_F(DBDataTest, RestorePositionPutsTheRowBackAtItsPlaceOfTheWindow) {
   auto& B = Bind(ItemSql, {u"id", u"name"});
-  B.Controller->DataModeController()->SetGridModeBufferCount(3);
-  B.Controller->DataModeController()->SetGridMode(true);
-  B.Query->Open();
+  B.OpenInGridMode(3);
   TcxDBDataProvider* P = B.Controller->GetDBProvider();
   B.Query->First();
   B.Query->MoveBy(3);  // window beta..delta, delta at row 2
@@ -609,9 +613,7 @@ TEST_F(DBDataTest, GridModeHoldsTheLinkWindow) {
   B.Controller->DataModeController()->SetGridModeBufferCount(-5);
   EXPECT_EQ(B.Controller->DataModeController()->GridModeBufferCount(), 0);
   EXPECT_EQ(B.Controller->GridModeBufferCount(), 100);
-  B.Controller->DataModeController()->SetGridModeBufferCount(3);
-  B.Controller->DataModeController()->SetGridMode(true);
-  B.Query->Open();
+  B.OpenInGridMode(3);
   ASSERT_TRUE(B.Controller->IsGridMode());
   EXPECT_EQ(B.Controller->GetRecordCount(), 3);
   EXPECT_EQ(B.Text(0, 1), "alpha");
@@ -634,9 +636,7 @@ public:
 // when the answer changes, both ways).
 TEST_F(DBDataTest, GridModeGivesWayToGroupingAndToAOneWayDataSet) {
   auto& B = Bind(ItemSql, {u"id", u"name", u"grp"});
-  B.Controller->DataModeController()->SetGridModeBufferCount(2);
-  B.Controller->DataModeController()->SetGridMode(true);
-  B.Query->Open();
+  B.OpenInGridMode(2);
   ASSERT_TRUE(B.Controller->IsGridMode());
   ASSERT_EQ(B.Controller->GetRecordCount(), 2);
   B.Controller->SetItemGroupIndex(2, 0);
@@ -677,9 +677,7 @@ TEST_F(DBDataTest, GridModeReadsTheWindowInPlaceAndStoresOnlyInternalValues) {
   auto& B = Bind(ItemSql, {u"id", u"name", u"qty"});
   TcxDBDataController* C = B.Controller.get();
   C->SetKeyFieldNames(u"id");
-  C->DataModeController()->SetGridModeBufferCount(3);
-  C->DataModeController()->SetGridMode(true);
-  B.Query->Open();
+  B.OpenInGridMode(3);
   ASSERT_TRUE(C->IsGridMode());
   static_cast<TNumericField*>(B.Query->FieldByName(u"qty"))->SetDisplayFormat(u"0.00");
   C->RecreateFields();
@@ -758,9 +756,7 @@ TEST_F(DBDataTest, GridModeSelectsRowsByBookmarkBeyondTheWindow) {
   auto& B = Bind(ItemSql, {u"id", u"name"});
   TcxDBDataController* C = B.Controller.get();
   C->SetMultiSelect(true);
-  C->DataModeController()->SetGridModeBufferCount(3);
-  C->DataModeController()->SetGridMode(true);
-  B.Query->Open();
+  B.OpenInGridMode(3);
   ASSERT_TRUE(C->IsGridMode());
   ASSERT_EQ(B.Text(0, 1), "alpha");
   C->ChangeRowSelection(2, true);  // gamma
@@ -827,9 +823,7 @@ TEST_F(DBDataTest, GridModeDeletesTheSelectedRowsAndReportsARefusedOne) {
   auto& B = Bind(ItemSql, {u"id", u"name"});
   TcxDBDataController* C = B.Controller.get();
   C->SetMultiSelect(true);
-  C->DataModeController()->SetGridModeBufferCount(3);
-  C->DataModeController()->SetGridMode(true);
-  B.Query->Open();
+  B.OpenInGridMode(3);
   C->ChangeRowSelection(0, true);  // alpha
   C->ChangeRowSelection(2, true);  // gamma
   C->DeleteSelection();
@@ -852,9 +846,7 @@ TEST_F(DBDataTest, GridModeDeletesTheSelectedRowsAndReportsARefusedOne) {
 TEST_F(DBDataTest, GridModeNeitherSortsNorKeepsANearestRecord) {
   auto& B = Bind(ItemSql, {u"id", u"name"});
   TcxDBDataController* C = B.Controller.get();
-  C->DataModeController()->SetGridModeBufferCount(3);
-  C->DataModeController()->SetGridMode(true);
-  B.Query->Open();
+  B.OpenInGridMode(3);
   C->SetItemSortOrder(1, soDescending);
   ASSERT_TRUE(C->IsGridMode());
   std::vector<std::string> Names;
@@ -891,9 +883,7 @@ TEST(DBDataClasses, TheDataSetControllerMakesDataSetParts) {
 TEST_F(DBDataTest, GroupingLeavesGridModeAndUngroupingTakesItUpAgain) {
   auto& B = Bind(ItemSql, {u"id", u"name", u"grp"});
   TcxDBDataController* C = B.Controller.get();
-  C->DataModeController()->SetGridModeBufferCount(3);
-  C->DataModeController()->SetGridMode(true);
-  B.Query->Open();
+  B.OpenInGridMode(3);
   ASSERT_TRUE(C->IsGridMode());
   ASSERT_EQ(C->GetRecordCount(), 3);
   C->SetItemGroupIndex(2, 0);
@@ -921,9 +911,7 @@ TEST_F(DBDataTest, GroupingLeavesGridModeAndUngroupingTakesItUpAgain) {
 TEST_F(DBDataTest, GridModeWithoutMultiSelectTheFocusedRowIsTheSelectedOne) {
   auto& B = Bind(ItemSql, {u"id", u"name"});
   TcxDBDataController* C = B.Controller.get();
-  C->DataModeController()->SetGridModeBufferCount(3);
-  C->DataModeController()->SetGridMode(true);
-  B.Query->Open();
+  B.OpenInGridMode(3);
   ASSERT_TRUE(C->IsFocusedRowOnlySelection());
   C->FocusRow(1);
   ASSERT_EQ(C->GetSelectedCount(), 1);
@@ -944,9 +932,7 @@ TEST_F(DBDataTest, GridModeWithoutMultiSelectTheFocusedRowIsTheSelectedOne) {
 TEST_F(DBDataTest, GridModeBookmarkOutlivesTheWindow) {
   auto& B = Bind(ItemSql, {u"id", u"name"});
   TcxDBDataController* C = B.Controller.get();
-  C->DataModeController()->SetGridModeBufferCount(2);
-  C->DataModeController()->SetGridMode(true);
-  B.Query->Open();
+  B.OpenInGridMode(2);
   ASSERT_TRUE(C->IsGridMode());
   C->FocusRecord(1);
   ASSERT_EQ(B.Current(u"name"), "beta");
@@ -988,9 +974,7 @@ TEST_F(DBDataTest, GridModeBookmarkOutlivesTheWindow) {
 TEST_F(DBDataTest, GridModeExpandingADetailFocusesItsRecordFirst) {
   auto& B = Bind(ItemSql, {u"id", u"name"});
   TcxDBDataController* C = B.Controller.get();
-  C->DataModeController()->SetGridModeBufferCount(3);
-  C->DataModeController()->SetGridMode(true);
-  B.Query->Open();
+  B.OpenInGridMode(3);
   ASSERT_EQ(B.Current(u"name"), "alpha");
   C->ChangeDetailExpanding(2, true);
   EXPECT_EQ(C->GetFocusedRecordIndex(), 2);
@@ -1016,9 +1000,7 @@ TEST_F(DBDataTest, GridModeWalkingTheRowsKeepsTheWindowOnItsRows) {
     TcxDBDataController* C = B.Controller.get();
     C->SetMultiSelect(true);
     C->SetKeyFieldNames(u"id");
-    C->DataModeController()->SetGridModeBufferCount(2);
-    C->DataModeController()->SetGridMode(true);
-    B.Query->Open();
+    B.OpenInGridMode(2);
     if (SelectedOnly) {
       C->SelectAll();
       ASSERT_EQ(C->GetSelectedCount(), 5);
@@ -1047,9 +1029,7 @@ TEST_F(DBDataTest, GridModeRowsKeepTheirBookmarksWhileARowIsEdited) {
   auto& B = Bind(ItemSql, {u"id", u"name"});
   TcxDBDataController* C = B.Controller.get();
   C->SetMultiSelect(true);
-  C->DataModeController()->SetGridModeBufferCount(3);
-  C->DataModeController()->SetGridMode(true);
-  B.Query->Open();
+  B.OpenInGridMode(3);
   C->ChangeRowSelection(0, true);
   C->ChangeRowSelection(2, true);
   C->FocusRecord(2);
@@ -1626,9 +1606,7 @@ TEST_F(DBDataTest, ALocateOfAnotherProviderMovesOnlyUnlessItPostsAnEdit) {
 
 TEST_F(DBDataTest, GridModeIncrementalSearchWalksTheDataSet) {
   auto& B = Bind(ItemSql, {u"id", u"name"});
-  B.Controller->DataModeController()->SetGridModeBufferCount(2);
-  B.Controller->DataModeController()->SetGridMode(true);
-  B.Query->Open();
+  B.OpenInGridMode(2);
   TcxDataControllerSearch* S = B.Controller->Search();
   EXPECT_TRUE(S->Locate(1, u"DEL"));  // beyond the window, any case
   EXPECT_EQ(B.Current(u"name"), "delta");
@@ -1707,9 +1685,7 @@ TEST_F(DBDataTest, InsertInTheDataSetShowsTheNewRecordAtOnce) {
 TEST_F(DBDataTest, GridModeRefillsTheWindowWhenTheEditedRowChanges) {
   auto& B = Bind(ItemSql, {u"id", u"name", u"qty"});
   TcxDBDataController* C = B.Controller.get();
-  C->DataModeController()->SetGridModeBufferCount(3);
-  C->DataModeController()->SetGridMode(true);
-  B.Query->Open();
+  B.OpenInGridMode(3);
   ASSERT_TRUE(C->IsGridMode());
   static_cast<TNumericField*>(B.Query->FieldByName(u"qty"))->SetDisplayFormat(u"0.00");
   C->RecreateFields();
@@ -2098,9 +2074,7 @@ TEST_F(DBDataTest, ARowThatWentUnseenIsNeitherEditedNorDeletedInItsNeighbour) {
 
 TEST_F(DBDataTest, RestoringAPositionAfterDeletesInGridModeLandsOnTheSavedRecord) {
   auto& B = Bind(ItemSql, {u"id", u"name"});
-  B.Controller->DataModeController()->SetGridModeBufferCount(3);
-  B.Controller->DataModeController()->SetGridMode(true);
-  B.Query->Open();
+  B.OpenInGridMode(3);
   TcxDBDataProvider* P = B.Controller->GetDBProvider();
   B.Query->Last();
   B.Query->MoveBy(-2);  // gamma at the top of the window gamma..epsilon
@@ -2369,9 +2343,7 @@ TEST_F(DBDataTest, GridModeTheNewRowIsTheFocusedRecordOfTheWindow) {
     TComponent LocalOwner(nullptr);
     TBound B(Local, ItemSql, {u"id", u"name"}, &LocalOwner);
     TcxDBDataController* C = B.Controller.get();
-    C->DataModeController()->SetGridModeBufferCount(3);
-    C->DataModeController()->SetGridMode(true);
-    B.Query->Open();
+    B.OpenInGridMode(3);
     ASSERT_TRUE(C->IsGridMode());
     C->FocusRecord(1);
     if (K.Start == ByInsert) C->Insert();
@@ -2519,9 +2491,7 @@ THookRecorder* Hooks(TBound& AB) { return static_cast<THookRecorder*>(AB.Control
 TEST_F(DBDataTest, TheGridModeHooksRunWhenTheWindowScrolls) {
   TBound B(Db, ItemSql, {u"id", u"name"}, Owner, std::make_unique<THookRecorder>(nullptr));
   EXPECT_EQ(Hooks(B)->Take(), std::vector<std::string>{"source"});
-  B.Controller->DataModeController()->SetGridModeBufferCount(2);
-  B.Controller->DataModeController()->SetGridMode(true);
-  B.Query->Open();
+  B.OpenInGridMode(2);
   Hooks(B)->Take();
   TNoticeRecorder Notices;
   B.Controller->OnUpdateControl = TcxUpdateControlEvent(&Notices, &TNoticeRecorder::Handle);
@@ -2803,9 +2773,7 @@ TEST_F(DBDataTest, SelectAllAndTheIncrementalSearchFreezeThePositionWhileTheyWal
     TBound B(Local, ItemSql, {u"id", u"name"}, &LocalOwner);
     TcxDBDataController* C = B.Controller.get();
     C->SetMultiSelect(true);
-    C->DataModeController()->SetGridModeBufferCount(2);
-    C->DataModeController()->SetGridMode(true);
-    B.Query->Open();
+    B.OpenInGridMode(2);
     ASSERT_TRUE(C->IsGridMode());
     B.Query->Next();
     ASSERT_EQ(B.FocusedText(1), "beta");
@@ -2842,9 +2810,7 @@ TEST_F(DBDataTest, GridModeRangeFromTheAnchorAdjustsOneEndOfARun) {
                  {u"id", u"name"});
   TcxDBDataController* C = B.Controller.get();
   C->SetMultiSelect(true);
-  C->DataModeController()->SetGridModeBufferCount(100);
-  C->DataModeController()->SetGridMode(true);
-  B.Query->Open();
+  B.OpenInGridMode(100);
   ASSERT_TRUE(C->IsGridMode());
   TcxDBDataSelection* S = C->DBSelection();
   Integer Moves = 0;
@@ -3113,9 +3079,7 @@ TEST_F(DBDataTest, TheProvidersEditingIsTheDataSetsState) {
 TEST_F(DBDataTest, GridModeValueListAssumesBlanksAndItsHandlerComesLast) {
   auto& B = Bind(ItemSql, {u"id", u"name"});
   TcxDBDataController* C = B.Controller.get();
-  C->DataModeController()->SetGridModeBufferCount(3);
-  C->DataModeController()->SetGridMode(true);
-  B.Query->Open();
+  B.OpenInGridMode(3);
   ASSERT_TRUE(C->IsGridMode());
   auto* F = dynamic_cast<TcxDataFilterCriteria*>(C->Filter());
   ASSERT_NE(F, nullptr);
