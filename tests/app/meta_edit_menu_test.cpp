@@ -275,7 +275,9 @@ TEST(ContextMenu, CtrlDeleteIsTheTreesOwnDeletion) {
     }
     const Integer goneCount = gone.empty() ? 0 : static_cast<Integer>(std::count(gone.begin(), gone.end(), ',')) + 1;
     EXPECT_EQ(f.Count("t_metadata", f.Where()), std::to_string(std::stoi(rows) - goneCount));
-    if (!gone.empty()) EXPECT_EQ(f.Count("t_metadata", f.Where() + " and code in (" + gone + ")"), "0");
+    if (!gone.empty()) {
+      EXPECT_EQ(f.Count("t_metadata", f.Where() + " and code in (" + gone + ")"), "0");
+    }
     EXPECT_EQ(f.Count("t_metadata", f.Where() + " and code='0101'"), "1");
   }
 }

@@ -304,7 +304,9 @@ TEST(XmlOutput, SaveAsTellsNothingWhenDone) {
     f.Script.Answers = {IDYES};
     f.Run([&] { f.Main->N4->Click(); });
     EXPECT_EQ(f.Script.Boxes.size(), c.Boxes);
-    if (c.Boxes) EXPECT_EQ(f.Script.Boxes[0].Flags, Cardinal(MB_YESNO | MB_ICONQUESTION));
+    if (c.Boxes) {
+      EXPECT_EQ(f.Script.Boxes[0].Flags, Cardinal(MB_YESNO | MB_ICONQUESTION));
+    }
     EXPECT_TRUE(fs::exists(path));
     EXPECT_EQ(frm_meta_edit->FileName(), U16(path));
   }
