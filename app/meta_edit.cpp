@@ -190,7 +190,7 @@ class TcxContentColumn : public TcxDBTreeListColumn {
 
 private:
   Integer FocusedRecord() const {
-    TcxControlDataController* Data = EditingControl() ? EditingControl()->GetControlDataController() : nullptr;
+    TcxCustomDataController* Data = EditingControl() ? EditingControl()->GetControlDataController() : nullptr;
     return Data ? Data->GetFocusedRecordIndex() : -1;
   }
   bool IsDate(Integer ARecordIndex) const { return ARecordIndex >= 0 && IsDateRecord && IsDateRecord(ARecordIndex); }

@@ -263,7 +263,7 @@ bool TcxCustomControlController::FocusRecordAndItem(Integer ARecordIndex, TcxCus
 }
 
 bool TcxCustomControlController::ChangeFocusedRecord(Integer ARecordIndex) {
-  TcxControlDataController* DC = FControl->DataController();
+  TcxCustomDataController* DC = FControl->DataController();
   if (ARecordIndex < 0 || ARecordIndex >= DC->GetRecordCount()) return false;
   if (!CanFocusRecord(ARecordIndex)) return false;
   TcxDestroyGuard Alive(FControl);  // the focus handlers may free the control and this controller
@@ -336,7 +336,7 @@ void TcxCustomControlController::FocusStateChanged() {
 }
 
 void TcxCustomControlController::ControlExit() {
-  TcxControlDataController* DC = FControl->DataController();
+  TcxCustomDataController* DC = FControl->DataController();
   if (CancelOnExitApplies()) {
     DC->CancelRecord();
     return;

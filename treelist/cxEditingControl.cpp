@@ -442,7 +442,7 @@ void TcxEditingControl::RecreateViewInfo() {
   if (Buffered) FViewInfo->Painter()->SetBuffered(true);
 }
 
-std::unique_ptr<TcxControlDataController> TcxEditingControl::CreateDataController() {
+std::unique_ptr<TcxCustomDataController> TcxEditingControl::CreateDataController() {
   return std::make_unique<TcxControlDataController>(this, this);
 }
 

@@ -358,7 +358,7 @@ class TcxEditingControl : public TcxControl, public IcxEditingControl, public Ic
   // constructor calls it once its own state is ready.
   virtual void CreateSubobjects();
 
-  TcxControlDataController* DataController() const { return FDataController.get(); }
+  TcxCustomDataController* DataController() const { return FDataController.get(); }
   TcxCustomControlController* Controller() const { return FController.get(); }
   // Actions the control does not carry out itself go to its data controller
   // while the control or its editor has the focus.
@@ -445,7 +445,7 @@ class TcxEditingControl : public TcxControl, public IcxEditingControl, public Ic
   TcxEditingControlCustomDrawCellEvent OnCustomDrawCell;
 
   // ---- IcxEditingControl ----
-  TcxControlDataController* GetControlDataController() const override { return FDataController.get(); }
+  TcxCustomDataController* GetControlDataController() const override { return FDataController.get(); }
   void AddContainerItem(TcxCustomInplaceEditContainer* AItem) override;
   void RemoveItem(TcxCustomInplaceEditContainer* AItem) override;
   // The items at AIndex1 and AIndex2 trade places, each with its data field
@@ -484,7 +484,7 @@ protected:
   friend class TcxCustomControlViewInfo;
   // The styles; a descendant substitutes its own class.
   virtual std::unique_ptr<TcxCustomControlStyles> CreateStyles();
-  virtual std::unique_ptr<TcxControlDataController> CreateDataController();
+  virtual std::unique_ptr<TcxCustomDataController> CreateDataController();
   // The edit style of the cells' editor views (and the one editors are
   // measured in); the control sets its look and feel's master afterwards.
   virtual std::unique_ptr<TcxCustomEditStyle> CreateEditStyle();
@@ -589,7 +589,7 @@ private:
   std::vector<TcxCustomInplaceEditContainer*> FItems;
   // Owned, in destruction order (the last declared goes first).
   std::unique_ptr<TcxCustomControlStyles> FStyles;
-  std::unique_ptr<TcxControlDataController> FDataController;
+  std::unique_ptr<TcxCustomDataController> FDataController;
   std::unique_ptr<TcxCustomEditStyle> FEditStyle;
   std::unique_ptr<TcxCustomEditStyle> FMeasureEditStyle;
   std::unique_ptr<TcxCustomControlController> FController;

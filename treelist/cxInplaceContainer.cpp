@@ -308,7 +308,7 @@ void TcxCustomInplaceEditContainer::ReplaceDataBinding(std::unique_ptr<TcxItemDa
     PropertiesChanged();
 }
 
-TcxControlDataController* TcxCustomInplaceEditContainer::DataController() const {
+TcxCustomDataController* TcxCustomInplaceEditContainer::DataController() const {
   return FEditingControl ? FEditingControl->GetControlDataController() : nullptr;
 }
 
@@ -403,7 +403,7 @@ void TcxCustomInplaceEditContainer::PropertiesChanged() {
   FResolvedProperties = GetDefaultProperties();
   ListenToDefaultItem();
   // The data field learns the kind of editor (whether display texts are stored).
-  if (TcxControlDataController* Data = DataController(); Data && FItemIndex >= 0 && FItemIndex < Data->GetItemCount())
+  if (TcxCustomDataController* Data = DataController(); Data && FItemIndex >= 0 && FItemIndex < Data->GetItemCount())
     Data->SetItemIsTextEdit(FItemIndex, cxIsTextEditProperties(FResolvedProperties));
   if (!FResolvedProperties) {
     PropertiesChangedHook();
@@ -476,13 +476,13 @@ Variant TcxCustomInplaceEditContainer::GetCellValue(TcxCustomEditProperties* APr
 }
 
 bool TcxCustomInplaceEditContainer::CanEdit() const {
-  TcxControlDataController* DC = DataController();
+  TcxCustomDataController* DC = DataController();
   return CanFocus() && DC && FEditingControl->IsDataEditingEnabled() && FOptions->Editing() &&
          (DC->GetEditOperations() & dceopItemsEditable) && DC->GetRecordCount() > 0;
 }
 
 bool TcxCustomInplaceEditContainer::CanInitEditing() {
-  TcxControlDataController* DC = DataController();
+  TcxCustomDataController* DC = DataController();
   return DC && DC->BeginRecordEdit(FItemIndex);
 }
 
@@ -532,7 +532,7 @@ void TcxCustomInplaceEditContainer::SetFocusedValue(const Variant& AValue) {
 }
 
 Integer TcxCustomInplaceEditContainer::CountRecords() const {
-  TcxControlDataController* DC = DataController();
+  TcxCustomDataController* DC = DataController();
   return DC ? DC->GetRecordCount() : 0;
 }
 

@@ -88,7 +88,7 @@ private:
 class IcxEditingControl {
 public:
   virtual ~IcxEditingControl() = default;
-  virtual TcxControlDataController* GetControlDataController() const = 0;
+  virtual TcxCustomDataController* GetControlDataController() const = 0;
   // Appends the item to the item list (its index becomes its position) and
   // gives it a data field; removing takes both away and renumbers.
   virtual void AddContainerItem(TcxCustomInplaceEditContainer* AItem) = 0;
@@ -483,7 +483,7 @@ protected:
 private:
   // Frees what the item's editors kept between activations.
   void FreeEditData();
-  TcxControlDataController* DataController() const;
+  TcxCustomDataController* DataController() const;
   TcxEditRepositoryItem* DefaultRepositoryItem() const;
   void ListenToDefaultItem();
 

@@ -280,7 +280,7 @@ Variant TcxTreeListNode::Values(Integer AIndex) const {
 }
 
 void TcxTreeListNode::SetValues(Integer AIndex, const Variant& AValue) {
-  TcxControlDataController* DC = Control()->DataController();
+  TcxCustomDataController* DC = Control()->DataController();
   if ((DC->GetEditState() & dceEdit) && DC->GetFocusedRecordIndex() == FRecordIndex)
     DC->SetItemEditValue(AIndex, AValue, evsValue);
   else
@@ -385,7 +385,7 @@ TcxTreeListNodes::~TcxTreeListNodes() {
   FRoot.reset();
 }
 
-TcxControlDataController* TcxTreeListNodes::DataController() const { return FOwner->DataController(); }
+TcxCustomDataController* TcxTreeListNodes::DataController() const { return FOwner->DataController(); }
 
 void TcxTreeListNodes::SetLoading(bool AValue) {
   if (AValue)

@@ -233,7 +233,7 @@ class TcxTreeListNodes : public TPersistent {
 
   TcxTreeListNodesOwner* Owner() const { return FOwner; }
   TcxTreeListNode* Root() const { return FRoot.get(); }
-  TcxControlDataController* DataController() const;
+  TcxCustomDataController* DataController() const;
   Integer State() const { return FState; }
   bool IsLoading() const { return FState & tlsLoading; }
   void SetLoading(bool AValue);

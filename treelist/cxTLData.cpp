@@ -24,7 +24,7 @@ TcxTreeListNode* TcxTreeListDataNode::InsertChild(TcxTreeListNode*) { NotSupport
 void TcxDataTreeListStructureLoader::ReloadStructure(TcxTreeListNode* ANode) {
   if (FLoading) return;
   TcxCustomDataTreeList* T = FTreeList;
-  TcxControlDataController* DC = T->DataController();
+  TcxCustomDataController* DC = T->DataController();
   DC->BeginUpdate();
   FKeepRecords = T->SmartLoad() && !ANode && DC->GetRecordCount() > 0;
   FLoading = true;

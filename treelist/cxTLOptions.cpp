@@ -251,7 +251,7 @@ bool TcxTreeListOptionsData::CaseInsensitive() const {
 void TcxTreeListOptionsData::SetCaseInsensitive(bool AValue) { SetDataControllerOption(dcoCompareIgnoreCase, AValue); }
 
 void TcxTreeListOptionsData::SetDataControllerOption(Word AOption, bool AValue) {
-  TcxControlDataController* DC = FControl->DataController();
+  TcxCustomDataController* DC = FControl->DataController();
   const Word Options = DC->GetOptions();
   DC->SetOptions(AValue ? Word(Options | AOption) : Word(Options & ~AOption));
   Changed();

@@ -27,7 +27,7 @@ struct TEditableTree : TBoundTree {
   // edit, set the item's edit value, post.
   static void StoreCell(TcxDBTreeList* ATree, TcxTreeListNode* ANode, Integer AItem, const Variant& AValue) {
     ATree->SetFocusedNode(ANode);
-    TcxControlDataController* DC = ATree->DataController();
+    TcxCustomDataController* DC = ATree->DataController();
     DC->Edit();
     ASSERT_TRUE(DC->SetItemEditValue(AItem, AValue));
     DC->PostRecord();

@@ -68,7 +68,7 @@ TEST(DBTreeList, AnEditedValuePostsToItsRow) {
 TEST(DBTreeList, ACellStoredThroughTheEditBufferPostsAndARefusalRestoresTheTree) {
   TBoundTree B;
   B.Node(1)->Expand(false);
-  TcxControlDataController* DC = B.Tree->DataController();
+  TcxCustomDataController* DC = B.Tree->DataController();
   // What the in-place editor does when it stores: edit, set the item's edit value, post.
   auto Store = [&](Integer AKey, const String& AText) {
     B.Tree->SetFocusedNode(B.Node(AKey));

@@ -322,7 +322,7 @@ protected:
   std::unique_ptr<TcxCustomControlViewInfo> CreateViewInfo() override {
     return std::make_unique<TTestListViewInfo>(this);
   }
-  std::unique_ptr<TcxControlDataController> CreateDataController() override {
+  std::unique_ptr<TcxCustomDataController> CreateDataController() override {
     return std::make_unique<TActionDataController>(this, this);
   }
 
@@ -376,7 +376,7 @@ struct TListFixture {
           });
       Column->SetEditingControl(List);
     }
-    TcxControlDataController* DC = List->DataController();
+    TcxCustomDataController* DC = List->DataController();
     DC->SetRecordCount(3);
     for (Integer R = 0; R < 3; ++R)
       for (Integer I = 0; I < 2; ++I) DC->SetValue(R, I, Variant(String(1, Char(u'a' + R)) + Char(u'0' + I)));
@@ -759,7 +759,7 @@ TEST(EditingControl, NoEditorOpensWhileTheControlIsDragged) {
 
 TEST(EditingControl, EscInAnUnchangedEditorCancelsTheRecord) {
   TListFixture F;
-  TcxControlDataController* DC = F.List->DataController();
+  TcxCustomDataController* DC = F.List->DataController();
   F.Run({"t:q", "enter"});
   ASSERT_NE(DC->GetEditState() & dceModified, 0) << "the record holds the stored value, not yet posted";
   F.Click(0, 0);
@@ -787,7 +787,7 @@ TEST(EditingControl, LeavingCancelsOnlyAnUntouchedNewRecord) {
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     TListFixture F;
-    TcxControlDataController* DC = F.List->DataController();
+    TcxCustomDataController* DC = F.List->DataController();
     DC->Append();
     ASSERT_EQ(DC->GetRecordCount(), 4);
     F.Run(Case.Steps);
@@ -979,7 +979,7 @@ protected:
   std::unique_ptr<TcxCustomControlController> CreateController() override {
     return std::make_unique<TNoted<TTestController>>(this, "controller", this);
   }
-  std::unique_ptr<TcxControlDataController> CreateDataController() override {
+  std::unique_ptr<TcxCustomDataController> CreateDataController() override {
     return std::make_unique<TNoted<TcxControlDataController>>(this, "data controller", this, this);
   }
   std::unique_ptr<TcxCustomControlViewInfo> CreateViewInfo() override {
@@ -2147,7 +2147,7 @@ TEST(EditingControl, ALookAndFeelChangeStoresTheEditorAndOpensItAgainInTheNewLoo
 // values set meanwhile reach the control as one notice at the end.
 TEST(EditingControl, TheControlsUpdateHoldsTheDataNoticesUntilItEnds) {
   TListFixture F;
-  TcxControlDataController* DC = F.List->DataController();
+  TcxCustomDataController* DC = F.List->DataController();
   F.List->Notices.clear();
   F.List->BeginUpdate();
   DC->SetValue(1, 1, Variant(String(u"y")));
@@ -2172,7 +2172,7 @@ TEST(EditingControl, TheControllerHearsTheRecordLeftAndTheRecordFocused) {
 
 TEST(EditingControl, SelectionAndRecordUpdateNoticesReachTheirHooks) {
   TListFixture F;
-  TcxControlDataController* DC = F.List->DataController();
+  TcxCustomDataController* DC = F.List->DataController();
   DC->SetMultiSelect(true);
   const Integer Before = F.List->Selections;
   DC->ChangeRowSelection(1, true);
@@ -2208,7 +2208,7 @@ TEST(EditingControl, AClosedEditorsCellLaysTheRowsOutWhenItsHeightChanged) {
 // next layout.
 TEST(EditingControl, RefreshingTheFocusedCellsTakesTheirValuesAnew) {
   TListFixture F;
-  TcxControlDataController* DC = F.List->DataController();
+  TcxCustomDataController* DC = F.List->DataController();
   F.List->BeginUpdate();
   DC->SetValue(0, 1, Variant(String(u"new focused")));
   DC->SetValue(1, 1, Variant(String(u"new other")));

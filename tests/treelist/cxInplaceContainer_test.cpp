@@ -321,7 +321,7 @@ TEST(InplaceEditContainer, AnItemsIDIsItsIndexSoSummariesCopyBetweenTrees) {
   TcxCustomTreeListControl From, To;
   for (auto* Tree : {&From, &To})
     for (Integer I = 0; I < 3; ++I) Tree->CreateColumn();
-  TcxControlDataController* C = To.DataController();
+  TcxCustomDataController* C = To.DataController();
   TcxTreeListColumn* Columns[] = {To.GetColumn(0), To.GetColumn(1), To.GetColumn(2)};
   for (Integer I = 0; I < 3; ++I) {
     EXPECT_EQ(C->GetItemID(Columns[I]), I);

@@ -167,7 +167,7 @@ TEST(TreeListNodes, ExpandAndCollapseAllNodesReachEveryLevel) {
 // the edit (a cancel takes it back); any other node's value is stored at once.
 TEST(TreeListNodes, ValuesOfTheEditedRecordGoThroughTheEdit) {
   TTree T;
-  TcxControlDataController* DC = T.List.DataController();
+  TcxCustomDataController* DC = T.List.DataController();
   T.B->SetFocused(true);
   DC->Edit();
   ASSERT_TRUE(DC->GetEditState() & dceEdit);
