@@ -148,9 +148,12 @@ class Tfrm_main : public TForm {
   // MaxImportNesting or more than MaxImportElements elements is refused.
   // Raises on any failure; run it inside a transaction. Answers true.
   bool ImportXmlFile(const String& AFileName);
-  // Adds the rows of the children of Element, and of their children.
-  // CodeCarrier is the child whose value attribute gave Element's content.
-  void ImportXmlElement(TXMLNode* Element, TXMLNode* CodeCarrier = nullptr);
+  // Adds the rows of the children of Element (whose path in the file is
+  // Path), and of their children. CodeCarrier is the child whose value
+  // attribute gave Element's content. Each child is removed from the
+  // document once its rows are made, so the document and its rows are never
+  // held whole together.
+  void ImportXmlElement(TXMLNode* Element, const String& Path, TXMLNode* CodeCarrier = nullptr);
   // Imports the file as a new record of the kind in one transaction: its
   // rows, their match to the template (names as the template spells them),
   // dates in ISO 8601's basic form turned into the stored form, the removal
@@ -223,13 +226,16 @@ private:
     Integer ParentId = 0;
     String Name;
     Variant Content = Variant::MakeNull();
-    String Path;                  // the element's path in the file
+    Integer NameIndex = 0;        // its place among siblings of its name; 0 when it has none
     String Text;                  // text beside child elements
     String Value;                 // its "value" attribute
     bool CodeCarrier = false;     // its value is its parent's content
     std::vector<String> Losses;   // its other attributes
   };
-  void AddImportRow(TXMLNode* Element, Integer ParentId, const String& Path, bool CodeCarrier);
+  void AddImportRow(TXMLNode* Element, Integer ParentId, const String& Path, Integer NameIndex, bool CodeCarrier);
+  // The row's path in the file, made from its parents' rows when asked
+  // for (a message names it): the rows keep no path of their own.
+  String ImportPath(const TImportRow& Row) const;
   // Refuses a file of which nothing but the added "metadata" row matched.
   bool CheckSomethingMatched(String& ErrorText);
   // Settles each row by what the template made of it: a leaf takes its
@@ -239,6 +245,7 @@ private:
   bool SettleImportedRows(String& ErrorText, Integer& LeftOut);
   std::vector<TImportRow> FImportRows;
   std::vector<Integer> FImportIds;  // the ids of the elements being walked, innermost last
+  String FImportTopPath;            // the document element's path
   Integer ImportCount = 0;
 };
 
