@@ -681,8 +681,9 @@ void Tfrm_main::AddImportRow(TXMLNode* Element, Integer ParentId, const String& 
   row.Name = Element->NodeName();
   row.NameIndex = NameIndex;
   row.CodeCarrier = CodeCarrier;
-  if (Element->HasAttribute(u"value")) row.Value = Element->Attributes(u"value").AsString();
-  AddAttributeLosses(Element, Path, row.Losses);
+  TImportExtras extras;
+  if (Element->HasAttribute(u"value")) extras.Value = Element->Attributes(u"value").AsString();
+  AddAttributeLosses(Element, Path, extras.Losses);
   TXMLNode* first = FirstSignificantChild(Element);
   // The code form: the content is the value of the first child, whose
   // row goes when the template makes this element a leaf.
@@ -690,13 +691,15 @@ void Tfrm_main::AddImportRow(TXMLNode* Element, Integer ParentId, const String& 
   const bool descend = HasElementChild(Element);
   if (carrier) {
     row.Content = Variant(carrier->Attributes(u"value").AsString());
-    row.Text = OwnText(Element);
+    extras.Text = OwnText(Element);
   } else if (descend) {
     row.Content = Variant(String());
-    row.Text = OwnText(Element);
+    extras.Text = OwnText(Element);
   } else if (first) {
     row.Content = Variant(OwnText(Element));
   }
+  if (!extras.Text.empty() || !extras.Value.empty() || !extras.Losses.empty())
+    row.Extras = std::make_unique<TImportExtras>(std::move(extras));
   FImportRows.push_back(std::move(row));
   // Right after its own row, so ImportCount is still this element's id.
   if (descend) ImportXmlElement(Element, Path, carrier);
@@ -751,12 +754,14 @@ bool Tfrm_main::SettleImportedRows(String& ErrorText, Integer& LeftOut) {
   // The contents that change, written at the end by one statement.
   std::vector<std::vector<Variant>> contents;
   LeftOut = 0;
+  const TImportExtras none;
   for (const TImportRow& row : FImportRows) {
+    const TImportExtras& extras = row.Extras ? *row.Extras : none;
     auto match = matched.find(row.Id);
     // The inner element of a code that its leaf took: only what it holds
     // besides the code is lost.
     if (row.CodeCarrier && leaf(row.ParentId)) {
-      ImportLosses.insert(ImportLosses.end(), row.Losses.begin(), row.Losses.end());
+      ImportLosses.insert(ImportLosses.end(), extras.Losses.begin(), extras.Losses.end());
       if (!VarIsNull(row.Content) && !Trim(VarToStr(row.Content)).empty())
         ImportLosses.push_back(TextLoss(ImportPath(row), VarToStr(row.Content)));
       continue;
@@ -766,8 +771,8 @@ bool Tfrm_main::SettleImportedRows(String& ErrorText, Integer& LeftOut) {
       ++LeftOut;
       continue;
     }
-    ImportLosses.insert(ImportLosses.end(), row.Losses.begin(), row.Losses.end());
-    if (!row.Value.empty()) ImportLosses.push_back(AttributeLoss(ImportPath(row), u"value", row.Value));
+    ImportLosses.insert(ImportLosses.end(), extras.Losses.begin(), extras.Losses.end());
+    if (!extras.Value.empty()) ImportLosses.push_back(AttributeLoss(ImportPath(row), u"value", extras.Value));
     Variant content = row.Content;
     bool changed = false;
     // A branch keeps no code of an inner element that is itself its child.
@@ -775,10 +780,10 @@ bool Tfrm_main::SettleImportedRows(String& ErrorText, Integer& LeftOut) {
       content = Variant(String());
       changed = true;
     }
-    if (!Trim(row.Text).empty()) {
+    if (!Trim(extras.Text).empty()) {
       // A leaf holds the text it has beside elements the template lacks.
-      if (match->second.Leaf && VarToStr(content).empty()) content = Variant(row.Text), changed = true;
-      else ImportLosses.push_back(TextLoss(ImportPath(row), row.Text));
+      if (match->second.Leaf && VarToStr(content).empty()) content = Variant(extras.Text), changed = true;
+      else ImportLosses.push_back(TextLoss(ImportPath(row), extras.Text));
     }
     String stored;
     if (match->second.Tag == DateTimeTag && IsoBasicTextToIsoText(VarToStr(content), stored))

@@ -7,6 +7,7 @@
 // command that fails tells the user and leaves the record that was shown as
 // it was; an edit not yet posted is written before a command replaces or
 // removes the record.
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -221,16 +222,21 @@ private:
   void WatchOpener(const String& Path, const String& FailureText);
   std::map<String, String> FOpenerFailureTexts;  // by the path opened
 
+  // What few elements have, kept apart so that the row of each element of
+  // a large file stays small.
+  struct TImportExtras {
+    String Text;                  // text beside child elements
+    String Value;                 // its "value" attribute
+    std::vector<String> Losses;   // its other attributes
+  };
   struct TImportRow {
     Integer Id = 0;
     Integer ParentId = 0;
     String Name;
     Variant Content = Variant::MakeNull();
     Integer NameIndex = 0;        // its place among siblings of its name; 0 when it has none
-    String Text;                  // text beside child elements
-    String Value;                 // its "value" attribute
     bool CodeCarrier = false;     // its value is its parent's content
-    std::vector<String> Losses;   // its other attributes
+    std::unique_ptr<TImportExtras> Extras;  // nullptr when it has none of them
   };
   void AddImportRow(TXMLNode* Element, Integer ParentId, const String& Path, Integer NameIndex, bool CodeCarrier);
   // The row's path in the file, made from its parents' rows when asked
@@ -243,7 +249,9 @@ private:
   // goes), a branch keeps no content, dates of the basic form take the
   // stored form; fills ImportLosses, and LeftOut with the elements left out.
   bool SettleImportedRows(String& ErrorText, Integer& LeftOut);
-  std::vector<TImportRow> FImportRows;
+  // A deque: its small blocks reuse the memory of the document's nodes,
+  // freed as the walk goes, where a vector would take new room at once.
+  std::deque<TImportRow> FImportRows;
   std::vector<Integer> FImportIds;  // the ids of the elements being walked, innermost last
   String FImportTopPath;            // the document element's path
   Integer ImportCount = 0;
