@@ -198,10 +198,11 @@ constexpr Integer DateTimeTag = 8;
 // How much of a lost text or attribute value a log line quotes.
 constexpr size_t LossQuoteLength = 80;
 
-// The path of the N-th child named Name of the element at Path; the index
-// stands only where siblings share the name.
-String ChildPath(const String& Path, const String& Name, Integer N, Integer Total) {
-  return Path + u"/" + Name + (Total > 1 ? u"[" + IntToStr(N) + u"]" : String());
+// The path of the child named Name of the element at Path; its index
+// among the siblings of its name (NameIndex) stands only where siblings
+// share the name (else it is 0).
+String ChildPath(const String& Path, const String& Name, Integer NameIndex) {
+  return Path + u"/" + Name + (NameIndex > 0 ? u"[" + IntToStr(NameIndex) + u"]" : String());
 }
 
 // The text on one line and cut short, for a log line.
@@ -593,6 +594,7 @@ bool Tfrm_main::ImportRecord(String& ErrorText, const String& AFileName, bool Co
            DropUnknownElements(ErrorText) && dm->RegisterImportedRecord(ErrorText, ImportMetaId, Core);
   });
   FImportRows.clear();
+  FImportRows.shrink_to_fit();  // a large file's rows are not held past its import
   if (!imported) ImportLosses.clear();
   return imported;
 }
@@ -604,7 +606,8 @@ bool Tfrm_main::ImportXmlFile(const String& AFileName) {
   try {
     XMLDocument1->LoadFromFile(AFileName);
     CheckPlainDocument(XMLDocument1);
-    ImportXmlElement(XMLDocument1->DocumentElement());
+    FImportTopPath = u"/" + XMLDocument1->DocumentElement()->NodeName();
+    ImportXmlElement(XMLDocument1->DocumentElement(), FImportTopPath);
   } catch (...) {
     XMLDocument1->SetActive(false);
     throw;
@@ -632,41 +635,55 @@ bool Tfrm_main::ImportXmlFile(const String& AFileName) {
   return true;
 }
 
-void Tfrm_main::ImportXmlElement(TXMLNode* Element, TXMLNode* CodeCarrier) {
+void Tfrm_main::ImportXmlElement(TXMLNode* Element, const String& Path, TXMLNode* CodeCarrier) {
   if (Integer(FImportIds.size()) >= MaxImportNesting)
     throw Exception(u"XML文件的元素嵌套超过" + IntToStr(MaxImportNesting) + u"层，不是元数据文件");
   const bool top = FImportIds.empty();
-  // A descended element's row was added just before.
-  const String path = top ? u"/" + Element->NodeName() : FImportRows.back().Path;
   if (top) {
     // The document element has no row: what it carries itself is lost.
-    AddAttributeLosses(Element, path, ImportLosses);
-    if (const String text = OwnText(Element); !Trim(text).empty()) ImportLosses.push_back(TextLoss(path, text));
+    AddAttributeLosses(Element, Path, ImportLosses);
+    if (const String text = OwnText(Element); !Trim(text).empty()) ImportLosses.push_back(TextLoss(Path, text));
   }
+  // A descended element's row was added just before.
   FImportIds.push_back(top ? 0 : ImportCount);
   std::unordered_map<String, Integer> total, seen;
   for (TXMLNode* child = Element->ChildNodes()->First(); child; child = child->NextSibling())
     if (child->NodeType() == ntElement) ++total[child->NodeName()];
-  for (TXMLNode* child = Element->ChildNodes()->First(); child; child = child->NextSibling()) {
-    if (child->NodeType() != ntElement) continue;
-    const String name = child->NodeName();
-    const Integer n = ++seen[name];
-    AddImportRow(child, FImportIds.back(), ChildPath(path, name, n, total[name]), child == CodeCarrier);
+  TXMLNodeList* children = Element->ChildNodes();
+  // Compared by address only until it is met: once removed, its address
+  // may be taken by a node made later.
+  TXMLNode* carrier = CodeCarrier;
+  for (TXMLNode* child = children->First(); child;) {
+    TXMLNode* const next = child->NextSibling();
+    if (child->NodeType() == ntElement) {
+      const String name = child->NodeName();
+      const Integer n = ++seen[name];
+      const Integer nameIndex = total[name] > 1 ? n : 0;
+      const bool carries = child == carrier;
+      if (carries) carrier = nullptr;
+      AddImportRow(child, FImportIds.back(), ChildPath(Path, name, nameIndex), nameIndex, carries);
+    }
+    // What the rows needed of the child is in them now. Every child before
+    // it went already, so the removal finds it first.
+    children->Remove(child);
+    child = next;
   }
   FImportIds.pop_back();
 }
 
-void Tfrm_main::AddImportRow(TXMLNode* Element, Integer ParentId, const String& Path, bool CodeCarrier) {
+void Tfrm_main::AddImportRow(TXMLNode* Element, Integer ParentId, const String& Path, Integer NameIndex,
+                             bool CodeCarrier) {
   if (ImportCount >= MaxImportElements)
     throw Exception(u"XML文件的元素超过" + IntToStr(MaxImportElements) + u"个，不是元数据文件");
   TImportRow row;
   row.Id = ++ImportCount;
   row.ParentId = ParentId;
   row.Name = Element->NodeName();
-  row.Path = Path;
+  row.NameIndex = NameIndex;
   row.CodeCarrier = CodeCarrier;
-  if (Element->HasAttribute(u"value")) row.Value = Element->Attributes(u"value").AsString();
-  AddAttributeLosses(Element, Path, row.Losses);
+  TImportExtras extras;
+  if (Element->HasAttribute(u"value")) extras.Value = Element->Attributes(u"value").AsString();
+  AddAttributeLosses(Element, Path, extras.Losses);
   TXMLNode* first = FirstSignificantChild(Element);
   // The code form: the content is the value of the first child, whose
   // row goes when the template makes this element a leaf.
@@ -674,16 +691,33 @@ void Tfrm_main::AddImportRow(TXMLNode* Element, Integer ParentId, const String& 
   const bool descend = HasElementChild(Element);
   if (carrier) {
     row.Content = Variant(carrier->Attributes(u"value").AsString());
-    row.Text = OwnText(Element);
+    extras.Text = OwnText(Element);
   } else if (descend) {
     row.Content = Variant(String());
-    row.Text = OwnText(Element);
+    extras.Text = OwnText(Element);
   } else if (first) {
     row.Content = Variant(OwnText(Element));
   }
+  if (!extras.Text.empty() || !extras.Value.empty() || !extras.Losses.empty())
+    row.Extras = std::make_unique<TImportExtras>(std::move(extras));
   FImportRows.push_back(std::move(row));
   // Right after its own row, so ImportCount is still this element's id.
-  if (descend) ImportXmlElement(Element, carrier);
+  if (descend) ImportXmlElement(Element, Path, carrier);
+}
+
+String Tfrm_main::ImportPath(const TImportRow& Row) const {
+  // The rows stand in id order (row I has id I + 1); the "metadata" row,
+  // which is in no file, comes last and has no path. Top-level rows have
+  // no parent, or have the "metadata" row since the walk.
+  const Integer rootId = FImportRows.back().Id;
+  if (Row.Id == rootId) return String();
+  std::vector<const TImportRow*> chain{&Row};
+  while (chain.back()->ParentId != 0 && chain.back()->ParentId != rootId)
+    chain.push_back(&FImportRows[size_t(chain.back()->ParentId - 1)]);
+  String path = FImportTopPath;
+  for (auto step = chain.rbegin(); step != chain.rend(); ++step)
+    path = ChildPath(path, (*step)->Name, (*step)->NameIndex);
+  return path;
 }
 
 bool Tfrm_main::CheckSomethingMatched(String& ErrorText) {
@@ -720,23 +754,25 @@ bool Tfrm_main::SettleImportedRows(String& ErrorText, Integer& LeftOut) {
   // The contents that change, written at the end by one statement.
   std::vector<std::vector<Variant>> contents;
   LeftOut = 0;
+  const TImportExtras none;
   for (const TImportRow& row : FImportRows) {
+    const TImportExtras& extras = row.Extras ? *row.Extras : none;
     auto match = matched.find(row.Id);
     // The inner element of a code that its leaf took: only what it holds
     // besides the code is lost.
     if (row.CodeCarrier && leaf(row.ParentId)) {
-      ImportLosses.insert(ImportLosses.end(), row.Losses.begin(), row.Losses.end());
+      ImportLosses.insert(ImportLosses.end(), extras.Losses.begin(), extras.Losses.end());
       if (!VarIsNull(row.Content) && !Trim(VarToStr(row.Content)).empty())
-        ImportLosses.push_back(TextLoss(row.Path, VarToStr(row.Content)));
+        ImportLosses.push_back(TextLoss(ImportPath(row), VarToStr(row.Content)));
       continue;
     }
     if (match == matched.end()) {
-      ImportLosses.push_back(u"未导入的元素：" + row.Path);
+      ImportLosses.push_back(u"未导入的元素：" + ImportPath(row));
       ++LeftOut;
       continue;
     }
-    ImportLosses.insert(ImportLosses.end(), row.Losses.begin(), row.Losses.end());
-    if (!row.Value.empty()) ImportLosses.push_back(AttributeLoss(row.Path, u"value", row.Value));
+    ImportLosses.insert(ImportLosses.end(), extras.Losses.begin(), extras.Losses.end());
+    if (!extras.Value.empty()) ImportLosses.push_back(AttributeLoss(ImportPath(row), u"value", extras.Value));
     Variant content = row.Content;
     bool changed = false;
     // A branch keeps no code of an inner element that is itself its child.
@@ -744,10 +780,10 @@ bool Tfrm_main::SettleImportedRows(String& ErrorText, Integer& LeftOut) {
       content = Variant(String());
       changed = true;
     }
-    if (!Trim(row.Text).empty()) {
+    if (!Trim(extras.Text).empty()) {
       // A leaf holds the text it has beside elements the template lacks.
-      if (match->second.Leaf && VarToStr(content).empty()) content = Variant(row.Text), changed = true;
-      else ImportLosses.push_back(TextLoss(row.Path, row.Text));
+      if (match->second.Leaf && VarToStr(content).empty()) content = Variant(extras.Text), changed = true;
+      else ImportLosses.push_back(TextLoss(ImportPath(row), extras.Text));
     }
     String stored;
     if (match->second.Tag == DateTimeTag && IsoBasicTextToIsoText(VarToStr(content), stored))

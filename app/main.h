@@ -7,6 +7,7 @@
 // command that fails tells the user and leaves the record that was shown as
 // it was; an edit not yet posted is written before a command replaces or
 // removes the record.
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -148,9 +149,12 @@ class Tfrm_main : public TForm {
   // MaxImportNesting or more than MaxImportElements elements is refused.
   // Raises on any failure; run it inside a transaction. Answers true.
   bool ImportXmlFile(const String& AFileName);
-  // Adds the rows of the children of Element, and of their children.
-  // CodeCarrier is the child whose value attribute gave Element's content.
-  void ImportXmlElement(TXMLNode* Element, TXMLNode* CodeCarrier = nullptr);
+  // Adds the rows of the children of Element (whose path in the file is
+  // Path), and of their children. CodeCarrier is the child whose value
+  // attribute gave Element's content. Each child is removed from the
+  // document once its rows are made, so the document and its rows are never
+  // held whole together.
+  void ImportXmlElement(TXMLNode* Element, const String& Path, TXMLNode* CodeCarrier = nullptr);
   // Imports the file as a new record of the kind in one transaction: its
   // rows, their match to the template (names as the template spells them),
   // dates in ISO 8601's basic form turned into the stored form, the removal
@@ -218,18 +222,26 @@ private:
   void WatchOpener(const String& Path, const String& FailureText);
   std::map<String, String> FOpenerFailureTexts;  // by the path opened
 
+  // What few elements have, kept apart so that the row of each element of
+  // a large file stays small.
+  struct TImportExtras {
+    String Text;                  // text beside child elements
+    String Value;                 // its "value" attribute
+    std::vector<String> Losses;   // its other attributes
+  };
   struct TImportRow {
     Integer Id = 0;
     Integer ParentId = 0;
     String Name;
     Variant Content = Variant::MakeNull();
-    String Path;                  // the element's path in the file
-    String Text;                  // text beside child elements
-    String Value;                 // its "value" attribute
+    Integer NameIndex = 0;        // its place among siblings of its name; 0 when it has none
     bool CodeCarrier = false;     // its value is its parent's content
-    std::vector<String> Losses;   // its other attributes
+    std::unique_ptr<TImportExtras> Extras;  // nullptr when it has none of them
   };
-  void AddImportRow(TXMLNode* Element, Integer ParentId, const String& Path, bool CodeCarrier);
+  void AddImportRow(TXMLNode* Element, Integer ParentId, const String& Path, Integer NameIndex, bool CodeCarrier);
+  // The row's path in the file, made from its parents' rows when asked
+  // for (a message names it): the rows keep no path of their own.
+  String ImportPath(const TImportRow& Row) const;
   // Refuses a file of which nothing but the added "metadata" row matched.
   bool CheckSomethingMatched(String& ErrorText);
   // Settles each row by what the template made of it: a leaf takes its
@@ -237,8 +249,11 @@ private:
   // goes), a branch keeps no content, dates of the basic form take the
   // stored form; fills ImportLosses, and LeftOut with the elements left out.
   bool SettleImportedRows(String& ErrorText, Integer& LeftOut);
-  std::vector<TImportRow> FImportRows;
+  // A deque: its small blocks reuse the memory of the document's nodes,
+  // freed as the walk goes, where a vector would take new room at once.
+  std::deque<TImportRow> FImportRows;
   std::vector<Integer> FImportIds;  // the ids of the elements being walked, innermost last
+  String FImportTopPath;            // the document element's path
   Integer ImportCount = 0;
 };
 

@@ -304,8 +304,10 @@ private:
                                        TcxTreeListNode* AFocusedNode);
   void FocusRecordNode();
 
-  // The template's mandatory children by lower-case code, for one check.
+  // The template's mandatory children by code, read once for one check
+  // (FMandatoryChildCodesRead) and dropped at the next.
   std::unordered_map<String, std::vector<String>> FMandatoryChildCodes;
+  bool FMandatoryChildCodesRead = false;
   String FFileName;
   bool FFileNameImported = false;
   bool FRecordReady = false;

@@ -203,22 +203,19 @@ bool Tfrm_meta_edit::FindChoiceError(String& ErrorText, TRecordNode* Node, TReco
 
 bool Tfrm_meta_edit::FindMissingChildren(String& ErrorText, TRecordNode* Node, TRecordNode*& Found) {
   String error;
-  // The template's answer for a code holds for the whole check: a record
-  // of many repeated branches asks once per code.
-  auto cached = FMandatoryChildCodes.find(LowerCase(Node->Code));
-  if (cached == FMandatoryChildCodes.end()) {
-    std::unique_ptr<TStringList> codes = dm->MandatoryChildCodes(error, Node->Code);
-    if (!codes) {
+  // The template is read once for the whole check, at the first branch
+  // that asks: a record of many branches does not read it per code.
+  if (!FMandatoryChildCodesRead) {
+    if (!dm->ReadMandatoryChildCodes(error, FMandatoryChildCodes)) {
       ErrorText = error;
       Found = Node;
       return true;
     }
-    std::vector<String> entries;
-    for (Integer i = 0; i < codes->Count(); ++i) entries.push_back(codes->Strings(i));
-    cached = FMandatoryChildCodes.emplace(LowerCase(Node->Code), std::move(entries)).first;
+    FMandatoryChildCodesRead = true;
   }
   auto wanted = std::make_unique<TStringList>();
-  for (const String& entry : cached->second) wanted->Add(entry);
+  if (auto codes = FMandatoryChildCodes.find(Node->Code); codes != FMandatoryChildCodes.end())
+    for (const String& entry : codes->second) wanted->Add(entry);
   auto crossOff = [&](const String& Entry) {
     for (Integer i = wanted->Count() - 1; i >= 0; --i)
       if (SameText(wanted->Strings(i), Entry)) wanted->Delete(i);
@@ -300,6 +297,7 @@ void Tfrm_meta_edit::StoreChoiceStates(const TRecordNode* Root) { StoreStates(Ro
 bool Tfrm_meta_edit::CheckStructure(String& ErrorText) {
   ErrorText.clear();
   FMandatoryChildCodes.clear();
+  FMandatoryChildCodesRead = false;
   if (IsCore()) return true;
   ExpandAll();
   std::unique_ptr<TRecordNode> root;

@@ -552,6 +552,28 @@ std::unique_ptr<TStringList> Tdm::MandatoryChildCodes(String& ErrorText, const S
   return list;
 }
 
+bool Tdm::ReadMandatoryChildCodes(String& ErrorText, std::unordered_map<String, std::vector<String>>& Codes) {
+  Codes.clear();
+  // Each row under the code its own code is two characters longer than,
+  // compared as MandatoryChildCodes compares (exactly). The union is the
+  // same as its union, with the code in front: it drops and orders the
+  // entries of one code the same way (by the template's collation of codes,
+  // the later of two entries equal in it kept), which an ORDER BY would not.
+  if (!OpenSql(ErrorText,
+               u"select substr(code,1,length(code)-2) as parent, code as entry from templet"
+               u" where length(code) >= 2 and choice = 'M'"
+               u" union select substr(code,1,length(code)-2), choice from templet"
+               u" where length(code) >= 2 and length(choice)>1",
+               aq_public, {}))
+    return false;
+  TField* const parent = aq_public->Fields()->Fields(0);
+  TField* const entry = aq_public->Fields()->Fields(1);
+  for (aq_public->First(); !aq_public->Eof(); aq_public->Next())
+    Codes[VariantToText(parent->Value())].push_back(VariantToText(entry->Value()));
+  aq_public->Close();
+  return true;
+}
+
 void Tdm::TemplateCaption(String& ErrorText, const String& Code, String& Caption) {
   ErrorText.clear();
   if (!OpenSql(ErrorText, u" select cname from templet where code =  :code LIMIT 1", aq_public,

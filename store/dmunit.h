@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -165,6 +166,11 @@ class Tdm : public TComponent {
   // Codes of the mandatory direct children of Code and the choice-group ids
   // of its direct children; nullptr (and ErrorText set) on failure.
   std::unique_ptr<TStringList> MandatoryChildCodes(String& ErrorText, const String& Code);
+  // The same for every code of the template at once, in one read: Codes
+  // maps each code with such children to what MandatoryChildCodes gives for
+  // it, in the same order (a code without any is absent). False (ErrorText
+  // set, Codes left empty) on failure.
+  bool ReadMandatoryChildCodes(String& ErrorText, std::unordered_map<String, std::vector<String>>& Codes);
   // Clears ErrorText; Caption := the template caption of Code ("" for an
   // unknown code). On failure ErrorText is set and Caption left alone.
   void TemplateCaption(String& ErrorText, const String& Code, String& Caption);

@@ -86,8 +86,8 @@ bool IsBlank(const xmlChar* Text) {
 // Drops the whitespace-only text nodes of an element whose other children
 // are not text: that whitespace is indentation. Text that stands with
 // other text (mixed content) and the blanks that are an element's only
-// content stay.
-void StripIndentation(xmlNode* Element) {
+// content stay. The element's own children only, not theirs.
+void StripOwnIndentation(xmlNode* Element) {
   bool structure = false, text = false;
   for (xmlNode* child = Element->children; child; child = child->next) {
     if (child->type != XML_TEXT_NODE)
@@ -95,17 +95,22 @@ void StripIndentation(xmlNode* Element) {
     else if (!IsBlank(child->content))
       text = true;
   }
-  bool strip = structure && !text && xmlNodeGetSpacePreserve(Element) != 1;
+  if (!structure || text || xmlNodeGetSpacePreserve(Element) == 1) return;
   for (xmlNode* child = Element->children; child;) {
     xmlNode* next = child->next;
-    if (child->type == XML_ELEMENT_NODE) {
-      StripIndentation(child);
-    } else if (strip && child->type == XML_TEXT_NODE) {
+    if (child->type == XML_TEXT_NODE) {
       xmlUnlinkNode(child);
       xmlFreeNode(child);
     }
     child = next;
   }
+}
+
+// StripOwnIndentation of the element and of every element below it.
+void StripIndentation(xmlNode* Element) {
+  StripOwnIndentation(Element);
+  for (xmlNode* child = Element->children; child; child = child->next)
+    if (child->type == XML_ELEMENT_NODE) StripIndentation(child);
 }
 
 [[noreturn]] void FailFile(const String& FileName, const String& Reason) {
@@ -201,7 +206,11 @@ constexpr int MaxXMLDepth = 256;
 
 // Stops the parse of a document nested deeper than MaxXMLDepth, counting
 // the elements the parser starts and ends (it keeps the context's other
-// handlers).
+// handlers). It also drops each element's indentation as the element ends,
+// so that the blank nodes of a large file are freed while it is read, not
+// all held until the end. Attached only to documents without a document
+// type declaration: with one, the handlers would also see the elements of
+// entity texts, which keep their blanks.
 struct TDepthGuard {
   int Depth = 0;
   bool Exceeded = false;
@@ -233,7 +242,9 @@ struct TDepthGuard {
     auto ctxt = static_cast<xmlParserCtxtPtr>(Context);
     auto* guard = static_cast<TDepthGuard*>(ctxt->_private);
     if (guard->Depth-- > MaxXMLDepth) return;
+    xmlNode* element = ctxt->node;  // the element that ends
     guard->End(Context, LocalName, Prefix, URI);
+    if (element && element->type == XML_ELEMENT_NODE) StripOwnIndentation(element);
   }
 };
 
@@ -278,8 +289,9 @@ xmlDocPtr Parse(const std::string& Bytes, const String& Source, const char* Enco
     throw error;
   }
   if (Encoding) SetDocEncoding(doc, declared);
-  for (xmlNode* child = doc->children; child; child = child->next)
-    if (IsElement(child)) StripIndentation(child);
+  if (!huge)  // else the guard dropped the indentation while reading
+    for (xmlNode* child = doc->children; child; child = child->next)
+      if (IsElement(child)) StripIndentation(child);
   return doc;
 }
 

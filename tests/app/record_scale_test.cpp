@@ -120,4 +120,21 @@ TEST(RecordScale, CommandsCompileAFixedNumberOfStatementsAndRunAFewPerElement) {
   }
 }
 
+// The check reads the template's mandatory children once, not once for
+// each branch code: a check that writes no state runs fewer statements
+// than the record has distinct branch codes.
+TEST(RecordScale, ACheckReadsTheTemplateOnceHoweverManyBranchCodesTheRecordHas) {
+  TRecordFixture f;
+  f.Change({TRecordFixture::FillLeaves(),
+            "update t_metadata set content = '2024-03-05' where meta_id = KEY and tag = 8 and content = code"});
+  String text;
+  ASSERT_TRUE(frm_meta_edit->CheckStructure(text)) << U8(text);  // the states written
+  const Int64 branchCodes = std::stoll(
+      f.One("select count(distinct p.code) from t_metadata p where p.meta_id = '" + f.RecordKey +
+            "' and exists (select 1 from t_metadata c where c.meta_id = p.meta_id and c.parent_id = p.id)"));
+  ASSERT_GE(branchCodes, 20);
+  const TSQLiteTraffic check = During([&] { EXPECT_TRUE(frm_meta_edit->CheckStructure(text)) << U8(text); });
+  EXPECT_LT(check.Runs, branchCodes);
+}
+
 }  // namespace

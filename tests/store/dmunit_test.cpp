@@ -16,11 +16,13 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/db/sqlitedb.h"
 #include "store/pubfunc.h"
 
 namespace store_test {  // support.cpp
@@ -425,6 +427,61 @@ TEST_F(FixtureTest, MandatoryChildCodesAndCaptions) {
   Err.clear();
   EXPECT_EQ(Module->MandatoryChildCodes(Err, u"01"), nullptr);
   EXPECT_FALSE(Err.empty());
+}
+
+// The check reads the whole template's mandatory children in one
+// statement: for every code it gives what the read of that code alone
+// gives, in its order, with the template's collation of choices and group
+// ids (a lower-case "m", a group id twice or in two cases) and codes of one
+// character, which are nobody's children.
+TEST_F(FixtureTest, MandatoryChildCodesOfEveryCodeInOneRead) {
+  ExecSql(DbPath,
+          "insert into templet (id, code, parent_id, parent_code, cname, ename, isEnd, tag, choice) values"
+          " (20, '0106', 1, '01', 'a', 'a', 1, 2, 'm'), (21, '0107', 1, '01', 'b', 'b', 1, 2, 'G01'),"
+          " (22, '0108', 1, '01', 'c', 'c', 1, 2, 'g02'), (23, '0109', 1, '01', 'd', 'd', 1, 2, 'G02'),"
+          " (24, '7', 0, '', 'e', 'e', 1, 2, 'M'), (25, '060101', 11, '0601', 'f', 'f', 1, 2, 'M'),"
+          " (26, '0a', 0, '', 'g', 'g', 0, 1, 'M'), (27, '0a01', 26, '0a', 'h', 'h', 1, 2, 'M');");
+  // The statements run do not grow with the template: the same for a
+  // template with many more codes below.
+  auto runs = [&](std::unordered_map<String, std::vector<String>>& Codes) {
+    const Int64 before = Module->ADOConnection1->Database()->Traffic().Runs;
+    EXPECT_TRUE(Module->ReadMandatoryChildCodes(Err, Codes)) << U8(Err);
+    return Module->ADOConnection1->Database()->Traffic().Runs - before;
+  };
+  std::unordered_map<String, std::vector<String>> all, more;
+  const Int64 few = runs(all);
+  std::string rows;
+  for (int i = 0; i < 50; ++i) {
+    const std::string code = "0a" + std::to_string(10 + i), id = std::to_string(100 + 2 * i);
+    rows += std::string(rows.empty() ? "" : ",") + "(" + id + ", '" + code + "', 26, '0a', 'x', 'x', 0, 1, 'M'), (" +
+            std::to_string(101 + 2 * i) + ", '" + code + "01', " + id + ", '" + code + "', 'y', 'y', 1, 2, 'M')";
+  }
+  ExecSql(DbPath, "insert into templet (id, code, parent_id, parent_code, cname, ename, isEnd, tag, choice) values " +
+                      rows + ";");
+  EXPECT_EQ(runs(more), few);
+  EXPECT_EQ(more.size(), all.size() + 50);
+  ExecSql(DbPath, "delete from templet where id >= 100;");
+  EXPECT_FALSE(Module->aq_public->Active());
+
+  std::vector<String> codes{u"", u"0A", u"9"};
+  for (const std::vector<std::string>& row : All("select code from templet")) codes.push_back(U16(row[0]));
+  for (const String& code : codes) {
+    std::unique_ptr<TStringList> one = Module->MandatoryChildCodes(Err, code);
+    ASSERT_TRUE(one) << U8(Err);
+    std::vector<String> expected;
+    for (Integer i = 0; i < one->Count(); ++i) expected.push_back(one->Strings(i));
+    auto found = all.find(code);
+    EXPECT_EQ(found == all.end() ? std::vector<String>() : found->second, expected) << U8(code);
+    if (found != all.end()) {
+      EXPECT_FALSE(expected.empty()) << U8(code);
+    }
+  }
+  EXPECT_EQ(all.size(), 5u);  // "", "01", "0101", "0601", "0a"
+
+  ExecSql(DbPath, "ALTER TABLE templet RENAME TO template_rows;");
+  EXPECT_FALSE(Module->ReadMandatoryChildCodes(Err, all));
+  EXPECT_FALSE(Err.empty());
+  EXPECT_TRUE(all.empty());
 }
 
 TEST_F(FixtureTest, ValuesWithQuotesBreakNothing) {

@@ -364,17 +364,35 @@ TEST(XMLDocument, ProcessingInstructionsTheEncodingCannotHoldAreRefused) {
   }
 }
 
+// The indentation goes as each element ends while the file is read, or in
+// one pass after it for a document with a type declaration: both give the
+// same tree, at every depth.
 TEST(XMLDocument, IndentationIsDroppedButContentBlanksStay) {
-  TXMLDocument doc(nullptr);
-  doc.LoadFromXML(
-      u"<r>\n  <a>  </a>\n  <b> x <i>y</i> </b>\n  <c xml:space=\"preserve\">\n    <d/>\n  </c>\n  <e>\n  </e>\n</r>");
-  TXMLNodeList* children = doc.DocumentElement()->ChildNodes();
-  ASSERT_EQ(children->Count(), 4);
-  EXPECT_EQ(children->Nodes(0)->Text(), u"  ") << "blank content of its own";
-  EXPECT_EQ(children->Nodes(1)->ChildNodes()->Count(), 3) << "text around an element is content";
-  EXPECT_EQ(children->Nodes(1)->Text(), u" x y ");
-  EXPECT_EQ(children->Nodes(2)->ChildNodes()->Count(), 3) << "xml:space keeps it";
-  EXPECT_EQ(children->Nodes(3)->Text(), u"\n  ");
+  const String body =
+      u"<r>\n  <a>  </a>\n  <b> x <i>y</i> </b>\n  <c xml:space=\"preserve\">\n    <d/>\n  </c>\n  <e>\n  </e>\n"
+      u"  <h>\n    <k>\n      <m/>\n    </k>\n  </h>\n"
+      u"  <p xml:space=\"preserve\">\n    <q>\n      <s/>\n    </q>\n    <t xml:space=\"default\">\n      <u/>\n    </t>\n  </p>\n"
+      u"</r>";
+  for (const String& prolog : {String(), String(u"<!DOCTYPE r>\n")}) {
+    SCOPED_TRACE(prolog.empty() ? "read without a type declaration" : "read with a type declaration");
+    TXMLDocument doc(nullptr);
+    doc.LoadFromXML(prolog + body);
+    TXMLNodeList* children = doc.DocumentElement()->ChildNodes();
+    ASSERT_EQ(children->Count(), 6);
+    EXPECT_EQ(children->Nodes(0)->Text(), u"  ") << "blank content of its own";
+    EXPECT_EQ(children->Nodes(1)->ChildNodes()->Count(), 3) << "text around an element is content";
+    EXPECT_EQ(children->Nodes(1)->Text(), u" x y ");
+    EXPECT_EQ(children->Nodes(2)->ChildNodes()->Count(), 3) << "xml:space keeps it";
+    EXPECT_EQ(children->Nodes(3)->Text(), u"\n  ");
+    TXMLNode* k = children->Nodes(4)->ChildNodes()->First();
+    EXPECT_EQ(children->Nodes(4)->ChildNodes()->Count(), 1) << "indentation one level down";
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->ChildNodes()->Count(), 1) << "indentation two levels down";
+    TXMLNodeList* kept = children->Nodes(5)->ChildNodes();
+    ASSERT_EQ(kept->Count(), 5);
+    EXPECT_EQ(kept->Nodes(1)->ChildNodes()->Count(), 3) << "xml:space holds for the elements inside";
+    EXPECT_EQ(kept->Nodes(3)->ChildNodes()->Count(), 1) << "xml:space=\"default\" ends it";
+  }
 }
 
 // An import walks the file as the reader of record files does: the text of
