@@ -195,7 +195,14 @@ bool TcxCustomDateEditProperties::IsDateTextAcceptable(const String& AText) cons
 }
 
 bool TcxCustomDateEditProperties::IsOutsideTextAcceptable(String& AText) const {
-  return TcxCustomPopupEditProperties::IsOutsideTextAcceptable(AText) && IsDateTextAcceptable(AText);
+  // The empty picture as it stands (the mask would read letters as blanks).
+  const bool empty = Trim(AText).empty() || AText == EmptyText() ||
+                     (UsesMaskedTimeEntry() && AText == DateEditValueToText(Null(), true));
+  if (!empty) {
+    TDateTime date = NullDate;
+    if (!ParseDateText(AText, date) || date == NullDate) return false;
+  }
+  return TcxCustomPopupEditProperties::IsOutsideTextAcceptable(AText);
 }
 
 bool TcxCustomDateEditProperties::IsEmptyText(const String& AText) const {

@@ -131,7 +131,10 @@ class TcxCustomDateEditProperties : public TcxCustomPopupEditProperties {
   // no text, the empty text or one that reads as a date; the masks check
   // their own kinds.
   bool IsDateTextAcceptable(const String& AText) const;
-  // A text from outside of a free-typing editor must read as a date.
+  // A whole text from outside, in every input kind: no text, the empty
+  // text or one that reads as a date, which the mask (if any) then takes.
+  // A mask alone would take letters or part of a date and leave a blank
+  // picture (no date) or another day behind.
   bool IsOutsideTextAcceptable(String& AText) const override;
   // Whether the time of day of AValue shows (AIsEditing: the focused text).
   bool ShowsTime(TDateTime AValue, bool AIsEditing) const;

@@ -820,6 +820,39 @@ TEST_F(TDateEditFixture, OutsideTextOfAFreeTypingEditorMustReadAsADate) {
   EXPECT_EQ(Shown(Edit->EditValue()), "2005-03-02 00:00");
 }
 
+// A whole text from outside of a masked editor must be a date too: the
+// mask alone took letters (a blank picture: the date lost) or part of a
+// date (the regular expression kept "2005-1" and stored another day).
+TEST_F(TDateEditFixture, OutsideTextOfAMaskedEditorMustBeADate) {
+  struct {
+    TcxInputKind Input;
+    const char16_t* Text;
+    LRESULT Taken;
+    const char* Stored;
+  } const cases[] = {
+      {ikMask, u"abc", 0, "2005-03-01 00:00"},        {ikMask, u"2005-13-45", 0, "2005-03-01 00:00"},
+      {ikMask, u"2005-03-02", 1, "2005-03-02 00:00"}, {ikMask, u"", 1, "null"},
+      {ikRegExpr, u"abc", 0, "2005-03-01 00:00"},     {ikRegExpr, u"2005-13-45", 0, "2005-03-01 00:00"},
+      {ikRegExpr, u"2005-03-02", 1, "2005-03-02 00:00"},
+  };
+  Props()->SetSaveTime(false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(c.Text));
+    Props()->SetInputKind(c.Input);
+    Edit->SetEditValue(VarFromDateTime(At(2005, 3, 1)));
+    Edit->SetFocus();
+    Application->ProcessMessages();
+    const String shown = Edit->Text();
+    const String text = c.Text;
+    EXPECT_EQ(SendMessage(Edit->InnerEdit()->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())),
+              c.Taken);
+    EXPECT_EQ(Shown(Edit->EditValue()), c.Stored);
+    if (!c.Taken) {
+      EXPECT_EQ(Utf8(Edit->Text()), Utf8(shown));
+    }
+  }
+}
+
 // New bounds bring a modified editor's date within them at once; no bounds
 // (MinDate = MaxDate) leave it.
 TEST_F(TDateEditFixture, ModifiedDateIsKeptWithinNewBounds) {
