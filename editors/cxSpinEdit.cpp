@@ -278,9 +278,8 @@ bool TcxCustomSpinEditProperties::ReadValue(const String& AText, Variant& AValue
     return true;
   }
   double number = 0;
-  if (!TryStrToFloat(text, number, Locale()) || std::isnan(number)) return false;
-  const bool inRange = ValueType() == vtInt ? number >= -cxSpinInt64Limit && number < cxSpinInt64Limit
-                                            : std::fabs(number) <= cxSpinMaxFloat;
+  if (!TryStrToFloat(text, number, Locale())) return false;
+  const bool inRange = IsInTypeRange(number);
   if (inRange) AValue = ToValueType(Variant(number));
   return inRange;
 }
@@ -305,9 +304,24 @@ bool TcxCustomSpinEditProperties::IsCharValid(Char AChar) const {
 bool TcxCustomSpinEditProperties::AcceptsEditValue(Variant& AValue, bool) const {
   const bool blank = VarIsNullOrEmpty(AValue) || (VarIsStr(AValue) && Trim(AValue.AsString()).empty());
   if (blank || VarIsType(AValue, varDate)) return true;
-  if (VarIsNumeric(AValue)) return !std::isnan(AValue.AsDouble());
+  if (VarIsOrdinal(AValue)) return true;  // every 64-bit integer lies within both types' ranges
+  if (VarIsNumeric(AValue)) return IsInTypeRange(AValue.AsDouble());
   Variant read;
   return VarIsStr(AValue) && ReadValue(AValue.AsString(), read);
+}
+
+bool TcxCustomSpinEditProperties::IsInTypeRange(double ANumber) const {
+  if (std::isnan(ANumber)) return false;
+  return ValueType() == vtInt ? ANumber >= -cxSpinInt64Limit && ANumber < cxSpinInt64Limit
+                              : std::fabs(ANumber) <= cxSpinMaxFloat;
+}
+
+bool TcxCustomSpinEditProperties::IsOutsideTextAcceptable(String& AText) const {
+  if (!TcxCustomMaskEditProperties::IsOutsideTextAcceptable(AText)) return false;
+  const String text = Trim(AText);
+  if (text.empty() || !ChecksTextWhileTyping() || OnGetValue) return true;
+  Variant read;
+  return ReadValue(text, read);
 }
 
 bool TcxCustomSpinEditProperties::IsDisplayValueAcceptable(String& AText) const {

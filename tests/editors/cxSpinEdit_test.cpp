@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/gui/application.h"
@@ -635,6 +636,76 @@ TEST(SpinEditValidation, EditValuesAndTextsMustBeNumbers) {
   spin->SelectAllText();
   TestTypeText(u"-3");
   EXPECT_EQ(Utf8(spin->Text()), "-3");
+}
+
+// A whole text from outside (WM_SETTEXT) is no number being typed: the
+// start of a number ("-", "1e") is refused and the value stays, where it
+// was taken as 0 before.
+TEST(SpinEditControl, OutsideTextIsAWholeNumberOrNothing) {
+  TDecimalPointScope locale;
+  TTestForm window(200, 80);
+  auto* spin = window.Place<TcxSpinEdit>(10, 10, 120, 24);
+  auto* props = static_cast<TcxCustomSpinEditProperties*>(spin->Properties());
+  window.Form->Show();
+  spin->SetFocus();
+  Application->ProcessMessages();
+  const HWND inner = spin->InnerEdit()->Handle();
+  struct {
+    TcxSpinEditValueType Type;
+    const char16_t* Text;
+    LRESULT Taken;
+    const char* Shown;
+  } const cases[] = {
+      {vtFloat, u"-", 0, "5"},   {vtFloat, u"1e", 0, "5"},  {vtFloat, u"+.", 0, "5"}, {vtFloat, u"1.5e-", 0, "5"},
+      {vtInt, u"-", 0, "5"},     {vtFloat, u"-7.5", 1, "-7.5"}, {vtInt, u"42", 1, "42"}, {vtFloat, u"", 1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(c.Text));
+    props->SetValueType(c.Type);
+    spin->SetValue(Variant(Int64(5)));
+    const String text = c.Text;
+    EXPECT_EQ(SendMessage(inner, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())), c.Taken);
+    EXPECT_EQ(Utf8(spin->Text()), c.Shown);
+    if (!c.Taken) {
+      EXPECT_EQ(Utf8(VarToStr(spin->EditValue())), "5");
+    }
+  }
+}
+
+// A number outside the value type's range is no value of the editor:
+// SetValue leaves the value, an edit value is not kept (it was saturated
+// to the largest integer, or kept as 1E300 in an integer editor).
+TEST(SpinEditValidation, NumbersOutsideTheValueTypesRangeAreNoValue) {
+  TDecimalPointScope locale;
+  TcxSpinEditProperties properties(nullptr);
+  struct {
+    TcxSpinEditValueType Type;
+    double Number;
+    bool Accepted;
+  } const numbers[] = {
+      {vtInt, 1e18, true},          {vtInt, -9.2e18, true},        {vtInt, 9.3e18, false},
+      {vtInt, -1e300, false},       {vtFloat, 1e300, true},        {vtFloat, -1.7e308, true},
+      {vtFloat, 1.75e308, false},   {vtFloat, HUGE_VAL, false},    {vtInt, std::nan(""), false},
+  };
+  for (const auto& c : numbers) {
+    properties.SetValueType(c.Type);
+    Variant value(c.Number);
+    EXPECT_EQ(properties.AcceptsEditValue(value, false), c.Accepted) << c.Type << " " << c.Number;
+  }
+  Variant largest(std::numeric_limits<Int64>::max());
+  properties.SetValueType(vtInt);
+  EXPECT_TRUE(properties.AcceptsEditValue(largest, false));
+
+  TTestForm window(200, 80);
+  auto* spin = window.Place<TcxSpinEdit>(10, 10, 120, 24);
+  static_cast<TcxCustomSpinEditProperties*>(spin->Properties())->SetValueType(vtInt);
+  window.Form->Show();
+  spin->SetValue(Variant(Int64(5)));
+  spin->SetValue(Variant(1e300));
+  EXPECT_EQ(Utf8(spin->Text()), "5");
+  spin->SetEditValue(Variant(1e300));
+  EXPECT_TRUE(VarIsNull(spin->EditValue()));
+  EXPECT_EQ(Utf8(spin->Text()), "");
 }
 
 // An edit value that is no number is not stored: the editor holds null and
