@@ -228,7 +228,9 @@ private:
 // ---------------------------------------------------------------------------
 // TcxDateEditPopupWindow: previews the keys; Esc on a calendar button or on
 // an unchanged time editor, Alt+Up, Alt+Down and F4 reach the calendar,
-// which closes the popup.
+// which closes the popup. Tab in a date-only popup reaches the calendar
+// (which takes the selected day with PostPopupValueOnTab) and then moves
+// the focus on from the editor, closing the popup.
 
 class TcxDateEditPopupWindow : public TcxPopupEditPopupWindow {
   KORVANE_CLASS(TcxDateEditPopupWindow, TcxPopupEditPopupWindow)

@@ -622,21 +622,31 @@ TEST_F(TDatePopupFixture, KeysMoveTakeAndClose) {
   }
 }
 
-// With PostPopupValueOnTab, Tab in a date popup takes the selected day and
-// moves the focus on from the editor.
+// Tab in a date popup moves the focus on from the editor and closes the
+// popup; with PostPopupValueOnTab it takes the selected day first. (Without
+// it, Tab did nothing and the popup stayed open.)
 TEST_F(TDatePopupFixture, TabTakesTheDayAndMovesOn) {
   auto* next = new TcxDateEdit(Form);
   next->SetBounds(20, 200, 180, 24);
   next->SetParent(Form);
-  Props()->SetPostPopupValueOnTab(true);
   Props()->SetSaveTime(false);
-  Edit->SetEditValue(VarFromDateTime(At(2005, 3, 1)));
-  Open();
-  Key(VK_RIGHT);
-  Key(VK_TAB);
-  EXPECT_FALSE(Edit->HasOpenPopup());
-  EXPECT_EQ(Shown(Edit->EditValue()), "2005-03-02 00:00");
-  EXPECT_TRUE(next->Focused());
+  struct {
+    bool Post;
+    const char* Stored;
+  } const cases[] = {{true, "2005-03-02 00:00"}, {false, "2005-03-01 00:00"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Post);
+    Props()->SetPostPopupValueOnTab(c.Post);
+    Edit->SetEditValue(VarFromDateTime(At(2005, 3, 1)));
+    Edit->SetFocus();
+    Application->ProcessMessages();
+    Open();
+    Key(VK_RIGHT);
+    Key(VK_TAB);
+    EXPECT_FALSE(Edit->HasOpenPopup());
+    EXPECT_EQ(Shown(Edit->EditValue()), c.Stored);
+    EXPECT_TRUE(next->Focused());
+  }
 }
 
 // A date-time popup: the time editor shows the value's time; OK takes the
