@@ -581,17 +581,16 @@ void TcxCustomSpinEdit::EditKeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  if (kind < 0) {
-    // Another key ends a held button's press and its auto-repeat.
-    SetPressedState(0);
-    StopRepeat();
-    // OnKeyDown has heard the key already; it changes nothing here.
-    if (!properties->CanEdit() && IsTextChangingKey(Key, Shift)) {
-      Key = 0;
-      return;
-    }
-    if (Key != VK_ESCAPE) FTyped = true;
+  // Any other key (a step key without Ctrl under UseCtrlIncrement too) ends
+  // a held button's press and its auto-repeat.
+  SetPressedState(0);
+  StopRepeat();
+  // OnKeyDown has heard the key already; it changes nothing here.
+  if (!properties->CanEdit() && IsTextChangingKey(Key, Shift)) {
+    Key = 0;
+    return;
   }
+  if (Key != VK_ESCAPE) FTyped = true;
   TcxCustomMaskEdit::EditKeyDown(Key, Shift);
 }
 
@@ -617,6 +616,9 @@ void TcxCustomSpinEdit::ButtonDown(Integer AButtonIndex) {
 void TcxCustomSpinEdit::ButtonUp(Integer) {
   SetPressedState(0);
   StopRepeat();
+  // Moved off a held button the mouse lets go of it for good: coming back
+  // over it, still held down, steps no more.
+  if (HasMouseCapture()) ReleaseCapture();
 }
 
 void TcxCustomSpinEdit::SetPressedState(Integer Value) {

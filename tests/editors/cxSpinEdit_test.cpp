@@ -841,6 +841,69 @@ TEST(SpinEditControl, AKeyStepReleasesTheMouseCapture) {
   Application->ProcessMessages();
 }
 
+// A held button moved off lets go for good: the timer ends and the capture
+// is released, so coming back over the button (the mouse button still down)
+// steps no more.
+TEST(SpinEditControl, AHeldButtonMovedOffStopsForGood) {
+  TDecimalPointScope locale;
+  EnsureGuiRuntime();
+  TTestClock clock;
+  TTestForm window(200, 80);
+  auto* spin = window.Place<TcxSpinEdit>(10, 10, 120, 24);
+  window.Form->Show();
+  spin->SetFocus();
+  Application->ProcessMessages();
+  const TRect r = spin->GetViewInfo()->Button(skUp)->Bounds;
+  const TPoint centre{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  TestMousePress(spin->Handle(), centre);
+  Application->ProcessMessages();
+  clock.Advance(500);
+  EXPECT_EQ(Utf8(spin->Text()), "3");
+  TestMouseMove(spin->Handle(), TPoint{5, 5});
+  Application->ProcessMessages();
+  EXPECT_FALSE(spin->HasMouseCapture());
+  clock.Advance(1000);
+  EXPECT_EQ(Utf8(spin->Text()), "3");
+  TestMouseMove(spin->Handle(), centre);
+  Application->ProcessMessages();
+  clock.Advance(1000);
+  EXPECT_EQ(Utf8(spin->Text()), "3");
+  TestMouseRelease(spin->Handle(), centre);
+  Application->ProcessMessages();
+  EXPECT_EQ(Utf8(spin->Text()), "3");
+}
+
+// Under UseCtrlIncrement an arrow or page key without Ctrl is a key like any
+// other: it ends a held button's press and auto-repeat.
+TEST(SpinEditControl, AStepKeyWithoutCtrlUnderCtrlIncrementStopsAHeldButton) {
+  TDecimalPointScope locale;
+  EnsureGuiRuntime();
+  TTestClock clock;
+  TTestForm window(200, 80);
+  auto* spin = window.Place<TcxSpinEdit>(10, 10, 120, 24);
+  static_cast<TcxCustomSpinEditProperties*>(spin->Properties())->SetUseCtrlIncrement(true);
+  window.Form->Show();
+  spin->SetFocus();
+  Application->ProcessMessages();
+  const TRect r = spin->GetViewInfo()->Button(skUp)->Bounds;
+  const TPoint centre{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  for (const Word key : {VK_UP, VK_DOWN, VK_PRIOR, VK_NEXT}) {
+    SCOPED_TRACE(key);
+    spin->SetValue(Variant(Int64(0)));
+    TestMousePress(spin->Handle(), centre);
+    Application->ProcessMessages();
+    clock.Advance(500);
+    EXPECT_EQ(Utf8(spin->Text()), "3");
+    TestKey(key);
+    Application->ProcessMessages();
+    EXPECT_EQ(spin->PressedState(), 0);
+    clock.Advance(1000);
+    EXPECT_EQ(Utf8(spin->Text()), "3");
+    TestMouseRelease(spin->Handle(), centre);
+    Application->ProcessMessages();
+  }
+}
+
 // ---- The spin buttons' placement and arrows -------------------------------
 
 // Which way the ink of AColor inside R points: the longest edge of its box
