@@ -515,6 +515,37 @@ TEST_F(TDatePopupFixture, EscInATimeEditorWithChangesStaysInThePopup) {
   EXPECT_EQ(Shown(Edit->EditValue()), "2005-03-01 08:15");
 }
 
+// The calendar dropped down under a resting cursor makes the header text
+// there hot at once, without a mouse move; closed, nothing is hot.
+TEST_F(TDatePopupFixture, OpeningMakesTheHeaderTextUnderTheCursorHot) {
+  TPoint saved;
+  GetCursorPos(saved);
+  Edit->SetEditValue(VarFromDateTime(At(2005, 3, 1)));
+  Open();
+  TcxPopupCalendar* cal = Edit->Calendar();
+  struct {
+    const char* Name;
+    TPoint At;
+    TcxCalendarHotRegion Region;
+  } const cases[] = {
+      {"month", cal->ClientToScreen(CentreOf(cal->MonthTextRect())), chrMonth},
+      {"year", cal->ClientToScreen(CentreOf(cal->YearTextRect())), chrYear},
+      {"a day", cal->ClientToScreen(CentreOf(cal->DayCellRect(At(2005, 3, 10)))), chrNone},
+  };
+  Edit->ClosePopup(false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetCursorPos(c.At.X, c.At.Y);
+    Open();
+    ASSERT_EQ(Edit->Calendar(), cal);
+    EXPECT_EQ(cal->HotRegion(), c.Region);
+    Edit->ClosePopup(false);
+    Application->ProcessMessages();
+    EXPECT_EQ(cal->HotRegion(), chrNone);
+  }
+  SetCursorPos(saved.X, saved.Y);
+}
+
 // Esc in the time editor without changes of its own goes on to the
 // calendar, which closes the popup without taking a value.
 TEST_F(TDatePopupFixture, EscInAnUnchangedTimeEditorClosesThePopup) {
@@ -860,6 +891,38 @@ TEST_F(TDateEditFixture, OutsideTextOfAMaskedEditorMustBeADate) {
     if (!c.Taken) {
       EXPECT_EQ(Utf8(Edit->Text()), Utf8(shown));
     }
+  }
+}
+
+// In place (a cell's editor) a text from outside is an edit of the cell,
+// taken only when it is a date in every input kind; a refused one leaves
+// the text and the value.
+TEST_F(TDateEditFixture, AnInplaceEditorTakesOnlyADateFromOutside) {
+  auto* inplace = Place<TcxDateEdit>(10, 40, 200, 24, true);
+  auto* props = static_cast<TcxDateEditProperties*>(inplace->Properties());
+  props->SetSaveTime(false);
+  struct {
+    TcxInputKind Input;
+    const char16_t* Text;
+    LRESULT Taken;
+  } const cases[] = {
+      {ikStandard, u"abc", 0}, {ikStandard, u"2005-03-02", 1}, {ikMask, u"abc", 0},
+      {ikMask, u"2005-13-45", 0}, {ikMask, u"2005-03-02", 1},  {ikRegExpr, u"abc", 0},
+      {ikRegExpr, u"2005-03-02", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Input << " " << Utf8(c.Text));
+    props->SetInputKind(c.Input);
+    inplace->SetEditValue(VarFromDateTime(At(2005, 3, 1)));
+    inplace->SetFocus();
+    Application->ProcessMessages();
+    inplace->UpdateDisplayValue();
+    const String shown = inplace->Text();
+    const String text = c.Text;
+    EXPECT_EQ(SendMessage(inplace->InnerEdit()->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())),
+              c.Taken);
+    EXPECT_EQ(Utf8(inplace->Text()), c.Taken ? Utf8(text) : Utf8(shown));
+    EXPECT_EQ(Shown(inplace->EditValue()), "2005-03-01 00:00");
   }
 }
 
