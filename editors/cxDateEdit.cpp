@@ -195,9 +195,11 @@ bool TcxCustomDateEditProperties::IsDateTextAcceptable(const String& AText) cons
 }
 
 bool TcxCustomDateEditProperties::IsOutsideTextAcceptable(String& AText) const {
-  // The empty picture as it stands (the mask would read letters as blanks).
-  const bool empty = Trim(AText).empty() || AText == EmptyText() ||
-                     (UsesMaskedTimeEntry() && AText == DateEditValueToText(Null(), true));
+  // Under a mask its empty picture as it stands (the mask would read letters
+  // as blanks); free typing reads no text as no date and refuses it.
+  const bool empty = InputKind() != ikStandard &&
+                     (Trim(AText).empty() || AText == EmptyText() ||
+                      (UsesMaskedTimeEntry() && AText == DateEditValueToText(Null(), true)));
   if (!empty) {
     TDateTime date = NullDate;
     if (!ParseDateText(AText, date) || date == NullDate) return false;

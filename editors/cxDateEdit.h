@@ -131,8 +131,9 @@ class TcxCustomDateEditProperties : public TcxCustomPopupEditProperties {
   // no text, the empty text or one that reads as a date; the masks check
   // their own kinds.
   bool IsDateTextAcceptable(const String& AText) const;
-  // A whole text from outside, in every input kind: no text, the empty
-  // text or one that reads as a date, which the mask (if any) then takes.
+  // A whole text from outside, in every input kind: one that reads as a
+  // date or, under a mask, no text or the mask's empty text; the mask (if
+  // any) then takes it. Free typing refuses no text (no date).
   // A mask alone would take letters or part of a date and leave a blank
   // picture (no date) or another day behind.
   bool IsOutsideTextAcceptable(String& AText) const override;

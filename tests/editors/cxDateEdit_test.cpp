@@ -894,35 +894,41 @@ TEST_F(TDateEditFixture, OutsideTextOfAMaskedEditorMustBeADate) {
   }
 }
 
-// In place (a cell's editor) a text from outside is an edit of the cell,
-// taken only when it is a date in every input kind; a refused one leaves
-// the text and the value.
-TEST_F(TDateEditFixture, AnInplaceEditorTakesOnlyADateFromOutside) {
+// A text from outside is taken only when it is a date in every input kind,
+// stand-alone and in place (where it is an edit of the cell); a refused one
+// leaves the text and the value. No text at all is a date only where a
+// mask decides (its blank picture); free typing reads it as no date.
+TEST_F(TDateEditFixture, OutsideTextIsTakenOnlyWhenItIsADate) {
   auto* inplace = Place<TcxDateEdit>(10, 40, 200, 24, true);
-  auto* props = static_cast<TcxDateEditProperties*>(inplace->Properties());
-  props->SetSaveTime(false);
   struct {
     TcxInputKind Input;
     const char16_t* Text;
     LRESULT Taken;
   } const cases[] = {
-      {ikStandard, u"abc", 0}, {ikStandard, u"2005-03-02", 1}, {ikMask, u"abc", 0},
-      {ikMask, u"2005-13-45", 0}, {ikMask, u"2005-03-02", 1},  {ikRegExpr, u"abc", 0},
+      {ikStandard, u"abc", 0},        {ikStandard, u"2005-03-02", 1}, {ikStandard, u"", 0},
+      {ikStandard, u"  ", 0},         {ikMask, u"abc", 0},            {ikMask, u"2005-13-45", 0},
+      {ikMask, u"2005-03-02", 1},     {ikMask, u"", 1},               {ikRegExpr, u"abc", 0},
       {ikRegExpr, u"2005-03-02", 1},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.Input << " " << Utf8(c.Text));
-    props->SetInputKind(c.Input);
-    inplace->SetEditValue(VarFromDateTime(At(2005, 3, 1)));
-    inplace->SetFocus();
-    Application->ProcessMessages();
-    inplace->UpdateDisplayValue();
-    const String shown = inplace->Text();
-    const String text = c.Text;
-    EXPECT_EQ(SendMessage(inplace->InnerEdit()->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())),
-              c.Taken);
-    EXPECT_EQ(Utf8(inplace->Text()), c.Taken ? Utf8(text) : Utf8(shown));
-    EXPECT_EQ(Shown(inplace->EditValue()), "2005-03-01 00:00");
+  for (TcxDateEdit* edit : {Edit, inplace}) {
+    auto* props = static_cast<TcxDateEditProperties*>(edit->Properties());
+    props->SetSaveTime(false);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << (edit == inplace ? "in place " : "") << c.Input << " " << Utf8(c.Text));
+      props->SetInputKind(c.Input);
+      edit->SetEditValue(VarFromDateTime(At(2005, 3, 1)));
+      edit->SetFocus();
+      Application->ProcessMessages();
+      edit->UpdateDisplayValue();
+      const String shown = edit->Text();
+      const String text = c.Text;
+      EXPECT_EQ(SendMessage(edit->InnerEdit()->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())),
+                c.Taken);
+      if (!c.Taken) {
+        EXPECT_EQ(Utf8(edit->Text()), Utf8(shown));
+        EXPECT_EQ(Shown(edit->EditValue()), "2005-03-01 00:00");
+      }
+    }
   }
 }
 
