@@ -192,7 +192,6 @@ bool TcxCustomTimeEditProperties::AcceptsEditValue(Variant& AValue, bool) const 
 
 bool TcxCustomTimeEditProperties::IsOutsideTextAcceptable(String& AText) const {
   if (!TcxCustomSpinEditProperties::IsOutsideTextAcceptable(AText)) return false;
-  if (Trim(AText).empty()) return true;
   Integer seconds = 0;
   if (!ReadTimeOfDay(AText, Locale(), seconds)) return false;
   AText = TextOfSeconds(seconds);

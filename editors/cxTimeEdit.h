@@ -93,8 +93,8 @@ class TcxCustomTimeEditProperties : public TcxCustomSpinEditProperties {
   // conversion reads.
   bool AcceptsEditValue(Variant& AValue, bool AIsEditing) const override;
   // A text from outside is taken when the locale's date-time conversion
-  // reads it; it comes back as that time of day in the editing format (an
-  // empty text stays empty).
+  // reads it; it comes back as that time of day in the editing format. No
+  // text reads as no time and is refused.
   bool IsOutsideTextAcceptable(String& AText) const override;
 
 private:

@@ -304,6 +304,9 @@ TEST_F(TTimeEditFixture, OutsideTextIsReadAsATimeAndShownInTheEditingFormat) {
       {u"abc", 0, "09:30:00", day + 9.5 / 24.0},
       {u"25:99", 0, "09:30:00", day + 9.5 / 24.0},
       {u"14:05:06", 1, "14:05:06", day + (14 * 3600 + 5 * 60 + 6) / 86400.0},
+      // No text reads as no time: refused, the time shown and held stays.
+      {u"", 0, "14:05:06", day + (14 * 3600 + 5 * 60 + 6) / 86400.0},
+      {u"  ", 0, "14:05:06", day + (14 * 3600 + 5 * 60 + 6) / 86400.0},
   };
   for (const auto& c : cases) {
     const String text = c.Text;
