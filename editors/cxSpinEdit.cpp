@@ -667,6 +667,7 @@ void TcxCustomSpinEdit::PropertiesChanged(TObject* Sender) {
 void TcxCustomSpinEdit::HandleExit() {
   SetPressedState(0);
   StopRepeat();
+  if (HasMouseCapture()) ReleaseCapture();
   TcxCustomMaskEdit::HandleExit();
 }
 

@@ -873,6 +873,33 @@ TEST(SpinEditControl, AHeldButtonMovedOffStopsForGood) {
   EXPECT_EQ(Utf8(spin->Text()), "3");
 }
 
+// The focus leaving while a button is held ends the press: no more steps,
+// and the mouse is let go of.
+TEST(SpinEditControl, LeavingTheFocusEndsAHeldButton) {
+  TDecimalPointScope locale;
+  EnsureGuiRuntime();
+  TTestClock clock;
+  TTestForm window(200, 80);
+  auto* spin = window.Place<TcxSpinEdit>(10, 10, 120, 24);
+  auto* other = window.Place<TcxSpinEdit>(10, 40, 120, 24);
+  window.Form->Show();
+  spin->SetFocus();
+  Application->ProcessMessages();
+  const TRect r = spin->GetViewInfo()->Button(skUp)->Bounds;
+  const TPoint centre{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  TestMousePress(spin->Handle(), centre);
+  Application->ProcessMessages();
+  clock.Advance(500);
+  EXPECT_EQ(Utf8(spin->Text()), "3");
+  other->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_FALSE(spin->HasMouseCapture());
+  clock.Advance(1000);
+  EXPECT_EQ(Utf8(spin->Text()), "3");
+  TestMouseRelease(spin->Handle(), centre);
+  Application->ProcessMessages();
+}
+
 // Under UseCtrlIncrement an arrow or page key without Ctrl is a key like any
 // other: it ends a held button's press and auto-repeat.
 TEST(SpinEditControl, AStepKeyWithoutCtrlUnderCtrlIncrementStopsAHeldButton) {
