@@ -10,6 +10,7 @@
 #include "foundation/cxUltraFlatPainters.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/messages.h"
+#include "platform/gui/windowing.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/sysutils.h"
@@ -967,7 +968,13 @@ void TcxCustomCalendar::ButtonClick(TObject* Sender) {
 
 void TcxPopupCalendar::SetEditorPopupOpen(bool Value) {
   FEditorPopupOpen = Value;
-  if (!Value) SetHotRegion(chrNone);
+  // Shown, the header text under the resting cursor is hot at once (no move
+  // needed); closed, nothing is.
+  TPoint cursor;
+  if (Value && HandleAllocated() && GetCursorPos(cursor))
+    UpdateHotRegion(ScreenToClient(cursor));
+  else
+    SetHotRegion(chrNone);
 }
 
 void TcxPopupCalendar::UpdateHotRegion(const TPoint& P) {

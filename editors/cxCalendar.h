@@ -332,7 +332,8 @@ class TcxPopupCalendar : public TcxCustomCalendar {
   KORVANE_CLASS(TcxPopupCalendar, TcxCustomCalendar)
   using TcxCustomCalendar::TcxCustomCalendar;
 
-  // Whether the editor's drop-down is open: the header tracks the mouse only then.
+  // Whether the editor's drop-down is open: the header tracks the mouse only
+  // then. Opening takes the hot region at the cursor's place; closing clears it.
   bool EditorPopupOpen() const { return FEditorPopupOpen; }
   void SetEditorPopupOpen(bool Value);
   // The editor's date: the selection goes back to it when the mouse leaves

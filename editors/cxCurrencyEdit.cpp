@@ -63,7 +63,7 @@ bool TcxCustomCurrencyEditProperties::HasEditFormat() const {
 bool TcxCustomCurrencyEditProperties::IsOutsideTextAcceptable(String& AText) const {
   if (!TcxCustomTextEditProperties::IsOutsideTextAcceptable(AText)) return false;
   double number = 0;
-  return Trim(AText).empty() || AText == FNullString || HasEditFormat() || ReadNumber(AText, number);
+  return HasEditFormat() || ReadNumber(AText, number);
 }
 
 Integer TcxCustomCurrencyEditProperties::DecimalDigits(const String& AText) const {

@@ -38,8 +38,9 @@ class TcxCustomCurrencyEditProperties : public TcxCustomTextEditProperties {
   // Whether an edit format (own or the provider's) is in force: then any
   // character may be typed.
   bool HasEditFormat() const;
-  // A text from outside is taken when empty, the null string, under an edit
-  // format or a number: any other text would lose the amount held.
+  // A text from outside is taken under an edit format or when it reads as a
+  // number; any other (the empty text and the null string too) is refused
+  // and the amount held stays.
   bool IsOutsideTextAcceptable(String& AText) const override;
   // Whether AChar (already turned into the decimal separator when it was a
   // comma or point) may replace the selection of AText.

@@ -195,7 +195,16 @@ bool TcxCustomDateEditProperties::IsDateTextAcceptable(const String& AText) cons
 }
 
 bool TcxCustomDateEditProperties::IsOutsideTextAcceptable(String& AText) const {
-  return TcxCustomPopupEditProperties::IsOutsideTextAcceptable(AText) && IsDateTextAcceptable(AText);
+  // Under a mask its empty picture as it stands (the mask would read letters
+  // as blanks); free typing reads no text as no date and refuses it.
+  const bool empty = InputKind() != ikStandard &&
+                     (Trim(AText).empty() || AText == EmptyText() ||
+                      (UsesMaskedTimeEntry() && AText == DateEditValueToText(Null(), true)));
+  if (!empty) {
+    TDateTime date = NullDate;
+    if (!ParseDateText(AText, date) || date == NullDate) return false;
+  }
+  return TcxCustomPopupEditProperties::IsOutsideTextAcceptable(AText);
 }
 
 bool TcxCustomDateEditProperties::IsEmptyText(const String& AText) const {
@@ -537,9 +546,9 @@ bool TcxDateEditPopupWindow::PassesToCalendar(Word Key, TShiftState Shift) const
 
 void TcxDateEditPopupWindow::KeyDown(Word& Key, TShiftState Shift) {
   TcxCustomDateEdit* edit = Edit();
-  if (Key == VK_TAB && (Shift & (ssAlt | ssCtrl)) == 0 && edit->ActiveDateProperties()->Kind() == ckDate &&
-      edit->ActiveDateProperties()->PostPopupValueOnTab()) {
-    // The calendar takes the selected day; the focus moves on from the editor.
+  if (Key == VK_TAB && (Shift & (ssAlt | ssCtrl)) == 0 && edit->ActiveDateProperties()->Kind() == ckDate) {
+    // The calendar takes the selected day when it posts on Tab; the focus
+    // moves on from the editor either way.
     edit->Calendar()->KeyDown(Key, Shift);
     edit->ClosePopup(false);
     if (TWinControl* parent = edit->Parent()) parent->SelectNext(edit, (Shift & ssShift) == 0, true);

@@ -131,7 +131,11 @@ class TcxCustomDateEditProperties : public TcxCustomPopupEditProperties {
   // no text, the empty text or one that reads as a date; the masks check
   // their own kinds.
   bool IsDateTextAcceptable(const String& AText) const;
-  // A text from outside of a free-typing editor must read as a date.
+  // A whole text from outside, in every input kind: one that reads as a
+  // date or, under a mask, no text or the mask's empty text; the mask (if
+  // any) then takes it. Free typing refuses no text (no date).
+  // A mask alone would take letters or part of a date and leave a blank
+  // picture (no date) or another day behind.
   bool IsOutsideTextAcceptable(String& AText) const override;
   // Whether the time of day of AValue shows (AIsEditing: the focused text).
   bool ShowsTime(TDateTime AValue, bool AIsEditing) const;
@@ -225,7 +229,9 @@ private:
 // ---------------------------------------------------------------------------
 // TcxDateEditPopupWindow: previews the keys; Esc on a calendar button or on
 // an unchanged time editor, Alt+Up, Alt+Down and F4 reach the calendar,
-// which closes the popup.
+// which closes the popup. Tab in a date-only popup reaches the calendar
+// (which takes the selected day with PostPopupValueOnTab) and then moves
+// the focus on from the editor, closing the popup.
 
 class TcxDateEditPopupWindow : public TcxPopupEditPopupWindow {
   KORVANE_CLASS(TcxDateEditPopupWindow, TcxPopupEditPopupWindow)

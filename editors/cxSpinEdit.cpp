@@ -278,9 +278,8 @@ bool TcxCustomSpinEditProperties::ReadValue(const String& AText, Variant& AValue
     return true;
   }
   double number = 0;
-  if (!TryStrToFloat(text, number, Locale()) || std::isnan(number)) return false;
-  const bool inRange = ValueType() == vtInt ? number >= -cxSpinInt64Limit && number < cxSpinInt64Limit
-                                            : std::fabs(number) <= cxSpinMaxFloat;
+  if (!TryStrToFloat(text, number, Locale())) return false;
+  const bool inRange = IsInTypeRange(number);
   if (inRange) AValue = ToValueType(Variant(number));
   return inRange;
 }
@@ -305,9 +304,24 @@ bool TcxCustomSpinEditProperties::IsCharValid(Char AChar) const {
 bool TcxCustomSpinEditProperties::AcceptsEditValue(Variant& AValue, bool) const {
   const bool blank = VarIsNullOrEmpty(AValue) || (VarIsStr(AValue) && Trim(AValue.AsString()).empty());
   if (blank || VarIsType(AValue, varDate)) return true;
-  if (VarIsNumeric(AValue)) return !std::isnan(AValue.AsDouble());
+  if (VarIsOrdinal(AValue)) return true;  // every 64-bit integer lies within both types' ranges
+  if (VarIsNumeric(AValue)) return IsInTypeRange(AValue.AsDouble());
   Variant read;
   return VarIsStr(AValue) && ReadValue(AValue.AsString(), read);
+}
+
+bool TcxCustomSpinEditProperties::IsInTypeRange(double ANumber) const {
+  if (std::isnan(ANumber)) return false;
+  return ValueType() == vtInt ? ANumber >= -cxSpinInt64Limit && ANumber < cxSpinInt64Limit
+                              : std::fabs(ANumber) <= cxSpinMaxFloat;
+}
+
+bool TcxCustomSpinEditProperties::IsOutsideTextAcceptable(String& AText) const {
+  if (!TcxCustomMaskEditProperties::IsOutsideTextAcceptable(AText)) return false;
+  const String text = Trim(AText);
+  if (text.empty() || !ChecksTextWhileTyping() || OnGetValue) return true;
+  Variant read;
+  return ReadValue(text, read);
 }
 
 bool TcxCustomSpinEditProperties::IsDisplayValueAcceptable(String& AText) const {
@@ -567,17 +581,16 @@ void TcxCustomSpinEdit::EditKeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  if (kind < 0) {
-    // Another key ends a held button's press and its auto-repeat.
-    SetPressedState(0);
-    StopRepeat();
-    // OnKeyDown has heard the key already; it changes nothing here.
-    if (!properties->CanEdit() && IsTextChangingKey(Key, Shift)) {
-      Key = 0;
-      return;
-    }
-    if (Key != VK_ESCAPE) FTyped = true;
+  // Any other key (a step key without Ctrl under UseCtrlIncrement too) ends
+  // a held button's press and its auto-repeat.
+  SetPressedState(0);
+  StopRepeat();
+  // OnKeyDown has heard the key already; it changes nothing here.
+  if (!properties->CanEdit() && IsTextChangingKey(Key, Shift)) {
+    Key = 0;
+    return;
   }
+  if (Key != VK_ESCAPE) FTyped = true;
   TcxCustomMaskEdit::EditKeyDown(Key, Shift);
 }
 
@@ -603,6 +616,9 @@ void TcxCustomSpinEdit::ButtonDown(Integer AButtonIndex) {
 void TcxCustomSpinEdit::ButtonUp(Integer) {
   SetPressedState(0);
   StopRepeat();
+  // Moved off a held button the mouse lets go of it for good: coming back
+  // over it, still held down, steps no more.
+  if (HasMouseCapture()) ReleaseCapture();
 }
 
 void TcxCustomSpinEdit::SetPressedState(Integer Value) {
@@ -651,6 +667,7 @@ void TcxCustomSpinEdit::PropertiesChanged(TObject* Sender) {
 void TcxCustomSpinEdit::HandleExit() {
   SetPressedState(0);
   StopRepeat();
+  if (HasMouseCapture()) ReleaseCapture();
   TcxCustomMaskEdit::HandleExit();
 }
 

@@ -138,6 +138,9 @@ class TcxCustomSpinEditProperties : public TcxCustomMaskEditProperties {
   // Whether AText reads as a number of the value type's range; AValue is
   // it in the value type (an integer text is read exactly).
   bool ReadValue(const String& AText, Variant& AValue) const;
+  // Whether ANumber lies within the value type's range (-2^63 up to, not
+  // including, 2^63 for vtInt; +-1.7e308 for vtFloat).
+  bool IsInTypeRange(double ANumber) const;
   // A value's text as the editor shows it.
   virtual String ValueText(const Variant& AValue) const;
   // Whether a character may be typed (Backspace is #8).
@@ -150,6 +153,11 @@ class TcxCustomSpinEditProperties : public TcxCustomMaskEditProperties {
   // ("-", "1e") passes too, so that every number can be typed; with an
   // OnGetValue handler any text passes (the handler reads it).
   bool IsDisplayValueAcceptable(String& AText) const override;
+  // A whole text from outside is no number being typed: with the inherited
+  // rule, no text or a number of the value type's range ("-" or "1e" would
+  // be taken as 0 and the value lost). With an OnGetValue handler, or in a
+  // kind that reads its text otherwise, the inherited rule alone.
+  bool IsOutsideTextAcceptable(String& AText) const override;
   // Whether ANumber lies outside MinValue..MaxValue taken in the value type
   // (false without bounds).
   bool IsOutOfBounds(const Variant& ANumber) const;

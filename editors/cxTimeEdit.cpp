@@ -192,7 +192,6 @@ bool TcxCustomTimeEditProperties::AcceptsEditValue(Variant& AValue, bool) const 
 
 bool TcxCustomTimeEditProperties::IsOutsideTextAcceptable(String& AText) const {
   if (!TcxCustomSpinEditProperties::IsOutsideTextAcceptable(AText)) return false;
-  if (Trim(AText).empty()) return true;
   Integer seconds = 0;
   if (!ReadTimeOfDay(AText, Locale(), seconds)) return false;
   AText = TextOfSeconds(seconds);
@@ -311,26 +310,49 @@ bool TcxTimeEditModel::IsDigitAcceptable(Char AChar) const {
   return true;
 }
 
-bool TcxTimeEditModel::TypeDesignatorChar(Char& AChar) {
+TcxTimeEditModel::TDesignatorMatch TcxTimeEditModel::MatchDesignator(Char AChar) const {
+  TDesignatorMatch match;
   TcxCustomTimeEditProperties* properties = TimeProperties();
   const Integer start = cxTimeEditTimeLength(properties->TimeFormat()) + 1;
-  if (SelStart() < start) return false;
+  if (SelStart() < start) return match;
   const String typed = AnsiUpperCase(Text().substr(start, SelStart() - start) + String(1, AChar));
   auto begins = [&typed](const String& ADesignator) {
     return AnsiUpperCase(ADesignator).compare(0, typed.size(), typed) == 0;
   };
-  Integer seconds = 0;
-  const bool read = properties->ReadSeconds(Text(), seconds);
-  const bool isPM = read && seconds >= cxTimeEditHalfDay;
+  match.Read = properties->ReadSeconds(Text(), match.Seconds);
+  const bool isPM = match.Read && match.Seconds >= cxTimeEditHalfDay;
   const String& current = isPM ? properties->Locale().TimePMString : properties->Locale().TimeAMString;
   const String& other = isPM ? properties->Locale().TimeAMString : properties->Locale().TimePMString;
-  if (begins(current) || (!read && begins(other))) {
-    // The designator's own character; a blank designator may become either.
-    AChar = (begins(current) ? current : other)[typed.size() - 1];
+  // A blank designator may become either.
+  if (begins(current) || (!match.Read && begins(other))) {
+    const String& designator = begins(current) ? current : other;
+    match.Own = designator[typed.size() - 1];
+  } else {
+    match.Other = match.Read && begins(other);
+  }
+  return match;
+}
+
+bool TcxTimeEditModel::BeginsOtherDesignator(Char AChar) const {
+  return TimeProperties()->PartAt(SelStart()) == tpAMPM && MatchDesignator(AChar).Other;
+}
+
+bool TcxTimeEditModel::TypeDesignatorChar(Char& AChar) {
+  const TDesignatorMatch match = MatchDesignator(AChar);
+  if (match.Own) {
+    AChar = match.Own;
     return true;
   }
-  if (begins(other)) ShowSeconds((seconds + cxTimeEditHalfDay) % (2 * cxTimeEditHalfDay), tpAMPM);
+  // A model alone switches its text; an editor steps before the character
+  // gets here (TcxCustomTimeEdit::HandleKeyPressed).
+  if (match.Other) ShowSeconds((match.Seconds + cxTimeEditHalfDay) % (2 * cxTimeEditHalfDay), tpAMPM);
   return false;
+}
+
+bool TcxTimeEditModel::DropForOtherHalf(Char AChar) {
+  if (!BeginsOtherDesignator(AChar)) return false;
+  Beep();
+  return true;
 }
 
 void TcxTimeEditModel::KeyPress(Char& Key) {
@@ -377,14 +399,25 @@ std::unique_ptr<TcxTextEditModel> TcxCustomTimeEdit::CreateModel(TcxCustomTextEd
   return std::make_unique<TcxTimeEditModel>(static_cast<TcxCustomTimeEditProperties*>(AProperties));
 }
 
-double TcxCustomTimeEdit::DatePart() const {
+double TcxCustomTimeEdit::DatePart() {
   const Variant& value = EditValue();
   TDateTime dateTime = 0;
   if (VarIsNumeric(value) || VarIsType(value, varDate))
     dateTime = value.AsDouble();
-  else if (VarIsStr(value) && !TryStrToDateTime(value.AsString(), dateTime))
+  else if (VarIsStr(value) && !TryStrToDateTime(value.AsString(), dateTime, ActiveTimeProperties()->Locale()))
     dateTime = 0;
   return std::isfinite(dateTime) ? std::trunc(dateTime) : 0;
+}
+
+void TcxCustomTimeEdit::HandleKeyPressed(Char& Key) {
+  // The other half's designator typed: a step up to that half (the editing
+  // check, bounds and ImmediatePost of any step); the character is dropped.
+  if (Key >= u' ' && ActiveSpinProperties()->CanEdit() && TimeModel()->DropForOtherHalf(Key)) {
+    Key = 0;
+    DoStep(skUp);
+    return;
+  }
+  TcxCustomSpinEdit::HandleKeyPressed(Key);
 }
 
 Variant TcxCustomTimeEdit::GetValue() {

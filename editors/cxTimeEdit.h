@@ -93,8 +93,8 @@ class TcxCustomTimeEditProperties : public TcxCustomSpinEditProperties {
   // conversion reads.
   bool AcceptsEditValue(Variant& AValue, bool AIsEditing) const override;
   // A text from outside is taken when the locale's date-time conversion
-  // reads it; it comes back as that time of day in the editing format (an
-  // empty text stays empty).
+  // reads it; it comes back as that time of day in the editing format. No
+  // text reads as no time and is refused.
   bool IsOutsideTextAcceptable(String& AText) const override;
 
 private:
@@ -121,8 +121,20 @@ public:
   void KeyPress(Char& Key) override;
   // Shows ASeconds and selects the last digit of APart (or the designator).
   void ShowSeconds(Integer ASeconds, TcxTimePart APart);
+  // In the AM/PM part, whether AChar (after what is typed of the designator
+  // before the caret) begins the other half of the day's designator.
+  bool BeginsOtherDesignator(Char AChar) const;
+  // Such a character is dropped with a beep (true); any other is left alone.
+  bool DropForOtherHalf(Char AChar);
 
 private:
+  struct TDesignatorMatch {
+    Char Own = 0;        // the designator's own character at the caret (0: none)
+    bool Other = false;  // begins the other half's designator
+    bool Read = false;   // the text reads as a time
+    Integer Seconds = 0;
+  };
+  TDesignatorMatch MatchDesignator(Char AChar) const;
   bool IsDigitAcceptable(Char AChar) const;
   // A printable character in the designator; false when it is dropped.
   bool TypeDesignatorChar(Char& AChar);
@@ -158,13 +170,18 @@ public:
 
 protected:
   std::unique_ptr<TcxTextEditModel> CreateModel(TcxCustomTextEditProperties* AProperties) override;
+  // A character beginning the other half's designator steps up to that half
+  // (DoStep) and is dropped with a beep.
+  void HandleKeyPressed(Char& Key) override;
+
   // A readable text becomes the date part plus its time (a date variant).
   void InternalSetDisplayValue(const Variant& Value) override;
 
 private:
   TcxTimeEditModel* TimeModel() { return static_cast<TcxTimeEditModel*>(Model()); }
-  // Whole days of the edit value (0 for null or unreadable values).
-  double DatePart() const;
+  // Whole days of the edit value (0 for null or unreadable values); a
+  // string is read in the properties' locale, as its time is.
+  double DatePart();
 };
 
 class TcxTimeEdit : public TcxCustomTimeEdit {

@@ -224,8 +224,8 @@ TEST(CurrencyEditControl, PastedTextIsValidatedNotStoredAsNull) {
 }
 
 // A text from outside (WM_SETTEXT to the inner edit) is taken when it reads
-// as a number, is empty or under an edit format; any other text would lose
-// the amount and is refused.
+// as a number or under an edit format; any other text, the empty one and
+// the null string among them, is refused and the amount stays.
 TEST(CurrencyEditControl, OutsideTextMustReadAsANumber) {
   TLocaleScope locale;
   TTestForm window(200, 80);
@@ -236,21 +236,26 @@ TEST(CurrencyEditControl, OutsideTextMustReadAsANumber) {
   const HWND inner = edit->InnerEdit()->Handle();
   struct {
     const char16_t* EditFormat;
+    const char16_t* NullString;
     const char16_t* Text;
     LRESULT Taken;
     const char* Shown;
   } const cases[] = {
-      {u"", u"abc", 0, "12.5"},
-      {u"", u"1e", 0, "12.5"},
-      {u"", u"7.25", 1, "7.25"},
-      {u"", u"", 1, ""},
+      {u"", u"", u"abc", 0, "12.5"},
+      {u"", u"", u"1e", 0, "12.5"},
+      {u"", u"", u"7.25", 1, "7.25"},
+      {u"", u"", u"", 0, "12.5"},
+      {u"", u"", u"  ", 0, "12.5"},
+      {u"", u"none", u"none", 0, "12.5"},
       // Under an edit format any text is taken; one that is no number
       // gives the empty value.
-      {u"0.00", u"abc", 1, ""},
+      {u"0.00", u"", u"abc", 1, ""},
+      {u"0.00", u"", u"", 1, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Utf8(c.Text));
     static_cast<TcxCurrencyEditProperties*>(edit->Properties())->SetEditFormat(c.EditFormat);
+    static_cast<TcxCurrencyEditProperties*>(edit->Properties())->SetNullString(c.NullString);
     edit->SetEditValue(Variant(12.5));
     edit->UpdateDisplayValue();
     const String text = c.Text;

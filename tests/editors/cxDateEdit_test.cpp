@@ -515,6 +515,37 @@ TEST_F(TDatePopupFixture, EscInATimeEditorWithChangesStaysInThePopup) {
   EXPECT_EQ(Shown(Edit->EditValue()), "2005-03-01 08:15");
 }
 
+// The calendar dropped down under a resting cursor makes the header text
+// there hot at once, without a mouse move; closed, nothing is hot.
+TEST_F(TDatePopupFixture, OpeningMakesTheHeaderTextUnderTheCursorHot) {
+  TPoint saved;
+  GetCursorPos(saved);
+  Edit->SetEditValue(VarFromDateTime(At(2005, 3, 1)));
+  Open();
+  TcxPopupCalendar* cal = Edit->Calendar();
+  struct {
+    const char* Name;
+    TPoint At;
+    TcxCalendarHotRegion Region;
+  } const cases[] = {
+      {"month", cal->ClientToScreen(CentreOf(cal->MonthTextRect())), chrMonth},
+      {"year", cal->ClientToScreen(CentreOf(cal->YearTextRect())), chrYear},
+      {"a day", cal->ClientToScreen(CentreOf(cal->DayCellRect(At(2005, 3, 10)))), chrNone},
+  };
+  Edit->ClosePopup(false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetCursorPos(c.At.X, c.At.Y);
+    Open();
+    ASSERT_EQ(Edit->Calendar(), cal);
+    EXPECT_EQ(cal->HotRegion(), c.Region);
+    Edit->ClosePopup(false);
+    Application->ProcessMessages();
+    EXPECT_EQ(cal->HotRegion(), chrNone);
+  }
+  SetCursorPos(saved.X, saved.Y);
+}
+
 // Esc in the time editor without changes of its own goes on to the
 // calendar, which closes the popup without taking a value.
 TEST_F(TDatePopupFixture, EscInAnUnchangedTimeEditorClosesThePopup) {
@@ -622,21 +653,31 @@ TEST_F(TDatePopupFixture, KeysMoveTakeAndClose) {
   }
 }
 
-// With PostPopupValueOnTab, Tab in a date popup takes the selected day and
-// moves the focus on from the editor.
+// Tab in a date popup moves the focus on from the editor and closes the
+// popup; with PostPopupValueOnTab it takes the selected day first. (Without
+// it, Tab did nothing and the popup stayed open.)
 TEST_F(TDatePopupFixture, TabTakesTheDayAndMovesOn) {
   auto* next = new TcxDateEdit(Form);
   next->SetBounds(20, 200, 180, 24);
   next->SetParent(Form);
-  Props()->SetPostPopupValueOnTab(true);
   Props()->SetSaveTime(false);
-  Edit->SetEditValue(VarFromDateTime(At(2005, 3, 1)));
-  Open();
-  Key(VK_RIGHT);
-  Key(VK_TAB);
-  EXPECT_FALSE(Edit->HasOpenPopup());
-  EXPECT_EQ(Shown(Edit->EditValue()), "2005-03-02 00:00");
-  EXPECT_TRUE(next->Focused());
+  struct {
+    bool Post;
+    const char* Stored;
+  } const cases[] = {{true, "2005-03-02 00:00"}, {false, "2005-03-01 00:00"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Post);
+    Props()->SetPostPopupValueOnTab(c.Post);
+    Edit->SetEditValue(VarFromDateTime(At(2005, 3, 1)));
+    Edit->SetFocus();
+    Application->ProcessMessages();
+    Open();
+    Key(VK_RIGHT);
+    Key(VK_TAB);
+    EXPECT_FALSE(Edit->HasOpenPopup());
+    EXPECT_EQ(Shown(Edit->EditValue()), c.Stored);
+    EXPECT_TRUE(next->Focused());
+  }
 }
 
 // A date-time popup: the time editor shows the value's time; OK takes the
@@ -818,6 +859,77 @@ TEST_F(TDateEditFixture, OutsideTextOfAFreeTypingEditorMustReadAsADate) {
   EXPECT_EQ(Shown(Edit->EditValue()), "2005-03-01 00:00");
   EXPECT_EQ(SendMessage(inner, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(date.c_str())), 1);
   EXPECT_EQ(Shown(Edit->EditValue()), "2005-03-02 00:00");
+}
+
+// A whole text from outside of a masked editor must be a date too: the
+// mask alone took letters (a blank picture: the date lost) or part of a
+// date (the regular expression kept "2005-1" and stored another day).
+TEST_F(TDateEditFixture, OutsideTextOfAMaskedEditorMustBeADate) {
+  struct {
+    TcxInputKind Input;
+    const char16_t* Text;
+    LRESULT Taken;
+    const char* Stored;
+  } const cases[] = {
+      {ikMask, u"abc", 0, "2005-03-01 00:00"},        {ikMask, u"2005-13-45", 0, "2005-03-01 00:00"},
+      {ikMask, u"2005-03-02", 1, "2005-03-02 00:00"}, {ikMask, u"", 1, "null"},
+      {ikRegExpr, u"abc", 0, "2005-03-01 00:00"},     {ikRegExpr, u"2005-13-45", 0, "2005-03-01 00:00"},
+      {ikRegExpr, u"2005-03-02", 1, "2005-03-02 00:00"},
+  };
+  Props()->SetSaveTime(false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(c.Text));
+    Props()->SetInputKind(c.Input);
+    Edit->SetEditValue(VarFromDateTime(At(2005, 3, 1)));
+    Edit->SetFocus();
+    Application->ProcessMessages();
+    const String shown = Edit->Text();
+    const String text = c.Text;
+    EXPECT_EQ(SendMessage(Edit->InnerEdit()->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())),
+              c.Taken);
+    EXPECT_EQ(Shown(Edit->EditValue()), c.Stored);
+    if (!c.Taken) {
+      EXPECT_EQ(Utf8(Edit->Text()), Utf8(shown));
+    }
+  }
+}
+
+// A text from outside is taken only when it is a date in every input kind,
+// stand-alone and in place (where it is an edit of the cell); a refused one
+// leaves the text and the value. No text at all is a date only where a
+// mask decides (its blank picture); free typing reads it as no date.
+TEST_F(TDateEditFixture, OutsideTextIsTakenOnlyWhenItIsADate) {
+  auto* inplace = Place<TcxDateEdit>(10, 40, 200, 24, true);
+  struct {
+    TcxInputKind Input;
+    const char16_t* Text;
+    LRESULT Taken;
+  } const cases[] = {
+      {ikStandard, u"abc", 0},        {ikStandard, u"2005-03-02", 1}, {ikStandard, u"", 0},
+      {ikStandard, u"  ", 0},         {ikMask, u"abc", 0},            {ikMask, u"2005-13-45", 0},
+      {ikMask, u"2005-03-02", 1},     {ikMask, u"", 1},               {ikRegExpr, u"abc", 0},
+      {ikRegExpr, u"2005-03-02", 1},
+  };
+  for (TcxDateEdit* edit : {Edit, inplace}) {
+    auto* props = static_cast<TcxDateEditProperties*>(edit->Properties());
+    props->SetSaveTime(false);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << (edit == inplace ? "in place " : "") << c.Input << " " << Utf8(c.Text));
+      props->SetInputKind(c.Input);
+      edit->SetEditValue(VarFromDateTime(At(2005, 3, 1)));
+      edit->SetFocus();
+      Application->ProcessMessages();
+      edit->UpdateDisplayValue();
+      const String shown = edit->Text();
+      const String text = c.Text;
+      EXPECT_EQ(SendMessage(edit->InnerEdit()->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())),
+                c.Taken);
+      if (!c.Taken) {
+        EXPECT_EQ(Utf8(edit->Text()), Utf8(shown));
+        EXPECT_EQ(Shown(edit->EditValue()), "2005-03-01 00:00");
+      }
+    }
+  }
 }
 
 // New bounds bring a modified editor's date within them at once; no bounds

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/gui/application.h"
@@ -637,6 +638,76 @@ TEST(SpinEditValidation, EditValuesAndTextsMustBeNumbers) {
   EXPECT_EQ(Utf8(spin->Text()), "-3");
 }
 
+// A whole text from outside (WM_SETTEXT) is no number being typed: the
+// start of a number ("-", "1e") is refused and the value stays, where it
+// was taken as 0 before.
+TEST(SpinEditControl, OutsideTextIsAWholeNumberOrNothing) {
+  TDecimalPointScope locale;
+  TTestForm window(200, 80);
+  auto* spin = window.Place<TcxSpinEdit>(10, 10, 120, 24);
+  auto* props = static_cast<TcxCustomSpinEditProperties*>(spin->Properties());
+  window.Form->Show();
+  spin->SetFocus();
+  Application->ProcessMessages();
+  const HWND inner = spin->InnerEdit()->Handle();
+  struct {
+    TcxSpinEditValueType Type;
+    const char16_t* Text;
+    LRESULT Taken;
+    const char* Shown;
+  } const cases[] = {
+      {vtFloat, u"-", 0, "5"},   {vtFloat, u"1e", 0, "5"},  {vtFloat, u"+.", 0, "5"}, {vtFloat, u"1.5e-", 0, "5"},
+      {vtInt, u"-", 0, "5"},     {vtFloat, u"-7.5", 1, "-7.5"}, {vtInt, u"42", 1, "42"}, {vtFloat, u"", 1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(c.Text));
+    props->SetValueType(c.Type);
+    spin->SetValue(Variant(Int64(5)));
+    const String text = c.Text;
+    EXPECT_EQ(SendMessage(inner, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())), c.Taken);
+    EXPECT_EQ(Utf8(spin->Text()), c.Shown);
+    if (!c.Taken) {
+      EXPECT_EQ(Utf8(VarToStr(spin->EditValue())), "5");
+    }
+  }
+}
+
+// A number outside the value type's range is no value of the editor:
+// SetValue leaves the value, an edit value is not kept (it was saturated
+// to the largest integer, or kept as 1E300 in an integer editor).
+TEST(SpinEditValidation, NumbersOutsideTheValueTypesRangeAreNoValue) {
+  TDecimalPointScope locale;
+  TcxSpinEditProperties properties(nullptr);
+  struct {
+    TcxSpinEditValueType Type;
+    double Number;
+    bool Accepted;
+  } const numbers[] = {
+      {vtInt, 1e18, true},          {vtInt, -9.2e18, true},        {vtInt, 9.3e18, false},
+      {vtInt, -1e300, false},       {vtFloat, 1e300, true},        {vtFloat, -1.7e308, true},
+      {vtFloat, 1.75e308, false},   {vtFloat, HUGE_VAL, false},    {vtInt, std::nan(""), false},
+  };
+  for (const auto& c : numbers) {
+    properties.SetValueType(c.Type);
+    Variant value(c.Number);
+    EXPECT_EQ(properties.AcceptsEditValue(value, false), c.Accepted) << c.Type << " " << c.Number;
+  }
+  Variant largest(std::numeric_limits<Int64>::max());
+  properties.SetValueType(vtInt);
+  EXPECT_TRUE(properties.AcceptsEditValue(largest, false));
+
+  TTestForm window(200, 80);
+  auto* spin = window.Place<TcxSpinEdit>(10, 10, 120, 24);
+  static_cast<TcxCustomSpinEditProperties*>(spin->Properties())->SetValueType(vtInt);
+  window.Form->Show();
+  spin->SetValue(Variant(Int64(5)));
+  spin->SetValue(Variant(1e300));
+  EXPECT_EQ(Utf8(spin->Text()), "5");
+  spin->SetEditValue(Variant(1e300));
+  EXPECT_TRUE(VarIsNull(spin->EditValue()));
+  EXPECT_EQ(Utf8(spin->Text()), "");
+}
+
 // An edit value that is no number is not stored: the editor holds null and
 // shows nothing; like a null given from outside, it leaves no trace of the
 // value before it, so Up starts from 0, not from the previous record's 7.
@@ -768,6 +839,96 @@ TEST(SpinEditControl, AKeyStepReleasesTheMouseCapture) {
   EXPECT_EQ(Utf8(spin->Text()), "2");
   TestMouseRelease(spin->Handle(), centre);
   Application->ProcessMessages();
+}
+
+// A held button moved off lets go for good: the timer ends and the capture
+// is released, so coming back over the button (the mouse button still down)
+// steps no more.
+TEST(SpinEditControl, AHeldButtonMovedOffStopsForGood) {
+  TDecimalPointScope locale;
+  EnsureGuiRuntime();
+  TTestClock clock;
+  TTestForm window(200, 80);
+  auto* spin = window.Place<TcxSpinEdit>(10, 10, 120, 24);
+  window.Form->Show();
+  spin->SetFocus();
+  Application->ProcessMessages();
+  const TRect r = spin->GetViewInfo()->Button(skUp)->Bounds;
+  const TPoint centre{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  TestMousePress(spin->Handle(), centre);
+  Application->ProcessMessages();
+  clock.Advance(500);
+  EXPECT_EQ(Utf8(spin->Text()), "3");
+  TestMouseMove(spin->Handle(), TPoint{5, 5});
+  Application->ProcessMessages();
+  EXPECT_FALSE(spin->HasMouseCapture());
+  clock.Advance(1000);
+  EXPECT_EQ(Utf8(spin->Text()), "3");
+  TestMouseMove(spin->Handle(), centre);
+  Application->ProcessMessages();
+  clock.Advance(1000);
+  EXPECT_EQ(Utf8(spin->Text()), "3");
+  TestMouseRelease(spin->Handle(), centre);
+  Application->ProcessMessages();
+  EXPECT_EQ(Utf8(spin->Text()), "3");
+}
+
+// The focus leaving while a button is held ends the press: no more steps,
+// and the mouse is let go of.
+TEST(SpinEditControl, LeavingTheFocusEndsAHeldButton) {
+  TDecimalPointScope locale;
+  EnsureGuiRuntime();
+  TTestClock clock;
+  TTestForm window(200, 80);
+  auto* spin = window.Place<TcxSpinEdit>(10, 10, 120, 24);
+  auto* other = window.Place<TcxSpinEdit>(10, 40, 120, 24);
+  window.Form->Show();
+  spin->SetFocus();
+  Application->ProcessMessages();
+  const TRect r = spin->GetViewInfo()->Button(skUp)->Bounds;
+  const TPoint centre{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  TestMousePress(spin->Handle(), centre);
+  Application->ProcessMessages();
+  clock.Advance(500);
+  EXPECT_EQ(Utf8(spin->Text()), "3");
+  other->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_FALSE(spin->HasMouseCapture());
+  clock.Advance(1000);
+  EXPECT_EQ(Utf8(spin->Text()), "3");
+  TestMouseRelease(spin->Handle(), centre);
+  Application->ProcessMessages();
+}
+
+// Under UseCtrlIncrement an arrow or page key without Ctrl is a key like any
+// other: it ends a held button's press and auto-repeat.
+TEST(SpinEditControl, AStepKeyWithoutCtrlUnderCtrlIncrementStopsAHeldButton) {
+  TDecimalPointScope locale;
+  EnsureGuiRuntime();
+  TTestClock clock;
+  TTestForm window(200, 80);
+  auto* spin = window.Place<TcxSpinEdit>(10, 10, 120, 24);
+  static_cast<TcxCustomSpinEditProperties*>(spin->Properties())->SetUseCtrlIncrement(true);
+  window.Form->Show();
+  spin->SetFocus();
+  Application->ProcessMessages();
+  const TRect r = spin->GetViewInfo()->Button(skUp)->Bounds;
+  const TPoint centre{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  for (const Word key : {VK_UP, VK_DOWN, VK_PRIOR, VK_NEXT}) {
+    SCOPED_TRACE(key);
+    spin->SetValue(Variant(Int64(0)));
+    TestMousePress(spin->Handle(), centre);
+    Application->ProcessMessages();
+    clock.Advance(500);
+    EXPECT_EQ(Utf8(spin->Text()), "3");
+    TestKey(key);
+    Application->ProcessMessages();
+    EXPECT_EQ(spin->PressedState(), 0);
+    clock.Advance(1000);
+    EXPECT_EQ(Utf8(spin->Text()), "3");
+    TestMouseRelease(spin->Handle(), centre);
+    Application->ProcessMessages();
+  }
 }
 
 // ---- The spin buttons' placement and arrows -------------------------------

@@ -304,6 +304,9 @@ TEST_F(TTimeEditFixture, OutsideTextIsReadAsATimeAndShownInTheEditingFormat) {
       {u"abc", 0, "09:30:00", day + 9.5 / 24.0},
       {u"25:99", 0, "09:30:00", day + 9.5 / 24.0},
       {u"14:05:06", 1, "14:05:06", day + (14 * 3600 + 5 * 60 + 6) / 86400.0},
+      // No text reads as no time: refused, the time shown and held stays.
+      {u"", 0, "14:05:06", day + (14 * 3600 + 5 * 60 + 6) / 86400.0},
+      {u"  ", 0, "14:05:06", day + (14 * 3600 + 5 * 60 + 6) / 86400.0},
   };
   for (const auto& c : cases) {
     const String text = c.Text;
@@ -371,6 +374,81 @@ TEST_F(TTimeEditFixture, ShiftBackspaceInTheDesignatorMovesLeft) {
     Application->ProcessMessages();
     EXPECT_EQ(Utf8(Edit->GetCurrentDisplayText()), "09:00:05 AM");
     EXPECT_EQ(Edit->SelStart(), c.CaretAfter);
+  }
+}
+
+// A string edit value is read in the properties' own locale for its date
+// part as for its time: setting the time keeps the day written in that
+// locale.
+TEST_F(TTimeEditFixture, AStringValuesDayIsReadInThePropertiesLocale) {
+  TFormatSettings locale = FormatSettings();
+  locale.DateSeparator = u'.';
+  locale.ShortDateFormat = u"dd.mm.yyyy";
+  Props()->SetLocale(&locale);
+  const TDateTime day = EncodeDate(2005, 3, 1);
+  struct {
+    const char16_t* Value;
+    double Expected;
+  } const cases[] = {
+      {u"01.03.2005 08:00:00", day + At(10, 0, 0)},
+      {u"2005-03-01 08:00:00", At(10, 0, 0)},  // not this locale's date: no day
+      {u"abc", At(10, 0, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(c.Value));
+    Edit->SetEditValue(Variant(String(c.Value)));
+    Edit->SetTime(At(10, 0, 0));
+    EXPECT_NEAR(Edit->EditValue().AsDouble(), c.Expected, 1e-9);
+  }
+  Props()->SetLocale(nullptr);
+}
+
+// Typing the other half's designator letter is a step up to that half: the
+// whole new designator is selected, and an in-place editor with
+// ImmediatePost posts the new time at once (the date part kept). An
+// OnEditing handler that refuses leaves the time as it was.
+TEST_F(TTimeEditFixture, TheOtherDesignatorsLetterStepsToThatHalf) {
+  auto* inplace = Place<TcxTimeEdit>(10, 40, 150, 24, true);
+  struct {
+    const char* Name;
+    bool Inplace, ImmediatePost, Refused;
+    double Start;
+    const char16_t* Letter;
+    const char* Shown;
+    double Value;
+  } const cases[] = {
+      {"editing refused", false, false, true, At(9, 0, 0), u"p", "09:00:00 AM", At(9, 0, 0)},
+      {"stand-alone AM to PM", false, false, false, At(9, 0, 0), u"p", "09:00:00 PM", At(9, 0, 0)},
+      {"stand-alone PM to AM", false, false, false, At(21, 0, 0), u"a", "09:00:00 AM", At(21, 0, 0)},
+      {"in place, posted at once", true, true, false, At(9, 0, 0), u"p", "09:00:00 PM", At(21, 0, 0)},
+      {"in place, PM to AM posted", true, true, false, At(21, 30, 0), u"A", "09:30:00 AM", At(9, 30, 0)},
+      {"in place without ImmediatePost", true, false, false, At(9, 0, 0), u"p", "09:00:00 PM", At(9, 0, 0)},
+  };
+  const TDateTime day = EncodeDate(2005, 3, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TcxTimeEdit* edit = c.Inplace ? inplace : Edit;
+    auto* props = static_cast<TcxTimeEditProperties*>(edit->Properties());
+    props->SetUse24HourFormat(false);
+    props->SetTimeFormat(tfHourMinSec);
+    props->SetImmediatePost(c.ImmediatePost);
+    props->SetBeepOnError(true);
+    const bool refuse = c.Refused;
+    edit->OnEditing = TcxEditEditingEvent(edit, [refuse](TObject*, bool& CanEdit) { CanEdit = !refuse; });
+    edit->SetEditValue(VarFromDateTime(day + c.Start));
+    edit->SetFocus();
+    Application->ProcessMessages();
+    edit->UpdateDisplayValue();
+    edit->SetSelection(9, 0);
+    TestTypeText(c.Letter);
+    Application->ProcessMessages();
+    EXPECT_EQ(Utf8(edit->GetCurrentDisplayText()), c.Shown);
+    if (!c.Refused) {
+      EXPECT_EQ(edit->SelStart(), 9);
+      EXPECT_EQ(edit->SelLength(), 2);
+    }
+    EXPECT_NEAR(edit->EditValue().AsDouble(), day + c.Value, 1e-9);
+    edit->OnEditing = TcxEditEditingEvent();
   }
 }
 
