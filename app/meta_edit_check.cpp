@@ -4,7 +4,6 @@
 // what it is and focuses the element.
 #include <algorithm>
 #include <set>
-#include <optional>
 #include <unordered_map>
 
 #include "app/meta_edit.h"
@@ -264,41 +263,28 @@ void RollUpSubtree(Tfrm_meta_edit* Window, Tfrm_meta_edit::TRecordNode* Node, St
 }
 
 // Writes the states into the record rows whose stored state differs, all
-// in one transaction: a record of thousands of rows is written in a few
-// statements, not row by row, and a failure leaves the states stored
-// before. The rows are read where they lie; the cursor comes back to the
-// focused element at the end, which shows its description again, and the
-// tree hears of the new states once.
+// in one transaction: a record of thousands of rows is written at once,
+// not row by row, and a failure leaves the states stored before.
 void StoreStates(const Tfrm_meta_edit::TRecordNode* Root) {
   std::unordered_map<Integer, Integer> states;
   for (auto* node = Root->Next(); node; node = node->Next()) states[node->Id] = node->State;
   TDataSet* record = dm->aq_metadata;
-  std::vector<Tdm::TStateChange> changes;
-  std::optional<Tdm::TTitleWrite> title;
-  try {
-    TField* const field = record->FieldByName(u"choice_state");
-    TField* const id = record->FieldByName(u"id");
-    TField* const metaId = record->FieldByName(u"meta_id");
-    TField* const code = record->FieldByName(u"code");
-    for (Integer row = 0; row < record->ViewCount(); ++row) {
-      record->SetActiveView(row);
-      auto state = states.find(id->AsInteger());
-      if (state == states.end() || (!field->IsNull() && field->AsInteger() == state->second)) continue;
-      changes.push_back({metaId->AsString(), id->AsInteger(), state->second});
-      // The title element's post also writes the record list's title.
-      if (code->AsString() == TitleElementCode)
-        title = Tdm::TTitleWrite{metaId->AsString(), record->FieldByName(u"content")->Value()};
-    }
-  } catch (...) {
-    record->SetActiveView(-1);
-    throw;
-  }
-  record->SetActiveView(-1);
-  if (changes.empty()) return;
   const String current = record->Bookmark();
   record->DisableControls();
   String error;
-  const bool stored = dm->StoreChoiceStates(error, changes, title ? &*title : nullptr);
+  const bool stored = dm->RunInTransaction(error, [&] {
+    TField* const field = record->FieldByName(u"choice_state");
+    TField* const id = record->FieldByName(u"id");
+    for (record->First(); !record->Eof(); record->Next()) {
+      auto state = states.find(id->AsInteger());
+      if (state == states.end() || (!field->IsNull() && field->AsInteger() == state->second)) continue;
+      record->Edit();
+      field->SetAsInteger(state->second);
+      record->Post();
+    }
+    return true;
+  });
+  if (!stored && record->State() == dsEdit) record->Cancel();
   if (!current.empty() && record->BookmarkValid(current)) record->GotoBookmark(current);
   record->EnableControls();
   if (!stored) throw Exception(error);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -614,43 +613,6 @@ bool Tdm::MatchImportToTemplate(String& ErrorText, const String& Key) {
                    u" AND (a.code IS NULL OR a.code = '') AND (a.parent_code IS NULL OR a.parent_code <> p.code)",
                    aq_exec, key);
   });
-}
-
-bool Tdm::StoreChoiceStates(String& ErrorText, const std::vector<TStateChange>& Changes, const TTitleWrite* Title) {
-  if (Changes.empty()) return true;
-  // The ids of each record and state as one list, which the statement
-  // reads as a table: a handful of statements for thousands of rows.
-  std::map<std::pair<String, Integer>, String> idsByState;
-  for (const TStateChange& change : Changes) {
-    String& ids = idsByState[{change.MetaId, change.State}];
-    ids += (ids.empty() ? u"[" : u",") + IntToStr(change.Id);
-  }
-  std::vector<std::vector<Variant>> rows;
-  rows.reserve(idsByState.size());
-  for (auto& [key, ids] : idsByState)
-    rows.push_back({Variant(key.second), Variant(key.first), Variant(ids + u"]")});
-  String error;
-  const bool stored = RunInTransaction(error, [&] {
-    if (!RunForRows(error,
-                    u" update t_metadata set choice_state = ? where meta_id = ? and id in "
-                    u"(select value from json_each(?))",
-                    rows))
-      return false;
-    return !Title || ExecSql(error, u" update t_metaKind set meta_name = :name where meta_id = :key", aq_exec,
-                             {{u"name", Title->Content}, {u"key", Variant(Title->MetaId)}});
-  });
-  if (!stored) {
-    RefusePost(error);
-    ErrorText = error;
-    return false;
-  }
-  try {
-    aq_metadata->Refresh();
-  } catch (const Exception& E) {
-    ErrorText = E.Message;
-    return false;
-  }
-  return true;
 }
 
 bool Tdm::RegisterImportedRecord(String& ErrorText, const String& Key, bool Core) {

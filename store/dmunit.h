@@ -178,28 +178,6 @@ class Tdm : public TComponent {
   // no code) to the template level by level, down to eleven levels below
   // the top rows (parent_id 0). Names match in the template's letter case.
   bool MatchImportToTemplate(String& ErrorText, const String& Key);
-  // The element states a check gives the open record's rows, written at
-  // once: one statement per record and state value, whatever the number of
-  // rows, all in one transaction. Changes holds, for each row whose stored
-  // state differs, its record key, id and new state. Title, given when a
-  // title element is among them, is the last such row's key and content,
-  // which go into the record list as that row's post would put them there
-  // (nullptr: the record list is not written). aq_metadata is then
-  // read again, keeping its current row, its bookmarks and any filter;
-  // its controls hear of it as the dataset tells them (once, when the
-  // caller has disabled them). A failed write is refused like a post (its
-  // reason shown) and leaves the states stored before; ErrorText then
-  // holds the reason.
-  struct TStateChange {
-    String MetaId;
-    Integer Id = 0;
-    Integer State = 0;
-  };
-  struct TTitleWrite {
-    String MetaId;
-    Variant Content;
-  };
-  bool StoreChoiceStates(String& ErrorText, const std::vector<TStateChange>& Changes, const TTitleWrite* Title);
   // Adds an imported record to the record list with its title.
   bool RegisterImportedRecord(String& ErrorText, const String& Key, bool Core);
   // Moves the children of each of two elements of the open record under the

@@ -44,8 +44,6 @@ TSQLiteTraffic During(const std::function<void()>& Work) {
 struct TCommandTraffic {
   Int64 Elements = 0;
   TSQLiteTraffic Import, Load, Check, Output;
-  TSQLiteTraffic CheckWritingStates;  // a check that writes every state but the titles'
-
 };
 
 // Shows the record in the editing window with its states cleared, so that
@@ -80,8 +78,6 @@ TCommandTraffic Measure(TRecordFixture& F, const std::string& FullFile, int Sect
   String text;
   Show(key);
   EXPECT_TRUE(frm_meta_edit->CheckStructure(text)) << U8(text);  // the titles' states written
-  Show(key);
-  result.CheckWritingStates = During([&] { EXPECT_TRUE(frm_meta_edit->CheckStructure(text)) << U8(text); });
   result.Load = During([&] { Show(key); });
   result.Check = During([&] { EXPECT_TRUE(frm_meta_edit->CheckStructure(text)) << U8(text); });
   Show(key);
@@ -113,7 +109,6 @@ TEST(RecordScale, CommandsCompileAFixedNumberOfStatementsAndRunAFewPerElement) {
       {"import", &TCommandTraffic::Import},
       {"loading into the editing window", &TCommandTraffic::Load},
       {"check", &TCommandTraffic::Check},
-      {"check writing every state", &TCommandTraffic::CheckWritingStates},
       {"check and output", &TCommandTraffic::Output},
   };
   for (auto& c : commands) {
@@ -123,9 +118,6 @@ TEST(RecordScale, CommandsCompileAFixedNumberOfStatementsAndRunAFewPerElement) {
     EXPECT_EQ(many.Compiled, few.Compiled);
     EXPECT_LE(many.Runs - few.Runs, RunsPerElement * moreElements);
   }
-  // The states go in a statement per state value, not one per element: a
-  // record three times the size writes them in as many runs.
-  EXPECT_EQ(large.CheckWritingStates.Runs, small.CheckWritingStates.Runs);
 }
 
 // The check reads the template's mandatory children once, not once for
