@@ -147,6 +147,52 @@ TEST(StructureCheck, ACoreRecordPassesWithItsStatesUntouched) {
   EXPECT_EQ(f.Count("t_metadata", "meta_id = '" + f.RecordKey + "' and choice_state <> 7"), "0");
 }
 
+// A check that changes the title element's state writes the record list's
+// title from the title element's content, as the element's post always
+// has; one that leaves it as stored leaves the record list alone.
+TEST(StructureCheck, ATitleWhoseStateChangesWritesTheRecordListsTitle) {
+  struct {
+    const char* Name;
+    const char* TitleState;  // stored before the check
+    std::string Title;       // in the record list after it
+  } cases[] = {
+      {"state changes", "null", "the title"},
+      {"state kept", "3", "stale"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRecordFixture f;
+    f.Change({F::FillLeaves(), "update t_metadata set content = 'the title' where meta_id = KEY and code = '010101'",
+              "update t_metadata set choice_state = 3 where meta_id = KEY",
+              std::string("update t_metadata set choice_state = ") + c.TitleState +
+                  " where meta_id = KEY and code = '010101'",
+              "update t_metaKind set meta_name = 'stale' where meta_id = KEY"});
+    String text;
+    EXPECT_TRUE(frm_meta_edit->CheckStructure(text)) << U8(text);
+    EXPECT_EQ(f.State("010101"), "3");
+    EXPECT_EQ(f.One("select meta_name from t_metaKind where meta_id = '" + f.RecordKey + "'"), c.Title);
+  }
+}
+
+// A refused write of the states leaves those stored before, in the file
+// and in the rows shown, shows the reason as a refused post does, and
+// fails the check with it.
+TEST(StructureCheck, ARefusedStateWriteLeavesTheStoredStates) {
+  TRecordFixture f;
+  f.Change({F::FillLeaves(), "update t_metadata set choice_state = 7 where meta_id = KEY",
+            "create trigger refuse_states before update of choice_state on t_metadata "
+            "begin select raise(abort, 'states refused'); end"});
+  String text;
+  EXPECT_FALSE(frm_meta_edit->CheckStructure(text));
+  EXPECT_NE(U8(text).find("states refused"), std::string::npos) << U8(text);
+  ASSERT_EQ(f.Script.Boxes.size(), 1u);
+  EXPECT_NE(U8(f.Script.Boxes[0].Text).find("states refused"), std::string::npos) << U8(f.Script.Boxes[0].Text);
+  EXPECT_EQ(f.Count("t_metadata", "meta_id = '" + f.RecordKey + "' and choice_state <> 7"), "0");
+  for (dm->aq_metadata->First(); !dm->aq_metadata->Eof(); dm->aq_metadata->Next())
+    ASSERT_EQ(dm->aq_metadata->FieldByName(u"choice_state")->AsInteger(), 7);
+  EXPECT_EQ(dm->aq_metadata->State(), dsBrowse);
+}
+
 // The main window's command shows the check's own message, and its own
 // words when the check's text is empty.
 TEST(StructureCheck, TheCommandShowsTheMessage) {
