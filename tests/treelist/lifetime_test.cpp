@@ -14,6 +14,7 @@
 #include "editors/cxCheckBox.h"
 #include "editors/cxDropDownEdit.h"
 #include "editors/cxEditRepository.h"
+#include "editors/cxHyperLinkEdit.h"
 #include "editors/cxRadioGroup.h"
 #include "editors/cxTextEdit.h"
 #include "foundation/cxContainerPopup.h"
@@ -401,6 +402,30 @@ TSender PushButtonFreedByDropDownMenuPopup(TLifetime& F) {
   return {Button, [Button] {
             TestClick(Button->Handle(), TPoint{45, 12});
             Application->ProcessMessages();
+          }};
+}
+
+// A hyperlink editor freed by its OnStartClick handler, the link started by
+// a click on its text (SingleClick), a double click on it or the start key.
+TSender HyperLinkFreedOnStart(TLifetime& F) {
+  auto* Link = F.Window.Place<TcxHyperLinkEdit>(150, 60, 160, 24);
+  auto* Properties = static_cast<TcxHyperLinkEditProperties*>(Link->Properties());
+  Properties->SetSingleClick(F.GetParam().Event == evMouseUp);
+  Properties->OnStartClick = TNotifyEvent(&F, [Link](TObject*) { Link->Free(); });
+  Link->SetEditValue(String(u"www.cgs.gov.cn"));
+  return {Link, [&F, Link] {
+            const HWND Inner = Link->InnerEdit()->Handle();
+            const TPoint OnText{20, 5};
+            switch (F.GetParam().Event) {
+              case evMouseUp: TestClick(Inner, OnText); break;
+              case evDblClick: TestDoubleClick(Inner, OnText); break;
+              default:
+                F.Window.Focus(Link);
+                TestKey(VK_RETURN, u"", tkCtrl);
+                break;
+            }
+            Application->ProcessMessages();
+            ReleaseCapture();
           }};
 }
 
@@ -892,6 +917,9 @@ const TLifetimeCell Cells[] = {
     {"PushButton", evClick, [](TLifetime& F) { return F.Place<TcxButton>(); }},
     {"PushButton", evKeyDown, [](TLifetime& F) { return F.Place<TcxButton>(); }},
     {"PushButton", evInitPopup, PushButtonFreedByDropDownMenuPopup},
+    {"HyperLinkStart", evMouseUp, HyperLinkFreedOnStart},
+    {"HyperLinkStart", evDblClick, HyperLinkFreedOnStart},
+    {"HyperLinkStart", evKeyDown, HyperLinkFreedOnStart},
     {"ComboBox", evInitPopup, ComboBoxFreedByPopupEvent},
     {"ComboBox", evCloseUp, ComboBoxFreedByPopupEvent},
     {"ComboBox", evChange, ComboBoxFreedByLookupChange},
