@@ -201,6 +201,11 @@ void TcxCustomInnerMemo::Change() {
   if (auto* memo = dynamic_cast<TcxCustomMemo*>(FEdit)) memo->InnerTextChangedFromOutside();
 }
 
+void TcxCustomInnerMemo::CMFontChanged(TMessage& Message) {
+  TMemo::CMFontChanged(Message);
+  if (FEdit->IsInplace()) SetMargins(0, 0);
+}
+
 TcxCustomMemo::TcxCustomMemo(TComponent* AOwner, bool AIsInplace)
     : TcxCustomTextEdit(AOwner, AIsInplace, [](TcxCustomTextEdit* AEdit) -> TCustomEdit* {
         return new TcxCustomInnerMemo(AEdit);

@@ -143,6 +143,9 @@ protected:
   // A text put in from outside (the lines, a replaced selection) becomes
   // the memo's value.
   void Change() override;
+  // In place, a new font leaves the text no margins (it starts where a
+  // cell's text starts).
+  void CMFontChanged(TMessage& Message) override;
 
 private:
   TcxCustomTextEdit* FEdit;
