@@ -15,6 +15,8 @@
 #include "editors/cxDropDownEdit.h"
 #include "editors/cxEditRepository.h"
 #include "editors/cxHyperLinkEdit.h"
+#include "editors/cxImage.h"
+#include "editors/cxMRUEdit.h"
 #include "editors/cxRadioGroup.h"
 #include "editors/cxTextEdit.h"
 #include "foundation/cxContainerPopup.h"
@@ -426,6 +428,30 @@ TSender HyperLinkFreedOnStart(TLifetime& F) {
             }
             Application->ProcessMessages();
             ReleaseCapture();
+          }};
+}
+
+// An image editor holding a picture, freed by its properties' OnChange
+// handler when the user cuts the picture (Shift+Delete), or by its
+// OnCustomClick handler when the menu's custom entry is chosen.
+TSender ImageFreedByItsCommand(TLifetime& F) {
+  auto* Image = F.Window.Place<TcxImage>(150, 60, 80, 60);
+  TBitmap Bitmap(4, 4, pf24bit);
+  TPicture Picture;
+  Picture.SetGraphic(&Bitmap);
+  Image->Picture()->Assign(&Picture);
+  auto* Properties = static_cast<TcxImageProperties*>(Image->Properties());
+  const TNotifyEvent FreeIt(&F, [Image](TObject*) { Image->Free(); });
+  if (F.GetParam().Event == evChange) Properties->OnChange = FreeIt;
+  else Properties->OnCustomClick = FreeIt;
+  return {Image, [&F, Image] {
+            if (F.GetParam().Event == evChange) {
+              F.Window.Focus(Image);
+              TestKey(VK_DELETE, u"", tkShift);
+            } else {
+              Image->ContextMenu()->Items()->Items(8)->Click();
+            }
+            Application->ProcessMessages();
           }};
 }
 
@@ -920,6 +946,12 @@ const TLifetimeCell Cells[] = {
     {"HyperLinkStart", evMouseUp, HyperLinkFreedOnStart},
     {"HyperLinkStart", evDblClick, HyperLinkFreedOnStart},
     {"HyperLinkStart", evKeyDown, HyperLinkFreedOnStart},
+    {"MRUEdit", evMouseDown, [](TLifetime& F) { return F.Place<TcxMRUEdit>(120, 21); }},
+    {"Image", evChange, ImageFreedByItsCommand},
+    {"Image", evClick, ImageFreedByItsCommand},
+    {"Image", evKeyDown, [](TLifetime& F) { return F.Place<TcxImage>(80, 60); }},
+    {"Image", evKeyPress, [](TLifetime& F) { return F.Place<TcxImage>(80, 60); }},
+    {"Image", evContextPopup, [](TLifetime& F) { return F.Place<TcxImage>(80, 60); }},
     {"ComboBox", evInitPopup, ComboBoxFreedByPopupEvent},
     {"ComboBox", evCloseUp, ComboBoxFreedByPopupEvent},
     {"ComboBox", evChange, ComboBoxFreedByLookupChange},
