@@ -201,6 +201,11 @@ private:
   // Enter and Tab as the properties want them; true when handled.
   bool HandleLineKey(Word AKey, TShiftState AShift);
   void InnerMessageHandled(TMessage& Message);
+
+protected:
+  // The inner window's own scroll (told by a posted message) refreshes the
+  // bars.
+  void Dispatch(TMessage& Message) override;
 };
 
 class TcxMemo : public TcxCustomMemo {

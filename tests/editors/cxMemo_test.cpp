@@ -604,3 +604,25 @@ TEST(cxMemoEditor, InPlaceTheInnerMemoHasNoMarginsAfterAFont) {
   Application->ProcessMessages();
   EXPECT_EQ(f.Memo->InnerEdit()->Perform(EM_GETMARGINS, 0, 0), 0);
 }
+
+// The inner memo scrolling by itself (here a line scroll sent to it) moves
+// the editor's bar along, as the edit control's scroll notices would.
+TEST(cxMemoEditor, TheBarFollowsTheInnerMemosOwnScroll) {
+  TMemoFixture f;
+  f.Properties()->SetScrollBars(ssVertical);
+  String text;
+  for (Integer i = 0; i < 20; ++i) text += u"第" + String(1, Char(u'A' + i)) + u"行\r\n";
+  f.Memo->SetEditValue(Variant(text));
+  Application->ProcessMessages();
+  TcxCustomInnerMemo* inner = f.Memo->InnerMemo();
+  const Integer top = inner->TopLine();
+  ASSERT_GE(top, 3);
+  for (const Integer lines : {-3, 2}) {
+    SCOPED_TRACE(lines);
+    const Integer wanted = inner->TopLine() + lines;
+    SendMessage(inner->Handle(), EM_LINESCROLL, 0, lines);
+    Application->ProcessMessages();
+    EXPECT_EQ(inner->TopLine(), wanted);
+    EXPECT_EQ(f.Memo->VScrollBar()->Position(), wanted);
+  }
+}
