@@ -214,6 +214,13 @@ void TcxCustomInnerMemo::CMFontChanged(TMessage& Message) {
   if (FEdit->IsInplace()) SetMargins(0, 0);
 }
 
+void TcxCustomInnerMemo::WndProc(TMessage& Message) {
+  if (Message.Msg != WM_LBUTTONDBLCLK || !FEdit) return TMemo::WndProc(Message);
+  TcxDestroyGuard guard(FEdit);  // the inner handling may free the memo
+  TMemo::WndProc(Message);
+  if (guard.Alive()) FEdit->InnerDoubleClicked();
+}
+
 TcxCustomMemo::TcxCustomMemo(TComponent* AOwner, bool AIsInplace)
     : TcxCustomTextEdit(AOwner, AIsInplace, [](TcxCustomTextEdit* AEdit) -> TCustomEdit* {
         return new TcxCustomInnerMemo(AEdit);

@@ -146,6 +146,9 @@ protected:
   // In place, a new font leaves the text no margins (it starts where a
   // cell's text starts).
   void CMFontChanged(TMessage& Message) override;
+  // A left double click is the memo's too, after the inner memo's own
+  // handling (TcxCustomTextEdit::InnerDoubleClicked).
+  void WndProc(TMessage& Message) override;
 
 private:
   TcxCustomTextEdit* FEdit;

@@ -431,6 +431,22 @@ TSender HyperLinkFreedOnStart(TLifetime& F) {
           }};
 }
 
+// A Revertable MRU editor freed by its OnDblClick handler when the user
+// double-clicks its text (the inner edit's window).
+TSender MRUEditFreedOnTextDoubleClick(TLifetime& F) {
+  auto* Edit = F.Window.Place<TcxMRUEdit>(150, 60, 120, 21);
+  auto* Properties = static_cast<TcxCustomComboBoxProperties*>(Edit->Properties());
+  for (const char16_t* Item : {u"a", u"b"}) Properties->Items()->Add(Item);
+  Properties->SetRevertable(true);
+  Properties->SetImmediatePost(true);
+  F.Hook(Edit);
+  return {Edit, [Edit] {
+            TestDoubleClick(Edit->InnerEdit()->Handle(), TPoint{5, 5});
+            Application->ProcessMessages();
+            ReleaseCapture();
+          }};
+}
+
 // An image editor holding a picture, freed by its properties' OnChange
 // handler when the user cuts the picture (Shift+Delete), or by its
 // OnCustomClick handler when the menu's custom entry is chosen.
@@ -947,6 +963,8 @@ const TLifetimeCell Cells[] = {
     {"HyperLinkStart", evDblClick, HyperLinkFreedOnStart},
     {"HyperLinkStart", evKeyDown, HyperLinkFreedOnStart},
     {"MRUEdit", evMouseDown, [](TLifetime& F) { return F.Place<TcxMRUEdit>(120, 21); }},
+    {"MRUEdit", evDblClick, [](TLifetime& F) { return F.Place<TcxMRUEdit>(120, 21); }},
+    {"MRUEditText", evDblClick, MRUEditFreedOnTextDoubleClick},
     {"Image", evChange, ImageFreedByItsCommand},
     {"Image", evClick, ImageFreedByItsCommand},
     {"Image", evKeyDown, [](TLifetime& F) { return F.Place<TcxImage>(80, 60); }},
