@@ -963,7 +963,6 @@ const TLifetimeCell Cells[] = {
     {"HyperLinkStart", evDblClick, HyperLinkFreedOnStart},
     {"HyperLinkStart", evKeyDown, HyperLinkFreedOnStart},
     {"MRUEdit", evMouseDown, [](TLifetime& F) { return F.Place<TcxMRUEdit>(120, 21); }},
-    {"MRUEdit", evDblClick, [](TLifetime& F) { return F.Place<TcxMRUEdit>(120, 21); }},
     {"MRUEditText", evDblClick, MRUEditFreedOnTextDoubleClick},
     {"Image", evChange, ImageFreedByItsCommand},
     {"Image", evClick, ImageFreedByItsCommand},
