@@ -595,9 +595,19 @@ void TcxCustomBlobEdit::CreateButtons() {
     FOKButton = nullptr;
   }
   const Integer h = FButtonHeight;
-  PopupWindow()->SetSysPanelHeight(h + h / 3);
-  ActiveBlobProperties()->SetPopupMinWidth((h / 3 + FButtonWidth) * buttonCount + GetSystemMetrics(SM_CXVSCROLL) +
-                                           h / 2);
+  const Integer panelHeight = h + h / 3;
+  PopupWindow()->SetSysPanelHeight(panelHeight);
+  const Integer least = (h / 3 + FButtonWidth) * buttonCount + GetSystemMetrics(SM_CXVSCROLL) + h / 2;
+  // That reserves a scroll bar's width for the grip, but the grip is as wide
+  // as the panel is high: with a large font the OK button would start left
+  // of the popup. The popup is also as wide as the row PlaceButtons lays
+  // out: the frame, the buttons with their gap, the grip and a gap of a
+  // sixth of the button height on either side of the row.
+  const TRect frame = PopupWindow()->GetViewInfo()->GetFrameExtents();
+  const Integer gripSide = panelHeight - 2;
+  const Integer row = frame.Left + frame.Right + 2 * (h / 6) + FButtonWidth * buttonCount +
+                      (h / 3) * (buttonCount - 1) + gripSide;
+  ActiveBlobProperties()->SetPopupMinWidth(std::max(least, row));
 }
 
 void TcxCustomBlobEdit::FreePopupControls() {

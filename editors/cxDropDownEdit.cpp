@@ -1761,14 +1761,9 @@ void TcxCustomComboBox::ResetPopupHeight() {
 }
 
 void TcxCustomComboBox::DblClick() {
+  TcxDestroyGuard guard(this);  // the OnDblClick handler may free the editor
   TcxCustomDropDownEdit::DblClick();
-  StepOnDoubleClick();
-}
-
-bool TcxCustomComboBox::PreviewInnerMessage(TMessage& Message) {
-  // The step replaces the text's own double click (selecting a word).
-  if (Message.Msg == WM_LBUTTONDBLCLK && StepOnDoubleClick()) return true;
-  return TcxCustomDropDownEdit::PreviewInnerMessage(Message);
+  if (guard.Alive()) StepOnDoubleClick();
 }
 
 bool TcxCustomComboBox::StepOnDoubleClick() {

@@ -849,8 +849,9 @@ public:
   // Forgets a popup height the user chose: per cell for an in-place editor
   // with a sizeable popup, else the properties' PopupHeight becomes 0.
   void ResetPopupHeight();
-  // Revertable: a double click (on the text too) steps to the next item,
-  // wrapping, while the popup is closed.
+  // Revertable: a double click (on the text too, after the inner edit
+  // selected its word) steps to the next item, wrapping, while the popup is
+  // closed, after the editor's OnDblClick.
   void DblClick() override;
 
 protected:
@@ -879,7 +880,6 @@ protected:
     IcxTextEditLookupData* lookup = Model()->LookupDataIntf();
     return lookup ? lookup->GetListControl() : nullptr;
   }
-  bool PreviewInnerMessage(TMessage& Message) override;
   // A drag from the editor (holding the mouse) into the open list presses
   // the list there: the list follows the mouse and the release picks.
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;

@@ -309,8 +309,19 @@ void TcxCustomHyperLinkEdit::EditKeyDown(Word& Key, TShiftState Shift) {
 
 bool TcxCustomHyperLinkEdit::PreviewInnerMessage(TMessage& Message) {
   const bool singleClick = ActiveHyperLinkProperties()->SingleClick();
-  if (Message.Msg == WM_LBUTTONDBLCLK && !singleClick) StartLink();
-  if (Message.Msg == WM_LBUTTONUP && singleClick && InnerEdit() && InnerEdit()->SelLength() == 0) StartLink();
+  bool starts = Message.Msg == WM_LBUTTONDBLCLK && !singleClick;
+  if (Message.Msg == WM_LBUTTONUP && singleClick && InnerEdit()) {
+    // The inner edit keeps the mouse while its button is held, so a release
+    // may come from beyond the editor: only one inside the client area counts.
+    const TPoint p = LParamToPoint(Message.LParam);
+    starts = InnerEdit()->SelLength() == 0 &&
+             IsInClientArea(InnerEdit()->Left() + p.X, InnerEdit()->Top() + p.Y);
+  }
+  if (starts) {
+    TcxDestroyGuard guard(this);  // the OnStartClick handler may free the editor
+    StartLink();
+    if (!guard.Alive()) return true;
+  }
   return TcxCustomTextEdit::PreviewInnerMessage(Message);
 }
 

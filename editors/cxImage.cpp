@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "editors/cxEditPaintUtils.h"
 #include "platform/gui/clipboard.h"
@@ -424,7 +425,9 @@ bool TcxCustomImage::CanPasteFromClipboard() {
 
 
 void TcxCustomImage::CustomClick() {
+  TcxDestroyGuard guard(this);  // the handler may free the editor
   if (ImageProperties()->OnCustomClick) ImageProperties()->OnCustomClick(this);
+  if (!guard.Alive()) return;
   if (RepositoryItem() && ActiveImageProperties()->OnCustomClick) ActiveImageProperties()->OnCustomClick(this);
 }
 
@@ -444,12 +447,19 @@ void TcxCustomImage::InternalSetEditValue(const Variant& Value, bool AValidateFi
 
 void TcxCustomImage::PictureChanged(TObject*) {
   if (FInPictureChange || IsDestroying()) return;
-  TSetForScope<bool> inChange(FInPictureChange, true);
+  // The change notices fire when the lock ends, and a handler may free the
+  // editor: nothing of it is touched after that.
+  TcxDestroyGuard guard(this);
+  FInPictureChange = true;
   LockChangeEvents(true);
   struct TUnlock {
     TcxCustomImage* Edit;
-    ~TUnlock() { Edit->LockChangeEvents(false); }
-  } unlock{this};
+    TcxDestroyGuard& Guard;
+    ~TUnlock() {
+      if (Guard.Alive()) Edit->LockChangeEvents(false);
+      if (Guard.Alive()) Edit->FInPictureChange = false;
+    }
+  } unlock{this, guard};
   TcxCustomImageProperties* properties = ActiveImageProperties();
   if (properties->GraphicTransparency() != gtDefault && !IsPictureEmpty())
     FPicture->Graphic()->SetTransparent(properties->GraphicTransparency() == gtTransparent);
@@ -468,14 +478,21 @@ void TcxCustomImage::PictureChanged(TObject*) {
   RefreshViewStateAtCursor();
   Invalidate();
   // A picture set by the program is posted too.
-  if (!FInternalSetting && properties->ImmediatePost() && ValidateEdit(true)) PostEditValue(false);
+  if (!FInternalSetting && properties->ImmediatePost() && ValidateEdit(true) && guard.Alive()) PostEditValue(false);
 }
 
 // ---- Commands ------------------------------------------------------------------------------
 
 void TcxCustomImage::RunAsUserAction(void (TcxCustomImage::*ACommand)()) {
-  TSetForScope<bool> user(FUserAction, true);
-  (this->*ACommand)();
+  TcxDestroyGuard guard(this);  // a handler the command reaches may free the editor
+  const bool saved = std::exchange(FUserAction, true);
+  try {
+    (this->*ACommand)();
+  } catch (...) {
+    if (guard.Alive()) FUserAction = saved;
+    throw;
+  }
+  if (guard.Alive()) FUserAction = saved;
 }
 
 void TcxCustomImage::ClearEditValue() {

@@ -2,18 +2,6 @@
 
 #include "platform/gui/messages.h"
 
-namespace {
-
-// Raises a flag for the scope (also when it is left by an exception).
-struct TRestoreFlag {
-  explicit TRestoreFlag(bool& AFlag) : Flag(AFlag), Saved(AFlag) { Flag = true; }
-  ~TRestoreFlag() { Flag = Saved; }
-  bool& Flag;
-  bool Saved;
-};
-
-}  // namespace
-
 TcxCustomMRUEditProperties::TcxCustomMRUEditProperties(TPersistent* AOwner) : TcxCustomComboBoxProperties(AOwner) {
   TcxUpdateScope update(this);
   TcxEditButton* ellipsis = Buttons()->Add();
@@ -132,14 +120,18 @@ void TcxCustomMRUEdit::DoButtonClick(Integer AButtonIndex) {
 }
 
 void TcxCustomMRUEdit::DblClick() {
-  TRestoreFlag cycling(FCyclingByDoubleClick);
-  TcxCustomComboBox::DblClick();
-}
-
-bool TcxCustomMRUEdit::PreviewInnerMessage(TMessage& Message) {
-  if (Message.Msg != WM_LBUTTONDBLCLK) return TcxCustomComboBox::PreviewInnerMessage(Message);
-  TRestoreFlag cycling(FCyclingByDoubleClick);
-  return TcxCustomComboBox::PreviewInnerMessage(Message);
+  // The flag is put back only on an editor that outlived the double click
+  // (its handler or the step's post may free it).
+  TcxDestroyGuard guard(this);
+  const bool cycling = FCyclingByDoubleClick;
+  FCyclingByDoubleClick = true;
+  try {
+    TcxCustomComboBox::DblClick();
+  } catch (...) {
+    if (guard.Alive()) FCyclingByDoubleClick = cycling;
+    throw;
+  }
+  if (guard.Alive()) FCyclingByDoubleClick = cycling;
 }
 
 bool TcxCustomMRUEdit::ValidateAndMark() {

@@ -88,7 +88,6 @@ public:
 protected:
   void DoEnter() override;
   void EnterPostState() override;
-  bool PreviewInnerMessage(TMessage& Message) override;
 
 private:
   void AddCurrentText();

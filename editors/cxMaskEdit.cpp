@@ -867,8 +867,9 @@ void TcxCustomMaskEdit::HandleEnter() {
 }
 
 void TcxCustomMaskEdit::DblClick() {
+  TcxDestroyGuard guard(this);  // the OnDblClick handler may free the editor
   TcxCustomTextEdit::DblClick();
-  if (!IsDestroying()) HandleDblClick();
+  if (guard.Alive() && !IsDestroying()) HandleDblClick();
 }
 
 void TcxCustomMaskEdit::HandleDblClick() {

@@ -9,6 +9,14 @@
 
 namespace {
 
+// Posted by the memo to itself after the inner window may have scrolled by
+// itself.
+constexpr UINT CXM_MEMOINNERSCROLLED = WM_APP + 0x68;
+
+}  // namespace
+
+namespace {
+
 // The editor's default size.
 constexpr Integer cxMemoDefaultWidth = 185;
 constexpr Integer cxMemoDefaultHeight = 89;
@@ -199,6 +207,18 @@ TcxContainer* TcxCustomInnerMemo::GetControlContainer() { return FEdit; }
 void TcxCustomInnerMemo::Change() {
   TMemo::Change();
   if (auto* memo = dynamic_cast<TcxCustomMemo*>(FEdit)) memo->InnerTextChangedFromOutside();
+}
+
+void TcxCustomInnerMemo::CMFontChanged(TMessage& Message) {
+  TMemo::CMFontChanged(Message);
+  if (FEdit->IsInplace()) SetMargins(0, 0);
+}
+
+void TcxCustomInnerMemo::WndProc(TMessage& Message) {
+  if (Message.Msg != WM_LBUTTONDBLCLK || !FEdit) return TMemo::WndProc(Message);
+  TcxDestroyGuard guard(FEdit);  // the inner handling may free the memo
+  TMemo::WndProc(Message);
+  if (guard.Alive()) FEdit->InnerDoubleClicked();
 }
 
 TcxCustomMemo::TcxCustomMemo(TComponent* AOwner, bool AIsInplace)
@@ -394,14 +414,32 @@ bool TcxCustomMemo::PreviewInnerMessage(TMessage& Message) {
   return TcxCustomTextEdit::PreviewInnerMessage(Message);
 }
 
+void TcxCustomMemo::Dispatch(TMessage& Message) {
+  if (Message.Msg != CXM_MEMOINNERSCROLLED) return TcxCustomTextEdit::Dispatch(Message);
+  if (!IsDestroying()) RecalcScrollBars();
+}
+
 void TcxCustomMemo::InnerMessageHandled(TMessage& Message) {
   // The bar follows the inner memo after its keys, typing, wheel and clipboard.
   switch (Message.Msg) {
     case WM_KEYDOWN: case WM_CHAR: case WM_MOUSEWHEEL: case WM_PASTE: case WM_CUT: case WM_CLEAR: case WM_SETTEXT:
       RecalcScrollBars();
-      break;
+      return;
     default: break;
   }
+  // The inner window tells of no scroll of its own (a line scroll, the caret
+  // brought into view, a selecting drag past the edge). It has scrolled only
+  // after its own handling, which comes after this, so the editor posts
+  // itself the notice and refreshes the bars when it arrives. (The bars' own
+  // scrolls of the inner memo refresh them already.)
+  const bool selecting = Message.Msg == WM_MOUSEMOVE && (Message.WParam & MK_LBUTTON);
+  switch (Message.Msg) {
+    case EM_LINESCROLL: case EM_SCROLL: case EM_SCROLLCARET: case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP: break;
+    default:
+      if (!selecting) return;
+  }
+  if (HandleAllocated() && !IsDestroying()) PostMessage(Handle(), CXM_MEMOINNERSCROLLED, 0, 0);
 }
 
 String TcxCustomMemo::InnerTextOf(const String& AModelText) const {

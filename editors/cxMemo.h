@@ -143,6 +143,12 @@ protected:
   // A text put in from outside (the lines, a replaced selection) becomes
   // the memo's value.
   void Change() override;
+  // In place, a new font leaves the text no margins (it starts where a
+  // cell's text starts).
+  void CMFontChanged(TMessage& Message) override;
+  // A left double click is the memo's too, after the inner memo's own
+  // handling (TcxCustomTextEdit::InnerDoubleClicked).
+  void WndProc(TMessage& Message) override;
 
 private:
   TcxCustomTextEdit* FEdit;
@@ -198,6 +204,11 @@ private:
   // Enter and Tab as the properties want them; true when handled.
   bool HandleLineKey(Word AKey, TShiftState AShift);
   void InnerMessageHandled(TMessage& Message);
+
+protected:
+  // The inner window's own scroll (told by a posted message) refreshes the
+  // bars.
+  void Dispatch(TMessage& Message) override;
 };
 
 class TcxMemo : public TcxCustomMemo {

@@ -957,6 +957,12 @@ void TcxCustomInnerTextEdit::WndProc(TMessage& Message) {
     if (guard.Alive() && HandleAllocated()) FEdit->InnerMouseSelected(Message);
     return;
   }
+  if (Message.Msg == WM_LBUTTONDBLCLK && FEdit) {
+    TcxDestroyGuard guard(FEdit);  // the inner handling may free the editor
+    TCustomEdit::WndProc(Message);
+    if (guard.Alive()) FEdit->InnerDoubleClicked();
+    return;
+  }
   TCustomEdit::WndProc(Message);
   if (Message.Msg != WM_GETDLGCODE) return;
   // Characters always; Tab unless Ctrl is down; every key in place or while
@@ -979,6 +985,10 @@ TcxCustomTextEdit::TcxCustomTextEdit(TComponent* AOwner, bool AIsInplace, TInner
   InitInnerEdit();
   // In place, Tab is the inner edit's to ask for, not the editor window's.
   if (AIsInplace) SetKeys(Keys() & ~dkTab);
+}
+
+void TcxCustomTextEdit::InnerDoubleClicked() {
+  if (!IsDestroying()) DblClick();
 }
 
 void TcxCustomTextEdit::CreateInnerEdit(TInnerEditFactory ACreateInner) { FInnerEdit = ACreateInner(this); }

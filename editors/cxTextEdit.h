@@ -892,7 +892,8 @@ class TcxCustomInnerTextEdit : public TCustomEdit,
   // WM_GETDLGCODE adds the characters, Tab unless Ctrl is down, and every
   // key when the editor is in place or its popup is open. A press of the
   // left button, or a move with it held, is told to the editor after the
-  // native handling placed the caret (InnerMouseSelected).
+  // native handling placed the caret (InnerMouseSelected); a left double
+  // click after the native handling too (InnerDoubleClicked).
   void WndProc(TMessage& Message) override;
 
 private:
@@ -947,6 +948,11 @@ public:
   // the item's text becomes the editor's, as the user's change (after the
   // editing permission), with the whole text selected.
   virtual void LookupCurrentKeyChanged(TObject* Sender);
+  // The inner edit (the single-line one or a memo's) took a left double
+  // click and has done its own part (a word selected): the editor's double
+  // click follows, as for one on the editor's own window, so that what the
+  // editor does with it (a combo box's step) is what stays shown.
+  void InnerDoubleClicked();
   void CopyToClipboard() override;
   void CutToClipboard() override;
   void PasteFromClipboard() override;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "editors/cxEditRepositoryItems.h"
 #include "foundation/cxGraphics.h"
 #include "../platform/gui/guitestutil.h"
 #include "platform/gui/application.h"
@@ -824,3 +825,41 @@ TEST(cxBlobEdit, TheFocusRectangleShowsOnlyWhileFocusedAndClosed) {
 }
 
 }  // namespace
+
+// Two blob editors share one repository item: each opening lays out its own
+// buttons from its own font and writes the popup's least width into the
+// shared properties, so neither popup is narrower than its own buttons need
+// (the one opened first leaves no width behind for the other). With the
+// large font the grip, as wide as the panel is high, is wider than a scroll
+// bar: the least width must count it, or the OK button starts left of the
+// popup.
+TEST(cxBlobEditPopupMemo, EditorsSharingAnItemEachOpenWideEnoughForTheirButtons) {
+  TcxEditRepositoryBlobItem item(nullptr);
+  auto* shared = static_cast<TcxBlobEditProperties*>(item.Properties());
+  shared->SetBlobEditKind(bekMemo);
+  TBlobFixture f;
+  TFont big;
+  big.Assign(f.Edit->Style()->GetVisibleFont());
+  big.SetSize(big.Size() + 8);
+  f.Edit->Style()->SetFont(&big);
+  f.Edit->SetRepositoryItem(&item);
+  f.Other->SetRepositoryItem(&item);
+  Integer widths[2] = {};
+  TTestBlobEdit* editors[2] = {f.Edit, f.Other};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    f.Focus(editors[i]);
+    f.Key(VK_F4);
+    ASSERT_TRUE(editors[i]->HasOpenPopup());
+    const TRect ok = editors[i]->OKButton()->BoundsRect();
+    EXPECT_GE(ok.Left, 0) << "the OK button fits in the popup";
+    EXPECT_GE(editors[i]->PopupWindow()->Width(), shared->PopupMinWidth());
+    widths[i] = shared->PopupMinWidth();
+    f.Key(VK_ESCAPE);
+    ASSERT_FALSE(editors[i]->HasOpenPopup());
+    EXPECT_EQ(shared->PopupControl(), nullptr) << "the closed popup's memo is not left in the item";
+  }
+  EXPECT_GT(widths[0], widths[1]) << "the larger font's buttons want more";
+  f.Edit->SetRepositoryItem(nullptr);
+  f.Other->SetRepositoryItem(nullptr);
+}

@@ -1,5 +1,6 @@
 // The editor control's mouse and keyboard edges: a double click over a
-// button is its second press, not a double click of the editor; the click
+// button is its second press, not a double click of the editor; a double
+// click on the text (the inner edit's window) is the editor's; the click
 // key clicks the default button without typing its character; a shown
 // in-place editor stands for its container in the tab order; and the
 // editors' mouse-wheel cursor is in the screen's cursor table.
@@ -7,13 +8,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "../platform/gui/guitestutil.h"
 #include "editors/cxCheckBox.h"
 #include "editors/cxEditorsStartup.h"
+#include "editors/cxHyperLinkEdit.h"
+#include "editors/cxMRUEdit.h"
 #include "editors/cxMaskEdit.h"
+#include "editors/cxMemo.h"
 #include "editors/cxTextEdit.h"
 #include "platform/gui/application.h"
 #include "platform/gui/forms.h"
@@ -61,6 +66,61 @@ TEST(cxCustomEditMouse, ADoubleClickOverAButtonIsASecondPressAndClick) {
   EXPECT_EQ(f.Counts.Clicks, 2);
   EXPECT_EQ(f.Counts.DoubleClicks, 0);
   EXPECT_EQ(f.Edit->GetViewInfo()->PressedButton, -1);
+}
+
+// What a user double-clicks is the text, that is the inner edit's window:
+// the editor hears the double click once (OnDblClick), and what the editor
+// does with it (a Revertable combo box's step) is what stays shown.
+TEST(cxCustomEditMouse, ADoubleClickOnTheTextIsTheEditorsDoubleClick) {
+  struct TCase {
+    const char* Name;
+    std::function<TcxCustomTextEdit*(TTestForm&)> Make;
+    const char16_t* Text;
+    const char16_t* TextAfter;
+  };
+  const auto revertable = [](TcxCustomComboBox* ACombo) {
+    auto* p = static_cast<TcxCustomComboBoxProperties*>(ACombo->Properties());
+    for (const char16_t* item : {u"Ordovician", u"Silurian"}) p->Items()->Add(item);
+    p->SetRevertable(true);
+    p->SetImmediatePost(true);
+    return ACombo;
+  };
+  const TCase cases[] = {
+      {"text editor", [](TTestForm& F) { return F.Place<TcxTextEdit>(10, 10, 180, 24); }, u"granite gneiss",
+       u"granite gneiss"},
+      {"memo", [](TTestForm& F) { return F.Place<TcxMemo>(10, 10, 180, 60); }, u"granite gneiss",
+       u"granite gneiss"},
+      {"hyperlink (its start replaced)",
+       [](TTestForm& F) {
+         auto* link = F.Place<TcxHyperLinkEdit>(10, 10, 180, 24);
+         static_cast<TcxHyperLinkEditProperties*>(link->Properties())->OnStartClick =
+             TNotifyEvent(F.Form, [](TObject*) {});
+         return link;
+       },
+       u"www.cgs.gov.cn", u"www.cgs.gov.cn"},
+      {"Revertable combo box steps once",
+       [&](TTestForm& F) { return revertable(F.Place<TcxComboBox>(10, 10, 180, 24)); }, u"Ordovician",
+       u"Silurian"},
+      {"Revertable MRU editor steps once",
+       [&](TTestForm& F) { return revertable(F.Place<TcxMRUEdit>(10, 10, 180, 24)); }, u"Ordovician",
+       u"Silurian"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestForm f(320, 160);
+    TcxCustomTextEdit* edit = c.Make(f);
+    edit->SetEditValue(String(c.Text));
+    f.ShowForm(edit);
+    TClickCounts counts;
+    edit->OnDblClick = TNotifyEvent(&counts, &TClickCounts::DoubleClick);
+    TestDoubleClick(edit->InnerEdit()->Handle(), TPoint{8, 5});
+    Application->ProcessMessages();
+    EXPECT_EQ(counts.DoubleClicks, 1);
+    EXPECT_EQ(edit->Text(), c.TextAfter);
+    if (auto* mru = dynamic_cast<TcxMRUEdit*>(edit)) {
+      EXPECT_EQ(mru->ActiveMRUProperties()->Items()->Strings(0), u"Ordovician") << "a cycle joins no list";
+    }
+  }
 }
 
 TEST(cxCustomEditKeys, TheClickKeyClicksTheDefaultButtonAndTypesNothing) {

@@ -361,3 +361,59 @@ TEST(cxHyperLinkEdit, AutoSizeTakesTheTextHeight) {
   std::unique_ptr<TcxCustomEditViewData> data = link->CreateViewData();
   EXPECT_GT(data->CalcTextExtent(link->cxCanvas(), link->EditValue()).cx, 100);  // the whole address
 }
+
+// With SingleClick the link starts once per left release inside the client
+// area with nothing selected: not after a press dragged off the editor, not
+// while a selection is kept (Shift extends it), not on the border, and one
+// click never opens it twice.
+TEST(cxHyperLinkEdit, ASingleClickOpensOnceOnAReleaseInsideWithNothingSelected) {
+  enum class Act { Click, ReleaseOffTheEditor, ShiftClickAfterShiftArrows, BorderClick, StartKey };
+  const struct {
+    const char* Name;
+    Act Action;
+    size_t Opened;
+  } cases[] = {
+      {"a click on the text", Act::Click, 1},
+      {"a press dragged off the editor and released there", Act::ReleaseOffTheEditor, 0},
+      {"a Shift+click that keeps a selection made by Shift+arrows", Act::ShiftClickAfterShiftArrows, 0},
+      {"a click on the border", Act::BorderClick, 0},
+      {"the start key", Act::StartKey, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    THyperLinkFixture f;
+    f.Props()->SetSingleClick(true);
+    f.Edit->SetEditValue(String(u"www.cgs.gov.cn"));
+    f.Edit->SetFocus();
+    Application->ProcessMessages();
+    const HWND inner = f.Edit->InnerEdit()->Handle();
+    const TPoint onText{30, 5};
+    switch (c.Action) {
+      case Act::Click:
+        TestMousePress(inner, onText);
+        TestMouseRelease(inner, onText);
+        break;
+      case Act::ReleaseOffTheEditor:
+        TestMousePress(inner, onText);
+        TestMouseMove(inner, TPoint{30, 80}, 0);
+        TestMouseRelease(inner, TPoint{30, 80});
+        break;
+      case Act::ShiftClickAfterShiftArrows:
+        f.Edit->SetSelection(0, 0);
+        for (int i = 0; i < 3; ++i) TestKey(VK_RIGHT, u"", tkShift);
+        ASSERT_EQ(f.Edit->SelLength(), 3);
+        TestMousePress(inner, onText, tbLeft, tkShift);
+        TestMouseRelease(inner, onText, tbLeft, tkShift);
+        Application->ProcessMessages();
+        EXPECT_GT(f.Edit->SelLength(), 0);
+        break;
+      case Act::BorderClick:
+        TestMousePress(f.Edit->Handle(), TPoint{0, 0});
+        TestMouseRelease(f.Edit->Handle(), TPoint{0, 0});
+        break;
+      case Act::StartKey: TestKey(VK_RETURN, u"", tkCtrl); break;
+    }
+    Application->ProcessMessages();
+    EXPECT_EQ(f.Shell.URLs.size(), c.Opened);
+  }
+}

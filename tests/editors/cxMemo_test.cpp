@@ -559,3 +559,70 @@ TEST(cxMemoEditor, PictureWithChineseText) {
 }
 
 }  // namespace
+
+// A key the memo and its editor leave unused (nothing moves, nothing
+// changes) goes on to the editor's after-key-down notice, which an in-place
+// container hears to move between cells; Up and Down never do (a memo keeps
+// its line keys). The editor's OnKeyDown hears every key once.
+TEST(cxMemoEditor, AnUnusedKeyOtherThanUpOrDownGoesToTheAfterKeyDownNotice) {
+  const struct {
+    const char* Name;
+    Integer Caret;  // in "ab\r\ncd"
+    Word Key;
+    Integer After;
+  } cases[] = {
+      {"Left at the start", 0, VK_LEFT, 1},    {"Right at the end", 6, VK_RIGHT, 1},
+      {"Up on the first line", 1, VK_UP, 0},   {"Down on the last line", 5, VK_DOWN, 0},
+      {"F5 does nothing", 1, VK_F5, 1},        {"Right moves the caret", 0, VK_RIGHT, 0},
+      {"Down moves the caret", 1, VK_DOWN, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemoFixture f;
+    f.Memo->SetEditValue(Variant(String(u"ab\r\ncd")));
+    f.FocusMemo();
+    f.Memo->SetSelection(c.Caret, 0);
+    Integer downs = 0, after = 0;
+    f.Memo->OnKeyDown = TKeyEvent(&f, [&downs, &c](TObject*, Word& Key, TShiftState) { downs += Key == c.Key; });
+    f.Memo->OnAfterKeyDown = TKeyEvent(&f, [&after, &c](TObject*, Word& Key, TShiftState) { after += Key == c.Key; });
+    TestKey(c.Key);
+    Application->ProcessMessages();
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(after, c.After);
+  }
+}
+
+// In place the inner memo writes its text with no margins once it is given
+// a font (the cell's text starts where a cell's text starts).
+TEST(cxMemoEditor, InPlaceTheInnerMemoHasNoMarginsAfterAFont) {
+  TMemoFixture f(true);
+  EXPECT_EQ(f.Memo->InnerEdit()->Perform(EM_GETMARGINS, 0, 0), 0) << "as placed";
+  TFont font;
+  font.Assign(f.Memo->Style()->GetVisibleFont());
+  font.SetSize(font.Size() + 2);
+  f.Memo->Style()->SetFont(&font);
+  Application->ProcessMessages();
+  EXPECT_EQ(f.Memo->InnerEdit()->Perform(EM_GETMARGINS, 0, 0), 0);
+}
+
+// The inner memo scrolling by itself (here a line scroll sent to it) moves
+// the editor's bar along, as the edit control's scroll notices would.
+TEST(cxMemoEditor, TheBarFollowsTheInnerMemosOwnScroll) {
+  TMemoFixture f;
+  f.Properties()->SetScrollBars(ssVertical);
+  String text;
+  for (Integer i = 0; i < 20; ++i) text += u"第" + String(1, Char(u'A' + i)) + u"行\r\n";
+  f.Memo->SetEditValue(Variant(text));
+  Application->ProcessMessages();
+  TcxCustomInnerMemo* inner = f.Memo->InnerMemo();
+  const Integer top = inner->TopLine();
+  ASSERT_GE(top, 3);
+  for (const Integer lines : {-3, 2}) {
+    SCOPED_TRACE(lines);
+    const Integer wanted = inner->TopLine() + lines;
+    SendMessage(inner->Handle(), EM_LINESCROLL, 0, lines);
+    Application->ProcessMessages();
+    EXPECT_EQ(inner->TopLine(), wanted);
+    EXPECT_EQ(f.Memo->VScrollBar()->Position(), wanted);
+  }
+}

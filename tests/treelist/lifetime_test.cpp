@@ -14,7 +14,10 @@
 #include "editors/cxCheckBox.h"
 #include "editors/cxDropDownEdit.h"
 #include "editors/cxEditRepository.h"
+#include "editors/cxHyperLinkEdit.h"
+#include "editors/cxImage.h"
 #include "editors/cxMaskEdit.h"
+#include "editors/cxMRUEdit.h"
 #include "editors/cxRadioGroup.h"
 #include "editors/cxTextEdit.h"
 #include "foundation/cxContainerPopup.h"
@@ -401,6 +404,70 @@ TSender PushButtonFreedByDropDownMenuPopup(TLifetime& F) {
       TcxButtonDropDownMenuPopupEvent(&F, [Button](TObject*, TPopupMenu*&, bool&) { Button->Free(); });
   return {Button, [Button] {
             TestClick(Button->Handle(), TPoint{45, 12});
+            Application->ProcessMessages();
+          }};
+}
+
+// A hyperlink editor freed by its OnStartClick handler, the link started by
+// a click on its text (SingleClick), a double click on it or the start key.
+TSender HyperLinkFreedOnStart(TLifetime& F) {
+  auto* Link = F.Window.Place<TcxHyperLinkEdit>(150, 60, 160, 24);
+  auto* Properties = static_cast<TcxHyperLinkEditProperties*>(Link->Properties());
+  Properties->SetSingleClick(F.GetParam().Event == evMouseUp);
+  Properties->OnStartClick = TNotifyEvent(&F, [Link](TObject*) { Link->Free(); });
+  Link->SetEditValue(String(u"www.cgs.gov.cn"));
+  return {Link, [&F, Link] {
+            const HWND Inner = Link->InnerEdit()->Handle();
+            const TPoint OnText{20, 5};
+            switch (F.GetParam().Event) {
+              case evMouseUp: TestClick(Inner, OnText); break;
+              case evDblClick: TestDoubleClick(Inner, OnText); break;
+              default:
+                F.Window.Focus(Link);
+                TestKey(VK_RETURN, u"", tkCtrl);
+                break;
+            }
+            Application->ProcessMessages();
+            ReleaseCapture();
+          }};
+}
+
+// A Revertable MRU editor freed by its OnDblClick handler when the user
+// double-clicks its text (the inner edit's window).
+TSender MRUEditFreedOnTextDoubleClick(TLifetime& F) {
+  auto* Edit = F.Window.Place<TcxMRUEdit>(150, 60, 120, 21);
+  auto* Properties = static_cast<TcxCustomComboBoxProperties*>(Edit->Properties());
+  for (const char16_t* Item : {u"a", u"b"}) Properties->Items()->Add(Item);
+  Properties->SetRevertable(true);
+  Properties->SetImmediatePost(true);
+  F.Hook(Edit);
+  return {Edit, [Edit] {
+            TestDoubleClick(Edit->InnerEdit()->Handle(), TPoint{5, 5});
+            Application->ProcessMessages();
+            ReleaseCapture();
+          }};
+}
+
+// An image editor holding a picture, freed by its properties' OnChange
+// handler when the user cuts the picture (Shift+Delete), or by its
+// OnCustomClick handler when the menu's custom entry is chosen.
+TSender ImageFreedByItsCommand(TLifetime& F) {
+  auto* Image = F.Window.Place<TcxImage>(150, 60, 80, 60);
+  TBitmap Bitmap(4, 4, pf24bit);
+  TPicture Picture;
+  Picture.SetGraphic(&Bitmap);
+  Image->Picture()->Assign(&Picture);
+  auto* Properties = static_cast<TcxImageProperties*>(Image->Properties());
+  const TNotifyEvent FreeIt(&F, [Image](TObject*) { Image->Free(); });
+  if (F.GetParam().Event == evChange) Properties->OnChange = FreeIt;
+  else Properties->OnCustomClick = FreeIt;
+  return {Image, [&F, Image] {
+            if (F.GetParam().Event == evChange) {
+              F.Window.Focus(Image);
+              TestKey(VK_DELETE, u"", tkShift);
+            } else {
+              Image->ContextMenu()->Items()->Items(8)->Click();
+            }
             Application->ProcessMessages();
           }};
 }
@@ -932,6 +999,16 @@ const TLifetimeCell Cells[] = {
     {"PushButton", evClick, [](TLifetime& F) { return F.Place<TcxButton>(); }},
     {"PushButton", evKeyDown, [](TLifetime& F) { return F.Place<TcxButton>(); }},
     {"PushButton", evInitPopup, PushButtonFreedByDropDownMenuPopup},
+    {"HyperLinkStart", evMouseUp, HyperLinkFreedOnStart},
+    {"HyperLinkStart", evDblClick, HyperLinkFreedOnStart},
+    {"HyperLinkStart", evKeyDown, HyperLinkFreedOnStart},
+    {"MRUEdit", evMouseDown, [](TLifetime& F) { return F.Place<TcxMRUEdit>(120, 21); }},
+    {"MRUEditText", evDblClick, MRUEditFreedOnTextDoubleClick},
+    {"Image", evChange, ImageFreedByItsCommand},
+    {"Image", evClick, ImageFreedByItsCommand},
+    {"Image", evKeyDown, [](TLifetime& F) { return F.Place<TcxImage>(80, 60); }},
+    {"Image", evKeyPress, [](TLifetime& F) { return F.Place<TcxImage>(80, 60); }},
+    {"Image", evContextPopup, [](TLifetime& F) { return F.Place<TcxImage>(80, 60); }},
     {"ComboBox", evInitPopup, ComboBoxFreedByPopupEvent},
     {"ComboBox", evCloseUp, ComboBoxFreedByPopupEvent},
     {"ComboBox", evChange, ComboBoxFreedByLookupChange},
