@@ -1162,6 +1162,12 @@ void TcxCustomDropDownEdit::PropertiesChanged(TObject* Sender) {
   TcxCustomMaskEdit::PropertiesChanged(Sender);
 }
 
+void TcxCustomDropDownEdit::BeforeRepositoryItemChange() {
+  TcxDestroyGuard guard(this);
+  if (HasOpenPopup()) ClosePopup(false);
+  if (guard.Alive()) TcxCustomMaskEdit::BeforeRepositoryItemChange();
+}
+
 std::unique_ptr<TcxTextEditModel> TcxCustomDropDownEdit::CreateModel(TcxCustomTextEditProperties* AProperties) {
   std::unique_ptr<TcxTextEditModel> model = TcxCustomMaskEdit::CreateModel(AProperties);
   model->SetAllowsLookupStepping(!IsInplace());

@@ -441,6 +441,7 @@ void TcxCustomLookupEditLookupData::Open() {
   // The list looks like the drop-down's other popup controls.
   p->SetListAppearance(owner->PopupControlsLookAndFeel(), style->Color(), style->GetVisibleFont());
   p->LockListMouseMove();
+  FOpenedOn = p;
   FVisible = true;
   SyncListToKey();
   p->MakeFocusedRowVisible();
@@ -449,9 +450,10 @@ void TcxCustomLookupEditLookupData::Open() {
 
 void TcxCustomLookupEditLookupData::Close() {
   if (!FVisible) return;
-  TcxCustomLookupEditProperties* p = Properties();
+  TcxCustomLookupEditProperties* p = FOpenedOn ? FOpenedOn : Properties();
+  FOpenedOn = nullptr;
   TcxLookupPropertiesLock lock(p);
-  ResetListFilter();
+  if (TcxCustomDataController* list = p->GetListDataController()) list->ResetIncrementalFilter();
   FVisible = false;
   p->SetListEvents(nullptr, nullptr);
   p->SetListKeyEvent(TKeyEvent());
@@ -552,6 +554,17 @@ void TcxCustomLookupEdit::SetupPopupWindow() {
   PopupWindow()->SetPopupAutoSize(true);
   TWinControl* list = ActiveLookupProperties()->GetListControl();
   if (list && list->Parent() != PopupWindow()) list->SetParent(PopupWindow());
+}
+
+void TcxCustomLookupEdit::BeforeRepositoryItemChange() {
+  TcxDestroyGuard guard(this);
+  TcxCustomComboBox::BeforeRepositoryItemChange();
+  if (!guard.Alive() || !PopupWindow()) return;
+  TWinControl* list = ActiveLookupProperties()->GetListControl();
+  if (list && list->Parent() == PopupWindow()) {
+    list->SetVisible(false);
+    list->SetParent(nullptr);
+  }
 }
 
 TSize TcxCustomLookupEdit::GetPopupContentSize() {

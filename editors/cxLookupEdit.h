@@ -258,6 +258,8 @@ public:
 
   // ---- Drop-down ----
   void Open();
+  // Undoes Open on the settings it opened on (the owner's active settings
+  // may have been replaced since).
   void Close();
   // The open popup follows the list's row count.
   void FitPopupToRows();
@@ -302,6 +304,8 @@ private:
 
   TcxCustomTextEdit* FOwnerEditor;
   TcxCustomLookupEditProperties* FProperties;
+  // The settings whose list Open took (nullptr while closed).
+  TcxCustomLookupEditProperties* FOpenedOn = nullptr;
   Variant FCurrentKey = Null();
   bool FVisible = false;
 };
@@ -353,6 +357,9 @@ protected:
   void DoPopup() override;
   void DoCloseUp() override;
   void SetupPopupWindow() override;
+  // After the popup closed, the list of the settings in force leaves it
+  // (the list belongs to the settings, not to this editor).
+  void BeforeRepositoryItemChange() override;
   // The list's moves and clicks are told by its own events (its close-up
   // takes the row), and a step of the closed editor writes its text
   // itself: the choice closes nothing here.

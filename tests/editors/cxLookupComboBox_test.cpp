@@ -444,6 +444,78 @@ TEST(cxLookupComboBox, AnInplaceEditorStepsOnlyInItsOpenList) {
   inplace->OnAfterKeyDown = TKeyEvent();
 }
 
+// The open editor's settings are replaced (a repository item given, another
+// one, none again, or the item freed) or the editor is freed: the list of
+// the settings it leaves is given back whole (no events into the editor's
+// freed lookup data, its data changes reach the editors again), the popup
+// closes without taking a row, and the new list opens and takes a row.
+TEST(cxLookupComboBox, SettingsReplacedWhileTheListIsOpenLeaveTheOldListWhole) {
+  enum TChange { ToItem, ToOtherItem, ItemFreed, ToOwn, EditorFreed };
+  struct TCase {
+    const char* Name;
+    bool StartOnItem;
+    TChange Change;
+  };
+  const TCase cases[] = {
+      {"own settings to a repository item", false, ToItem},
+      {"one repository item to another", true, ToOtherItem},
+      {"the repository item freed", true, ItemFreed},
+      {"a repository item to the own settings", true, ToOwn},
+      {"the editor freed on a repository item", true, EditorFreed},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TLookupFixture f;
+    TcxEditRepository repository(nullptr);
+    auto makeItem = [&] {
+      auto* item = static_cast<TcxEditRepositoryLookupComboBoxItem*>(
+          repository.CreateItem(TcxEditRepositoryLookupComboBoxItem::StaticClass()));
+      item->Properties()->Assign(f.P);
+      return item;
+    };
+    TcxEditRepositoryLookupComboBoxItem* first = c.StartOnItem ? makeItem() : nullptr;
+    TcxEditRepositoryLookupComboBoxItem* second = c.Change == ToItem || c.Change == ToOtherItem ? makeItem() : nullptr;
+    if (first) f.Combo->SetRepositoryItem(first);
+    f.Combo->SetEditValue(Variant(Code(5)));
+    f.Focus(f.Combo);
+    f.Open();
+    ASSERT_TRUE(f.Combo->HasOpenPopup());
+    auto* left = static_cast<TcxLookupComboBoxProperties*>(f.Combo->ActiveProperties());
+    switch (c.Change) {
+      case ToItem:
+      case ToOtherItem: f.Combo->SetRepositoryItem(second); break;
+      case ItemFreed: delete first; left = nullptr; break;
+      case ToOwn: f.Combo->SetRepositoryItem(nullptr); break;
+      case EditorFreed: f.Combo->Free(); break;
+    }
+    Application->ProcessMessages();
+    if (c.Change == EditorFreed) {
+      EXPECT_FALSE(left->IsListChangeHandlingLocked());
+      EXPECT_FALSE(left->Grid()->OnCloseUp);
+      EXPECT_FALSE(left->Grid()->OnClick);
+      EXPECT_EQ(left->Grid()->Parent(), nullptr);
+      continue;
+    }
+    EXPECT_FALSE(f.Combo->HasOpenPopup());
+    EXPECT_EQ(f.Combo->Text(), Name(5));
+    if (left) {
+      EXPECT_FALSE(left->IsListChangeHandlingLocked());
+      EXPECT_FALSE(left->Grid()->OnCloseUp);
+      EXPECT_FALSE(left->Grid()->OnClick);
+    }
+    // The new list opens on the value and takes the next row.
+    f.Open();
+    ASSERT_TRUE(f.Combo->HasOpenPopup());
+    f.Key(VK_DOWN);
+    f.Key(VK_RETURN);
+    EXPECT_FALSE(f.Combo->HasOpenPopup());
+    EXPECT_EQ(f.Combo->Text(), Name(6));
+    f.Leave();
+    EXPECT_EQ(VarToStr(f.Combo->EditValue()), Code(6));
+    f.Combo->SetRepositoryItem(nullptr);
+  }
+}
+
 // ---- The drop-down grid ----
 
 TEST(cxLookupComboBox, TheDropDownGridHasHeaderLinesSortingAndRows) {
