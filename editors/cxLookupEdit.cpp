@@ -435,6 +435,7 @@ void TcxCustomLookupEditLookupData::Open() {
   p->BeginListLocate();
   p->ListPopupOpening();
   p->SetListEvents(TNotifyEvent(this, &TcxCustomLookupEditLookupData::ListClick),
+                   TNotifyEvent(this, &TcxCustomLookupEditLookupData::ListFocusedRowChanged),
                    TcxLookupListCloseUpEvent(this, &TcxCustomLookupEditLookupData::ListCloseUp));
   p->SetListKeyEvent(TKeyEvent(this, &TcxCustomLookupEditLookupData::ListKeyDown));
   TcxCustomContainerStyle* style = owner->GetCurrentStyle();
@@ -455,7 +456,7 @@ void TcxCustomLookupEditLookupData::Close() {
   TcxLookupPropertiesLock lock(p);
   if (TcxCustomDataController* list = p->GetListDataController()) list->ResetIncrementalFilter();
   FVisible = false;
-  p->SetListEvents(nullptr, nullptr);
+  p->SetListEvents(nullptr, nullptr, nullptr);
   p->SetListKeyEvent(TKeyEvent());
   p->UnlockListMouse();
   p->ListPopupClosed();

@@ -78,9 +78,9 @@ class TcxCustomLookupEditProperties : public TcxCustomComboBoxProperties {
   virtual bool IsPointOverListRow(const TPoint&) { return false; }
   virtual void ListPopupOpening() {}
   virtual void ListPopupClosed() {}
-  // Connects (or, with empty events, disconnects) the list's click and
-  // close-up events.
-  virtual void SetListEvents(TNotifyEvent, TcxLookupListCloseUpEvent) {}
+  // Connects (or, with empty events, disconnects) the list's click,
+  // focused-row-changed and close-up events.
+  virtual void SetListEvents(TNotifyEvent, TNotifyEvent, TcxLookupListCloseUpEvent) {}
   // Connects (or, empty, disconnects) the list's key-down event.
   virtual void SetListKeyEvent(TKeyEvent) {}
   // A request of the list's own kind from the editor (none here).
@@ -296,6 +296,9 @@ public:
 
 private:
   void ListClick(TObject* Sender);
+  // A move of the list's focus is taken only by a click, a key or the
+  // close-up: the list's focused-row change itself does nothing.
+  void ListFocusedRowChanged(TObject*) {}
   void ListCloseUp(TObject* Sender, bool AAccept);
   // A navigation key reached the open list: it moves the list's row.
   void ListKeyDown(TObject* Sender, Word& Key, TShiftState Shift);

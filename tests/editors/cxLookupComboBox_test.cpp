@@ -133,6 +133,45 @@ TEST(cxLookupComboBox, PropertiesDefaultsColumnsAndNullKey) {
   EXPECT_EQ(copy.KeyFieldNames(), u"code;ename");
 }
 
+// The published settings of a fresh property set, inherited ones included.
+TEST(cxLookupComboBox, APropertySetStartsWithThePublishedDefaults) {
+  TcxLookupComboBoxProperties p(nullptr);
+  struct TCase {
+    const char* Name;
+    Integer Actual;
+    Integer Expected;
+  };
+  const TCase cases[] = {
+      {"AutoSelect", p.AutoSelect(), true},
+      {"CharCase", p.CharCase(), ecNormal},
+      {"ClearKey", Integer(p.ClearKey()), 0},
+      {"DropDownAutoSize", p.DropDownAutoSize(), false},
+      {"DropDownHeight", p.DropDownHeight(), 0},
+      {"DropDownListStyle", p.DropDownListStyle(), lsEditFixedList},
+      {"DropDownRows", p.DropDownRows(), 8},
+      {"DropDownSizeable", p.DropDownSizeable(), false},
+      {"DropDownWidth", p.DropDownWidth(), 0},
+      {"GridMode", p.GridMode(), false},
+      {"HideSelection", p.HideSelection(), true},
+      {"ImeMode", p.ImeMode(), imDontCare},
+      {"ImmediateDropDown", p.ImmediateDropDown(), true},
+      {"ImmediatePost", p.ImmediatePost(), false},
+      {"IncrementalFiltering", p.IncrementalFiltering(), true},
+      {"ListColumns", p.ListColumns()->Count(), 0},
+      {"ListFieldIndex", p.ListFieldIndex(), 0},
+      {"OEMConvert", p.OEMConvert(), false},
+      {"PopupAlignment", p.PopupAlignment(), taLeftJustify},
+      {"PostPopupValueOnTab", p.PostPopupValueOnTab(), false},
+      {"Revertable", p.Revertable(), false},
+      {"ValidateOnEnter", p.ValidateOnEnter(), true},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(c.Actual, c.Expected) << c.Name;
+  EXPECT_TRUE(p.ImeName().empty());
+  EXPECT_TRUE(p.KeyFieldNames().empty());
+  EXPECT_TRUE(p.ListFieldNames().empty());
+  EXPECT_EQ(p.ListSource(), nullptr);
+}
+
 TEST(cxLookupComboBox, TheKindRegistersWithItsEditorAndRepositoryItem) {
   cxDBLookupComboBoxInitialize();
   cxDBLookupComboBoxInitialize();
@@ -481,6 +520,8 @@ TEST(cxLookupComboBox, SettingsReplacedWhileTheListIsOpenLeaveTheOldListWhole) {
     f.Open();
     ASSERT_TRUE(f.Combo->HasOpenPopup());
     auto* left = static_cast<TcxLookupComboBoxProperties*>(f.Combo->ActiveProperties());
+    // The open list's three events are the lookup data's.
+    EXPECT_TRUE(left->Grid()->OnClick && left->Grid()->OnFocusedRowChanged && left->Grid()->OnCloseUp);
     switch (c.Change) {
       case ToItem:
       case ToOtherItem: f.Combo->SetRepositoryItem(second); break;
@@ -493,6 +534,7 @@ TEST(cxLookupComboBox, SettingsReplacedWhileTheListIsOpenLeaveTheOldListWhole) {
       EXPECT_FALSE(left->IsListChangeHandlingLocked());
       EXPECT_FALSE(left->Grid()->OnCloseUp);
       EXPECT_FALSE(left->Grid()->OnClick);
+      EXPECT_FALSE(left->Grid()->OnFocusedRowChanged);
       EXPECT_EQ(left->Grid()->Parent(), nullptr);
       continue;
     }
@@ -502,6 +544,7 @@ TEST(cxLookupComboBox, SettingsReplacedWhileTheListIsOpenLeaveTheOldListWhole) {
       EXPECT_FALSE(left->IsListChangeHandlingLocked());
       EXPECT_FALSE(left->Grid()->OnCloseUp);
       EXPECT_FALSE(left->Grid()->OnClick);
+      EXPECT_FALSE(left->Grid()->OnFocusedRowChanged);
     }
     // The new list opens on the value and takes the next row.
     f.Open();
