@@ -108,8 +108,14 @@ TcxLookupGridColumn::TcxLookupGridColumn(TCollection* ACollection)
 TcxLookupGridColumn::~TcxLookupGridColumn() {
   if (FRepositoryItem) FRepositoryItem->RemoveListener(this);
   // Leaves the columns while still a column: the grid is told of the
-  // removal with this object whole.
+  // removal with this object whole. The grid is told while this column is
+  // still listed but its data item is gone, so it is laid out only at the
+  // end of its update, over the columns that stay.
+  TcxCustomLookupGrid* grid = Grid();
+  if (grid && !grid->DataController()) grid = nullptr;
+  if (grid) grid->BeginUpdate();
   SetCollection(nullptr);
+  if (grid) grid->EndUpdate();
 }
 
 TcxCustomLookupGrid* TcxLookupGridColumn::Grid() const {

@@ -156,6 +156,33 @@ TEST(cxLookupDBGrid, ColumnsFromFieldNamesBindFieldsByName) {
   EXPECT_EQ(bad->RepositoryItem(), nullptr);
 }
 
+// Freeing a column of a grid that shows rows: the grid is laid out over
+// the columns that stay, never over a column its data controller no longer
+// holds.
+TEST(cxLookupDBGrid, FreeingAColumnLaysTheGridOutOverTheColumnsThatStay) {
+  struct Row {
+    const char* Case;
+    Integer Freed;
+    const char* FirstRowText;
+  };
+  const Row rows[] = {
+      {"the last column", 1, "001"},
+      {"the first column", 0, "地球科学"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Case);
+    TGridFixture f;
+    ASSERT_GT(f.Info()->Rows.size(), 0u);
+    delete f.Grid->Column(r.Freed);
+    ASSERT_EQ(f.Grid->ColumnCount(), 1);
+    EXPECT_EQ(f.Grid->DataController()->GetItemCount(), 1);
+    ASSERT_EQ(f.Info()->Columns.size(), 1u);
+    ASSERT_FALSE(f.Info()->Rows.empty());
+    ASSERT_EQ(f.Info()->Rows[0].Cells.size(), 1u);
+    EXPECT_EQ(StringToUTF8(f.Info()->Rows[0].Cells[0].Text), r.FirstRowText);
+  }
+}
+
 // A painter of its own, made through the grid's painter class.
 class TOwnPainter : public TcxLookupGridPainter {
   KORVANE_CLASS(TOwnPainter, TcxLookupGridPainter)
