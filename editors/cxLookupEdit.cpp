@@ -625,7 +625,13 @@ void TcxCustomLookupEdit::DoPopup() {
   static_cast<TcxLookupEditModel*>(Model())->RestoreCompletion();
   SyncInnerEdit();
   LookupData()->Open();
+  TcxDestroyGuard guard(this);  // an OnPopup handler may free the editor
   TcxCustomDropDownEdit::DoPopup();
+  if (!guard.Alive() || !HasOpenPopup()) return;
+  // The list opens on the row of the stored value; with ImmediateDropDown
+  // the text (what was typed before the list showed) keeps the row it found
+  // when the list opened.
+  if (!ActiveLookupProperties()->ImmediateDropDown()) LookupData()->AssignCurrentKey(EditValue());
 }
 
 void TcxCustomLookupEdit::DoCloseUp() {

@@ -170,6 +170,9 @@ TEST(cxLookupComboBox, APropertySetStartsWithThePublishedDefaults) {
   EXPECT_TRUE(p.KeyFieldNames().empty());
   EXPECT_TRUE(p.ListFieldNames().empty());
   EXPECT_EQ(p.ListSource(), nullptr);
+  EXPECT_TRUE(p.ButtonGlyph() == nullptr || p.ButtonGlyph()->Empty());
+  EXPECT_FALSE(p.IsMaxLengthAssigned());
+  EXPECT_EQ(p.MaxLength(), 0);  // no list field: no limit
 }
 
 TEST(cxLookupComboBox, TheKindRegistersWithItsEditorAndRepositoryItem) {
@@ -330,6 +333,34 @@ TEST(cxLookupComboBox, LatinTypingTakesTheRowsLetterCase) {
   f.Key(VK_RETURN);
   f.Leave();
   EXPECT_EQ(VarToStr(f.Combo->EditValue()), Code(25));
+}
+
+// Without ImmediateDropDown, a list opened after typing opens on the row of
+// the stored value; with it, the text before the caret finds its row again.
+TEST(cxLookupComboBox, TheListOpensOnTheValuesRowUnlessTheTypedTextIsLookedUp) {
+  struct {
+    const char* Case;
+    bool ImmediateDropDown;
+    Integer Focused;  // the code number of the row the list opens on
+  } const cases[] = {
+      {"without immediate drop-down", false, 3},
+      {"with immediate drop-down", true, 25},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    TLookupFixture f;
+    f.P->SetImmediateDropDown(c.ImmediateDropDown);
+    f.Combo->SetEditValue(Variant(Code(3)));
+    f.Combo->SelectWholeText();
+    f.Type(u"g");
+    ASSERT_EQ(f.Combo->Text(), Name(25));
+    if (f.Combo->HasOpenPopup()) f.Key(VK_ESCAPE);
+    f.Combo->SetSelection(1, 0);
+    f.Key(VK_F4);
+    Application->ProcessMessages();
+    ASSERT_TRUE(f.Combo->HasOpenPopup());
+    EXPECT_EQ(f.FocusedCode(), Code(c.Focused));
+  }
 }
 
 TEST(cxLookupComboBox, TheFreeListStyleKeepsAnyTextAndStoresTheNullKey) {
