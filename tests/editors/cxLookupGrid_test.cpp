@@ -643,6 +643,33 @@ TEST(cxLookupGrid, AutoScrollFocusesPastTheRowsInEachDirection) {
   EXPECT_FALSE(f.Grid->IsAutoScrolling());
 }
 
+// Each tick reads where the pointer is: a grid that grew under a still
+// pointer, so that the pointer is over its rows, scrolls no further.
+TEST(cxLookupGrid, AutoScrollFollowsThePointerAtEachTick) {
+  TGridFixture f;
+  TTestClock clock;
+  TestMousePress(f.Grid->Handle(), f.RowPoint(2));
+  Application->ProcessMessages();
+  const TPoint below{20, f.Grid->ClientHeight() - 1};
+  TestMouseMove(f.Grid->Handle(), below);
+  Application->ProcessMessages();
+  ASSERT_TRUE(f.Grid->IsAutoScrolling());
+  clock.Advance(cxLookupGridAutoScrollInterval);
+  const Integer focused = f.Focused();
+  const Integer top = f.Grid->TopRowIndex();
+  ASSERT_GT(top, 0);
+  f.Grid->SetHeight(f.Grid->Height() + 100);
+  Application->ProcessMessages();
+  ASSERT_LT(below.Y, f.Info()->VisibleRowsBounds.Bottom);
+  const Integer topAfterGrowing = f.Grid->TopRowIndex();
+  clock.Advance(cxLookupGridAutoScrollInterval * 3);
+  EXPECT_EQ(f.Focused(), focused);
+  EXPECT_EQ(f.Grid->TopRowIndex(), topAfterGrowing);
+  TestMouseRelease(f.Grid->Handle(), below);
+  Application->ProcessMessages();
+  EXPECT_FALSE(f.Grid->IsAutoScrolling());
+}
+
 // ---- Scrolling and sizing ----
 
 TEST(cxLookupGrid, ScrolledToTheEndTheLastRowSitsAtTheBottom) {
