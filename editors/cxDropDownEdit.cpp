@@ -1055,7 +1055,7 @@ void TcxCustomDropDownEdit::PopupWindowShowed(TObject*) {
   // second press on the drop-down button only closes it again.
   FIsHotAndPopup = true;
   FPopupWindow->SetClosedByOwnerClick(false);
-  SetSelection(Model()->Length(), 0);
+  SetSelection(SelStart(), 0);
   FPopupWindow->RecalculateViewInfo();
   TcxDestroyGuard guard(this);
   DoPopup();

@@ -629,9 +629,18 @@ void TcxCustomLookupEdit::DoPopup() {
   TcxCustomDropDownEdit::DoPopup();
   if (!guard.Alive() || !HasOpenPopup()) return;
   // The list opens on the row of the stored value; with ImmediateDropDown
-  // the text (what was typed before the list showed) keeps the row it found
-  // when the list opened.
-  if (!ActiveLookupProperties()->ImmediateDropDown()) LookupData()->AssignCurrentKey(EditValue());
+  // the text before the caret is looked up in the shown list instead (with
+  // incremental filtering it filters the list down to the rows it starts).
+  if (ActiveLookupProperties()->ImmediateDropDown())
+    LookUpTextBeforeCaret();
+  else
+    LookupData()->AssignCurrentKey(EditValue());
+}
+
+void TcxCustomLookupEdit::LookUpTextBeforeCaret() {
+  String typed = Text().substr(0, static_cast<size_t>(std::max<Integer>(SelStart(), 0)));
+  String tail;
+  LookupData()->FindCompletion(typed, tail);
 }
 
 void TcxCustomLookupEdit::DoCloseUp() {

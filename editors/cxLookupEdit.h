@@ -358,6 +358,10 @@ protected:
   void EnterPostState() override;
   void LeavePostState() override;
   void DoPopup() override;
+  // The shown list finds the text before the caret (FindCompletion): with
+  // incremental filtering only the rows it starts stay; an empty text leaves
+  // the whole list.
+  void LookUpTextBeforeCaret();
   void DoCloseUp() override;
   void SetupPopupWindow() override;
   // After the popup closed, the list of the settings in force leaves it

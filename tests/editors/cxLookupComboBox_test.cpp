@@ -288,7 +288,9 @@ TEST(cxLookupComboBox, TypedAndCommittedTextCompletesAndFiltersTheOpenList) {
   f.Combo->SetEditValue(Variant(Code(2)));
   f.Open();
   ASSERT_TRUE(f.Combo->HasOpenPopup());
-  EXPECT_EQ(f.Grid()->RowCount(), CodeCount);
+  // The list opened over the text with the caret after it: only its row.
+  EXPECT_EQ(f.Grid()->RowCount(), 1);
+  EXPECT_EQ(f.FocusedCode(), Code(2));
   // One committed character: the first row in list order completes; the
   // list keeps the rows that start with it.
   f.Combo->SelectWholeText();
@@ -360,6 +362,44 @@ TEST(cxLookupComboBox, TheListOpensOnTheValuesRowUnlessTheTypedTextIsLookedUp) {
     Application->ProcessMessages();
     ASSERT_TRUE(f.Combo->HasOpenPopup());
     EXPECT_EQ(f.FocusedCode(), Code(c.Focused));
+  }
+}
+
+// With ImmediateDropDown the shown list looks up the text before the caret:
+// with incremental filtering only the rows that text starts stay, and a
+// caret at the start leaves the whole list. Without either, the whole list
+// opens on the value's row.
+TEST(cxLookupComboBox, TheOpenedListFindsTheTextBeforeTheCaret) {
+  struct {
+    const char* Case;
+    bool ImmediateDropDown;
+    bool IncrementalFiltering;
+    Integer Value;       // the code number of the value shown
+    Integer CaretLeft;   // Left presses from the end of the text
+    Integer Rows;        // the rows the list shows
+  } const cases[] = {
+      {"caret after the whole text", true, true, 3, 0, 1},
+      {"caret after the first character", true, true, 1, 3, 6},  // 地球科学 地理学 地质学 地震学 地球化学 地球物理
+      {"caret at the start", true, true, 3, 4, CodeCount},
+      {"without incremental filtering", true, false, 3, 0, CodeCount},
+      {"without immediate drop-down", false, true, 3, 0, CodeCount},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    TLookupFixture f;
+    f.P->SetImmediateDropDown(c.ImmediateDropDown);
+    f.P->SetIncrementalFiltering(c.IncrementalFiltering);
+    f.Combo->SetEditValue(Variant(Code(c.Value)));
+    f.Key(VK_END);
+    for (Integer i = 0; i < c.CaretLeft; ++i) f.Key(VK_LEFT);
+    ASSERT_EQ(f.Combo->SelStart(), static_cast<Integer>(Name(c.Value).size()) - c.CaretLeft);
+    ASSERT_FALSE(f.Combo->HasOpenPopup());
+    f.Key(VK_F4);
+    Application->ProcessMessages();
+    ASSERT_TRUE(f.Combo->HasOpenPopup());
+    EXPECT_EQ(f.Grid()->RowCount(), c.Rows);
+    EXPECT_EQ(f.FocusedCode(), Code(c.Value));
+    EXPECT_EQ(f.Combo->Text(), Name(c.Value));  // opening changes no text
   }
 }
 
@@ -594,6 +634,7 @@ TEST(cxLookupComboBox, SettingsReplacedWhileTheListIsOpenLeaveTheOldListWhole) {
 
 TEST(cxLookupComboBox, TheDropDownGridHasHeaderLinesSortingAndRows) {
   TLookupFixture f;
+  f.P->SetImmediateDropDown(false);  // the whole list, not the rows the text starts
   f.Combo->SetEditValue(Variant(Code(3)));
   f.Open();
   ASSERT_TRUE(f.Combo->HasOpenPopup());
@@ -643,6 +684,7 @@ TEST(cxLookupComboBox, TheDropDownGridHasHeaderLinesSortingAndRows) {
 TEST(cxLookupComboBox, AutoScrollInTheDropDownFocusesPastTheRows) {
   TLookupFixture f;
   TTestClock clock;
+  f.P->SetImmediateDropDown(false);  // the whole list, not the rows the text starts
   f.Combo->SetEditValue(Variant(Code(1)));
   f.Open();
   TcxLookupDBGrid* grid = f.Grid();
@@ -680,6 +722,7 @@ TEST(cxLookupComboBox, DropDownAutoSizeWidensTheListAndTheListTakesThePopupLook)
   EXPECT_FALSE(f.P->DropDownAutoSize());
   f.Grid()->Column(0)->SetWidth(180);
   f.Grid()->Column(1)->SetWidth(180);
+  f.P->SetImmediateDropDown(false);  // the whole list, not the rows the text starts
   for (bool autoSize : {false, true}) {
     SCOPED_TRACE(autoSize ? "auto size" : "editor width");
     f.P->SetDropDownAutoSize(autoSize);
@@ -880,6 +923,7 @@ TEST(cxLookupComboBox, AListThatReadsTheEditedDatasetIsRefused) {
 
 TEST(cxLookupComboBox, PictureOfAnOpenLookupComboBoxOverAChineseCodeList) {
   TLookupFixture f;
+  f.P->SetImmediateDropDown(false);  // the whole list, not the rows the text starts
   f.Combo->SetEditValue(Variant(Code(3)));
   f.Open();
   ASSERT_TRUE(f.Combo->HasOpenPopup());
