@@ -1055,7 +1055,7 @@ void TcxCustomDropDownEdit::PopupWindowShowed(TObject*) {
   // second press on the drop-down button only closes it again.
   FIsHotAndPopup = true;
   FPopupWindow->SetClosedByOwnerClick(false);
-  SetSelection(SelStart(), 0);
+  SetSelection(SelStart(), 0);  // the selection is cleared; the caret stays where it began
   FPopupWindow->RecalculateViewInfo();
   TcxDestroyGuard guard(this);
   DoPopup();

@@ -620,7 +620,7 @@ void TcxCustomLookupEdit::HandleInnerEditChange() {
 }
 
 void TcxCustomLookupEdit::DoPopup() {
-  // The popup put the caret at the end: a completion typed meanwhile keeps
+  // The popup cleared the selection: a completion typed meanwhile keeps
   // its tail selected, so the next character goes on completing.
   static_cast<TcxLookupEditModel*>(Model())->RestoreCompletion();
   SyncInnerEdit();
