@@ -71,8 +71,10 @@ bool TcxLookupComboBoxProperties::IsPointOverListRow(const TPoint& P) {
   return FGrid->ViewInfo()->HitTest(P, row, column) == lghtRow;
 }
 
-void TcxLookupComboBoxProperties::SetListEvents(TNotifyEvent AClick, TcxLookupListCloseUpEvent ACloseUp) {
+void TcxLookupComboBoxProperties::SetListEvents(TNotifyEvent AClick, TNotifyEvent AFocusedRowChanged,
+                                                TcxLookupListCloseUpEvent ACloseUp) {
   FGrid->OnClick = AClick;
+  FGrid->OnFocusedRowChanged = AFocusedRowChanged;
   FGrid->OnCloseUp = ACloseUp;
 }
 

@@ -46,7 +46,7 @@ class TcxLookupComboBoxProperties : public TcxCustomDBLookupEditProperties {
   Integer SnapHeightToRows(Integer AHeight) override { return FGrid->SnapHeightToRows(AHeight); }
   Integer GetListHeightForRows(Integer ARows) override { return FGrid->GetHeightForRows(ARows); }
   bool IsPointOverListRow(const TPoint& P) override;
-  void SetListEvents(TNotifyEvent AClick, TcxLookupListCloseUpEvent ACloseUp) override;
+  void SetListEvents(TNotifyEvent AClick, TNotifyEvent AFocusedRowChanged, TcxLookupListCloseUpEvent ACloseUp) override;
   void SetListKeyEvent(TKeyEvent AKeyDown) override { FGrid->OnKeyDown = AKeyDown; }
   void SetListAppearance(TcxLookAndFeel* ALookAndFeel, TColor AColor, TFont* AFont) override;
   void LockListMouseMove() override { FGrid->LockPopupMouseMove(); }

@@ -1055,7 +1055,7 @@ void TcxCustomDropDownEdit::PopupWindowShowed(TObject*) {
   // second press on the drop-down button only closes it again.
   FIsHotAndPopup = true;
   FPopupWindow->SetClosedByOwnerClick(false);
-  SetSelection(Model()->Length(), 0);
+  SetSelection(SelStart(), 0);  // the selection is cleared; the caret stays where it began
   FPopupWindow->RecalculateViewInfo();
   TcxDestroyGuard guard(this);
   DoPopup();
@@ -1160,6 +1160,12 @@ void TcxCustomDropDownEdit::PropertiesChanged(TObject* Sender) {
   if (!ActiveDropDownProperties()->PopupSizeable()) FRememberedSize = {0, 0};
   if (HasOpenPopup()) LayoutPopupWindow();
   TcxCustomMaskEdit::PropertiesChanged(Sender);
+}
+
+void TcxCustomDropDownEdit::BeforeRepositoryItemChange() {
+  TcxDestroyGuard guard(this);
+  if (HasOpenPopup()) ClosePopup(false);
+  if (guard.Alive()) TcxCustomMaskEdit::BeforeRepositoryItemChange();
 }
 
 std::unique_ptr<TcxTextEditModel> TcxCustomDropDownEdit::CreateModel(TcxCustomTextEditProperties* AProperties) {

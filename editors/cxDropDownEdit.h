@@ -534,6 +534,9 @@ public:
   bool PopupLimitedToWorkArea() override;
 
   void PropertiesChanged(TObject* Sender) override;
+  // The open popup belongs to the settings in force: it closes without
+  // taking a choice before they are replaced.
+  void BeforeRepositoryItemChange() override;
   // Typing (or an input method's text) marks the editor as just typed into:
   // a popup that takes the focus then starts its lookup at that text.
   void HandleInnerEditChange() override;

@@ -466,7 +466,9 @@ void TcxCustomEdit::SetRepositoryItem(TcxEditRepositoryItem* Value) {
   if (FRepositoryItem == Value) return;
   if (!CanUseRepositoryItem(Value)) throw Exception(LoadResourceText(cxSEditRepositoryItemNotAcceptable));
   EnsureCreated();
+  TcxDestroyGuard guard(this);
   BeforeRepositoryItemChange();
+  if (!guard.Alive()) return;
   if (FRepositoryItem) FRepositoryItem->RemoveListener(FListenerHelper.get());
   FRepositoryItem = Value;
   if (FRepositoryItem) {
@@ -481,6 +483,13 @@ void TcxCustomEdit::SetRepositoryItem(TcxEditRepositoryItem* Value) {
 }
 
 void TcxCustomEdit::RepositoryItemRemoved() {
+  if (!IsDestroying() && FCreated) {
+    // The item's settings are still whole here: what the editor holds of
+    // them is given back before they go.
+    TcxDestroyGuard guard(this);
+    BeforeRepositoryItemChange();
+    if (!guard.Alive()) return;
+  }
   FRepositoryItem = nullptr;
   if (IsDestroying() || !FCreated) return;
   // As setting the item to nothing: later changes of the own set and the

@@ -435,12 +435,14 @@ void TcxCustomLookupEditLookupData::Open() {
   p->BeginListLocate();
   p->ListPopupOpening();
   p->SetListEvents(TNotifyEvent(this, &TcxCustomLookupEditLookupData::ListClick),
+                   TNotifyEvent(this, &TcxCustomLookupEditLookupData::ListFocusedRowChanged),
                    TcxLookupListCloseUpEvent(this, &TcxCustomLookupEditLookupData::ListCloseUp));
   p->SetListKeyEvent(TKeyEvent(this, &TcxCustomLookupEditLookupData::ListKeyDown));
   TcxCustomContainerStyle* style = owner->GetCurrentStyle();
   // The list looks like the drop-down's other popup controls.
   p->SetListAppearance(owner->PopupControlsLookAndFeel(), style->Color(), style->GetVisibleFont());
   p->LockListMouseMove();
+  FOpenedOn = p;
   FVisible = true;
   SyncListToKey();
   p->MakeFocusedRowVisible();
@@ -449,11 +451,12 @@ void TcxCustomLookupEditLookupData::Open() {
 
 void TcxCustomLookupEditLookupData::Close() {
   if (!FVisible) return;
-  TcxCustomLookupEditProperties* p = Properties();
+  TcxCustomLookupEditProperties* p = FOpenedOn ? FOpenedOn : Properties();
+  FOpenedOn = nullptr;
   TcxLookupPropertiesLock lock(p);
-  ResetListFilter();
+  if (TcxCustomDataController* list = p->GetListDataController()) list->ResetIncrementalFilter();
   FVisible = false;
-  p->SetListEvents(nullptr, nullptr);
+  p->SetListEvents(nullptr, nullptr, nullptr);
   p->SetListKeyEvent(TKeyEvent());
   p->UnlockListMouse();
   p->ListPopupClosed();
@@ -554,6 +557,17 @@ void TcxCustomLookupEdit::SetupPopupWindow() {
   if (list && list->Parent() != PopupWindow()) list->SetParent(PopupWindow());
 }
 
+void TcxCustomLookupEdit::BeforeRepositoryItemChange() {
+  TcxDestroyGuard guard(this);
+  TcxCustomComboBox::BeforeRepositoryItemChange();
+  if (!guard.Alive() || !PopupWindow()) return;
+  TWinControl* list = ActiveLookupProperties()->GetListControl();
+  if (list && list->Parent() == PopupWindow()) {
+    list->SetVisible(false);
+    list->SetParent(nullptr);
+  }
+}
+
 TSize TcxCustomLookupEdit::GetPopupContentSize() {
   TcxCustomLookupEditProperties* p = ActiveLookupProperties();
   TSize size = LookupData()->GetPreferredSize();
@@ -606,12 +620,27 @@ void TcxCustomLookupEdit::HandleInnerEditChange() {
 }
 
 void TcxCustomLookupEdit::DoPopup() {
-  // The popup put the caret at the end: a completion typed meanwhile keeps
+  // The popup cleared the selection: a completion typed meanwhile keeps
   // its tail selected, so the next character goes on completing.
   static_cast<TcxLookupEditModel*>(Model())->RestoreCompletion();
   SyncInnerEdit();
   LookupData()->Open();
+  TcxDestroyGuard guard(this);  // an OnPopup handler may free the editor
   TcxCustomDropDownEdit::DoPopup();
+  if (!guard.Alive() || !HasOpenPopup()) return;
+  // The list opens on the row of the stored value; with ImmediateDropDown
+  // the text before the caret is looked up in the shown list instead (with
+  // incremental filtering it filters the list down to the rows it starts).
+  if (ActiveLookupProperties()->ImmediateDropDown())
+    LookUpTextBeforeCaret();
+  else
+    LookupData()->AssignCurrentKey(EditValue());
+}
+
+void TcxCustomLookupEdit::LookUpTextBeforeCaret() {
+  String typed = Text().substr(0, static_cast<size_t>(std::max<Integer>(SelStart(), 0)));
+  String tail;
+  LookupData()->FindCompletion(typed, tail);
 }
 
 void TcxCustomLookupEdit::DoCloseUp() {

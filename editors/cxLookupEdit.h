@@ -78,9 +78,9 @@ class TcxCustomLookupEditProperties : public TcxCustomComboBoxProperties {
   virtual bool IsPointOverListRow(const TPoint&) { return false; }
   virtual void ListPopupOpening() {}
   virtual void ListPopupClosed() {}
-  // Connects (or, with empty events, disconnects) the list's click and
-  // close-up events.
-  virtual void SetListEvents(TNotifyEvent, TcxLookupListCloseUpEvent) {}
+  // Connects (or, with empty events, disconnects) the list's click,
+  // focused-row-changed and close-up events.
+  virtual void SetListEvents(TNotifyEvent, TNotifyEvent, TcxLookupListCloseUpEvent) {}
   // Connects (or, empty, disconnects) the list's key-down event.
   virtual void SetListKeyEvent(TKeyEvent) {}
   // A request of the list's own kind from the editor (none here).
@@ -258,6 +258,8 @@ public:
 
   // ---- Drop-down ----
   void Open();
+  // Undoes Open on the settings it opened on (the owner's active settings
+  // may have been replaced since).
   void Close();
   // The open popup follows the list's row count.
   void FitPopupToRows();
@@ -294,6 +296,9 @@ public:
 
 private:
   void ListClick(TObject* Sender);
+  // A move of the list's focus is taken only by a click, a key or the
+  // close-up: the list's focused-row change itself does nothing.
+  void ListFocusedRowChanged(TObject*) {}
   void ListCloseUp(TObject* Sender, bool AAccept);
   // A navigation key reached the open list: it moves the list's row.
   void ListKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
@@ -302,6 +307,8 @@ private:
 
   TcxCustomTextEdit* FOwnerEditor;
   TcxCustomLookupEditProperties* FProperties;
+  // The settings whose list Open took (nullptr while closed).
+  TcxCustomLookupEditProperties* FOpenedOn = nullptr;
   Variant FCurrentKey = Null();
   bool FVisible = false;
 };
@@ -351,8 +358,15 @@ protected:
   void EnterPostState() override;
   void LeavePostState() override;
   void DoPopup() override;
+  // The shown list finds the text before the caret (FindCompletion): with
+  // incremental filtering only the rows it starts stay; an empty text leaves
+  // the whole list.
+  void LookUpTextBeforeCaret();
   void DoCloseUp() override;
   void SetupPopupWindow() override;
+  // After the popup closed, the list of the settings in force leaves it
+  // (the list belongs to the settings, not to this editor).
+  void BeforeRepositoryItemChange() override;
   // The list's moves and clicks are told by its own events (its close-up
   // takes the row), and a step of the closed editor writes its text
   // itself: the choice closes nothing here.

@@ -10,6 +10,7 @@
 #include "foundation/cxClasses.h"
 #include "foundation/cxLookAndFeelPainters.h"
 #include "platform/gui/messages.h"
+#include "platform/gui/windowing.h"
 
 namespace {
 
@@ -108,8 +109,14 @@ TcxLookupGridColumn::TcxLookupGridColumn(TCollection* ACollection)
 TcxLookupGridColumn::~TcxLookupGridColumn() {
   if (FRepositoryItem) FRepositoryItem->RemoveListener(this);
   // Leaves the columns while still a column: the grid is told of the
-  // removal with this object whole.
+  // removal with this object whole. The grid is told while this column is
+  // still listed but its data item is gone, so it is laid out only at the
+  // end of its update, over the columns that stay.
+  TcxCustomLookupGrid* grid = Grid();
+  if (grid && !grid->DataController()) grid = nullptr;
+  if (grid) grid->BeginUpdate();
   SetCollection(nullptr);
+  if (grid) grid->EndUpdate();
 }
 
 TcxCustomLookupGrid* TcxLookupGridColumn::Grid() const {
@@ -791,9 +798,21 @@ void TcxCustomLookupGrid::SetScrollMode(TcxLookupGridScrollMode AMode) {
 
 void TcxCustomLookupGrid::AutoScrollTick(TObject*) {
   if (RowCount() == 0) return;
-  // Above the rows the row just above the top row; below them the row
-  // after the one just below the last fully visible row.
-  const Integer row = FScrollMode == lgsmUp ? FTopRowIndex - 1 : FTopRowIndex + FViewInfo->VisibleRowCount + 1;
+  // Where the pointer is now (the rows may have moved or grown under a
+  // still pointer): above the rows the row just above the top row; below
+  // them the row after the one just below the last fully visible row; over
+  // them nothing.
+  TPoint pointer;
+  GetCursorPos(pointer);
+  pointer = ScreenToClient(pointer);
+  const TRect& rows = FViewInfo->VisibleRowsBounds;
+  Integer row;
+  if (pointer.Y < rows.Top)
+    row = FTopRowIndex - 1;
+  else if (pointer.Y >= rows.Bottom)
+    row = FTopRowIndex + FViewInfo->VisibleRowCount + 1;
+  else
+    return;
   // The focused-row handler may free the grid.
   TcxDestroyGuard guard(this);
   SetFocusedRowIndex(row);

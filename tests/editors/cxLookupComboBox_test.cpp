@@ -133,6 +133,48 @@ TEST(cxLookupComboBox, PropertiesDefaultsColumnsAndNullKey) {
   EXPECT_EQ(copy.KeyFieldNames(), u"code;ename");
 }
 
+// The published settings of a fresh property set, inherited ones included.
+TEST(cxLookupComboBox, APropertySetStartsWithThePublishedDefaults) {
+  TcxLookupComboBoxProperties p(nullptr);
+  struct TCase {
+    const char* Name;
+    Integer Actual;
+    Integer Expected;
+  };
+  const TCase cases[] = {
+      {"AutoSelect", p.AutoSelect(), true},
+      {"CharCase", p.CharCase(), ecNormal},
+      {"ClearKey", Integer(p.ClearKey()), 0},
+      {"DropDownAutoSize", p.DropDownAutoSize(), false},
+      {"DropDownHeight", p.DropDownHeight(), 0},
+      {"DropDownListStyle", p.DropDownListStyle(), lsEditFixedList},
+      {"DropDownRows", p.DropDownRows(), 8},
+      {"DropDownSizeable", p.DropDownSizeable(), false},
+      {"DropDownWidth", p.DropDownWidth(), 0},
+      {"GridMode", p.GridMode(), false},
+      {"HideSelection", p.HideSelection(), true},
+      {"ImeMode", p.ImeMode(), imDontCare},
+      {"ImmediateDropDown", p.ImmediateDropDown(), true},
+      {"ImmediatePost", p.ImmediatePost(), false},
+      {"IncrementalFiltering", p.IncrementalFiltering(), true},
+      {"ListColumns", p.ListColumns()->Count(), 0},
+      {"ListFieldIndex", p.ListFieldIndex(), 0},
+      {"OEMConvert", p.OEMConvert(), false},
+      {"PopupAlignment", p.PopupAlignment(), taLeftJustify},
+      {"PostPopupValueOnTab", p.PostPopupValueOnTab(), false},
+      {"Revertable", p.Revertable(), false},
+      {"ValidateOnEnter", p.ValidateOnEnter(), true},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(c.Actual, c.Expected) << c.Name;
+  EXPECT_TRUE(p.ImeName().empty());
+  EXPECT_TRUE(p.KeyFieldNames().empty());
+  EXPECT_TRUE(p.ListFieldNames().empty());
+  EXPECT_EQ(p.ListSource(), nullptr);
+  EXPECT_TRUE(p.ButtonGlyph() == nullptr || p.ButtonGlyph()->Empty());
+  EXPECT_FALSE(p.IsMaxLengthAssigned());
+  EXPECT_EQ(p.MaxLength(), 0);  // no list field: no limit
+}
+
 TEST(cxLookupComboBox, TheKindRegistersWithItsEditorAndRepositoryItem) {
   cxDBLookupComboBoxInitialize();
   cxDBLookupComboBoxInitialize();
@@ -246,7 +288,9 @@ TEST(cxLookupComboBox, TypedAndCommittedTextCompletesAndFiltersTheOpenList) {
   f.Combo->SetEditValue(Variant(Code(2)));
   f.Open();
   ASSERT_TRUE(f.Combo->HasOpenPopup());
-  EXPECT_EQ(f.Grid()->RowCount(), CodeCount);
+  // The list opened over the text with the caret after it: only its row.
+  EXPECT_EQ(f.Grid()->RowCount(), 1);
+  EXPECT_EQ(f.FocusedCode(), Code(2));
   // One committed character: the first row in list order completes; the
   // list keeps the rows that start with it.
   f.Combo->SelectWholeText();
@@ -291,6 +335,72 @@ TEST(cxLookupComboBox, LatinTypingTakesTheRowsLetterCase) {
   f.Key(VK_RETURN);
   f.Leave();
   EXPECT_EQ(VarToStr(f.Combo->EditValue()), Code(25));
+}
+
+// Without ImmediateDropDown, a list opened after typing opens on the row of
+// the stored value; with it, the text before the caret finds its row again.
+TEST(cxLookupComboBox, TheListOpensOnTheValuesRowUnlessTheTypedTextIsLookedUp) {
+  struct {
+    const char* Case;
+    bool ImmediateDropDown;
+    Integer Focused;  // the code number of the row the list opens on
+  } const cases[] = {
+      {"without immediate drop-down", false, 3},
+      {"with immediate drop-down", true, 25},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    TLookupFixture f;
+    f.P->SetImmediateDropDown(c.ImmediateDropDown);
+    f.Combo->SetEditValue(Variant(Code(3)));
+    f.Combo->SelectWholeText();
+    f.Type(u"g");
+    ASSERT_EQ(f.Combo->Text(), Name(25));
+    if (f.Combo->HasOpenPopup()) f.Key(VK_ESCAPE);
+    f.Combo->SetSelection(1, 0);
+    f.Key(VK_F4);
+    Application->ProcessMessages();
+    ASSERT_TRUE(f.Combo->HasOpenPopup());
+    EXPECT_EQ(f.FocusedCode(), Code(c.Focused));
+  }
+}
+
+// With ImmediateDropDown the shown list looks up the text before the caret:
+// with incremental filtering only the rows that text starts stay, and a
+// caret at the start leaves the whole list. Without either, the whole list
+// opens on the value's row.
+TEST(cxLookupComboBox, TheOpenedListFindsTheTextBeforeTheCaret) {
+  struct {
+    const char* Case;
+    bool ImmediateDropDown;
+    bool IncrementalFiltering;
+    Integer Value;       // the code number of the value shown
+    Integer CaretLeft;   // Left presses from the end of the text
+    Integer Rows;        // the rows the list shows
+  } const cases[] = {
+      {"caret after the whole text", true, true, 3, 0, 1},
+      {"caret after the first character", true, true, 1, 3, 6},  // 地球科学 地理学 地质学 地震学 地球化学 地球物理
+      {"caret at the start", true, true, 3, 4, CodeCount},
+      {"without incremental filtering", true, false, 3, 0, CodeCount},
+      {"without immediate drop-down", false, true, 3, 0, CodeCount},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    TLookupFixture f;
+    f.P->SetImmediateDropDown(c.ImmediateDropDown);
+    f.P->SetIncrementalFiltering(c.IncrementalFiltering);
+    f.Combo->SetEditValue(Variant(Code(c.Value)));
+    f.Key(VK_END);
+    for (Integer i = 0; i < c.CaretLeft; ++i) f.Key(VK_LEFT);
+    ASSERT_EQ(f.Combo->SelStart(), static_cast<Integer>(Name(c.Value).size()) - c.CaretLeft);
+    ASSERT_FALSE(f.Combo->HasOpenPopup());
+    f.Key(VK_F4);
+    Application->ProcessMessages();
+    ASSERT_TRUE(f.Combo->HasOpenPopup());
+    EXPECT_EQ(f.Grid()->RowCount(), c.Rows);
+    EXPECT_EQ(f.FocusedCode(), Code(c.Value));
+    EXPECT_EQ(f.Combo->Text(), Name(c.Value));  // opening changes no text
+  }
 }
 
 TEST(cxLookupComboBox, TheFreeListStyleKeepsAnyTextAndStoresTheNullKey) {
@@ -444,10 +554,87 @@ TEST(cxLookupComboBox, AnInplaceEditorStepsOnlyInItsOpenList) {
   inplace->OnAfterKeyDown = TKeyEvent();
 }
 
+// The open editor's settings are replaced (a repository item given, another
+// one, none again, or the item freed) or the editor is freed: the list of
+// the settings it leaves is given back whole (no events into the editor's
+// freed lookup data, its data changes reach the editors again), the popup
+// closes without taking a row, and the new list opens and takes a row.
+TEST(cxLookupComboBox, SettingsReplacedWhileTheListIsOpenLeaveTheOldListWhole) {
+  enum TChange { ToItem, ToOtherItem, ItemFreed, ToOwn, EditorFreed };
+  struct TCase {
+    const char* Name;
+    bool StartOnItem;
+    TChange Change;
+  };
+  const TCase cases[] = {
+      {"own settings to a repository item", false, ToItem},
+      {"one repository item to another", true, ToOtherItem},
+      {"the repository item freed", true, ItemFreed},
+      {"a repository item to the own settings", true, ToOwn},
+      {"the editor freed on a repository item", true, EditorFreed},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TLookupFixture f;
+    TcxEditRepository repository(nullptr);
+    auto makeItem = [&] {
+      auto* item = static_cast<TcxEditRepositoryLookupComboBoxItem*>(
+          repository.CreateItem(TcxEditRepositoryLookupComboBoxItem::StaticClass()));
+      item->Properties()->Assign(f.P);
+      return item;
+    };
+    TcxEditRepositoryLookupComboBoxItem* first = c.StartOnItem ? makeItem() : nullptr;
+    TcxEditRepositoryLookupComboBoxItem* second = c.Change == ToItem || c.Change == ToOtherItem ? makeItem() : nullptr;
+    if (first) f.Combo->SetRepositoryItem(first);
+    f.Combo->SetEditValue(Variant(Code(5)));
+    f.Focus(f.Combo);
+    f.Open();
+    ASSERT_TRUE(f.Combo->HasOpenPopup());
+    auto* left = static_cast<TcxLookupComboBoxProperties*>(f.Combo->ActiveProperties());
+    // The open list's three events are the lookup data's.
+    EXPECT_TRUE(left->Grid()->OnClick && left->Grid()->OnFocusedRowChanged && left->Grid()->OnCloseUp);
+    switch (c.Change) {
+      case ToItem:
+      case ToOtherItem: f.Combo->SetRepositoryItem(second); break;
+      case ItemFreed: delete first; left = nullptr; break;
+      case ToOwn: f.Combo->SetRepositoryItem(nullptr); break;
+      case EditorFreed: f.Combo->Free(); break;
+    }
+    Application->ProcessMessages();
+    if (c.Change == EditorFreed) {
+      EXPECT_FALSE(left->IsListChangeHandlingLocked());
+      EXPECT_FALSE(left->Grid()->OnCloseUp);
+      EXPECT_FALSE(left->Grid()->OnClick);
+      EXPECT_FALSE(left->Grid()->OnFocusedRowChanged);
+      EXPECT_EQ(left->Grid()->Parent(), nullptr);
+      continue;
+    }
+    EXPECT_FALSE(f.Combo->HasOpenPopup());
+    EXPECT_EQ(f.Combo->Text(), Name(5));
+    if (left) {
+      EXPECT_FALSE(left->IsListChangeHandlingLocked());
+      EXPECT_FALSE(left->Grid()->OnCloseUp);
+      EXPECT_FALSE(left->Grid()->OnClick);
+      EXPECT_FALSE(left->Grid()->OnFocusedRowChanged);
+    }
+    // The new list opens on the value and takes the next row.
+    f.Open();
+    ASSERT_TRUE(f.Combo->HasOpenPopup());
+    f.Key(VK_DOWN);
+    f.Key(VK_RETURN);
+    EXPECT_FALSE(f.Combo->HasOpenPopup());
+    EXPECT_EQ(f.Combo->Text(), Name(6));
+    f.Leave();
+    EXPECT_EQ(VarToStr(f.Combo->EditValue()), Code(6));
+    f.Combo->SetRepositoryItem(nullptr);
+  }
+}
+
 // ---- The drop-down grid ----
 
 TEST(cxLookupComboBox, TheDropDownGridHasHeaderLinesSortingAndRows) {
   TLookupFixture f;
+  f.P->SetImmediateDropDown(false);  // the whole list, not the rows the text starts
   f.Combo->SetEditValue(Variant(Code(3)));
   f.Open();
   ASSERT_TRUE(f.Combo->HasOpenPopup());
@@ -497,6 +684,7 @@ TEST(cxLookupComboBox, TheDropDownGridHasHeaderLinesSortingAndRows) {
 TEST(cxLookupComboBox, AutoScrollInTheDropDownFocusesPastTheRows) {
   TLookupFixture f;
   TTestClock clock;
+  f.P->SetImmediateDropDown(false);  // the whole list, not the rows the text starts
   f.Combo->SetEditValue(Variant(Code(1)));
   f.Open();
   TcxLookupDBGrid* grid = f.Grid();
@@ -534,6 +722,7 @@ TEST(cxLookupComboBox, DropDownAutoSizeWidensTheListAndTheListTakesThePopupLook)
   EXPECT_FALSE(f.P->DropDownAutoSize());
   f.Grid()->Column(0)->SetWidth(180);
   f.Grid()->Column(1)->SetWidth(180);
+  f.P->SetImmediateDropDown(false);  // the whole list, not the rows the text starts
   for (bool autoSize : {false, true}) {
     SCOPED_TRACE(autoSize ? "auto size" : "editor width");
     f.P->SetDropDownAutoSize(autoSize);
@@ -734,6 +923,7 @@ TEST(cxLookupComboBox, AListThatReadsTheEditedDatasetIsRefused) {
 
 TEST(cxLookupComboBox, PictureOfAnOpenLookupComboBoxOverAChineseCodeList) {
   TLookupFixture f;
+  f.P->SetImmediateDropDown(false);  // the whole list, not the rows the text starts
   f.Combo->SetEditValue(Variant(Code(3)));
   f.Open();
   ASSERT_TRUE(f.Combo->HasOpenPopup());

@@ -156,6 +156,33 @@ TEST(cxLookupDBGrid, ColumnsFromFieldNamesBindFieldsByName) {
   EXPECT_EQ(bad->RepositoryItem(), nullptr);
 }
 
+// Freeing a column of a grid that shows rows: the grid is laid out over
+// the columns that stay, never over a column its data controller no longer
+// holds.
+TEST(cxLookupDBGrid, FreeingAColumnLaysTheGridOutOverTheColumnsThatStay) {
+  struct Row {
+    const char* Case;
+    Integer Freed;
+    const char* FirstRowText;
+  };
+  const Row rows[] = {
+      {"the last column", 1, "001"},
+      {"the first column", 0, "地球科学"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Case);
+    TGridFixture f;
+    ASSERT_GT(f.Info()->Rows.size(), 0u);
+    delete f.Grid->Column(r.Freed);
+    ASSERT_EQ(f.Grid->ColumnCount(), 1);
+    EXPECT_EQ(f.Grid->DataController()->GetItemCount(), 1);
+    ASSERT_EQ(f.Info()->Columns.size(), 1u);
+    ASSERT_FALSE(f.Info()->Rows.empty());
+    ASSERT_EQ(f.Info()->Rows[0].Cells.size(), 1u);
+    EXPECT_EQ(StringToUTF8(f.Info()->Rows[0].Cells[0].Text), r.FirstRowText);
+  }
+}
+
 // A painter of its own, made through the grid's painter class.
 class TOwnPainter : public TcxLookupGridPainter {
   KORVANE_CLASS(TOwnPainter, TcxLookupGridPainter)
@@ -612,6 +639,33 @@ TEST(cxLookupGrid, AutoScrollFocusesPastTheRowsInEachDirection) {
   Application->ProcessMessages();
   EXPECT_FALSE(f.Grid->IsAutoScrolling());
   TestMouseRelease(f.Grid->Handle(), f.RowPoint(6));
+  Application->ProcessMessages();
+  EXPECT_FALSE(f.Grid->IsAutoScrolling());
+}
+
+// Each tick reads where the pointer is: a grid that grew under a still
+// pointer, so that the pointer is over its rows, scrolls no further.
+TEST(cxLookupGrid, AutoScrollFollowsThePointerAtEachTick) {
+  TGridFixture f;
+  TTestClock clock;
+  TestMousePress(f.Grid->Handle(), f.RowPoint(2));
+  Application->ProcessMessages();
+  const TPoint below{20, f.Grid->ClientHeight() - 1};
+  TestMouseMove(f.Grid->Handle(), below);
+  Application->ProcessMessages();
+  ASSERT_TRUE(f.Grid->IsAutoScrolling());
+  clock.Advance(cxLookupGridAutoScrollInterval);
+  const Integer focused = f.Focused();
+  const Integer top = f.Grid->TopRowIndex();
+  ASSERT_GT(top, 0);
+  f.Grid->SetHeight(f.Grid->Height() + 100);
+  Application->ProcessMessages();
+  ASSERT_LT(below.Y, f.Info()->VisibleRowsBounds.Bottom);
+  const Integer topAfterGrowing = f.Grid->TopRowIndex();
+  clock.Advance(cxLookupGridAutoScrollInterval * 3);
+  EXPECT_EQ(f.Focused(), focused);
+  EXPECT_EQ(f.Grid->TopRowIndex(), topAfterGrowing);
+  TestMouseRelease(f.Grid->Handle(), below);
   Application->ProcessMessages();
   EXPECT_FALSE(f.Grid->IsAutoScrolling());
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editors/cxEdit.h"
+#include "editors/cxDBLookupComboBox.h"
 #include "editors/cxEditRepositoryItems.h"
 #include "editors/cxEditorsStartup.h"
 #include "editors/cxFormats.h"
@@ -360,3 +361,75 @@ TEST_F(DBTreeListEditors, ClearingTheSortKeepsANewRecordBeingTyped) {
 }
 
 }  // namespace
+
+// A cell's lookup editor whose list is open while its column leaves the
+// repository item, or the item is freed: the list goes back whole (no lock
+// left, no events into the editor's lookup data) and the tree edits on.
+TEST_F(DBTreeListEditors, AnOpenLookupListSurvivesItsColumnsItemChanging) {
+  enum TChange { chOtherItem, chItemFreed };
+  struct TCase {
+    const char* Name;
+    TChange Change;
+  };
+  const TCase Cases[] = {{"the column takes another item", chOtherItem}, {"the item is freed", chItemFreed}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto* List = new TADOQuery(Fixture.Owner);
+    List->SetConnection(Fixture.Connection);
+    List->SQL()->SetText(u"SELECT name FROM item ORDER BY name");
+    List->Open();
+    auto* ListSource = new TDataSource(Fixture.Owner);
+    ListSource->SetDataSet(List);
+    auto MakeItem = [&] {
+      auto* Item = static_cast<TcxEditRepositoryLookupComboBoxItem*>(
+          GetDefaultEditRepository()->CreateItem(TcxEditRepositoryLookupComboBoxItem::StaticClass()));
+      auto* P = static_cast<TcxLookupComboBoxProperties*>(Item->Properties());
+      P->SetListSource(ListSource);
+      P->SetKeyFieldNames(u"name");
+      P->SetListFieldNames(u"name");
+      return Item;
+    };
+    TcxEditRepositoryLookupComboBoxItem* First = MakeItem();
+    TcxEditRepositoryLookupComboBoxItem* Second = MakeItem();
+    TcxDBTreeListColumn* Name = Tree->CreateDBColumn(u"name");
+    Name->SetRepositoryItem(First);
+    Open();
+    Show();
+    TcxCustomEdit* Edit = EditCell(1, Name);
+    ASSERT_NE(Edit, nullptr);
+    Key(VK_F4);
+    ASSERT_TRUE(static_cast<TcxCustomDropDownEdit*>(Edit)->HasOpenPopup());
+    // The cell edits with its own copy of the item's settings, which stays
+    // while the column moves to another item.
+    auto* Used = dynamic_cast<TcxLookupComboBoxProperties*>(Edit->ActiveProperties());
+    ASSERT_NE(Used, nullptr);
+    ASSERT_TRUE(Used->IsListChangeHandlingLocked());
+    if (C.Change == chOtherItem) {
+      Name->SetRepositoryItem(Second);
+      Application->ProcessMessages();
+      if (Tree->Controller()->IsEditing()) {
+        auto* Open = static_cast<TcxCustomDropDownEdit*>(Tree->Controller()->EditingController()->Edit());
+        if (Open->HasOpenPopup()) Key(VK_ESCAPE);
+        Key(VK_ESCAPE);
+      }
+      EXPECT_FALSE(Used->IsListChangeHandlingLocked());
+      EXPECT_FALSE(Used->Grid()->OnCloseUp);
+      EXPECT_FALSE(Used->Grid()->OnClick);
+      EXPECT_FALSE(Used->Grid()->OnFocusedRowChanged);
+      delete First;
+    } else {
+      delete First;
+      Application->ProcessMessages();
+    }
+    EXPECT_FALSE(Tree->Controller()->IsEditing());
+    // The tree edits on with the column's editor now.
+    TcxCustomEdit* Again = EditCell(2, Name);
+    ASSERT_NE(Again, nullptr);
+    Key(VK_ESCAPE);
+    Name->SetRepositoryItem(nullptr);
+    delete Second;
+    delete Name;
+    Fixture.Query->Close();
+    List->Close();
+  }
+}
