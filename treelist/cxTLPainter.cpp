@@ -36,6 +36,8 @@ TcxTreeListControlPainter::TcxTreeListControlPainter(TcxCustomTreeListControl* A
 TcxTreeListViewInfo* TcxTreeListControlPainter::ViewInfo() const { return FTreeList->TreeListViewInfo(); }
 
 void TcxTreeListControlPainter::PaintContent() {
+  // Inside an update the headers, footer and rows wait for its end.
+  if (FTreeList->IsLocked()) return TcxCustomControlPainter::PaintContent();
   TClipScope Scope(Canvas());
   // The background shows only where no item lies: right of the bands
   // beside the headers here, then right of each row and below the last row.
@@ -311,9 +313,23 @@ void TcxTreeListControlPainter::PaintNodeRow(TcxTreeListNodeViewInfo* ARow) {
     PaintIndent(It->get());
     if ((*It)->Visible()) Canvas()->ClipOutRect((*It)->ClipRect());
   }
-  PaintSeparators(ARow->LeftSeparatorPiece, ARow->RightSeparatorPiece);
+  // A normal row's fixed groups first: they stand at the ends of its
+  // groups, and the scrolling ones between them follow the preview.
+  Integer FirstScrolling = 0;
+  Integer LastScrolling = Integer(ARow->CellsGroups.size()) - 1;
+  if (!ARow->GroupRow) {
+    PaintSeparators(ARow->LeftSeparatorPiece, ARow->RightSeparatorPiece);
+    if (ARow->LeftFixedGroup) {
+      PaintCellsGroup(ARow->LeftFixedGroup);
+      ++FirstScrolling;
+    }
+    if (ARow->RightFixedGroup) {
+      PaintCellsGroup(ARow->RightFixedGroup);
+      --LastScrolling;
+    }
+  }
   if (ARow->PreviewShown && ARow->PreviewCell) PaintPreview(ARow->PreviewCell.get());
-  PaintRowCells(ARow, 0, Integer(ARow->CellsGroups.size()) - 1);
+  PaintRowCells(ARow, FirstScrolling, LastScrolling);
   PaintFocusRect(ARow);
 }
 
@@ -324,6 +340,8 @@ void TcxTreeListControlPainter::PaintRowCells(TcxTreeListNodeViewInfo* ARow, Int
     PaintGroupCell(ARow);
     return;
   }
+  TClipScope Scope(Canvas());
+  if (!IsRectEmpty(ViewInfo()->ScrollAreaRect())) Canvas()->ClipToRect(ViewInfo()->ScrollAreaRect());
   for (Integer G = std::max(AFirstGroup, 0); G <= ALastGroup; ++G) PaintCellsGroup(ARow->CellsGroups[size_t(G)].get());
 }
 

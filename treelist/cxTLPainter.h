@@ -29,6 +29,9 @@ class TcxTreeListControlPainter : public TcxCustomControlPainter {
   KORVANE_CLASS(TcxTreeListControlPainter, TcxCustomControlPainter)
   explicit TcxTreeListControlPainter(TcxCustomTreeListControl* ATreeList);
 
+  // Inside the control's update the base painting only (its cells over the
+  // background); else the background right of the bands, the headers, the
+  // footer, then the rows.
   void PaintContent() override;
   // A header's picture on ACanvas at ABounds (no custom-draw event): its
   // look, caption with its alignment, glyph, sort mark and pressed state.
@@ -52,8 +55,9 @@ protected:
   virtual void PaintBandFooterBackground(const TRect& ARect, TcxTreeListBandViewInfo* ABand);
   virtual void PaintFooterItem(TcxTreeListFooterItemViewInfo* AItem);
   virtual void PaintRows();
-  // The indicator, the indents (from the cells outwards), the separators,
-  // the preview, then the cells groups (PaintRowCells), the focus frame.
+  // The indicator, the indents (from the cells outwards); for a normal row
+  // the separators and the fixed bands' groups; the preview; then the
+  // scrolling groups (PaintRowCells) and the focus frame.
   virtual void PaintNodeRow(TcxTreeListNodeViewInfo* ARow);
   // A group row's group cell, else the groups AFirstGroup..ALastGroup (each
   // with its own cells), clipped to the scrolling area.
