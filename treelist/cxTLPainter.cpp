@@ -349,24 +349,30 @@ void TcxTreeListControlPainter::PaintCellsGroup(TcxTreeListCellsGroupViewInfo* A
   if (!AGroup->Visible() || !Canvas()->IsRectVisible(AGroup->ClipRect())) return;
   TClipScope Scope(Canvas());
   Canvas()->ClipToRect(AGroup->ClipRect());
-  bool Done = false;
-  FTreeList->OnCustomDrawCellsGroup(FTreeList, Canvas(), AGroup, Done);
-  if (!Done) {
-    if (AGroup->SelectedLook()) {
-      const TcxViewParams Selection = FTreeList->Styles()->GetSelectionParams();
-      Canvas()->DrawFramedFill(AGroup->DisplayRect(), nullptr, Selection.Color, 1, ViewInfo()->GridLineColor(),
-                               AGroup->Borders);
-    } else {
-      Canvas()->DrawFramedFill(AGroup->DisplayRect(), AGroup->ViewParams.Bitmap, AGroup->Color, 1,
-                               ViewInfo()->GridLineColor(), AGroup->Borders);
-    }
-  }
+  if (!AGroup->FixedCopy) PaintCellsGroupBackground(AGroup);
   // The group's own cells, each within the group (a group row shows its
   // group cell instead).
   TcxTreeListNodeViewInfo* Row = AGroup->Row();
-  if (Row->GroupRow) return;
-  const Integer Last = std::min(AGroup->LastCell, Integer(Row->Cells.size()) - 1);
-  for (Integer I = std::max(AGroup->FirstCell, 0); I <= Last; ++I) PaintCell(Row->Cells[size_t(I)].get());
+  if (!Row->GroupRow) {
+    const Integer Last = std::min(AGroup->LastCell, Integer(Row->Cells.size()) - 1);
+    for (Integer I = std::max(AGroup->FirstCell, 0); I <= Last; ++I) PaintCell(Row->Cells[size_t(I)].get());
+  }
+  // Last the group's grid lines alone, over whatever its cells left on them.
+  Canvas()->DrawBorderBands(AGroup->DisplayRect(), ViewInfo()->GridLineColor(), AGroup->Borders, 1);
+}
+
+void TcxTreeListControlPainter::PaintCellsGroupBackground(TcxTreeListCellsGroupViewInfo* AGroup) {
+  bool Done = false;
+  FTreeList->OnCustomDrawCellsGroup(FTreeList, Canvas(), AGroup, Done);
+  if (Done) return;
+  if (AGroup->SelectedLook()) {
+    const TcxViewParams Selection = FTreeList->Styles()->GetSelectionParams();
+    Canvas()->DrawFramedFill(AGroup->DisplayRect(), nullptr, Selection.Color, 1, ViewInfo()->GridLineColor(),
+                             AGroup->Borders);
+  } else {
+    Canvas()->DrawFramedFill(AGroup->DisplayRect(), AGroup->ViewParams.Bitmap, AGroup->Color, 1,
+                             ViewInfo()->GridLineColor(), AGroup->Borders);
+  }
 }
 
 void TcxTreeListControlPainter::PaintIndent(TcxTreeListIndentViewInfo* AIndent) {

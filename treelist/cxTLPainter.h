@@ -63,7 +63,8 @@ protected:
   // with its own cells), clipped to the scrolling area.
   virtual void PaintRowCells(TcxTreeListNodeViewInfo* ARow, Integer AFirstGroup, Integer ALastGroup);
   virtual void PaintIndicator(TcxTreeListIndicatorViewInfo* AIndicator);
-  // The group's lines and background, then its cells.
+  // The group's lines and background (not for a fixed group's copy), then
+  // its cells, then its grid lines again over what the cells drew on them.
   virtual void PaintCellsGroup(TcxTreeListCellsGroupViewInfo* AGroup);
   virtual void PaintIndent(TcxTreeListIndentViewInfo* AIndent);
   virtual void PaintTreeLines(TcxTreeListIndentViewInfo* AIndent);
@@ -97,6 +98,9 @@ private:
   // The content callback: PendingBitmap of the painter in AData.
   static bool TilePendingBitmap(void* AData, TcxCanvas* ACanvas, const TRect& ABounds);
   TcxDrawBackgroundEvent PendingBackground(TBitmap* ABitmap);
+  // The group's custom-draw event, else its lines and its background (the
+  // selection brush when the row looks selected).
+  void PaintCellsGroupBackground(TcxTreeListCellsGroupViewInfo* AGroup);
   // Takes ARect out of the rows' clip region as well as the canvas clip.
   void ExcludeFromRows(const TRect& ARect);
   std::unique_ptr<TcxRegion> FRowsClipRegion;

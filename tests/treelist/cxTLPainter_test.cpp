@@ -895,3 +895,39 @@ TEST(TreeListPainter, InsideAnUpdateOnlyTheBasePaintingIsDone) {
   const auto After = F.Shot();
   EXPECT_NE(After->PixelColor(Header.X, Header.Y), Back);
 }
+
+// A cells group draws its grid lines once more after its cells, so a cell's
+// handler that draws over them leaves them standing; a fixed group's copy
+// draws its cells and lines but neither its background nor its event.
+TEST(TreeListPainter, AGroupsGridLinesComeAfterItsCellsAndAFixedCopyKeepsItsBackground) {
+  TTreeViewFixture F;
+  F.View()->SetGridLines(tlglBoth);
+  F.Tree->LayoutChanged();
+  const TColor Grid = ColorToRGB(F.Layout()->GridLineColor());
+  F.Tree->OnCustomDrawCell = TcxEditingControlCustomDrawCellEvent(
+      F.Form, [](TcxEditingControl*, TcxCanvas* ACanvas, TcxEditCellViewInfo* V, bool& ADone) {
+        ACanvas->SetBrushColor(clRed);
+        ACanvas->FillRectOrTileBitmap(V->DisplayRect(), nullptr);
+        ADone = true;
+      });
+  std::vector<std::string> Heard;
+  F.Tree->OnCustomDrawCellsGroup = TcxCustomDrawCellsGroupViewInfoEvent(
+      F.Form, [&](TcxCustomTreeListControl*, TcxCanvas*, TcxTreeListCellsGroupViewInfo* V, bool&) {
+        if (V->Row()->Node == F.B) Heard.push_back("group");
+      });
+  F.Shot();
+  ASSERT_EQ(Heard, std::vector<std::string>{"group"});
+  TcxTreeListCellsGroupViewInfo* Group = F.Row(F.B)->CellsGroups.front().get();
+  ASSERT_NE(Group->Borders & BorderBit(bBottom), 0u);
+  const TRect Cell = F.Row(F.B)->CellOfColumn(F.Column(1))->DisplayRect();
+  ASSERT_EQ(Cell.Bottom, Group->DisplayRect().Bottom);
+  auto Picture = F.Shot();
+  EXPECT_EQ(Picture->PixelColor(Cell.Left + 5, Cell.Bottom - 1), Grid) << "the group's line under a cell";
+  EXPECT_EQ(Picture->PixelColor(Cell.Left + 5, Cell.Top + 3), clRed) << "the cell as its handler drew it";
+  Heard.clear();
+  Group->FixedCopy = true;
+  Picture = F.Shot();
+  EXPECT_TRUE(Heard.empty());
+  EXPECT_EQ(Picture->PixelColor(Cell.Left + 5, Cell.Top + 3), clRed);
+  EXPECT_EQ(Picture->PixelColor(Cell.Left + 5, Cell.Bottom - 1), Grid);
+}
