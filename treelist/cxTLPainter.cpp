@@ -108,6 +108,16 @@ void TcxTreeListControlPainter::PaintSeparators(const TRect& ALeft, const TRect&
   }
 }
 
+void TcxTreeListControlPainter::PaintBandsFixedFirst(void (TcxTreeListControlPainter::*APaint)(TcxTreeListBandViewInfo*)) {
+  TcxTreeListViewInfo* VI = ViewInfo();
+  for (TcxTreeListBandViewInfo* Fixed : {VI->LeftFixedBand(), VI->RightFixedBand()})
+    if (Fixed) (this->*APaint)(Fixed);
+  TClipScope Scope(Canvas());
+  if (VI->ScrollingBandCount() > 0 && !IsRectEmpty(VI->ScrollAreaRect())) Canvas()->ClipToRect(VI->ScrollAreaRect());
+  for (const auto& Band : VI->BandViewInfos())
+    if (Band.get() != VI->LeftFixedBand() && Band.get() != VI->RightFixedBand()) (this->*APaint)(Band.get());
+}
+
 // ---- Headers ------------------------------------------------------------------------------------
 
 void TcxTreeListControlPainter::PaintHeaders() {
@@ -118,10 +128,9 @@ void TcxTreeListControlPainter::PaintHeaders() {
   PaintIndicator(VI->HeaderIndicatorCell());
   PaintSeparators(VI->HeaderSeparatorPieces().first, VI->HeaderSeparatorPieces().second);
   TcxTreeListBandViewInfo* Last = VI->RightFixedBand();
-  for (const auto& Band : VI->BandViewInfos()) {
-    PaintBandHeaders(Band.get());
+  for (const auto& Band : VI->BandViewInfos())
     if (!VI->RightFixedBand() && !Band->IsFixed()) Last = Band.get();
-  }
+  PaintBandsFixedFirst(&TcxTreeListControlPainter::PaintBandHeaders);
   // The header area ends with a line where the last band's columns leave
   // its background showing (its own column headers end in their frames).
   if (Last && !Last->Complete && Last->Visible()) {
@@ -240,7 +249,7 @@ void TcxTreeListControlPainter::PaintFooter() {
     PaintIndicator(VI->FooterIndicatorCell());
     FillRect(Frame, Params.Color, Params.Bitmap);
     PaintSeparators(VI->FooterSeparatorPieces().first, VI->FooterSeparatorPieces().second);
-    for (const auto& Band : VI->BandViewInfos()) PaintBandFooter(Band.get());
+    PaintBandsFixedFirst(&TcxTreeListControlPainter::PaintBandFooter);
   }
   Painter->PaintFooterSeparator(Canvas(),
                                 TRect{Frame.Left, Frame.Top, Frame.Right, Frame.Top + Painter->FooterFrameWidth()});

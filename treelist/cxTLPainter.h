@@ -101,6 +101,9 @@ private:
   // The group's custom-draw event, else its lines and its background (the
   // selection brush when the row looks selected).
   void PaintCellsGroupBackground(TcxTreeListCellsGroupViewInfo* AGroup);
+  // APaint for the left fixed band, the right fixed band, then the scrolling
+  // bands in their order, these clipped to the scrolling area.
+  void PaintBandsFixedFirst(void (TcxTreeListControlPainter::*APaint)(TcxTreeListBandViewInfo*));
   // Takes ARect out of the rows' clip region as well as the canvas clip.
   void ExcludeFromRows(const TRect& ARect);
   std::unique_ptr<TcxRegion> FRowsClipRegion;

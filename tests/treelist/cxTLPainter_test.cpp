@@ -931,3 +931,34 @@ TEST(TreeListPainter, AGroupsGridLinesComeAfterItsCellsAndAFixedCopyKeepsItsBack
   EXPECT_EQ(Picture->PixelColor(Cell.Left + 5, Cell.Top + 3), clRed);
   EXPECT_EQ(Picture->PixelColor(Cell.Left + 5, Cell.Bottom - 1), Grid);
 }
+
+// Band headers and band footers are painted like a row's groups: the left
+// fixed band, the right fixed band, then the scrolling bands.
+TEST(TreeListPainter, FixedBandsHeadersAndFootersComeBeforeTheScrollingOnes) {
+  TStyledTree F;
+  TcxCustomTreeListControl* T = F.Tree;
+  T->BeginUpdate();
+  TcxTreeListBand* End = T->Bands()->Add();
+  End->Caption()->SetText(u"End");
+  T->CreateColumn(End)->SetWidth(40);
+  T->Bands()->Items(0)->SetFixedKind(tlbfLeft);
+  End->SetFixedKind(tlbfRight);
+  T->EndUpdate();
+  T->LayoutChanged();
+  ASSERT_NE(F.Layout()->LeftFixedBand(), nullptr);
+  ASSERT_NE(F.Layout()->RightFixedBand(), nullptr);
+  std::vector<std::string> Headers, Footers;
+  auto Name = [](TcxTreeListBandViewInfo* V) { return StringToUTF8(V->Band->Caption()->Text()); };
+  T->OnCustomDrawBandHeader = TcxCustomDrawBandViewInfoEvent(
+      F.Form, [&](TcxCustomTreeListControl*, TcxCanvas*, TcxTreeListBandViewInfo* V, bool&) {
+        Headers.push_back(Name(V));
+      });
+  T->OnCustomDrawFooter = TcxCustomDrawBandViewInfoEvent(
+      F.Form, [&](TcxCustomTreeListControl*, TcxCanvas*, TcxTreeListBandViewInfo* V, bool&) {
+        Footers.push_back(Name(V));
+      });
+  F.Shot();
+  const std::vector<std::string> Expected = {"Main", "End", "Side"};
+  EXPECT_EQ(Headers, Expected);
+  EXPECT_EQ(Footers, Expected);
+}
