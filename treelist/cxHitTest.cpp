@@ -253,8 +253,14 @@ void TcxControllerAutoScrollingObject::Scroll() {
   };
   static constexpr TStep Steps[] = {
       {asdLeft, sbHorizontal, -1}, {asdUp, sbVertical, -1}, {asdRight, sbHorizontal, 1}, {asdDown, sbVertical, 1}};
-  for (const TStep& Step : Steps)
-    if (FDirections & cxAutoScrollDirection(Step.Direction)) ScrollBar(Step.Kind, Step.Sign * Amount());
+  // A step's scroll may end in a handler that frees the control, and this
+  // object with its controller: no further step then.
+  TcxDestroyGuard Guard(this);
+  for (const TStep& Step : Steps) {
+    if (!(FDirections & cxAutoScrollDirection(Step.Direction))) continue;
+    ScrollBar(Step.Kind, Step.Sign * Amount());
+    if (!Guard.Alive()) return;
+  }
 }
 
 // ---- Drag-and-drop objects of a control ---------------------------------------------------

@@ -206,7 +206,8 @@ inline constexpr TcxAutoScrollDirections cxAutoScrollDirection(TcxAutoScrollDire
 
 // Scrolls the control of a controller. In bounds mode one step scrolls in
 // every direction of its set (left and right on the horizontal bar, up and
-// down on the vertical one), each kept in its bar's range.
+// down on the vertical one), each kept in its bar's range; a scroll whose
+// handler frees the control (and this object with it) ends the step.
 class TcxControllerAutoScrollingObject : public TcxAutoScrollingObject {
   KORVANE_CLASS(TcxControllerAutoScrollingObject, TcxAutoScrollingObject)
   explicit TcxControllerAutoScrollingObject(TcxCustomControlController* AOwner);

@@ -574,9 +574,14 @@ void TcxCustomTreeListControl::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
       // The two rows take their focus look (indicator, focused cell) at once.
       if (!IsLocked()) TreeListViewInfo()->NodesViewInfo()->RefreshRows(Prev, Next);
       DoFocusedNodeChanged(Prev, Next);
-    }
-    else if (Data)
+    } else if (auto* Updated = dynamic_cast<TcxUpdateRecordInfo*>(AInfo)) {
+      // The record entered or left its edit state: its row takes the new
+      // indicator kind and is drawn again.
+      if (!IsLocked())
+        TreeListViewInfo()->NodesViewInfo()->RefreshRows(GetNodeByRecord(Updated->RecordIndex), nullptr);
+    } else if (Data) {
       DoDataChanged();
+    }
   }
   if (guard.Alive() && !IsLocked() && !IsLoading()) FNavigatorNotifier->Notify();
 }

@@ -493,8 +493,8 @@ protected:
   virtual bool HandleTreeKey(Word Key, TShiftState Shift);
   // The start of every press, before anything is focused: the hot node is
   // cleared; a left press on a header (not its sizing edge) marks it
-  // pressed, on an expand button toggles the node. Answers whether the
-  // press was used up.
+  // pressed and lets go of any other, on an expand button toggles the
+  // node. Answers whether the press was used up.
   virtual bool HandleContentPress(Integer X, Integer Y, TShiftState Shift);
   // The cell of AColumn in the focused node's row, in ANode's row (none
   // while the control is locked or destroyed, or off the rows shown).

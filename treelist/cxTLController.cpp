@@ -634,7 +634,14 @@ bool TcxTreeListController::HandleContentPress(Integer X, Integer Y, TShiftState
   Hit->HitTestAtPoint(X, Y, Shift);
   const bool Left = (Shift & ssLeft) != 0;
   if (Left && (Hit->HitAtCode(tlhcColumnHeader) || Hit->HitAtCode(tlhcBandHeader))) {
-    if (TcxTreeListHeaderViewInfo* Header = Hit->HeaderAtPoint()) Header->Pressed = true;
+    if (TcxTreeListHeaderViewInfo* Header = Hit->HeaderAtPoint()) {
+      // One header is pressed at a time: one left pressed (its release
+      // was lost) lets go first.
+      TcxTreeListViewInfo* VI = C->TreeListViewInfo();
+      for (const auto& Other : VI->ColumnHeaders()) Other->Pressed = false;
+      for (const auto& Other : VI->BandHeaders()) Other->Pressed = false;
+      Header->Pressed = true;
+    }
     C->LayoutChanged();
     return true;
   }

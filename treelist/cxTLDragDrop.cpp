@@ -12,6 +12,7 @@
 #include "treelist/cxTLCustomizationForm.h"
 #include "treelist/cxTLOptions.h"
 #include "treelist/cxTLPainter.h"
+#include "treelist/cxTLStyles.h"
 #include "treelist/cxTLViewInfo.h"
 
 namespace {
@@ -168,7 +169,11 @@ void TcxTreeListDragAndDropObject::CreateDragImage() {
   }
   TRect R{}, TextArea{}, SortMark{};
   String Text;
-  TColor Back = Painter->BandBackgroundColor();
+  // Under the picture: the background of the header's band as its styles
+  // resolve it; a column that is not shown lies on the shadow colour.
+  TcxTreeListBand* OwnBand = FColumn ? FColumn->Band() : FBand;
+  TColor Back = OwnBand ? C->Styles()->GetBandBackgroundParams(OwnBand, OwnBand->Styles()->HeaderBackground()).Color
+                        : Painter->BandBackgroundColor();
   if (Header && Header->Visible()) {
     R = Header->DisplayRect();
     TextArea = Header->TextArea;

@@ -36,6 +36,8 @@ TcxTreeListControlPainter::TcxTreeListControlPainter(TcxCustomTreeListControl* A
 TcxTreeListViewInfo* TcxTreeListControlPainter::ViewInfo() const { return FTreeList->TreeListViewInfo(); }
 
 void TcxTreeListControlPainter::PaintContent() {
+  // Inside an update the headers, footer and rows wait for its end.
+  if (FTreeList->IsLocked()) return TcxCustomControlPainter::PaintContent();
   TClipScope Scope(Canvas());
   // The background shows only where no item lies: right of the bands
   // beside the headers here, then right of each row and below the last row.
@@ -106,6 +108,16 @@ void TcxTreeListControlPainter::PaintSeparators(const TRect& ALeft, const TRect&
   }
 }
 
+void TcxTreeListControlPainter::PaintBandsFixedFirst(void (TcxTreeListControlPainter::*APaint)(TcxTreeListBandViewInfo*)) {
+  TcxTreeListViewInfo* VI = ViewInfo();
+  for (TcxTreeListBandViewInfo* Fixed : {VI->LeftFixedBand(), VI->RightFixedBand()})
+    if (Fixed) (this->*APaint)(Fixed);
+  TClipScope Scope(Canvas());
+  if (VI->ScrollingBandCount() > 0 && !IsRectEmpty(VI->ScrollAreaRect())) Canvas()->ClipToRect(VI->ScrollAreaRect());
+  for (const auto& Band : VI->BandViewInfos())
+    if (Band.get() != VI->LeftFixedBand() && Band.get() != VI->RightFixedBand()) (this->*APaint)(Band.get());
+}
+
 // ---- Headers ------------------------------------------------------------------------------------
 
 void TcxTreeListControlPainter::PaintHeaders() {
@@ -116,10 +128,9 @@ void TcxTreeListControlPainter::PaintHeaders() {
   PaintIndicator(VI->HeaderIndicatorCell());
   PaintSeparators(VI->HeaderSeparatorPieces().first, VI->HeaderSeparatorPieces().second);
   TcxTreeListBandViewInfo* Last = VI->RightFixedBand();
-  for (const auto& Band : VI->BandViewInfos()) {
-    PaintBandHeaders(Band.get());
+  for (const auto& Band : VI->BandViewInfos())
     if (!VI->RightFixedBand() && !Band->IsFixed()) Last = Band.get();
-  }
+  PaintBandsFixedFirst(&TcxTreeListControlPainter::PaintBandHeaders);
   // The header area ends with a line where the last band's columns leave
   // its background showing (its own column headers end in their frames).
   if (Last && !Last->Complete && Last->Visible()) {
@@ -238,7 +249,7 @@ void TcxTreeListControlPainter::PaintFooter() {
     PaintIndicator(VI->FooterIndicatorCell());
     FillRect(Frame, Params.Color, Params.Bitmap);
     PaintSeparators(VI->FooterSeparatorPieces().first, VI->FooterSeparatorPieces().second);
-    for (const auto& Band : VI->BandViewInfos()) PaintBandFooter(Band.get());
+    PaintBandsFixedFirst(&TcxTreeListControlPainter::PaintBandFooter);
   }
   Painter->PaintFooterSeparator(Canvas(),
                                 TRect{Frame.Left, Frame.Top, Frame.Right, Frame.Top + Painter->FooterFrameWidth()});
@@ -311,9 +322,23 @@ void TcxTreeListControlPainter::PaintNodeRow(TcxTreeListNodeViewInfo* ARow) {
     PaintIndent(It->get());
     if ((*It)->Visible()) Canvas()->ClipOutRect((*It)->ClipRect());
   }
-  PaintSeparators(ARow->LeftSeparatorPiece, ARow->RightSeparatorPiece);
+  // A normal row's fixed groups first: they stand at the ends of its
+  // groups, and the scrolling ones between them follow the preview.
+  Integer FirstScrolling = 0;
+  Integer LastScrolling = Integer(ARow->CellsGroups.size()) - 1;
+  if (!ARow->GroupRow) {
+    PaintSeparators(ARow->LeftSeparatorPiece, ARow->RightSeparatorPiece);
+    if (ARow->LeftFixedGroup) {
+      PaintCellsGroup(ARow->LeftFixedGroup);
+      ++FirstScrolling;
+    }
+    if (ARow->RightFixedGroup) {
+      PaintCellsGroup(ARow->RightFixedGroup);
+      --LastScrolling;
+    }
+  }
   if (ARow->PreviewShown && ARow->PreviewCell) PaintPreview(ARow->PreviewCell.get());
-  PaintRowCells(ARow, 0, Integer(ARow->CellsGroups.size()) - 1);
+  PaintRowCells(ARow, FirstScrolling, LastScrolling);
   PaintFocusRect(ARow);
 }
 
@@ -324,6 +349,8 @@ void TcxTreeListControlPainter::PaintRowCells(TcxTreeListNodeViewInfo* ARow, Int
     PaintGroupCell(ARow);
     return;
   }
+  TClipScope Scope(Canvas());
+  if (!IsRectEmpty(ViewInfo()->ScrollAreaRect())) Canvas()->ClipToRect(ViewInfo()->ScrollAreaRect());
   for (Integer G = std::max(AFirstGroup, 0); G <= ALastGroup; ++G) PaintCellsGroup(ARow->CellsGroups[size_t(G)].get());
 }
 
@@ -331,24 +358,30 @@ void TcxTreeListControlPainter::PaintCellsGroup(TcxTreeListCellsGroupViewInfo* A
   if (!AGroup->Visible() || !Canvas()->IsRectVisible(AGroup->ClipRect())) return;
   TClipScope Scope(Canvas());
   Canvas()->ClipToRect(AGroup->ClipRect());
-  bool Done = false;
-  FTreeList->OnCustomDrawCellsGroup(FTreeList, Canvas(), AGroup, Done);
-  if (!Done) {
-    if (AGroup->SelectedLook()) {
-      const TcxViewParams Selection = FTreeList->Styles()->GetSelectionParams();
-      Canvas()->DrawFramedFill(AGroup->DisplayRect(), nullptr, Selection.Color, 1, ViewInfo()->GridLineColor(),
-                               AGroup->Borders);
-    } else {
-      Canvas()->DrawFramedFill(AGroup->DisplayRect(), AGroup->ViewParams.Bitmap, AGroup->Color, 1,
-                               ViewInfo()->GridLineColor(), AGroup->Borders);
-    }
-  }
+  if (!AGroup->FixedCopy) PaintCellsGroupBackground(AGroup);
   // The group's own cells, each within the group (a group row shows its
   // group cell instead).
   TcxTreeListNodeViewInfo* Row = AGroup->Row();
-  if (Row->GroupRow) return;
-  const Integer Last = std::min(AGroup->LastCell, Integer(Row->Cells.size()) - 1);
-  for (Integer I = std::max(AGroup->FirstCell, 0); I <= Last; ++I) PaintCell(Row->Cells[size_t(I)].get());
+  if (!Row->GroupRow) {
+    const Integer Last = std::min(AGroup->LastCell, Integer(Row->Cells.size()) - 1);
+    for (Integer I = std::max(AGroup->FirstCell, 0); I <= Last; ++I) PaintCell(Row->Cells[size_t(I)].get());
+  }
+  // Last the group's grid lines alone, over whatever its cells left on them.
+  Canvas()->DrawBorderBands(AGroup->DisplayRect(), ViewInfo()->GridLineColor(), AGroup->Borders, 1);
+}
+
+void TcxTreeListControlPainter::PaintCellsGroupBackground(TcxTreeListCellsGroupViewInfo* AGroup) {
+  bool Done = false;
+  FTreeList->OnCustomDrawCellsGroup(FTreeList, Canvas(), AGroup, Done);
+  if (Done) return;
+  if (AGroup->SelectedLook()) {
+    const TcxViewParams Selection = FTreeList->Styles()->GetSelectionParams();
+    Canvas()->DrawFramedFill(AGroup->DisplayRect(), nullptr, Selection.Color, 1, ViewInfo()->GridLineColor(),
+                             AGroup->Borders);
+  } else {
+    Canvas()->DrawFramedFill(AGroup->DisplayRect(), AGroup->ViewParams.Bitmap, AGroup->Color, 1,
+                             ViewInfo()->GridLineColor(), AGroup->Borders);
+  }
 }
 
 void TcxTreeListControlPainter::PaintIndent(TcxTreeListIndentViewInfo* AIndent) {

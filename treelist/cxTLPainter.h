@@ -29,6 +29,9 @@ class TcxTreeListControlPainter : public TcxCustomControlPainter {
   KORVANE_CLASS(TcxTreeListControlPainter, TcxCustomControlPainter)
   explicit TcxTreeListControlPainter(TcxCustomTreeListControl* ATreeList);
 
+  // Inside the control's update the base painting only (its cells over the
+  // background); else the background right of the bands, the headers, the
+  // footer, then the rows.
   void PaintContent() override;
   // A header's picture on ACanvas at ABounds (no custom-draw event): its
   // look, caption with its alignment, glyph, sort mark and pressed state.
@@ -52,14 +55,16 @@ protected:
   virtual void PaintBandFooterBackground(const TRect& ARect, TcxTreeListBandViewInfo* ABand);
   virtual void PaintFooterItem(TcxTreeListFooterItemViewInfo* AItem);
   virtual void PaintRows();
-  // The indicator, the indents (from the cells outwards), the separators,
-  // the preview, then the cells groups (PaintRowCells), the focus frame.
+  // The indicator, the indents (from the cells outwards); for a normal row
+  // the separators and the fixed bands' groups; the preview; then the
+  // scrolling groups (PaintRowCells) and the focus frame.
   virtual void PaintNodeRow(TcxTreeListNodeViewInfo* ARow);
   // A group row's group cell, else the groups AFirstGroup..ALastGroup (each
   // with its own cells), clipped to the scrolling area.
   virtual void PaintRowCells(TcxTreeListNodeViewInfo* ARow, Integer AFirstGroup, Integer ALastGroup);
   virtual void PaintIndicator(TcxTreeListIndicatorViewInfo* AIndicator);
-  // The group's lines and background, then its cells.
+  // The group's lines and background (not for a fixed group's copy), then
+  // its cells, then its grid lines again over what the cells drew on them.
   virtual void PaintCellsGroup(TcxTreeListCellsGroupViewInfo* AGroup);
   virtual void PaintIndent(TcxTreeListIndentViewInfo* AIndent);
   virtual void PaintTreeLines(TcxTreeListIndentViewInfo* AIndent);
@@ -93,6 +98,12 @@ private:
   // The content callback: PendingBitmap of the painter in AData.
   static bool TilePendingBitmap(void* AData, TcxCanvas* ACanvas, const TRect& ABounds);
   TcxDrawBackgroundEvent PendingBackground(TBitmap* ABitmap);
+  // The group's custom-draw event, else its lines and its background (the
+  // selection brush when the row looks selected).
+  void PaintCellsGroupBackground(TcxTreeListCellsGroupViewInfo* AGroup);
+  // APaint for the left fixed band, the right fixed band, then the scrolling
+  // bands in their order, these clipped to the scrolling area.
+  void PaintBandsFixedFirst(void (TcxTreeListControlPainter::*APaint)(TcxTreeListBandViewInfo*));
   // Takes ARect out of the rows' clip region as well as the canvas clip.
   void ExcludeFromRows(const TRect& ARect);
   std::unique_ptr<TcxRegion> FRowsClipRegion;

@@ -88,6 +88,19 @@ bool TcxTreeListHeaderViewInfo::IsHot() const {
          C->HitTest()->HitItem() == this;
 }
 
+TRect TcxTreeListHeaderViewInfo::MovingArea() const {
+  const TcxTreeListViewInfo* Layout = ViewInfo();
+  const TcxTreeListViewSettings Settings = TreeList()->ViewSettings();
+  const TcxTreeListBandSettings Bands = TreeList()->BandSettings();
+  const TRect Headers = Layout->HeaderAreaRect();
+  const Integer BandsBottom = Headers.Top + (Bands.Bands ? Bands.BandLineCount * Layout->BandLineHeight() : 0);
+  const Integer Left = Headers.Left + (Settings.Indicator ? Settings.IndicatorWidth : 0);
+  TRect Result = Column ? TRect{Left, BandsBottom, Headers.Right, Headers.Bottom}
+                        : TRect{Left, Headers.Top, Headers.Right, BandsBottom};
+  InflateRect(Result, 0, MovingReach);
+  return Result;
+}
+
 TcxTreeListCaption* TcxTreeListHeaderViewInfo::Caption() const {
   if (Column) return Column->Caption();
   return Band ? Band->Caption() : nullptr;

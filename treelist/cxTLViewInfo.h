@@ -107,6 +107,13 @@ class TcxTreeListHeaderViewInfo : public TcxTreeListViewInfoItem, public IcxHint
 
   // Drawn hot: the painter hot-tracks headers, no drag runs and the mouse is over it.
   bool IsHot() const;
+  // Where a header of this kind may be moved to: the strip of band headers
+  // (the headers' top to the band headers' bottom) or that of column headers
+  // (the band headers' bottom to the header area's bottom), from the
+  // indicator's right to the client's right, MovingReach pixels taller above
+  // and below so that a hand that strays a little off the strip keeps it.
+  TRect MovingArea() const;
+  static constexpr Integer MovingReach = 10;
 
 private:
   void CalculateGlyph();
@@ -233,6 +240,10 @@ class TcxTreeListCellsGroupViewInfo : public TcxTreeListViewInfoItem {
   // The group's cells in the row's cells: [FirstCell, LastCell].
   Integer FirstCell = 0;
   Integer LastCell = -1;
+  // A second drawing of a fixed band's group over a row already drawn: its
+  // lines and background stand already, so only its cells and its grid lines
+  // are drawn again. The layout makes none; whoever draws such a copy sets it.
+  bool FixedCopy = false;
   // Paints with the selection look (the row is selected, InvertSelect on
   // and the selection not hidden).
   bool SelectedLook() const;

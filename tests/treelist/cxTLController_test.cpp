@@ -238,6 +238,31 @@ TEST(TreeListKeys, ATopNodeHandlerMayFreeTheTreeAfterAScroll) {
   }
 }
 
+// A node drag's auto-scroll area in bounds mode scrolls up, then down, in
+// one step; when the first scroll's top-node handler frees the tree (and
+// the area with its controller), the step ends there. The freed area is
+// seen by the address sanitizer.
+TEST(TreeListKeys, ATopNodeHandlerMayFreeTheTreeInABoundsModeAutoScrollStep) {
+  TInputFixture F;
+  F.AddMany(100);
+  F.Layout();
+  F.Tree->SetTopVisibleIndex(50);
+  auto* Controller = F.Tree->TreeListController();
+  Controller->BeginNodeDrag();
+  TcxControllerAutoScrollingObject* Area = Controller->AutoScrollArea(0);
+  ASSERT_NE(Area, nullptr);
+  Area->SetBoundsMode(true);
+  Area->SetDirections(cxAutoScrollDirection(asdUp) | cxAutoScrollDirection(asdDown));
+  std::vector<Integer> Tops;
+  F.Tree->OnTopRecordIndexChanged = TcxTreeListControlNotifyEvent(F.Form, [&Tops](TcxCustomTreeListControl* ASender) {
+    Tops.push_back(ASender->TopVisibleIndex());
+    ASender->Free();
+  });
+  Area->TimerTick();
+  EXPECT_EQ(Tops, std::vector<Integer>{49});
+  EXPECT_EQ(F.Form->ControlCount(), 0);
+}
+
 TEST(TreeListKeys, CtrlDeleteAsksAndPlainDeleteNeverDeletes) {
   TInputFixture F;
   F.Tree->SetFocusedNode(F.B);
@@ -355,6 +380,28 @@ TEST(TreeListMouse, HeaderClicksSort) {
   for (TcxTreeListNode* N = F.Tree->Nodes()->Root()->GetFirstChild(); N; N = N->GetNextSibling())
     Top += TTreeViewFixture::Name(N);
   EXPECT_EQ(Top, "cba");
+}
+
+// A press on a header lets go of a header left pressed (its release was
+// lost): the next release clicks the header pressed last, and no header
+// stays pressed.
+TEST(TreeListMouse, AHeaderPressReleasesTheHeaderPressedBefore) {
+  TInputFixture F;
+  const TRect Name = F.Layout()->ColumnHeader(F.Column(0))->DisplayRect();
+  const TRect Note = F.Layout()->ColumnHeader(F.Column(1))->DisplayRect();
+  const TPoint OnNote{Note.Left + 20, Note.Top + 5};
+  TestMousePress(F.Tree->Handle(), TPoint{Name.Left + 20, Name.Top + 5});
+  Application->ProcessMessages();
+  ASSERT_TRUE(F.Layout()->ColumnHeader(F.Column(0))->Pressed);
+  TestMousePress(F.Tree->Handle(), OnNote);
+  Application->ProcessMessages();
+  EXPECT_FALSE(F.Layout()->ColumnHeader(F.Column(0))->Pressed);
+  EXPECT_TRUE(F.Layout()->ColumnHeader(F.Column(1))->Pressed);
+  TestMouseRelease(F.Tree->Handle(), OnNote);
+  Application->ProcessMessages();
+  EXPECT_EQ(F.Column(0)->SortOrder(), soNone);
+  EXPECT_EQ(F.Column(1)->SortOrder(), soAscending);
+  for (const auto& Header : F.Layout()->ColumnHeaders()) EXPECT_FALSE(Header->Pressed);
 }
 
 TEST(TreeListMouse, WheelScrollsTheRows) {

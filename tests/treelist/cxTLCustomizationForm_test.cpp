@@ -284,6 +284,40 @@ TEST(TreeListCustomizationForm, TheHeaderDragPictureTakesTheHeadersStyle) {
   Application->ProcessMessages();
 }
 
+// A header style that leaves the header unfilled (clNone) lets the drag
+// picture show what lies under it: its band's background as the band's
+// styles give it.
+TEST(TreeListCustomizationForm, AnUnfilledHeaderDragPictureShowsItsBandsBackground) {
+  TTreeViewFixture F;
+  TcxStyle* Header = new TcxStyle(F.Form);
+  Header->SetColor(clNone);
+  F.Tree->Styles()->SetColumnHeader(Header);
+  TcxStyle* Band = new TcxStyle(F.Form);
+  Band->SetColor(TColor(0x30A0F0));
+  F.Tree->Styles()->SetBandBackground(Band);
+  F.Tree->LayoutChanged();
+  const TRect Note = HeaderRect(F, 1);
+  TestMousePress(F.Tree->Handle(), Center(HeaderRect(F, 0)));
+  TestMouseMove(F.Tree->Handle(), TPoint{Note.Right - 5, Note.Top + 2});
+  TestMouseMove(F.Tree->Handle(), TPoint{Note.Right - 5, Note.Top + 3});
+  auto* Drag = dynamic_cast<TcxTreeListDragAndDropObject*>(F.Tree->DragAndDropObject());
+  ASSERT_NE(Drag, nullptr);
+  ASSERT_NE(Drag->DragImage(), nullptr);
+  const TRect R = Drag->DragImage()->BoundsRect();
+  Integer OnBand = 0;
+  for (Integer Y = 0; Y < R.Height(); ++Y)
+    for (Integer X = 0; X < R.Width(); ++X) {
+      const Cardinal Pixel = Drag->DragImage()->PixelAt(X, Y);
+      auto Near = [Pixel](Integer AShift, Integer AValue) { return std::abs(Integer((Pixel >> AShift) & 0xFF) - AValue) <= 12; };
+      OnBand += Near(16, 0xF0) && Near(8, 0xA0) && Near(0, 0x30);
+    }
+  EXPECT_GT(OnBand, R.Width() * R.Height() / 2) << std::hex << Drag->DragImage()->PixelAt(R.Width() / 2, R.Height() / 2);
+  TestKeyPress(VK_ESCAPE);
+  Application->ProcessMessages();
+  TestMouseRelease(F.Tree->Handle(), TPoint{Note.Right - 5, Note.Top + 3});
+  Application->ProcessMessages();
+}
+
 TEST(TreeListCustomizationForm, PicturesOfAHeaderDragAndOfTheForm) {
   TTreeViewFixture F;
   const TRect Note = HeaderRect(F, 1);

@@ -16,6 +16,7 @@
 #include "platform/gui/imagelist.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/testinput.h"
+#include "platform/rtl/encoding.h"
 #include "treelist_view_fixture.h"
 
 namespace {
@@ -576,6 +577,38 @@ TEST(TreeListPainter, HeadersFooterThenRowsIndentsBeforeGroupsWithTheirCells) {
   EXPECT_EQ(HeardB, RowB);
 }
 
+// A row with fixed bands and a preview: the fixed bands' groups (with
+// their cells) come first, then the preview, then the scrolling groups.
+TEST(TreeListPainter, ARowsFixedGroupsComeBeforeItsPreviewAndItsScrollingGroups) {
+  TStyledTree F;
+  TcxCustomTreeListControl* T = F.Tree;
+  T->BeginUpdate();
+  TcxTreeListBand* End = T->Bands()->Add();
+  End->Caption()->SetText(u"End");
+  T->CreateColumn(End)->SetWidth(40);
+  T->Bands()->Items(0)->SetFixedKind(tlbfLeft);
+  End->SetFixedKind(tlbfRight);
+  T->Preview()->SetColumn(F.Column(1));
+  T->Preview()->SetVisible(true);
+  T->EndUpdate();
+  T->LayoutChanged();
+  ASSERT_NE(F.Row(F.B)->LeftFixedGroup, nullptr);
+  ASSERT_NE(F.Row(F.B)->RightFixedGroup, nullptr);
+  std::vector<std::string> Heard;
+  auto OfB = [&](TcxTreeListNodeViewInfo* ARow) { return ARow && ARow->Node == F.B; };
+  T->OnCustomDrawCellsGroup = TcxCustomDrawCellsGroupViewInfoEvent(
+      F.Form, [&](TcxCustomTreeListControl*, TcxCanvas*, TcxTreeListCellsGroupViewInfo* V, bool&) {
+        if (OfB(V->Row())) Heard.push_back("group " + StringToUTF8(V->BandViewInfo->Band->Caption()->Text()));
+      });
+  T->OnCustomDrawPreview = TcxCustomDrawEditCellViewInfoEvent(
+      F.Form, [&](TcxCustomTreeListControl*, TcxCanvas*, TcxTreeListEditCellViewInfo* V, bool&) {
+        if (OfB(V->Row())) Heard.push_back("preview");
+      });
+  F.Shot();
+  const std::vector<std::string> Expected = {"group Main", "group End", "preview", "group Side"};
+  EXPECT_EQ(Heard, Expected);
+}
+
 TEST(TreeListPainter, FixedBandStaysWhileTheRestScrolls) {
   TStyledTree F;
   F.Tree->BeginUpdate();
@@ -831,4 +864,101 @@ TEST(TreeListPainter, AHotRowWithoutAHotTrackStyleShowsHighlightText) {
   EXPECT_EQ(TextPixels(F.B, Yellow), 0);
   EXPECT_GT(TextPixels(F.C, Yellow), 0);
   EXPECT_EQ(TextPixels(F.C, Highlight), 0);
+}
+
+// Inside an update the tree paints only what its base paints (the cells
+// over its background): no header, footer or indent until the update
+// ends, even when a node it showed was deleted in the meantime.
+TEST(TreeListPainter, InsideAnUpdateOnlyTheBasePaintingIsDone) {
+  TStyledTree F;
+  const TColor Back = TColor(0x20C0E0);
+  F.Tree->Styles()->SetBackground(F.NewStyle(Back));
+  F.Tree->LayoutChanged();
+  const TRect IndentRect = F.Row(F.A)->Indents.front()->DisplayRect();
+  const TPoint Indent{IndentRect.Left + 1, IndentRect.Top + 1};
+  const TPoint Header = TStyledTree::Middle(F.Layout()->ColumnHeader(F.Column(0))->DisplayRect());
+  const TPoint Footer = TStyledTree::Middle(F.Layout()->FooterItems()[0]->DisplayRect());
+  struct Case {
+    const char* What;
+    TPoint At;
+  };
+  const Case Cases[] = {{"an indent", Indent}, {"a header", Header}, {"a footer cell", Footer}};
+  {
+    const auto Shown = F.Shot();
+    for (const Case& K : Cases) EXPECT_NE(Shown->PixelColor(K.At.X, K.At.Y), Back) << K.What;
+  }
+  F.Tree->BeginUpdate();
+  F.B->Delete();
+  const auto Locked = F.Shot();
+  for (const Case& K : Cases) EXPECT_EQ(Locked->PixelColor(K.At.X, K.At.Y), Back) << K.What;
+  F.Tree->EndUpdate();
+  const auto After = F.Shot();
+  EXPECT_NE(After->PixelColor(Header.X, Header.Y), Back);
+}
+
+// A cells group draws its grid lines once more after its cells, so a cell's
+// handler that draws over them leaves them standing; a fixed group's copy
+// draws its cells and lines but neither its background nor its event.
+TEST(TreeListPainter, AGroupsGridLinesComeAfterItsCellsAndAFixedCopyKeepsItsBackground) {
+  TTreeViewFixture F;
+  F.View()->SetGridLines(tlglBoth);
+  F.Tree->LayoutChanged();
+  const TColor Grid = ColorToRGB(F.Layout()->GridLineColor());
+  F.Tree->OnCustomDrawCell = TcxEditingControlCustomDrawCellEvent(
+      F.Form, [](TcxEditingControl*, TcxCanvas* ACanvas, TcxEditCellViewInfo* V, bool& ADone) {
+        ACanvas->SetBrushColor(clRed);
+        ACanvas->FillRectOrTileBitmap(V->DisplayRect(), nullptr);
+        ADone = true;
+      });
+  std::vector<std::string> Heard;
+  F.Tree->OnCustomDrawCellsGroup = TcxCustomDrawCellsGroupViewInfoEvent(
+      F.Form, [&](TcxCustomTreeListControl*, TcxCanvas*, TcxTreeListCellsGroupViewInfo* V, bool&) {
+        if (V->Row()->Node == F.B) Heard.push_back("group");
+      });
+  F.Shot();
+  ASSERT_EQ(Heard, std::vector<std::string>{"group"});
+  TcxTreeListCellsGroupViewInfo* Group = F.Row(F.B)->CellsGroups.front().get();
+  ASSERT_NE(Group->Borders & BorderBit(bBottom), 0u);
+  const TRect Cell = F.Row(F.B)->CellOfColumn(F.Column(1))->DisplayRect();
+  ASSERT_EQ(Cell.Bottom, Group->DisplayRect().Bottom);
+  auto Picture = F.Shot();
+  EXPECT_EQ(Picture->PixelColor(Cell.Left + 5, Cell.Bottom - 1), Grid) << "the group's line under a cell";
+  EXPECT_EQ(Picture->PixelColor(Cell.Left + 5, Cell.Top + 3), clRed) << "the cell as its handler drew it";
+  Heard.clear();
+  Group->FixedCopy = true;
+  Picture = F.Shot();
+  EXPECT_TRUE(Heard.empty());
+  EXPECT_EQ(Picture->PixelColor(Cell.Left + 5, Cell.Top + 3), clRed);
+  EXPECT_EQ(Picture->PixelColor(Cell.Left + 5, Cell.Bottom - 1), Grid);
+}
+
+// Band headers and band footers are painted like a row's groups: the left
+// fixed band, the right fixed band, then the scrolling bands.
+TEST(TreeListPainter, FixedBandsHeadersAndFootersComeBeforeTheScrollingOnes) {
+  TStyledTree F;
+  TcxCustomTreeListControl* T = F.Tree;
+  T->BeginUpdate();
+  TcxTreeListBand* End = T->Bands()->Add();
+  End->Caption()->SetText(u"End");
+  T->CreateColumn(End)->SetWidth(40);
+  T->Bands()->Items(0)->SetFixedKind(tlbfLeft);
+  End->SetFixedKind(tlbfRight);
+  T->EndUpdate();
+  T->LayoutChanged();
+  ASSERT_NE(F.Layout()->LeftFixedBand(), nullptr);
+  ASSERT_NE(F.Layout()->RightFixedBand(), nullptr);
+  std::vector<std::string> Headers, Footers;
+  auto Name = [](TcxTreeListBandViewInfo* V) { return StringToUTF8(V->Band->Caption()->Text()); };
+  T->OnCustomDrawBandHeader = TcxCustomDrawBandViewInfoEvent(
+      F.Form, [&](TcxCustomTreeListControl*, TcxCanvas*, TcxTreeListBandViewInfo* V, bool&) {
+        Headers.push_back(Name(V));
+      });
+  T->OnCustomDrawFooter = TcxCustomDrawBandViewInfoEvent(
+      F.Form, [&](TcxCustomTreeListControl*, TcxCanvas*, TcxTreeListBandViewInfo* V, bool&) {
+        Footers.push_back(Name(V));
+      });
+  F.Shot();
+  const std::vector<std::string> Expected = {"Main", "End", "Side"};
+  EXPECT_EQ(Headers, Expected);
+  EXPECT_EQ(Footers, Expected);
 }

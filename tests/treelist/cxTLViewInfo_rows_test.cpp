@@ -5,11 +5,13 @@
 // clear of its frame, and an indent answers its band.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "foundation/cxLookAndFeels.h"
 #include "platform/gui/imagelist.h"
 #include "platform/gui/testinput.h"
+#include "platform/gui/windowing.h"
 #include "tests/treelist/treelist_view_fixture.h"
 #include "treelist/cxTLOptions.h"
 
@@ -662,5 +664,63 @@ TEST(TreeListRows, DownFromTheLastWholeRowScrollsByOneRow) {
     VI = F.Layout();
     EXPECT_EQ(F.Tree->TopVisibleIndex(), 1);
     EXPECT_EQ(VI->Rows(7)->Node, F.Tree->FocusedNode());
+  }
+}
+
+// A row's indicator follows the state of its record and node, and a change of
+// kind asks for the indicator to be drawn again.
+TEST(TreeListRows, AChangeOfIndicatorKindRepaintsIt) {
+  TTreeViewFixture F;
+  F.View()->SetIndicator(true);
+  F.Tree->OptionsSelection()->SetMultiSelect(true);
+  F.Tree->SetFocusedNode(F.A);
+  F.Tree->LayoutChanged();
+  auto Check = [&](const char* AName, const std::function<void()>& AChange, TcxTreeListNode* ANode,
+                   TcxIndicatorKind AKind) {
+    SCOPED_TRACE(AName);
+    F.Tree->Repaint();
+    Application->ProcessMessages();
+    TRect Pending{};
+    ASSERT_FALSE(GetUpdateRect(F.Tree->Handle(), Pending));
+    AChange();
+    TcxTreeListNodeViewInfo* Row = F.Row(ANode);
+    ASSERT_NE(Row, nullptr);
+    EXPECT_EQ(Row->Indicator->Kind, AKind);
+    const TRect Cell = Row->Indicator->DisplayRect();
+    ASSERT_TRUE(GetUpdateRect(F.Tree->Handle(), Pending));
+    TRect Both{};
+    EXPECT_TRUE(IntersectRect(Both, Pending, Cell) && Both == Cell);
+  };
+  Check("editing the focused record", [&] { F.Tree->DataController()->Edit(); }, F.A, ikEdit);
+  Check("cancelling the edit", [&] { F.Tree->DataController()->CancelRecord(); }, F.A, ikArrow);
+  Check("a second node selected", [&] { F.B->SetSelected(true); }, F.B, ikMultiDot);
+}
+
+// Where a header may be moved to: its kind's strip of the header area right of
+// the indicator, ten pixels taller above and below.
+TEST(TreeListLayout, AHeadersMovingAreaIsItsKindsStripRightOfTheIndicator) {
+  TTreeViewFixture F;
+  const TRect Client = F.Tree->ContentBounds();
+  struct TCase {
+    bool Bands;
+    bool Indicator;
+  };
+  for (const TCase Case : {TCase{true, false}, TCase{true, true}, TCase{false, true}}) {
+    SCOPED_TRACE(testing::Message() << "bands " << Case.Bands << " indicator " << Case.Indicator);
+    F.View()->SetBands(Case.Bands);
+    F.View()->SetIndicator(Case.Indicator);
+    F.Tree->LayoutChanged();
+    const Integer Left = Client.Left + (Case.Indicator ? F.View()->IndicatorWidth() : 0);
+    const TcxTreeListColumnHeaderViewInfo* Column = F.Layout()->ColumnHeader(F.Column(1));
+    const Integer ColumnsTop = Column->DisplayRect().Top;
+    EXPECT_EQ(Column->MovingArea(), (TRect{Left, ColumnsTop - 10, Client.Right, F.Layout()->HeadersBottom() + 10}));
+    if (Case.Bands) {
+      ASSERT_FALSE(F.Layout()->BandHeaders().empty());
+      const TcxTreeListHeaderViewInfo* Band = F.Layout()->BandHeaders().front().get();
+      EXPECT_EQ(Band->DisplayRect().Bottom, ColumnsTop);
+      EXPECT_EQ(Band->MovingArea(), (TRect{Left, Client.Top - 10, Client.Right, ColumnsTop + 10}));
+    } else {
+      EXPECT_EQ(ColumnsTop, Client.Top);
+    }
   }
 }

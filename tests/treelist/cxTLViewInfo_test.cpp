@@ -161,6 +161,31 @@ TEST(TreeListLayout, HeadersFooterAndNeighbourFlags) {
   EXPECT_EQ(Row->CellOfColumn(F.Column(1))->DisplayRect().Top, Row->RowTop + VI->RowLineHeight());
 }
 
+// A header's text area lies 2 pixels inside it and 1 more at the sides; a
+// sorted column's sort mark takes the right of that inner area, and the
+// text ends 2 pixels before the mark.
+TEST(TreeListHeaders, TheTextAreaLeavesRoomForTheSortMark) {
+  struct Case {
+    const char* What;
+    TcxDataSortOrder Order;
+  };
+  const Case Cases[] = {{"not sorted", soNone}, {"ascending", soAscending}, {"descending", soDescending}};
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.What);
+    TTreeViewFixture F;
+    F.Column(0)->SetSortOrder(K.Order);
+    F.Tree->LayoutChanged();
+    TcxTreeListColumnHeaderViewInfo* H = F.Layout()->ColumnHeader(F.Column(0));
+    const TRect R = H->DisplayRect();
+    const Integer Mark = F.Layout()->LookAndFeelPainter()->SortMarkAreaSize().X;
+    const TRect ExpectedMark =
+        K.Order == soNone ? TRect{} : TRect{R.Right - 2 - Mark, R.Top + 2, R.Right - 2, R.Bottom - 2};
+    const Integer TextRight = K.Order == soNone ? R.Right - 3 : ExpectedMark.Left - 3;
+    EXPECT_EQ(RectText(H->SortMarkArea), RectText(ExpectedMark));
+    EXPECT_EQ(RectText(H->TextArea), RectText(TRect{R.Left + 3, R.Top + 2, TextRight, R.Bottom - 2}));
+  }
+}
+
 TEST(TreeListLayout, OnlyTheShownRowsAreLaidOutAndTheLastPageStaysFull) {
   TTreeViewFixture F;
   // No focused node to keep in view.
