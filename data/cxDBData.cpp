@@ -50,6 +50,29 @@ private:
   int FExceptions = std::uncaught_exceptions();
 };
 
+// A provider's notice lock (LockNotify / UnlockNotify) for the lifetime of
+// the guard; an unlock while an error unwinds does not replace it.
+class TNotifyLockGuard {
+public:
+  explicit TNotifyLockGuard(TcxDBDataProvider* AProvider) : FProvider(AProvider) { FProvider->LockNotify(); }
+  ~TNotifyLockGuard() noexcept(false) {
+    if (std::uncaught_exceptions() > FExceptions) {
+      try {
+        FProvider->UnlockNotify();
+      } catch (...) {
+      }
+    } else {
+      FProvider->UnlockNotify();
+    }
+  }
+  TNotifyLockGuard(const TNotifyLockGuard&) = delete;
+  TNotifyLockGuard& operator=(const TNotifyLockGuard&) = delete;
+
+private:
+  TcxDBDataProvider* FProvider;
+  int FExceptions = std::uncaught_exceptions();
+};
+
 // DisableControls for the lifetime of the guard.
 class TControlsGuard {
 public:
@@ -706,8 +729,11 @@ void TcxDBDataProvider::RequestReload(bool AFlag) {
 bool TcxDBDataProvider::IsDetailLockHeld() {
   TDataSet* DS = DataSet();
   if (!DS) return false;
+  // A detail is any controller under a master relation: the relation's own
+  // detail too, which has no master key of its own (it locks while it looks
+  // for a master record's rows).
   for (TcxDBDataProvider* P : Providers())
-    if (P->DataSet() == DS && P->IsNotifyLocked() && P->DBDataController()->IsDetailMode()) return true;
+    if (P->DataSet() == DS && P->IsNotifyLocked() && P->DBDataController()->GetMasterRelation()) return true;
   return false;
 }
 
@@ -1178,15 +1204,12 @@ bool TcxDBDataProvider::SourceQuery(Integer A, Integer B) {
   const Variant Key = Relation->GetMasterKeyValue(A);
   if (VarIsNullOrEmpty(Key)) return false;
   if (P->IsDataSetEditing()) return true;
-  bool Found = false;
+  // The detail's notices are locked while its dataset moves: the other
+  // controllers on that dataset wait on the lock and keep their records.
+  TNotifyLockGuard Lock(P);
   P->SavePosition();
-  {
-    TCountGuard Guard(P->FOwnChange);
-    TControlsGuard Controls(DS);
-    Found = DS->Locate(Detail->DetailKeyFieldNames(), Key, {});
-    P->RestorePosition();
-  }
-  P->FPendingChange = false;
+  const bool Found = DS->Locate(Detail->DetailKeyFieldNames(), Key, {});
+  P->RestorePosition();
   return Found;
 }
 

@@ -179,9 +179,10 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   void EndLocate() override;
   // Whether master record A has rows in the dataset detail of relation B:
   // the detail's OnDetailHasRows when assigned, else (outside grid mode and
-  // SQL mode) the master key is located in the detail's dataset, its
-  // position kept. A detail dataset being edited is not moved: it answers
-  // True.
+  // SQL mode) the master key is located in the detail's dataset under the
+  // detail's notice lock, its position kept (the other controllers on that
+  // dataset wait on the lock and only rebind their fields). A detail dataset
+  // being edited is not moved: it answers True.
   bool SourceQuery(Integer A, Integer B) override;
   void InitInsertedRecord(Integer ARecordIndex, const std::vector<Variant>& AGroupValues) override;
   void StoreValue(Integer ARecordIndex, TcxCustomDataField* AField, const Variant& AValue) override;
@@ -220,7 +221,8 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   // Rebinds the fields only (when active) while a detail controller on the
   // same dataset holds a lock; else the controller reloads.
   void RequestReload(bool AFlag) override;
-  // A detail controller on this dataset (this one too) holds a lock.
+  // A detail controller (one under a master relation, this one too) on this
+  // dataset holds a lock.
   bool IsDetailLockHeld();
 
   // ---- Loading and position ----

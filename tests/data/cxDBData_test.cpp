@@ -1869,6 +1869,47 @@ TEST_F(DBDataTest, DetailRowsOfAMasterRecordAreFoundInTheDetailDataSet) {
   delete Relation;
 }
 
+// Looking for a master record's detail rows moves the detail's dataset under
+// the detail's notice lock: the other controllers on that dataset keep their
+// records (they do not read them anew for each master record asked), and the
+// detail is not told of a change of its data.
+TEST_F(DBDataTest, AskingForDetailRowsHoldsTheDetailDataSetsNotices) {
+  auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"title"});
+  Master.Query->Open();
+  TBound Detail(Db, u"SELECT id, name, grp FROM item ORDER BY id", {u"id", u"name"}, Owner);
+  Detail.Controller->SetMasterFieldNames(u"gid");
+  Detail.Controller->SetDetailKeyFieldNames(u"grp");
+  Detail.Query->Open();
+  Detail.Query->MoveBy(2);
+  TItem RelationItem;
+  auto* Relation = new TcxDBDataRelation(Master.Controller->Relations(), &RelationItem);
+  Master.Controller->Relations()->Add(Relation);
+  Detail.Controller->SetMasterRelation(Relation, -1);
+  TcxDBDataController Other(nullptr);
+  TItem OtherItem;
+  Other.AddItemField(&OtherItem);
+  Other.SetItemFieldName(0, u"name");
+  Other.SetDataSource(Detail.Source);
+  ASSERT_EQ(Other.GetRecordCount(), 5);
+  Integer OtherChanges = 0, DetailChanges = 0;
+  Other.OnDataChanged = TNotifyEvent(Owner, [&](TObject*) { ++OtherChanges; });
+  Detail.Controller->OnDataChanged = TNotifyEvent(Owner, [&](TObject*) { ++DetailChanges; });
+  TcxDBDataProvider* P = Master.Controller->GetDBProvider();
+  std::vector<bool> HasRows;
+  for (Integer R = 0; R < 3; ++R) HasRows.push_back(P->SourceQuery(R, 0));
+  EXPECT_EQ(HasRows, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(OtherChanges, 0);
+  EXPECT_EQ(DetailChanges, 0);
+  EXPECT_EQ(Detail.Current(u"name"), "gamma");
+  EXPECT_EQ(Other.GetRecordCount(), 5);
+  EXPECT_FALSE(Detail.Controller->GetDBProvider()->IsNotifyLocked());
+  Other.OnDataChanged = nullptr;
+  Detail.Controller->OnDataChanged = nullptr;
+  Other.SetDataSource(nullptr);
+  Detail.Controller->SetMasterRelation(nullptr, -1);
+  delete Relation;
+}
+
 TEST_F(DBDataTest, UnboundDataFieldsAreSpecial) {
   auto& B = Bind(ItemSql, {u"id", u"nosuchfield", u""});
   B.Controller->SetItemValueTypeClass(2, TcxIntegerValueType::StaticClass());
