@@ -635,13 +635,10 @@ bool TcxDBDataProvider::RefreshUpdatingRecord() {
   const Variant Stored = C->GetKeyValue(Record);
   const Variant Current = C->GetDataSetKeyValue();
   if (!VariantsEqual(Stored, Current)) {
-    bool Take = FUpdatingInserting && VarIsNull(Stored);
-    if (Take) {
-      // A record that got its key (an auto-increment value) at the post.
-      Integer Other = C->FindRecordIndexByKey(Current);
-      Take = Other < 0;
-    }
-    if (!Take) return false;
+    const Integer Holder = C->FindRecordIndexByKey(Current);
+    // A record that got its key (an auto-increment value) at the post.
+    const bool Take = FUpdatingInserting && VarIsNull(Stored) && Holder < 0;
+    if (!Take) return RefocusOnRecordOfRow(Record, Holder);
   }
   {
     TcxUpdateBracket Bracket(C);
@@ -653,6 +650,21 @@ bool TcxDBDataProvider::RefreshUpdatingRecord() {
     }
   }
   FPendingPostLocate = false;
+  return true;
+}
+
+bool TcxDBDataProvider::RefocusOnRecordOfRow(Integer ARecord, Integer AHolder) {
+  // No record holds the row's key (the database gave the row another one):
+  // the record would keep a key no row has, so the records are read anew.
+  if (AHolder < 0) return false;
+  // The dataset stands on a record's row (a handler moved it after the
+  // post): nothing is reread, and the focus follows the dataset.
+  if (AHolder == ARecord) {
+    TcxFlagGuard Guard(FSyncingFocus, true);
+    DBDataController()->FocusRecord(ARecord);
+  }
+  FPendingPostLocate = false;
+  FocusMoved(0);
   return true;
 }
 

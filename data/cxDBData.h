@@ -237,6 +237,11 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   void FollowDataSet(Integer ADistance);
   // Smart refresh of the record being updated; false when a full reload is needed.
   bool RefreshUpdatingRecord();
+  // The dataset's row after a post is not the updated record ARecord's:
+  // AHolder is the record holding the row's key (-1 none). With a holder
+  // nothing is reread and the focus follows the dataset (true); with none
+  // the answer is false (a full reload).
+  bool RefocusOnRecordOfRow(Integer ARecord, Integer AHolder);
   Integer UpdatingRecordIndex() const { return FUpdatingRecordIndex; }
   // The data-changed handling of the link (also run for a waiting provider).
   void DoDataSetChanged();

@@ -509,6 +509,76 @@ TEST_F(DBDataTest, SmartRefreshRereadsOnlyThePostedRecord) {
   B.Controller->OnUpdateControl = {};
 }
 
+// With smart refresh a post that leaves the dataset on another row (here a
+// handler after the post moves it on) rereads nothing and reloads nothing:
+// the posted record keeps what it was given, and the focus follows the
+// dataset to the record that holds its row. When no record holds the row's
+// key (the database gave the new row another key), the records are read
+// anew: the record would otherwise keep a key no row has.
+TEST_F(DBDataTest, SmartRefreshAfterAPostThatLeftTheRowFindsTheRecordOfTheNewRow) {
+  struct {
+    const char* Name;
+    bool ThroughDataSet;
+  } const Cases[] = {{"posted by the controller", false}, {"posted by the dataset", true}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TTempDatabase Local(Schema);
+    TComponent LocalOwner(nullptr);
+    TBound B(Local, ItemSql, {u"id", u"name"}, &LocalOwner);
+    B.Query->Open();
+    B.Controller->SetKeyFieldNames(u"id");
+    B.Controller->DataModeController()->SetSmartRefresh(true);
+    B.Controller->FocusRecord(1);
+    TNoticeRecorder Notices;
+    B.Controller->OnUpdateControl = TcxUpdateControlEvent(&Notices, &TNoticeRecorder::Handle);
+    B.Query->AfterPost = TDataSetNotifyEvent(&LocalOwner, [](TDataSet* DS) { DS->Next(); });
+    if (Case.ThroughDataSet) {
+      B.Query->Edit();
+      B.Query->FieldByName(u"name")->SetAsString(u"BETA");
+      B.Query->Post();
+    } else {
+      B.Controller->Edit();
+      B.Controller->SetItemEditValue(1, Variant(String(u"BETA")));
+      B.Controller->PostRecord();
+    }
+    B.Query->AfterPost = nullptr;
+    EXPECT_EQ(Local.Value("SELECT name FROM item WHERE id = 2"), "BETA");
+    EXPECT_EQ(Notices.Only("data(" + std::to_string(dcTotal) + ",").size(), 0u)
+        << ::testing::PrintToString(Notices.Seen);
+    EXPECT_EQ(B.Text(1, 1), "BETA");
+    EXPECT_EQ(B.Current(u"name"), "gamma");
+    EXPECT_EQ(B.Controller->GetFocusedRecordIndex(), 2);
+    B.Controller->OnUpdateControl = {};
+  }
+
+  // A key the database changes after the insert: no record holds it.
+  TTempDatabase Local(
+      "CREATE TABLE tag (code TEXT PRIMARY KEY, name TEXT);"
+      "INSERT INTO tag VALUES ('A', 'first'), ('B', 'second');"
+      "CREATE TRIGGER tag_upper AFTER INSERT ON tag BEGIN"
+      " UPDATE tag SET code = upper(code) WHERE rowid = new.rowid; END;");
+  TComponent LocalOwner(nullptr);
+  TBound B(Local, u"SELECT code, name FROM tag ORDER BY code", {u"code", u"name"}, &LocalOwner);
+  B.Query->Open();
+  B.Controller->SetKeyFieldNames(u"code");
+  B.Controller->DataModeController()->SetSmartRefresh(true);
+  B.Controller->Append();
+  B.Controller->SetItemEditValue(0, Variant(String(u"c")));
+  B.Controller->SetItemEditValue(1, Variant(String(u"third")));
+  B.Controller->PostRecord();
+  ASSERT_EQ(B.Controller->GetRecordCount(), 3);
+  EXPECT_EQ(B.FocusedText(0), "C");
+  EXPECT_EQ(B.Controller->FindRecordIndexByKey(Variant(String(u"C"))), B.Controller->GetFocusedRecordIndex());
+  // The record can be edited again: its row is found by its key.
+  B.Controller->FocusRecord(0);
+  B.Controller->FocusRecord(B.Controller->FindRecordIndexByKey(Variant(String(u"C"))));
+  B.Controller->Edit();
+  B.Controller->SetItemEditValue(1, Variant(String(u"THIRD")));
+  B.Controller->PostRecord();
+  EXPECT_EQ(Local.Value("SELECT name FROM tag WHERE code = 'C'"), "THIRD");
+  EXPECT_EQ(Local.Value("SELECT group_concat(name) FROM (SELECT name FROM tag ORDER BY code)"), "first,second,THIRD");
+}
+
 TEST_F(DBDataTest, PositionIsKeptAcrossRefresh) {
   auto& B = Bind(ItemSql, {u"id", u"name"});
   B.Query->Open();
