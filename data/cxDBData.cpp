@@ -637,7 +637,7 @@ bool TcxDBDataProvider::RefreshUpdatingRecord() {
   if (!VariantsEqual(Stored, Current)) {
     const Integer Holder = C->FindRecordIndexByKey(Current);
     // A record that got its key (an auto-increment value) at the post.
-    const bool Take = FUpdatingInserting && VarIsNull(Stored) && Holder < 0;
+    const bool Take = FUpdatingInserting && VarIsNull(Stored) && IsAutoIncrementKey() && Holder < 0;
     if (!Take) return RefocusOnRecordOfRow(Record, Holder);
   }
   {
@@ -651,6 +651,14 @@ bool TcxDBDataProvider::RefreshUpdatingRecord() {
   }
   FPendingPostLocate = false;
   return true;
+}
+
+bool TcxDBDataProvider::IsAutoIncrementKey() {
+  std::vector<TcxCustomDataField*> Keys;
+  DBDataController()->GetKeyFields(Keys);
+  if (Keys.size() != 1) return false;
+  auto* F = dynamic_cast<TcxDBDataField*>(Keys[0]);
+  return F && F->GetField() && F->GetField()->DataType() == ftAutoInc;
 }
 
 bool TcxDBDataProvider::RefocusOnRecordOfRow(Integer ARecord, Integer AHolder) {

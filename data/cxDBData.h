@@ -242,6 +242,8 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   // nothing is reread and the focus follows the dataset (true); with none
   // the answer is false (a full reload).
   bool RefocusOnRecordOfRow(Integer ARecord, Integer AHolder);
+  // The controller has exactly one key field, and it is an auto-increment field.
+  bool IsAutoIncrementKey();
   Integer UpdatingRecordIndex() const { return FUpdatingRecordIndex; }
   // The data-changed handling of the link (also run for a waiting provider).
   void DoDataSetChanged();

@@ -579,6 +579,46 @@ TEST_F(DBDataTest, SmartRefreshAfterAPostThatLeftTheRowFindsTheRecordOfTheNewRow
   EXPECT_EQ(Local.Value("SELECT group_concat(name) FROM (SELECT name FROM tag ORDER BY code)"), "first,second,THIRD");
 }
 
+// A new record whose key the database gave at the post: with one
+// auto-increment key field smart refresh takes the row into the record
+// alone; a key of another kind (here a text default) has the records read
+// anew. Either way the record shows the key the row has.
+TEST_F(DBDataTest, SmartRefreshTakesANewRowsKeyInPlaceOnlyForAnAutoIncrementKey) {
+  struct {
+    const char* Name;
+    const char* Schema;
+    const char* Sql;
+    const char* Key;
+    bool InPlace;
+  } const Cases[] = {
+      {"auto-increment key", "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t (name) VALUES ('a');",
+       "SELECT id, name FROM t ORDER BY id", "2", true},
+      {"text key by default",
+       "CREATE TABLE t (id TEXT PRIMARY KEY DEFAULT 'new', name TEXT); INSERT INTO t VALUES ('a', 'a');",
+       "SELECT id, name FROM t ORDER BY id", "new", false},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TTempDatabase Local(Case.Schema);
+    TComponent LocalOwner(nullptr);
+    TBound B(Local, UTF8ToString(Case.Sql), {u"id", u"name"}, &LocalOwner);
+    B.Query->Open();
+    B.Controller->SetKeyFieldNames(u"id");
+    B.Controller->DataModeController()->SetSmartRefresh(true);
+    B.Controller->Append();
+    B.Controller->SetItemEditValue(1, Variant(String(u"b")));
+    TNoticeRecorder Notices;
+    B.Controller->OnUpdateControl = TcxUpdateControlEvent(&Notices, &TNoticeRecorder::Handle);
+    B.Controller->PostRecord();
+    B.Controller->OnUpdateControl = {};
+    EXPECT_EQ(Notices.Only("data(" + std::to_string(dcTotal) + ",").empty(), Case.InPlace)
+        << ::testing::PrintToString(Notices.Seen);
+    ASSERT_EQ(B.Controller->GetRecordCount(), 2);
+    EXPECT_EQ(B.FocusedText(0), Case.Key);
+    EXPECT_EQ(B.FocusedText(1), "b");
+  }
+}
+
 TEST_F(DBDataTest, PositionIsKeptAcrossRefresh) {
   auto& B = Bind(ItemSql, {u"id", u"name"});
   B.Query->Open();
