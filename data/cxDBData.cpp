@@ -984,14 +984,35 @@ void TcxDBDataProvider::FlushBeforeLeaving() {
   if (HasEditingRecord() && IsChanging()) TcxCustomDataProvider::FlushEdits();
 }
 
+void TcxDBDataProvider::EndDataSetEditBeforeInsert() {
+  TDataSet* DS = DataSet();
+  if (!IsDataSetEditing()) return;
+  // With smart refresh the row posted here is read back into its record (a
+  // new row gets its key from the database at the post).
+  const bool ReadBack = IsSmartRefresh() && DS->Modified() && HasEditingRecord();
+  if (ReadBack) {
+    FUpdatingRecordIndex = EditingRecordIndex();
+    FUpdatingInserting = DS->State() == dsInsert;
+  }
+  {
+    TCountGuard Guard(FOwnChange);
+    DS->CheckBrowseMode();
+  }
+  FPendingChange = false;
+  if (!ReadBack) return;
+  EndEditing();
+  if (!RefreshUpdatingRecord()) ReloadData();
+  FUpdatingRecordIndex = cxNoRecordIndex;
+}
+
 void TcxDBDataProvider::Append() {
   TDataSet* DS = DataSet();
   if (!DS || !CanModify()) return;
   FlushBeforeLeaving();
+  EndDataSetEditBeforeInsert();
   TcxFlagGuard Initializing(FInitializingEditing, true);
   {
     TCountGuard Guard(FOwnChange);
-    if (IsDataSetEditing()) DS->CheckBrowseMode();
     DS->Append();
   }
   FPendingChange = false;
@@ -1005,10 +1026,10 @@ void TcxDBDataProvider::Insert() {
   TDataSet* DS = DataSet();
   if (!DS || !CanModify()) return;
   FlushBeforeLeaving();
+  EndDataSetEditBeforeInsert();
   TcxFlagGuard Initializing(FInitializingEditing, true);
   {
     TCountGuard Guard(FOwnChange);
-    if (IsDataSetEditing()) DS->CheckBrowseMode();
     MoveToFocusedRecord();
     DS->Insert();
   }

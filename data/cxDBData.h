@@ -242,6 +242,10 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   // nothing is reread and the focus follows the dataset (true); with none
   // the answer is false (a full reload).
   bool RefocusOnRecordOfRow(Integer ARecord, Integer AHolder);
+  // Before an append or insert: a row the dataset edits is posted (one
+  // without changes cancelled); with smart refresh the posted row is read
+  // back into its record.
+  void EndDataSetEditBeforeInsert();
   // The controller has exactly one key field, and it is an auto-increment field.
   bool IsAutoIncrementKey();
   Integer UpdatingRecordIndex() const { return FUpdatingRecordIndex; }

@@ -619,6 +619,46 @@ TEST_F(DBDataTest, SmartRefreshTakesANewRowsKeyInPlaceOnlyForAnAutoIncrementKey)
   }
 }
 
+// An append or insert while another row is being edited posts that row
+// first (one without changes is dropped); with smart refresh the posted row
+// is read back into its record, so a new row shows the key it was given.
+TEST_F(DBDataTest, AnInsertWhileEditingPostsTheEditedRowAndReadsItBack) {
+  struct {
+    const char* Name;
+    bool Append, Changed;
+  } const Cases[] = {
+      {"append after a changed new row", true, true},
+      {"insert after a changed new row", false, true},
+      {"append after an unchanged new row", true, false},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TTempDatabase Local(Schema);
+    TComponent LocalOwner(nullptr);
+    TBound B(Local, ItemSql, {u"id", u"name"}, &LocalOwner);
+    B.Query->Open();
+    B.Controller->SetKeyFieldNames(u"id");
+    B.Controller->DataModeController()->SetSmartRefresh(true);
+    B.Controller->Append();
+    if (Case.Changed) B.Controller->SetItemEditValue(1, Variant(String(u"zeta")));
+    if (Case.Append) B.Controller->Append(); else B.Controller->Insert();
+    B.Controller->SetItemEditValue(1, Variant(String(u"eta")));
+    B.Controller->PostRecord();
+    EXPECT_EQ(Local.Value("SELECT COUNT(*) FROM item"), Case.Changed ? "7" : "6");
+    ASSERT_EQ(B.Controller->GetRecordCount(), Case.Changed ? 7 : 6);
+    for (const char* Name : {"zeta", "eta"}) {
+      if (!Case.Changed && std::string(Name) == "zeta") continue;
+      const std::string Id = Local.Value(std::string("SELECT id FROM item WHERE name = '") + Name + "'");
+      Integer Record = -1;
+      for (Integer R = 0; R < B.Controller->GetRecordCount(); ++R)
+        if (B.Text(R, 1) == Name) Record = R;
+      ASSERT_GE(Record, 0) << Name;
+      EXPECT_EQ(B.Text(Record, 0), Id) << Name;
+      EXPECT_EQ(B.Controller->FindRecordIndexByKey(Variant(StrToInt(UTF8ToString(Id)))), Record) << Name;
+    }
+  }
+}
+
 TEST_F(DBDataTest, PositionIsKeptAcrossRefresh) {
   auto& B = Bind(ItemSql, {u"id", u"name"});
   B.Query->Open();
