@@ -665,6 +665,10 @@ bool TcxDBDataProvider::RefocusOnRecordOfRow(Integer ARecord, Integer AHolder) {
   // No record holds the row's key (the database gave the row another one):
   // the record would keep a key no row has, so the records are read anew.
   if (AHolder < 0) return false;
+  // The dataset no longer has the row (its own filter dropped it at the
+  // post): a record of a row that is gone is not kept, so the records are
+  // read anew.
+  if (DataSet()->ViewCount() != DBDataController()->GetRecordCount()) return false;
   // The dataset stands on a record's row (a handler moved it after the
   // post): nothing is reread, and the focus follows the dataset.
   if (AHolder == ARecord) {

@@ -579,6 +579,52 @@ TEST_F(DBDataTest, SmartRefreshAfterAPostThatLeftTheRowFindsTheRecordOfTheNewRow
   EXPECT_EQ(Local.Value("SELECT group_concat(name) FROM (SELECT name FROM tag ORDER BY code)"), "first,second,THIRD");
 }
 
+// A post whose row the dataset's own filter drops leaves the dataset on a
+// neighbour's row: with smart refresh the controller no longer shows the
+// dropped row, and the focus is on the neighbour the dataset stands on.
+TEST_F(DBDataTest, SmartRefreshAfterAPostTheDataSetsFilterDropsForgetsTheDroppedRow) {
+  struct {
+    const char* Name;
+    Integer Record;
+    bool ThroughDataSet;
+    const char* Neighbour;
+  } const Cases[] = {{"posted by the controller", 1, false, "gamma"},
+                     {"posted by the dataset", 1, true, "gamma"},
+                     {"the last row, posted by the controller", 4, false, "delta"}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TTempDatabase Local(Schema);
+    TComponent LocalOwner(nullptr);
+    TBound B(Local, ItemSql, {u"id", u"name", u"qty"}, &LocalOwner);
+    B.Query->SetFilter(u"qty < 100");
+    B.Query->SetFiltered(true);
+    B.Query->Open();
+    B.Controller->SetKeyFieldNames(u"id");
+    B.Controller->DataModeController()->SetSmartRefresh(true);
+    B.Controller->FocusRecord(Case.Record);
+    if (Case.ThroughDataSet) {
+      B.Query->Edit();
+      B.Query->FieldByName(u"qty")->SetAsInteger(500);
+      B.Query->Post();
+    } else {
+      B.Controller->Edit();
+      B.Controller->SetItemEditValue(2, Variant(Integer(500)));
+      B.Controller->PostRecord();
+    }
+    ASSERT_EQ(B.Query->ViewCount(), 4);
+    EXPECT_EQ(B.Controller->GetRecordCount(), 4);
+    const Variant DroppedKey = Variant(Integer(Case.Record + 1));
+    EXPECT_LT(B.Controller->FindRecordIndexByKey(DroppedKey), 0);
+    EXPECT_EQ(B.Current(u"name"), Case.Neighbour);
+    EXPECT_EQ(B.FocusedText(1), Case.Neighbour);
+    // The focused record is the dataset's row: an edit of it reaches that row.
+    B.Controller->Edit();
+    B.Controller->SetItemEditValue(2, Variant(Integer(7)));
+    B.Controller->PostRecord();
+    EXPECT_EQ(Local.Value(std::string("SELECT qty FROM item WHERE name = '") + Case.Neighbour + "'"), "7");
+  }
+}
+
 // A new record whose key the database gave at the post: with one
 // auto-increment key field smart refresh takes the row into the record
 // alone; a key of another kind (here a text default) has the records read
