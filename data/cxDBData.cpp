@@ -1120,6 +1120,10 @@ void TcxDBDataProvider::DeleteFocused() {
   }
   FPendingChange = false;
   ReloadData();
+  // The dataset moves to the controller's nearest record (the next row in
+  // the controller's own order), not to the row the dataset's delete left
+  // it on.
+  ClearNearestRecord();
   // With smart refresh the focus stays at the place of the deleted record
   // while a record is there (a handler may have forgotten it meanwhile).
   const Integer Prev = std::exchange(FPrevFocusedRecordIndex, -1);

@@ -452,6 +452,38 @@ TEST_F(DBDataTest, DeleteFocusedRemovesTheRowFromDataSetAndDatabase) {
   }
 }
 
+// After a delete the dataset moves to the controller's nearest record, the
+// next row in the controller's own order (here sorted by name, not by the
+// dataset's id order); with smart refresh the focus stays at the place of
+// the deleted record instead.
+TEST_F(DBDataTest, AfterADeleteTheDataSetMovesToTheControllersNearestRecord) {
+  struct {
+    const char* Name;
+    bool SmartRefresh;
+    const char* Deleted;
+    const char* Focused;
+  } const Cases[] = {{"next by name", false, "beta", "delta"},
+                     {"the last by name: the one before", false, "gamma", "epsilon"},
+                     {"smart refresh: the deleted record's place", true, "beta", "gamma"}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TTempDatabase Local(Schema);
+    TComponent LocalOwner(nullptr);
+    TBound B(Local, ItemSql, {u"id", u"name"}, &LocalOwner);
+    B.Query->Open();
+    B.Controller->SetKeyFieldNames(u"id");
+    B.Controller->DataModeController()->SetSmartRefresh(Case.SmartRefresh);
+    B.Controller->SetItemSortOrder(1, soAscending);  // alpha, beta, delta, epsilon, gamma
+    B.Controller->FocusRecord(B.Controller->FindRecordIndexByKey(
+        Variant(Integer(std::stoi(Local.Value(std::string("SELECT id FROM item WHERE name = '") + Case.Deleted + "'"))))));
+    ASSERT_EQ(B.FocusedText(1), Case.Deleted);
+    B.Controller->DeleteFocused();
+    EXPECT_EQ(B.Controller->GetRecordCount(), 4);
+    EXPECT_EQ(B.FocusedText(1), Case.Focused);
+    EXPECT_EQ(B.Current(u"name"), Case.Focused);
+  }
+}
+
 TEST_F(DBDataTest, DeleteSelectionDeletesEachSelectedRecord) {
   auto& B = Bind(ItemSql, {u"id", u"name"});
   B.Query->Open();
