@@ -707,7 +707,13 @@ void TcxDBDataProvider::EditingChanged() {
     }
   }
   if (Inserting && !FWasInserting && FOwnChange == 0 && CanInsertFromDataSet()) InsertFromDataSet();
-  if (!IsDataSetEditing()) RememberNewRecord();
+  if (!IsDataSetEditing()) {
+    RememberNewRecord();
+    // The dataset ended its edit on its own: so does the controller, before
+    // anyone told of the new state can ask it for another edit. (Its own
+    // post and cancel end the edit themselves once the dataset is done.)
+    if (FOwnChange == 0 && HasEditingRecord()) EndEditing();
+  }
   FWasInserting = Inserting;
 }
 

@@ -611,6 +611,42 @@ TEST_F(DBDataTest, SmartRefreshAfterAPostThatLeftTheRowFindsTheRecordOfTheNewRow
   EXPECT_EQ(Local.Value("SELECT group_concat(name) FROM (SELECT name FROM tag ORDER BY code)"), "first,second,THIRD");
 }
 
+
+// The dataset ending its edit on its own ends the controller's edit as it
+// leaves the edit state: a state-change handler that begins a new edit
+// through the controller gets one, on the dataset's row.
+TEST_F(DBDataTest, ADataSetLeavingItsEditEndsTheControllersEditAtOnce) {
+  struct {
+    const char* Name;
+    void (*End)(TDataSet*);
+  } const Cases[] = {{"cancelled by the dataset", [](TDataSet* DS) { DS->Cancel(); }},
+                     {"posted by the dataset", [](TDataSet* DS) { DS->Post(); }}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TTempDatabase Local(Schema);
+    TComponent LocalOwner(nullptr);
+    TBound B(Local, ItemSql, {u"id", u"name"}, &LocalOwner);
+    B.Query->Open();
+    B.Controller->SetKeyFieldNames(u"id");
+    B.Controller->FocusRecord(1);
+    B.Controller->Edit();
+    B.Controller->SetItemEditValue(1, Variant(String(u"BETA")));
+    bool Again = true;
+    B.Source->OnStateChange = TNotifyEvent(&LocalOwner, [&](TObject*) {
+      if (!Again || B.Query->State() != dsBrowse) return;
+      Again = false;
+      B.Controller->Edit();
+    });
+    Case.End(B.Query);
+    B.Source->OnStateChange = {};
+    EXPECT_EQ(B.Query->State(), dsEdit);
+    EXPECT_EQ(B.Current(u"name"), B.FocusedText(1));
+    // The new edit reaches the row.
+    B.Controller->SetItemEditValue(1, Variant(String(u"again")));
+    B.Controller->PostRecord();
+    EXPECT_EQ(Local.Value("SELECT name FROM item WHERE id = 2"), "again");
+  }
+}
 // A post whose row the dataset's own filter drops leaves the dataset on a
 // neighbour's row: with smart refresh the controller no longer shows the
 // dropped row, and the focus is on the neighbour the dataset stands on.
