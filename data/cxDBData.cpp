@@ -1004,6 +1004,10 @@ void TcxDBDataProvider::EndDataSetEditBeforeInsert() {
     FUpdatingRecordIndex = EditingRecordIndex();
     FUpdatingInserting = DS->State() == dsInsert;
   }
+  // With smart refresh the post and the read back run with the dataset's
+  // controls disabled.
+  std::optional<TControlsGuard> Controls;
+  if (IsSmartRefresh()) Controls.emplace(DS);
   {
     TCountGuard Guard(FOwnChange);
     DS->CheckBrowseMode();
