@@ -700,7 +700,6 @@ class TcxDBDataController : public TcxCustomDataController {
   // The values of those fields in the dataset's current row: one value, a
   // variant array for several, Null for none.
   Variant MasterDetailKeyValues();
-  bool IsDetailMode() const override { return !FDetailKeyFieldNames.empty() && !VarIsNullOrEmpty(FMasterKeyValues); }
   // Whether the dataset holds the master's key.
   bool IsDetailCurrentQuery();
   // A detail that follows its master: its dataset is the query of the

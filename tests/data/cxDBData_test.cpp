@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -115,6 +116,27 @@ struct TBound {
   TDataSource* Source;
   std::vector<std::unique_ptr<TItem>> Items;
   std::unique_ptr<TcxDBDataController> Controller;
+};
+
+// A master's relation through which dataset details are bound to one
+// master record each, as the master's detail objects bind theirs; at the
+// end of the scope the details are unbound and the relation freed.
+// Declared after the details it binds.
+struct TMasterRecordLink {
+  explicit TMasterRecordLink(TcxDBDataController* AMaster) : Relation(new TcxDBDataRelation(AMaster->Relations(), &Item)) {
+    AMaster->Relations()->Add(Relation);
+  }
+  ~TMasterRecordLink() {
+    for (TcxDBDataController* D : Details) D->SetMasterRelation(nullptr, -1);
+    delete Relation;
+  }
+  void Bind(TcxDBDataController* ADetail, Integer AMasterRecord) {
+    ADetail->SetMasterRelation(Relation, AMasterRecord);
+    if (std::find(Details.begin(), Details.end(), ADetail) == Details.end()) Details.push_back(ADetail);
+  }
+  TItem Item;
+  TcxDBDataRelation* Relation;
+  std::vector<TcxDBDataController*> Details;
 };
 
 class DBDataTest : public ::testing::Test {
@@ -1370,12 +1392,13 @@ TEST_F(DBDataTest, DetailFollowsItsMasterRecord) {
     C->DataModeController()->SetGridModeBufferCount(3);
     C->DataModeController()->SetGridMode(K.Grid);
     Detail.Query->Open();
-    C->SetMasterRecord(Master.Controller.get(), 1);
+    TMasterRecordLink Link(Master.Controller.get());
+    Link.Bind(C, 1);
     EXPECT_EQ(Detail.Current(u"grp"), "2");
     EXPECT_EQ(C->GetDBProvider()->IsSyncMode(), K.InSync);
     EXPECT_EQ(C->GetDBProvider()->CanModify(), K.InSync);
     EXPECT_EQ(Detail.FocusedText(1), K.InSync ? "gamma" : "alpha");
-    C->SetMasterRecord(Master.Controller.get(), 2);
+    Link.Bind(C, 2);
     EXPECT_EQ(Detail.Current(u"grp"), "3");
     EXPECT_EQ(Detail.FocusedText(1), K.InSync ? "epsilon" : "alpha");
   }
@@ -1446,7 +1469,8 @@ TEST_F(DBDataTest, ADetailIsInStepWithItsSourceOncePastTheMastersRows) {
   Detail.Query->Open();
   TcxDBDataProvider* P = C->GetDBProvider();
   EXPECT_TRUE(P->IsSourceInSync() == Detail.Query->Eof());  // not a detail yet
-  C->SetMasterRecord(Master.Controller.get(), 1);
+  TMasterRecordLink Link(Master.Controller.get());
+  Link.Bind(C, 1);
   ASSERT_EQ(Detail.Current(u"grp"), "2");
   EXPECT_FALSE(P->IsSourceInSync());
   ASSERT_TRUE(Detail.Query->Locate(u"grp", Variant(3), {}));
@@ -1571,7 +1595,8 @@ TEST_F(DBDataTest, GridModeDetailOffItsMasterKeySkipsTheSummary) {
       PendingInside = C->IsGridReloadPending();
     });
     if (!K.SqlMode) Detail.Query->Open();
-    C->SetMasterRecord(Master.Controller.get(), K.MasterRecord);
+    TMasterRecordLink Link(Master.Controller.get());
+    Link.Bind(C, K.MasterRecord);
     EXPECT_EQ(C->IsGridReloadPending(), K.Pending);
     After = 0;
     C->DataChanged(dcTotal, -1, -1);
@@ -1595,12 +1620,13 @@ TEST_F(DBDataTest, DetailInSQLModeRequeriesWithTheMasterKey) {
   Detail.Controller->SetMasterFieldNames(u"gid");
   Detail.Controller->SetDetailKeyFieldNames(u"grp");
   Detail.Controller->DataModeController()->SetDetailInSQLMode(true);
-  Detail.Controller->SetMasterRecord(Master.Controller.get(), 0);
+  TMasterRecordLink Link(Master.Controller.get());
+  Link.Bind(Detail.Controller.get(), 0);
   ASSERT_TRUE(Detail.Query->Active());
   EXPECT_EQ(Detail.Controller->GetRecordCount(), 2);
   EXPECT_EQ(Detail.Text(1, 1), "beta");
   EXPECT_TRUE(Detail.Controller->IsDetailCurrentQuery());
-  Detail.Controller->SetMasterRecord(Master.Controller.get(), 2);
+  Link.Bind(Detail.Controller.get(), 2);
   EXPECT_EQ(Detail.Controller->GetRecordCount(), 1);
   EXPECT_EQ(Detail.Text(0, 1), "epsilon");
 }
@@ -1618,7 +1644,8 @@ TEST_F(DBDataTest, GridModeFirstOfADetailRequeriesForTheMasterKey) {
   C->DataModeController()->SetDetailInSQLMode(true);
   C->DataModeController()->SetGridModeBufferCount(3);
   C->DataModeController()->SetGridMode(true);
-  C->SetMasterRecord(Master.Controller.get(), 0);
+  TMasterRecordLink Link(Master.Controller.get());
+  Link.Bind(C, 0);
   ASSERT_EQ(C->GetRecordCount(), 2);
   // Someone re-queries the dataset for group 3.
   Detail.Query->Close();
@@ -1651,7 +1678,8 @@ TEST_F(DBDataTest, DetailInSQLModeIgnoresChangesOfAnotherQuery) {
   C->SetMasterFieldNames(u"gid");
   C->SetDetailKeyFieldNames(u"grp");
   C->DataModeController()->SetDetailInSQLMode(true);
-  C->SetMasterRecord(Master.Controller.get(), 0);
+  TMasterRecordLink Link(Master.Controller.get());
+  Link.Bind(C, 0);
   ASSERT_EQ(C->GetRecordCount(), 2);
   Detail.Query->Refresh();  // takes the layout change that re-querying left
   Detail.Query->Close();
@@ -1663,7 +1691,7 @@ TEST_F(DBDataTest, DetailInSQLModeIgnoresChangesOfAnotherQuery) {
   Detail.Query->Refresh();
   EXPECT_EQ(C->GetRecordCount(), Count);
   // Back on the master's key, the changes are taken again.
-  C->SetMasterRecord(Master.Controller.get(), 2);
+  Link.Bind(C, 2);
   EXPECT_EQ(C->GetRecordCount(), 2);
 }
 
@@ -1685,8 +1713,9 @@ TEST_F(DBDataTest, DetailInSQLModeIsInSyncOnlyWhileItsDataSetIsMarkedCurrent) {
     C->DataModeController()->SetSyncMode(true);
   }
   Other.SetDataSource(Detail.Source);
-  Detail.Controller->SetMasterRecord(Master.Controller.get(), 0);
-  Other.SetMasterRecord(Master.Controller.get(), 0);
+  TMasterRecordLink Link(Master.Controller.get());
+  Link.Bind(Detail.Controller.get(), 0);
+  Link.Bind(&Other, 0);
   TcxDBDataProvider* Mine = Detail.Controller->GetDBProvider();
   TcxDBDataProvider* Theirs = Other.GetDBProvider();
   EXPECT_FALSE(Mine->IsSyncMode());
@@ -1813,7 +1842,8 @@ TEST_F(DBDataTest, AppendInADetailCopiesTheMasterKey) {
   Detail.Controller->SetDetailKeyFieldNames(u"grp");
   Detail.Controller->SetOptions(Detail.Controller->GetOptions() | dcoCopyMasterKeysToNewRecord);
   Detail.Query->Open();
-  Detail.Controller->SetMasterRecord(Master.Controller.get(), 2);
+  TMasterRecordLink Link(Master.Controller.get());
+  Link.Bind(Detail.Controller.get(), 2);
   Detail.Controller->Append();
   EXPECT_EQ(Detail.Current(u"grp"), "3");
   EXPECT_EQ(Detail.FocusedText(2), "3");  // the new record shows the copied key
@@ -2881,8 +2911,9 @@ TEST_F(DBDataTest, TheDataSetCurrentMarkAndTheAdapterLookupReachTheViewHooks) {
     B->Controller->SetDetailKeyFieldNames(u"grp");
     B->Controller->DataModeController()->SetDetailInSQLMode(true);
   }
-  First.Controller->SetMasterRecord(Master.Controller.get(), 0);
-  Second.Controller->SetMasterRecord(Master.Controller.get(), 0);
+  TMasterRecordLink Link(Master.Controller.get());
+  Link.Bind(First.Controller.get(), 0);
+  Link.Bind(Second.Controller.get(), 0);
   Hooks(First)->Take();
   Hooks(Second)->Take();
   Hooks(First)->AdapterLookups = 0;
@@ -2969,10 +3000,11 @@ TEST_F(DBDataTest, NewKeyFieldNamesOfADetailCloneTakeItsKeyAnew) {
     EXPECT_EQ(Counting->RelationChanges, 0);
     EXPECT_EQ(Relation->GetMasterKeyValue(0).AsInteger(), 1);  // the pattern's names
   }
-  // Without detail key names the clone no longer follows a key.
+  // Without detail key names the clone no longer follows a key; it stays a
+  // detail of its master's relation.
   C->SetDetailKeyFieldNames(u"");
   EXPECT_TRUE(VarIsNull(C->MasterKeyValues()));
-  EXPECT_FALSE(C->IsDetailMode());
+  EXPECT_TRUE(C->IsDetailMode());
 
   C->SetMasterRelation(nullptr, -1);
   Pattern.Controller->SetMasterRelation(nullptr, -1);
