@@ -1483,6 +1483,69 @@ TEST_F(DBDataTest, ADetailIsInStepWithItsSourceOncePastTheMastersRows) {
   EXPECT_TRUE(P->IsSourceInSync());
 }
 
+// A detail bound to a master record through the master's relation is a
+// detail even when it has no master key to follow: the relation is not
+// linked, or the master record's key is Null. It shows its dataset's rows,
+// which no key narrows; its dataset is in step with it as a detail's is,
+// only while it follows its master and has records it can find again (by
+// key fields outside grid mode); its source counts as in step wherever the
+// dataset stands; and moving in it, when in step, settles the master's
+// pending edit first.
+TEST_F(DBDataTest, ADetailWithoutAMasterKeyIsStillADetailOfItsMaster) {
+  Db.Exec("UPDATE grp SET title = NULL WHERE gid = 2;");
+  auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
+  Master.Query->Open();
+  struct TCase {
+    const char16_t* MasterFields;  // "": the relation is not linked
+    const char16_t* Keys;
+    bool SyncToMaster;
+    bool InSync;
+  };
+  const TCase Cases[] = {
+      {u"", u"id", true, true},      {u"", u"", true, false},      {u"", u"id", false, false},
+      {u"title", u"id", true, true}, {u"title", u"", true, false}, {u"title", u"id", false, false},
+  };
+  Integer Edits = 0;
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(::testing::Message() << "master fields " << StringToUTF8(K.MasterFields) << ", keys "
+                                      << StringToUTF8(K.Keys) << ", follows " << K.SyncToMaster);
+    TBound Detail(Db, ItemSql, {u"id", u"name", u"grp"}, Owner);
+    TcxDBDataController* C = Detail.Controller.get();
+    C->SetKeyFieldNames(K.Keys);
+    C->SetMasterFieldNames(K.MasterFields);
+    C->SetDetailKeyFieldNames(u"grp");
+    C->DataModeController()->SetDetailSyncToMaster(K.SyncToMaster);
+    Detail.Query->Open();
+    TMasterRecordLink Link(Master.Controller.get());
+    Link.Bind(C, 1);  // gid 2, whose title is Null
+    ASSERT_TRUE(VarIsNull(C->MasterKeyValues()));
+    EXPECT_TRUE(C->IsDetailMode());
+    EXPECT_EQ(C->GetRecordCount(), Detail.Query->RecordCount());
+    TcxDBDataProvider* P = C->GetDBProvider();
+    EXPECT_EQ(P->IsSyncMode(), K.InSync);
+    EXPECT_EQ(P->CanModify(), K.InSync);
+    ASSERT_FALSE(Detail.Query->Eof());
+    EXPECT_TRUE(P->IsSourceInSync());
+
+    Master.Controller->FocusRecord(0);
+    Master.Controller->Edit();
+    const String Title = u"first " + IntToStr(++Edits);
+    ASSERT_TRUE(Master.Controller->SetItemEditValue(1, Variant(Title)));
+    ASSERT_EQ(Master.Query->State(), dsEdit);
+    C->FocusRecord(2);
+    EXPECT_EQ(Detail.FocusedText(1), "gamma");
+    // Only a detail in step with its dataset moves it, and settles the
+    // master's edit before it does.
+    EXPECT_EQ(Master.Query->State(), K.InSync ? dsBrowse : dsEdit);
+    if (!K.InSync) {
+      Master.Controller->CancelRecord();
+      continue;
+    }
+    EXPECT_EQ(Master.Controller->GetEditState() & dceEdit, 0);
+    EXPECT_EQ(Db.Value("SELECT title FROM grp WHERE gid = 1"), StringToUTF8(Title));
+  }
+}
+
 TEST_F(DBDataTest, ADetailMovingSettlesTheMastersPendingEditFirst) {
   auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
   Master.Query->Open();
