@@ -1977,7 +1977,7 @@ void TcxDBDataController::UpdateRelation() {
   // its own names. The master's details are not made again: that would
   // free this clone inside its own setter.
   auto* Master = dynamic_cast<TcxDBDataController*>(GetMasterDataController());
-  if (Master && GetMasterRecordIndex() >= 0) SetMasterRecord(Master, GetMasterRecordIndex());
+  if (Master && GetMasterRecordIndex() >= 0) TakeMasterKey();
 }
 
 void TcxDBDataController::UpdateInternalField(const String& AFieldNames, TcxDBDataField*& AField) {
@@ -2737,32 +2737,14 @@ void TcxDBDataController::SetMasterRelation(TcxCustomDataRelation* ARelation, In
   TcxUpdateBracket Bracket(this);
   inherited::SetMasterRelation(ARelation, ARecordIndex);
   auto* Master = dynamic_cast<TcxDBDataController*>(GetMasterDataController());
-  if (dynamic_cast<TcxDBDataRelation*>(ARelation) && Master && ARecordIndex >= 0) SetMasterRecord(Master, ARecordIndex);
+  if (dynamic_cast<TcxDBDataRelation*>(ARelation) && Master && ARecordIndex >= 0) TakeMasterKey();
 }
 
-void TcxDBDataController::SetMasterRecord(TcxDBDataController* AMaster, Integer ARecordIndex) {
+void TcxDBDataController::TakeMasterKey() {
   TcxUpdateBracket Bracket(this);
-  Variant Key = Null();
   auto* Relation = dynamic_cast<TcxDBDataRelation*>(GetMasterRelation());
-  if (Relation && AMaster && GetMasterDataController() == AMaster) {
-    Key = Relation->GetMasterKeyValue(ARecordIndex, this);
-  } else if (AMaster && ARecordIndex >= 0 && ARecordIndex < AMaster->GetRecordCount() && !FMasterFieldNames.empty()) {
-    std::vector<String> Names;
-    SplitFieldNames(FMasterFieldNames, Names);
-    std::vector<Variant> Values;
-    for (const String& Name : Names) {
-      Variant V = Null();
-      for (Integer I = 0; I < AMaster->FFields->Count(); ++I) {
-        auto* F = dynamic_cast<TcxDBDataField*>(AMaster->FFields->Items(I));
-        if (F && F->FieldCount() <= 1 && SameFieldName(F->FieldName(), Name) && F->ValueDef()) {
-          V = AMaster->GetRecordValue(ARecordIndex, F);
-          break;
-        }
-      }
-      Values.push_back(V);
-    }
-    Key = Values.size() == 1 ? Values[0] : VarArrayOf(Values);
-  }
+  const Integer MasterRecord = GetMasterRecordIndex();
+  const Variant Key = Relation && MasterRecord >= 0 ? Relation->GetMasterKeyValue(MasterRecord, this) : Null();
   FMasterKeyValues = Key;
   TDataSet* DS = GetDataSet();
   if (!DS || VarIsNull(Key) || FDetailKeyFieldNames.empty()) {

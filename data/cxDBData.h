@@ -686,11 +686,9 @@ class TcxDBDataController : public TcxCustomDataController {
   bool IsBookmarkRow(Integer ARowIndex) const override;
 
   // ---- Master-detail ----
-  // The detail follows the master controller's record ARecordIndex: the
-  // master's values of MasterFieldNames become the current master key.
-  void SetMasterRecord(TcxDBDataController* AMaster, Integer ARecordIndex);
-  // The generic binding; a TcxDBDataRelation with a master record then
-  // takes that record's key (SetMasterRecord).
+  // The generic binding; bound through a TcxDBDataRelation to a record of a
+  // dataset master, the detail then takes that record's key and follows it
+  // (TakeMasterKey).
   void SetMasterRelation(TcxCustomDataRelation* ARelation, Integer ARecordIndex) override;
   const Variant& MasterKeyValues() const { return FMasterKeyValues; }
   // The dataset's fields named by DetailKeyFieldNames, looked up on first
@@ -804,6 +802,12 @@ protected:
   void UpdateRelation();
 
 private:
+  // The master key of the master record this detail is bound to through its
+  // dataset relation (with this detail's own field names; Null when the
+  // relation is not linked) becomes the current master key. With a key and
+  // detail key names the dataset is brought to the key (re-queried in SQL
+  // mode; located when following the master); the data is then reloaded.
+  void TakeMasterKey();
   // LeaveRecord's move while the position is frozen: the master's current
   // query re-checked, then the dataset moved to the record when in sync.
   bool MoveDataSetForLeave(Integer ARecordIndex);
