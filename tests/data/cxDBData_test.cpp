@@ -1915,6 +1915,31 @@ TEST_F(DBDataTest, AppendInADetailCopiesTheMasterKey) {
   EXPECT_EQ(Db.Value("SELECT grp FROM item WHERE name = 'eta'"), "3");
 }
 
+// A detail of several key fields that has no master key (its relation is
+// not linked) still appends: its new row's key fields take the Null key.
+TEST_F(DBDataTest, AppendInADetailWithoutAMasterKeyLeavesItsKeyFieldsNull) {
+  auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
+  Master.Query->Open();
+  TBound Detail(Db, u"SELECT rowid AS id, a, b, label FROM pair ORDER BY rowid", {u"id", u"a", u"b", u"label"},
+                Owner);
+  TcxDBDataController* C = Detail.Controller.get();
+  C->SetKeyFieldNames(u"id");
+  C->SetDetailKeyFieldNames(u"a;b");
+  C->SetOptions(C->GetOptions() | dcoCopyMasterKeysToNewRecord);
+  Detail.Query->Open();
+  TMasterRecordLink Link(Master.Controller.get());
+  Link.Bind(C, 0);
+  ASSERT_TRUE(C->IsDetailMode());
+  ASSERT_TRUE(VarIsNull(C->MasterKeyValues()));
+  ASSERT_NO_THROW(C->Append());
+  ASSERT_EQ(Detail.Query->State(), dsInsert);
+  EXPECT_TRUE(Detail.Query->FieldByName(u"a")->IsNull());
+  EXPECT_TRUE(Detail.Query->FieldByName(u"b")->IsNull());
+  C->SetItemEditValue(3, Variant(String(u"loose")));
+  C->PostRecord();
+  EXPECT_EQ(Db.Value("SELECT count(*) FROM pair WHERE label = 'loose' AND a IS NULL AND b IS NULL"), "1");
+}
+
 TEST_F(DBDataTest, ProvidersOnOneDataSetWaitForTheOneThatLocks) {
   auto& B = Bind(ItemSql, {u"id", u"name"});
   B.Query->Open();
