@@ -2678,6 +2678,9 @@ TcxDBProviderDetailFilterAdapter* TcxDBDataController::GetDetailFilterAdapter() 
 bool TcxDBDataController::IsGridReloadPending() {
   if (inherited::IsGridReloadPending() || Summary()->InAfterSummary()) return true;
   if (!IsGridMode() || !IsDetailMode()) return false;
+  // Without a master key nothing brings the dataset to one: no reload is to
+  // come, and waiting for it would leave the detail never summed.
+  if (VarIsNullOrEmpty(FMasterKeyValues)) return false;
   // An empty dataset has no row off the key: it holds all there is for it.
   TDataSet* DS = GetDataSet();
   return DS && DS->Active() && !DS->IsEmpty() &&

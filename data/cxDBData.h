@@ -759,7 +759,8 @@ class TcxDBDataController : public TcxCustomDataController {
   void Loaded() override;
   bool IsInsertThroughSource() override { return GetDBProvider()->IsSmartRefresh(); }
   // While OnAfterSummary runs; in grid mode also for a detail whose dataset
-  // stands on a row off its master's key (a reload is to come).
+  // stands on a row off its master's key (a reload is to come); never for
+  // a detail without a master key, which no reload brings to one.
   bool IsGridReloadPending() override;
   void DetailsRecordDeleted(Integer ARecordIndex) override;
   // Walks the dataset for a row whose display text of the search item

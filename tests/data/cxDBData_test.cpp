@@ -1628,24 +1628,26 @@ TEST_F(DBDataTest, GridModeDetailOffItsMasterKeySkipsTheSummary) {
     bool Grid, SyncToMaster, SqlMode;
     Integer MasterRecord;
     bool Pending;
+    bool Unlinked = false;  // no master field names: the detail has no master key
   };
   const TCase Cases[] = {
-      {true, true, false, 1, false},    // the dataset went to the master's key
-      {true, false, false, 1, true},    // left on grp 1 while the master wants grp 2
-      {true, false, false, 0, false},   // left on grp 1, which is the master's key
-      {false, false, false, 1, false},  // outside grid mode nothing waits
-      {true, true, true, 3, false},     // re-queried for grp 4, which has no rows: nothing is to come
+      {true, true, false, 1, false},         // the dataset went to the master's key
+      {true, false, false, 1, true},         // left on grp 1 while the master wants grp 2
+      {true, false, false, 0, false},        // left on grp 1, which is the master's key
+      {false, false, false, 1, false},       // outside grid mode nothing waits
+      {true, true, true, 3, false},          // re-queried for grp 4, which has no rows: nothing is to come
+      {true, false, false, 1, false, true},  // no key to reach: nothing is to come
   };
   Db.Exec("INSERT INTO grp VALUES (4, 'fourth');");
   auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
   Master.Query->Open();
   for (const TCase& K : Cases) {
     SCOPED_TRACE(::testing::Message() << "grid " << K.Grid << ", sync " << K.SyncToMaster << ", SQL " << K.SqlMode
-                                      << ", master " << K.MasterRecord);
+                                      << ", master " << K.MasterRecord << ", unlinked " << K.Unlinked);
     TBound Detail(Db, K.SqlMode ? u"SELECT id, name, grp FROM item WHERE grp = :grp ORDER BY id" : ItemSql,
                   {u"id", u"name", u"grp"}, Owner);
     TcxDBDataController* C = Detail.Controller.get();
-    C->SetMasterFieldNames(u"gid");
+    C->SetMasterFieldNames(K.Unlinked ? u"" : u"gid");
     C->SetDetailKeyFieldNames(u"grp");
     C->DataModeController()->SetDetailSyncToMaster(K.SyncToMaster);
     C->DataModeController()->SetDetailInSQLMode(K.SqlMode);
