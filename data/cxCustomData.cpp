@@ -1012,10 +1012,14 @@ Integer TcxDataSelection::FindRecordEntry(Integer ARecordIndex) const {
 }
 
 void TcxDataSelection::DropStaleEntries() {
-  // A notice's listener may change the selection: the index is clamped anew.
+  // A notice's listener may change the selection, so the index is clamped
+  // anew, or free it (with its controller), so the loop ends there.
+  TcxDestroyGuard guard(this);
   for (Integer I = Count() - 1; I >= 0; I = std::min(I - 1, Count() - 1)) {
     const TcxDataSelectionInfo* Item = FItems[size_t(I)];
-    if (Item->Level >= 0 && FController && !FController->IsRecordInRowList(Item->Index)) DeleteAt(I);
+    if (Item->Level < 0 || !FController || FController->IsRecordInRowList(Item->Index)) continue;
+    DeleteAt(I);
+    if (!guard.Alive()) return;
   }
 }
 

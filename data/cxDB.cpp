@@ -20,6 +20,11 @@ void SetFieldValues(TDataSet*, const std::vector<TField*>& AFields, const Varian
     WriteFieldVariant(AFields[0], AValue);
     return;
   }
+  // No value (a detail without a master key, an item cleared) clears every field.
+  if (VarIsNullOrEmpty(AValue)) {
+    for (TField* F : AFields) WriteFieldVariant(F, Null());
+    return;
+  }
   const Integer Low = VarArrayLowBound(AValue);
   for (size_t I = 0; I < AFields.size(); ++I) WriteFieldVariant(AFields[I], VarArrayGet(AValue, {Low + Integer(I)}));
 }

@@ -15,7 +15,8 @@
 
 // Null for no field, the value of one, a variant array (0 .. count - 1) for several.
 Variant GetFieldValues(TDataSet* ADataSet, const std::vector<TField*>& AFields);
-// One field takes AValue; with several, field i takes element i of the array.
+// One field takes AValue; with several, field i takes element i of the array,
+// and Null or Empty clears them all.
 void SetFieldValues(TDataSet* ADataSet, const std::vector<TField*>& AFields, const Variant& AValue);
 // Null when the field is null; otherwise its variant value (a text as a wide string).
 Variant GetFieldVariant(TField* AField);

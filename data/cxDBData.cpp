@@ -50,6 +50,29 @@ private:
   int FExceptions = std::uncaught_exceptions();
 };
 
+// A provider's notice lock (LockNotify / UnlockNotify) for the lifetime of
+// the guard; an unlock while an error unwinds does not replace it.
+class TNotifyLockGuard {
+public:
+  explicit TNotifyLockGuard(TcxDBDataProvider* AProvider) : FProvider(AProvider) { FProvider->LockNotify(); }
+  ~TNotifyLockGuard() noexcept(false) {
+    if (std::uncaught_exceptions() > FExceptions) {
+      try {
+        FProvider->UnlockNotify();
+      } catch (...) {
+      }
+    } else {
+      FProvider->UnlockNotify();
+    }
+  }
+  TNotifyLockGuard(const TNotifyLockGuard&) = delete;
+  TNotifyLockGuard& operator=(const TNotifyLockGuard&) = delete;
+
+private:
+  TcxDBDataProvider* FProvider;
+  int FExceptions = std::uncaught_exceptions();
+};
+
 // DisableControls for the lifetime of the guard.
 class TControlsGuard {
 public:
@@ -612,13 +635,10 @@ bool TcxDBDataProvider::RefreshUpdatingRecord() {
   const Variant Stored = C->GetKeyValue(Record);
   const Variant Current = C->GetDataSetKeyValue();
   if (!VariantsEqual(Stored, Current)) {
-    bool Take = FUpdatingInserting && VarIsNull(Stored);
-    if (Take) {
-      // A record that got its key (an auto-increment value) at the post.
-      Integer Other = C->FindRecordIndexByKey(Current);
-      Take = Other < 0;
-    }
-    if (!Take) return false;
+    const Integer Holder = C->FindRecordIndexByKey(Current);
+    // A record that got its key (an auto-increment value) at the post.
+    const bool Take = FUpdatingInserting && VarIsNull(Stored) && IsAutoIncrementKey() && Holder < 0;
+    if (!Take) return RefocusOnRecordOfRow(Record, Holder);
   }
   {
     TcxUpdateBracket Bracket(C);
@@ -630,6 +650,33 @@ bool TcxDBDataProvider::RefreshUpdatingRecord() {
     }
   }
   FPendingPostLocate = false;
+  return true;
+}
+
+bool TcxDBDataProvider::IsAutoIncrementKey() {
+  std::vector<TcxCustomDataField*> Keys;
+  DBDataController()->GetKeyFields(Keys);
+  if (Keys.size() != 1) return false;
+  auto* F = dynamic_cast<TcxDBDataField*>(Keys[0]);
+  return F && F->GetField() && F->GetField()->DataType() == ftAutoInc;
+}
+
+bool TcxDBDataProvider::RefocusOnRecordOfRow(Integer ARecord, Integer AHolder) {
+  // No record holds the row's key (the database gave the row another one):
+  // the record would keep a key no row has, so the records are read anew.
+  if (AHolder < 0) return false;
+  // The dataset no longer has the row (its own filter dropped it at the
+  // post): a record of a row that is gone is not kept, so the records are
+  // read anew.
+  if (DataSet()->ViewCount() != DBDataController()->GetRecordCount()) return false;
+  // The dataset stands on a record's row (a handler moved it after the
+  // post): nothing is reread, and the focus follows the dataset.
+  if (AHolder == ARecord) {
+    TcxFlagGuard Guard(FSyncingFocus, true);
+    DBDataController()->FocusRecord(ARecord);
+  }
+  FPendingPostLocate = false;
+  FocusMoved(0);
   return true;
 }
 
@@ -660,7 +707,13 @@ void TcxDBDataProvider::EditingChanged() {
     }
   }
   if (Inserting && !FWasInserting && FOwnChange == 0 && CanInsertFromDataSet()) InsertFromDataSet();
-  if (!IsDataSetEditing()) RememberNewRecord();
+  if (!IsDataSetEditing()) {
+    RememberNewRecord();
+    // The dataset ended its edit on its own: so does the controller, before
+    // anyone told of the new state can ask it for another edit. (Its own
+    // post and cancel end the edit themselves once the dataset is done.)
+    if (FOwnChange == 0 && HasEditingRecord()) EndEditing();
+  }
   FWasInserting = Inserting;
 }
 
@@ -706,8 +759,11 @@ void TcxDBDataProvider::RequestReload(bool AFlag) {
 bool TcxDBDataProvider::IsDetailLockHeld() {
   TDataSet* DS = DataSet();
   if (!DS) return false;
+  // A detail is any controller under a master relation: the relation's own
+  // detail too, which has no master key of its own (it locks while it looks
+  // for a master record's rows).
   for (TcxDBDataProvider* P : Providers())
-    if (P->DataSet() == DS && P->IsNotifyLocked() && P->DBDataController()->IsDetailMode()) return true;
+    if (P->DataSet() == DS && P->IsNotifyLocked() && P->DBDataController()->GetMasterRelation()) return true;
   return false;
 }
 
@@ -938,14 +994,39 @@ void TcxDBDataProvider::FlushBeforeLeaving() {
   if (HasEditingRecord() && IsChanging()) TcxCustomDataProvider::FlushEdits();
 }
 
+void TcxDBDataProvider::EndDataSetEditBeforeInsert() {
+  TDataSet* DS = DataSet();
+  if (!IsDataSetEditing()) return;
+  // With smart refresh the row posted here is read back into its record (a
+  // new row gets its key from the database at the post).
+  const bool ReadBack = IsSmartRefresh() && DS->Modified() && HasEditingRecord();
+  if (ReadBack) {
+    FUpdatingRecordIndex = EditingRecordIndex();
+    FUpdatingInserting = DS->State() == dsInsert;
+  }
+  // With smart refresh the post and the read back run with the dataset's
+  // controls disabled.
+  std::optional<TControlsGuard> Controls;
+  if (IsSmartRefresh()) Controls.emplace(DS);
+  {
+    TCountGuard Guard(FOwnChange);
+    DS->CheckBrowseMode();
+  }
+  FPendingChange = false;
+  if (!ReadBack) return;
+  EndEditing();
+  if (!RefreshUpdatingRecord()) ReloadData();
+  FUpdatingRecordIndex = cxNoRecordIndex;
+}
+
 void TcxDBDataProvider::Append() {
   TDataSet* DS = DataSet();
   if (!DS || !CanModify()) return;
   FlushBeforeLeaving();
+  EndDataSetEditBeforeInsert();
   TcxFlagGuard Initializing(FInitializingEditing, true);
   {
     TCountGuard Guard(FOwnChange);
-    if (IsDataSetEditing()) DS->CheckBrowseMode();
     DS->Append();
   }
   FPendingChange = false;
@@ -959,10 +1040,10 @@ void TcxDBDataProvider::Insert() {
   TDataSet* DS = DataSet();
   if (!DS || !CanModify()) return;
   FlushBeforeLeaving();
+  EndDataSetEditBeforeInsert();
   TcxFlagGuard Initializing(FInitializingEditing, true);
   {
     TCountGuard Guard(FOwnChange);
-    if (IsDataSetEditing()) DS->CheckBrowseMode();
     MoveToFocusedRecord();
     DS->Insert();
   }
@@ -1049,6 +1130,10 @@ void TcxDBDataProvider::DeleteFocused() {
   }
   FPendingChange = false;
   ReloadData();
+  // The dataset moves to the controller's nearest record (the next row in
+  // the controller's own order), not to the row the dataset's delete left
+  // it on.
+  ClearNearestRecord();
   // With smart refresh the focus stays at the place of the deleted record
   // while a record is there (a handler may have forgotten it meanwhile).
   const Integer Prev = std::exchange(FPrevFocusedRecordIndex, -1);
@@ -1178,15 +1263,12 @@ bool TcxDBDataProvider::SourceQuery(Integer A, Integer B) {
   const Variant Key = Relation->GetMasterKeyValue(A);
   if (VarIsNullOrEmpty(Key)) return false;
   if (P->IsDataSetEditing()) return true;
-  bool Found = false;
+  // The detail's notices are locked while its dataset moves: the other
+  // controllers on that dataset wait on the lock and keep their records.
+  TNotifyLockGuard Lock(P);
   P->SavePosition();
-  {
-    TCountGuard Guard(P->FOwnChange);
-    TControlsGuard Controls(DS);
-    Found = DS->Locate(Detail->DetailKeyFieldNames(), Key, {});
-    P->RestorePosition();
-  }
-  P->FPendingChange = false;
+  const bool Found = DS->Locate(Detail->DetailKeyFieldNames(), Key, {});
+  P->RestorePosition();
   return Found;
 }
 
@@ -1895,7 +1977,7 @@ void TcxDBDataController::UpdateRelation() {
   // its own names. The master's details are not made again: that would
   // free this clone inside its own setter.
   auto* Master = dynamic_cast<TcxDBDataController*>(GetMasterDataController());
-  if (Master && GetMasterRecordIndex() >= 0) SetMasterRecord(Master, GetMasterRecordIndex());
+  if (Master && GetMasterRecordIndex() >= 0) TakeMasterKey();
 }
 
 void TcxDBDataController::UpdateInternalField(const String& AFieldNames, TcxDBDataField*& AField) {
@@ -2596,6 +2678,9 @@ TcxDBProviderDetailFilterAdapter* TcxDBDataController::GetDetailFilterAdapter() 
 bool TcxDBDataController::IsGridReloadPending() {
   if (inherited::IsGridReloadPending() || Summary()->InAfterSummary()) return true;
   if (!IsGridMode() || !IsDetailMode()) return false;
+  // Without a master key nothing brings the dataset to one: no reload is to
+  // come, and waiting for it would leave the detail never summed.
+  if (VarIsNullOrEmpty(FMasterKeyValues)) return false;
   // An empty dataset has no row off the key: it holds all there is for it.
   TDataSet* DS = GetDataSet();
   return DS && DS->Active() && !DS->IsEmpty() &&
@@ -2655,32 +2740,14 @@ void TcxDBDataController::SetMasterRelation(TcxCustomDataRelation* ARelation, In
   TcxUpdateBracket Bracket(this);
   inherited::SetMasterRelation(ARelation, ARecordIndex);
   auto* Master = dynamic_cast<TcxDBDataController*>(GetMasterDataController());
-  if (dynamic_cast<TcxDBDataRelation*>(ARelation) && Master && ARecordIndex >= 0) SetMasterRecord(Master, ARecordIndex);
+  if (dynamic_cast<TcxDBDataRelation*>(ARelation) && Master && ARecordIndex >= 0) TakeMasterKey();
 }
 
-void TcxDBDataController::SetMasterRecord(TcxDBDataController* AMaster, Integer ARecordIndex) {
+void TcxDBDataController::TakeMasterKey() {
   TcxUpdateBracket Bracket(this);
-  Variant Key = Null();
   auto* Relation = dynamic_cast<TcxDBDataRelation*>(GetMasterRelation());
-  if (Relation && AMaster && GetMasterDataController() == AMaster) {
-    Key = Relation->GetMasterKeyValue(ARecordIndex, this);
-  } else if (AMaster && ARecordIndex >= 0 && ARecordIndex < AMaster->GetRecordCount() && !FMasterFieldNames.empty()) {
-    std::vector<String> Names;
-    SplitFieldNames(FMasterFieldNames, Names);
-    std::vector<Variant> Values;
-    for (const String& Name : Names) {
-      Variant V = Null();
-      for (Integer I = 0; I < AMaster->FFields->Count(); ++I) {
-        auto* F = dynamic_cast<TcxDBDataField*>(AMaster->FFields->Items(I));
-        if (F && F->FieldCount() <= 1 && SameFieldName(F->FieldName(), Name) && F->ValueDef()) {
-          V = AMaster->GetRecordValue(ARecordIndex, F);
-          break;
-        }
-      }
-      Values.push_back(V);
-    }
-    Key = Values.size() == 1 ? Values[0] : VarArrayOf(Values);
-  }
+  const Integer MasterRecord = GetMasterRecordIndex();
+  const Variant Key = Relation && MasterRecord >= 0 ? Relation->GetMasterKeyValue(MasterRecord, this) : Null();
   FMasterKeyValues = Key;
   TDataSet* DS = GetDataSet();
   if (!DS || VarIsNull(Key) || FDetailKeyFieldNames.empty()) {

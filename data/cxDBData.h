@@ -179,9 +179,10 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   void EndLocate() override;
   // Whether master record A has rows in the dataset detail of relation B:
   // the detail's OnDetailHasRows when assigned, else (outside grid mode and
-  // SQL mode) the master key is located in the detail's dataset, its
-  // position kept. A detail dataset being edited is not moved: it answers
-  // True.
+  // SQL mode) the master key is located in the detail's dataset under the
+  // detail's notice lock, its position kept (the other controllers on that
+  // dataset wait on the lock and only rebind their fields). A detail dataset
+  // being edited is not moved: it answers True.
   bool SourceQuery(Integer A, Integer B) override;
   void InitInsertedRecord(Integer ARecordIndex, const std::vector<Variant>& AGroupValues) override;
   void StoreValue(Integer ARecordIndex, TcxCustomDataField* AField, const Variant& AValue) override;
@@ -220,7 +221,8 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   // Rebinds the fields only (when active) while a detail controller on the
   // same dataset holds a lock; else the controller reloads.
   void RequestReload(bool AFlag) override;
-  // A detail controller on this dataset (this one too) holds a lock.
+  // A detail controller (one under a master relation, this one too) on this
+  // dataset holds a lock.
   bool IsDetailLockHeld();
 
   // ---- Loading and position ----
@@ -235,6 +237,17 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   void FollowDataSet(Integer ADistance);
   // Smart refresh of the record being updated; false when a full reload is needed.
   bool RefreshUpdatingRecord();
+  // The dataset's row after a post is not the updated record ARecord's:
+  // AHolder is the record holding the row's key (-1 none). With a holder
+  // nothing is reread and the focus follows the dataset (true); with none
+  // the answer is false (a full reload).
+  bool RefocusOnRecordOfRow(Integer ARecord, Integer AHolder);
+  // Before an append or insert: a row the dataset edits is posted (one
+  // without changes cancelled); with smart refresh the posted row is read
+  // back into its record.
+  void EndDataSetEditBeforeInsert();
+  // The controller has exactly one key field, and it is an auto-increment field.
+  bool IsAutoIncrementKey();
   Integer UpdatingRecordIndex() const { return FUpdatingRecordIndex; }
   // The data-changed handling of the link (also run for a waiting provider).
   void DoDataSetChanged();
@@ -673,11 +686,9 @@ class TcxDBDataController : public TcxCustomDataController {
   bool IsBookmarkRow(Integer ARowIndex) const override;
 
   // ---- Master-detail ----
-  // The detail follows the master controller's record ARecordIndex: the
-  // master's values of MasterFieldNames become the current master key.
-  void SetMasterRecord(TcxDBDataController* AMaster, Integer ARecordIndex);
-  // The generic binding; a TcxDBDataRelation with a master record then
-  // takes that record's key (SetMasterRecord).
+  // The generic binding; bound through a TcxDBDataRelation to a record of a
+  // dataset master, the detail then takes that record's key and follows it
+  // (TakeMasterKey).
   void SetMasterRelation(TcxCustomDataRelation* ARelation, Integer ARecordIndex) override;
   const Variant& MasterKeyValues() const { return FMasterKeyValues; }
   // The dataset's fields named by DetailKeyFieldNames, looked up on first
@@ -687,7 +698,6 @@ class TcxDBDataController : public TcxCustomDataController {
   // The values of those fields in the dataset's current row: one value, a
   // variant array for several, Null for none.
   Variant MasterDetailKeyValues();
-  bool IsDetailMode() const override { return !FDetailKeyFieldNames.empty() && !VarIsNullOrEmpty(FMasterKeyValues); }
   // Whether the dataset holds the master's key.
   bool IsDetailCurrentQuery();
   // A detail that follows its master: its dataset is the query of the
@@ -749,7 +759,8 @@ class TcxDBDataController : public TcxCustomDataController {
   void Loaded() override;
   bool IsInsertThroughSource() override { return GetDBProvider()->IsSmartRefresh(); }
   // While OnAfterSummary runs; in grid mode also for a detail whose dataset
-  // stands on a row off its master's key (a reload is to come).
+  // stands on a row off its master's key (a reload is to come); never for
+  // a detail without a master key, which no reload brings to one.
   bool IsGridReloadPending() override;
   void DetailsRecordDeleted(Integer ARecordIndex) override;
   // Walks the dataset for a row whose display text of the search item
@@ -792,6 +803,12 @@ protected:
   void UpdateRelation();
 
 private:
+  // The master key of the master record this detail is bound to through its
+  // dataset relation (with this detail's own field names; Null when the
+  // relation is not linked) becomes the current master key. With a key and
+  // detail key names the dataset is brought to the key (re-queried in SQL
+  // mode; located when following the master); the data is then reloaded.
+  void TakeMasterKey();
   // LeaveRecord's move while the position is frozen: the master's current
   // query re-checked, then the dataset moved to the record when in sync.
   bool MoveDataSetForLeave(Integer ARecordIndex);

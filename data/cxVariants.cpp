@@ -392,7 +392,8 @@ Variant ReadArray(TStream* AStream, Integer ADepth) {
       Count = ReadStreamInt32(AStream);
       break;
     default:
-      DamagedStream(cxSStreamBadCount);
+      // The count is a compact integer: any other tag is not read.
+      DamagedStream(cxSStreamReadError);
   }
   // Every element takes at least its tag byte.
   CheckLength(AStream, Count, 1, cxSStreamBadCount);

@@ -570,6 +570,22 @@ TEST(ExpandingInfos, FieldsAndItems) {
   EXPECT_EQ(Infos.SaveStates(), 0);
 }
 
+// A listener told of a dropped entry may free the selection (its view
+// goes, and the controller with it): the drop stops there.
+TEST(Selection, AListenerFreeingTheSelectionEndsTheDropOfStaleEntries) {
+  FakeController C;
+  auto* Selection = new TcxDataSelection(&C);
+  for (Integer Row : {2, 5, 9}) Selection->Add(Selection->Count(), Row, 1, Row * 10);
+  Integer Changes = 0;
+  Selection->OnChanged = TcxDataChangeEvent(&Changes, [&] {
+    ++Changes;
+    delete Selection;
+  });
+  C.Listed = {};
+  Selection->DropStaleEntries();
+  EXPECT_EQ(Changes, 1);
+}
+
 TEST(Selection, EntriesAnchorAndNotices) {
   FakeController C;
   TcxDataSelection Selection(&C);

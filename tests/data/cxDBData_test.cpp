@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -121,6 +122,27 @@ struct TBound {
   TDataSource* Source;
   std::vector<std::unique_ptr<TItem>> Items;
   std::unique_ptr<TcxDBDataController> Controller;
+};
+
+// A master's relation through which dataset details are bound to one
+// master record each, as the master's detail objects bind theirs; at the
+// end of the scope the details are unbound and the relation freed.
+// Declared after the details it binds.
+struct TMasterRecordLink {
+  explicit TMasterRecordLink(TcxDBDataController* AMaster) : Relation(new TcxDBDataRelation(AMaster->Relations(), &Item)) {
+    AMaster->Relations()->Add(Relation);
+  }
+  ~TMasterRecordLink() {
+    for (TcxDBDataController* D : Details) D->SetMasterRelation(nullptr, -1);
+    delete Relation;
+  }
+  void Bind(TcxDBDataController* ADetail, Integer AMasterRecord) {
+    ADetail->SetMasterRelation(Relation, AMasterRecord);
+    if (std::find(Details.begin(), Details.end(), ADetail) == Details.end()) Details.push_back(ADetail);
+  }
+  TItem Item;
+  TcxDBDataRelation* Relation;
+  std::vector<TcxDBDataController*> Details;
 };
 
 class DBDataTest : public ::testing::Test {
@@ -458,6 +480,38 @@ TEST_F(DBDataTest, DeleteFocusedRemovesTheRowFromDataSetAndDatabase) {
   }
 }
 
+// After a delete the dataset moves to the controller's nearest record, the
+// next row in the controller's own order (here sorted by name, not by the
+// dataset's id order); with smart refresh the focus stays at the place of
+// the deleted record instead.
+TEST_F(DBDataTest, AfterADeleteTheDataSetMovesToTheControllersNearestRecord) {
+  struct {
+    const char* Name;
+    bool SmartRefresh;
+    const char* Deleted;
+    const char* Focused;
+  } const Cases[] = {{"next by name", false, "beta", "delta"},
+                     {"the last by name: the one before", false, "gamma", "epsilon"},
+                     {"smart refresh: the deleted record's place", true, "beta", "gamma"}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TTempDatabase Local(Schema);
+    TComponent LocalOwner(nullptr);
+    TBound B(Local, ItemSql, {u"id", u"name"}, &LocalOwner);
+    B.Query->Open();
+    B.Controller->SetKeyFieldNames(u"id");
+    B.Controller->DataModeController()->SetSmartRefresh(Case.SmartRefresh);
+    B.Controller->SetItemSortOrder(1, soAscending);  // alpha, beta, delta, epsilon, gamma
+    B.Controller->FocusRecord(B.Controller->FindRecordIndexByKey(
+        Variant(Integer(std::stoi(Local.Value(std::string("SELECT id FROM item WHERE name = '") + Case.Deleted + "'"))))));
+    ASSERT_EQ(B.FocusedText(1), Case.Deleted);
+    B.Controller->DeleteFocused();
+    EXPECT_EQ(B.Controller->GetRecordCount(), 4);
+    EXPECT_EQ(B.FocusedText(1), Case.Focused);
+    EXPECT_EQ(B.Current(u"name"), Case.Focused);
+  }
+}
+
 TEST_F(DBDataTest, DeleteSelectionDeletesEachSelectedRecord) {
   auto& B = Bind(ItemSql, {u"id", u"name"});
   B.Query->Open();
@@ -513,6 +567,238 @@ TEST_F(DBDataTest, SmartRefreshRereadsOnlyThePostedRecord) {
   EXPECT_GE(Notices.Only(Total).size(), 1u);
   EXPECT_EQ(B.Text(3, 1), "delta");
   B.Controller->OnUpdateControl = {};
+}
+
+// With smart refresh a post that leaves the dataset on another row (here a
+// handler after the post moves it on) rereads nothing and reloads nothing:
+// the posted record keeps what it was given, and the focus follows the
+// dataset to the record that holds its row. When no record holds the row's
+// key (the database gave the new row another key), the records are read
+// anew: the record would otherwise keep a key no row has.
+TEST_F(DBDataTest, SmartRefreshAfterAPostThatLeftTheRowFindsTheRecordOfTheNewRow) {
+  struct {
+    const char* Name;
+    bool ThroughDataSet;
+  } const Cases[] = {{"posted by the controller", false}, {"posted by the dataset", true}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TTempDatabase Local(Schema);
+    TComponent LocalOwner(nullptr);
+    TBound B(Local, ItemSql, {u"id", u"name"}, &LocalOwner);
+    B.Query->Open();
+    B.Controller->SetKeyFieldNames(u"id");
+    B.Controller->DataModeController()->SetSmartRefresh(true);
+    B.Controller->FocusRecord(1);
+    TNoticeRecorder Notices;
+    B.Controller->OnUpdateControl = TcxUpdateControlEvent(&Notices, &TNoticeRecorder::Handle);
+    B.Query->AfterPost = TDataSetNotifyEvent(&LocalOwner, [](TDataSet* DS) { DS->Next(); });
+    if (Case.ThroughDataSet) {
+      B.Query->Edit();
+      B.Query->FieldByName(u"name")->SetAsString(u"BETA");
+      B.Query->Post();
+    } else {
+      B.Controller->Edit();
+      B.Controller->SetItemEditValue(1, Variant(String(u"BETA")));
+      B.Controller->PostRecord();
+    }
+    B.Query->AfterPost = nullptr;
+    EXPECT_EQ(Local.Value("SELECT name FROM item WHERE id = 2"), "BETA");
+    EXPECT_EQ(Notices.Only("data(" + std::to_string(dcTotal) + ",").size(), 0u)
+        << ::testing::PrintToString(Notices.Seen);
+    EXPECT_EQ(B.Text(1, 1), "BETA");
+    EXPECT_EQ(B.Current(u"name"), "gamma");
+    EXPECT_EQ(B.Controller->GetFocusedRecordIndex(), 2);
+    B.Controller->OnUpdateControl = {};
+  }
+
+  // A key the database changes after the insert: no record holds it.
+  TTempDatabase Local(
+      "CREATE TABLE tag (code TEXT PRIMARY KEY, name TEXT);"
+      "INSERT INTO tag VALUES ('A', 'first'), ('B', 'second');"
+      "CREATE TRIGGER tag_upper AFTER INSERT ON tag BEGIN"
+      " UPDATE tag SET code = upper(code) WHERE rowid = new.rowid; END;");
+  TComponent LocalOwner(nullptr);
+  TBound B(Local, u"SELECT code, name FROM tag ORDER BY code", {u"code", u"name"}, &LocalOwner);
+  B.Query->Open();
+  B.Controller->SetKeyFieldNames(u"code");
+  B.Controller->DataModeController()->SetSmartRefresh(true);
+  B.Controller->Append();
+  B.Controller->SetItemEditValue(0, Variant(String(u"c")));
+  B.Controller->SetItemEditValue(1, Variant(String(u"third")));
+  B.Controller->PostRecord();
+  ASSERT_EQ(B.Controller->GetRecordCount(), 3);
+  EXPECT_EQ(B.FocusedText(0), "C");
+  EXPECT_EQ(B.Controller->FindRecordIndexByKey(Variant(String(u"C"))), B.Controller->GetFocusedRecordIndex());
+  // The record can be edited again: its row is found by its key.
+  B.Controller->FocusRecord(0);
+  B.Controller->FocusRecord(B.Controller->FindRecordIndexByKey(Variant(String(u"C"))));
+  B.Controller->Edit();
+  B.Controller->SetItemEditValue(1, Variant(String(u"THIRD")));
+  B.Controller->PostRecord();
+  EXPECT_EQ(Local.Value("SELECT name FROM tag WHERE code = 'C'"), "THIRD");
+  EXPECT_EQ(Local.Value("SELECT group_concat(name) FROM (SELECT name FROM tag ORDER BY code)"), "first,second,THIRD");
+}
+
+
+// The dataset ending its edit on its own ends the controller's edit as it
+// leaves the edit state: a state-change handler that begins a new edit
+// through the controller gets one, on the dataset's row.
+TEST_F(DBDataTest, ADataSetLeavingItsEditEndsTheControllersEditAtOnce) {
+  struct {
+    const char* Name;
+    void (*End)(TDataSet*);
+  } const Cases[] = {{"cancelled by the dataset", [](TDataSet* DS) { DS->Cancel(); }},
+                     {"posted by the dataset", [](TDataSet* DS) { DS->Post(); }}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TTempDatabase Local(Schema);
+    TComponent LocalOwner(nullptr);
+    TBound B(Local, ItemSql, {u"id", u"name"}, &LocalOwner);
+    B.Query->Open();
+    B.Controller->SetKeyFieldNames(u"id");
+    B.Controller->FocusRecord(1);
+    B.Controller->Edit();
+    B.Controller->SetItemEditValue(1, Variant(String(u"BETA")));
+    bool Again = true;
+    B.Source->OnStateChange = TNotifyEvent(&LocalOwner, [&](TObject*) {
+      if (!Again || B.Query->State() != dsBrowse) return;
+      Again = false;
+      B.Controller->Edit();
+    });
+    Case.End(B.Query);
+    B.Source->OnStateChange = {};
+    EXPECT_EQ(B.Query->State(), dsEdit);
+    EXPECT_EQ(B.Current(u"name"), B.FocusedText(1));
+    // The new edit reaches the row.
+    B.Controller->SetItemEditValue(1, Variant(String(u"again")));
+    B.Controller->PostRecord();
+    EXPECT_EQ(Local.Value("SELECT name FROM item WHERE id = 2"), "again");
+  }
+}
+// A post whose row the dataset's own filter drops leaves the dataset on a
+// neighbour's row: with smart refresh the controller no longer shows the
+// dropped row, and the focus is on the neighbour the dataset stands on.
+TEST_F(DBDataTest, SmartRefreshAfterAPostTheDataSetsFilterDropsForgetsTheDroppedRow) {
+  struct {
+    const char* Name;
+    Integer Record;
+    bool ThroughDataSet;
+    const char* Neighbour;
+  } const Cases[] = {{"posted by the controller", 1, false, "gamma"},
+                     {"posted by the dataset", 1, true, "gamma"},
+                     {"the last row, posted by the controller", 4, false, "delta"}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TTempDatabase Local(Schema);
+    TComponent LocalOwner(nullptr);
+    TBound B(Local, ItemSql, {u"id", u"name", u"qty"}, &LocalOwner);
+    B.Query->SetFilter(u"qty < 100");
+    B.Query->SetFiltered(true);
+    B.Query->Open();
+    B.Controller->SetKeyFieldNames(u"id");
+    B.Controller->DataModeController()->SetSmartRefresh(true);
+    B.Controller->FocusRecord(Case.Record);
+    if (Case.ThroughDataSet) {
+      B.Query->Edit();
+      B.Query->FieldByName(u"qty")->SetAsInteger(500);
+      B.Query->Post();
+    } else {
+      B.Controller->Edit();
+      B.Controller->SetItemEditValue(2, Variant(Integer(500)));
+      B.Controller->PostRecord();
+    }
+    ASSERT_EQ(B.Query->ViewCount(), 4);
+    EXPECT_EQ(B.Controller->GetRecordCount(), 4);
+    const Variant DroppedKey = Variant(Integer(Case.Record + 1));
+    EXPECT_LT(B.Controller->FindRecordIndexByKey(DroppedKey), 0);
+    EXPECT_EQ(B.Current(u"name"), Case.Neighbour);
+    EXPECT_EQ(B.FocusedText(1), Case.Neighbour);
+    // The focused record is the dataset's row: an edit of it reaches that row.
+    B.Controller->Edit();
+    B.Controller->SetItemEditValue(2, Variant(Integer(7)));
+    B.Controller->PostRecord();
+    EXPECT_EQ(Local.Value(std::string("SELECT qty FROM item WHERE name = '") + Case.Neighbour + "'"), "7");
+  }
+}
+
+// A new record whose key the database gave at the post: with one
+// auto-increment key field smart refresh takes the row into the record
+// alone; a key of another kind (here a text default) has the records read
+// anew. Either way the record shows the key the row has.
+TEST_F(DBDataTest, SmartRefreshTakesANewRowsKeyInPlaceOnlyForAnAutoIncrementKey) {
+  struct {
+    const char* Name;
+    const char* Schema;
+    const char* Sql;
+    const char* Key;
+    bool InPlace;
+  } const Cases[] = {
+      {"auto-increment key", "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t (name) VALUES ('a');",
+       "SELECT id, name FROM t ORDER BY id", "2", true},
+      {"text key by default",
+       "CREATE TABLE t (id TEXT PRIMARY KEY DEFAULT 'new', name TEXT); INSERT INTO t VALUES ('a', 'a');",
+       "SELECT id, name FROM t ORDER BY id", "new", false},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TTempDatabase Local(Case.Schema);
+    TComponent LocalOwner(nullptr);
+    TBound B(Local, UTF8ToString(Case.Sql), {u"id", u"name"}, &LocalOwner);
+    B.Query->Open();
+    B.Controller->SetKeyFieldNames(u"id");
+    B.Controller->DataModeController()->SetSmartRefresh(true);
+    B.Controller->Append();
+    B.Controller->SetItemEditValue(1, Variant(String(u"b")));
+    TNoticeRecorder Notices;
+    B.Controller->OnUpdateControl = TcxUpdateControlEvent(&Notices, &TNoticeRecorder::Handle);
+    B.Controller->PostRecord();
+    B.Controller->OnUpdateControl = {};
+    EXPECT_EQ(Notices.Only("data(" + std::to_string(dcTotal) + ",").empty(), Case.InPlace)
+        << ::testing::PrintToString(Notices.Seen);
+    ASSERT_EQ(B.Controller->GetRecordCount(), 2);
+    EXPECT_EQ(B.FocusedText(0), Case.Key);
+    EXPECT_EQ(B.FocusedText(1), "b");
+  }
+}
+
+// An append or insert while another row is being edited posts that row
+// first (one without changes is dropped); with smart refresh the posted row
+// is read back into its record, so a new row shows the key it was given.
+TEST_F(DBDataTest, AnInsertWhileEditingPostsTheEditedRowAndReadsItBack) {
+  struct {
+    const char* Name;
+    bool Append, Changed;
+  } const Cases[] = {
+      {"append after a changed new row", true, true},
+      {"insert after a changed new row", false, true},
+      {"append after an unchanged new row", true, false},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TTempDatabase Local(Schema);
+    TComponent LocalOwner(nullptr);
+    TBound B(Local, ItemSql, {u"id", u"name"}, &LocalOwner);
+    B.Query->Open();
+    B.Controller->SetKeyFieldNames(u"id");
+    B.Controller->DataModeController()->SetSmartRefresh(true);
+    B.Controller->Append();
+    if (Case.Changed) B.Controller->SetItemEditValue(1, Variant(String(u"zeta")));
+    if (Case.Append) B.Controller->Append(); else B.Controller->Insert();
+    B.Controller->SetItemEditValue(1, Variant(String(u"eta")));
+    B.Controller->PostRecord();
+    EXPECT_EQ(Local.Value("SELECT COUNT(*) FROM item"), Case.Changed ? "7" : "6");
+    ASSERT_EQ(B.Controller->GetRecordCount(), Case.Changed ? 7 : 6);
+    for (const char* Name : {"zeta", "eta"}) {
+      if (!Case.Changed && std::string(Name) == "zeta") continue;
+      const std::string Id = Local.Value(std::string("SELECT id FROM item WHERE name = '") + Name + "'");
+      Integer Record = -1;
+      for (Integer R = 0; R < B.Controller->GetRecordCount(); ++R)
+        if (B.Text(R, 1) == Name) Record = R;
+      ASSERT_GE(Record, 0) << Name;
+      EXPECT_EQ(B.Text(Record, 0), Id) << Name;
+      EXPECT_EQ(B.Controller->FindRecordIndexByKey(Variant(StrToInt(UTF8ToString(Id)))), Record) << Name;
+    }
+  }
 }
 
 TEST_F(DBDataTest, PositionIsKeptAcrossRefresh) {
@@ -1086,12 +1372,13 @@ TEST_F(DBDataTest, DetailFollowsItsMasterRecord) {
     C->DataModeController()->SetGridModeBufferCount(3);
     C->DataModeController()->SetGridMode(K.Grid);
     Detail.Query->Open();
-    C->SetMasterRecord(Master.Controller.get(), 1);
+    TMasterRecordLink Link(Master.Controller.get());
+    Link.Bind(C, 1);
     EXPECT_EQ(Detail.Current(u"grp"), "2");
     EXPECT_EQ(C->GetDBProvider()->IsSyncMode(), K.InSync);
     EXPECT_EQ(C->GetDBProvider()->CanModify(), K.InSync);
     EXPECT_EQ(Detail.FocusedText(1), K.InSync ? "gamma" : "alpha");
-    C->SetMasterRecord(Master.Controller.get(), 2);
+    Link.Bind(C, 2);
     EXPECT_EQ(Detail.Current(u"grp"), "3");
     EXPECT_EQ(Detail.FocusedText(1), K.InSync ? "epsilon" : "alpha");
   }
@@ -1162,7 +1449,8 @@ TEST_F(DBDataTest, ADetailIsInStepWithItsSourceOncePastTheMastersRows) {
   Detail.Query->Open();
   TcxDBDataProvider* P = C->GetDBProvider();
   EXPECT_TRUE(P->IsSourceInSync() == Detail.Query->Eof());  // not a detail yet
-  C->SetMasterRecord(Master.Controller.get(), 1);
+  TMasterRecordLink Link(Master.Controller.get());
+  Link.Bind(C, 1);
   ASSERT_EQ(Detail.Current(u"grp"), "2");
   EXPECT_FALSE(P->IsSourceInSync());
   ASSERT_TRUE(Detail.Query->Locate(u"grp", Variant(3), {}));
@@ -1173,6 +1461,69 @@ TEST_F(DBDataTest, ADetailIsInStepWithItsSourceOncePastTheMastersRows) {
   Detail.Query->Last();
   Detail.Query->Next();
   EXPECT_TRUE(P->IsSourceInSync());
+}
+
+// A detail bound to a master record through the master's relation is a
+// detail even when it has no master key to follow: the relation is not
+// linked, or the master record's key is Null. It shows its dataset's rows,
+// which no key narrows; its dataset is in step with it as a detail's is,
+// only while it follows its master and has records it can find again (by
+// key fields outside grid mode); its source counts as in step wherever the
+// dataset stands; and moving in it, when in step, settles the master's
+// pending edit first.
+TEST_F(DBDataTest, ADetailWithoutAMasterKeyIsStillADetailOfItsMaster) {
+  Db.Exec("UPDATE grp SET title = NULL WHERE gid = 2;");
+  auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
+  Master.Query->Open();
+  struct TCase {
+    const char16_t* MasterFields;  // "": the relation is not linked
+    const char16_t* Keys;
+    bool SyncToMaster;
+    bool InSync;
+  };
+  const TCase Cases[] = {
+      {u"", u"id", true, true},      {u"", u"", true, false},      {u"", u"id", false, false},
+      {u"title", u"id", true, true}, {u"title", u"", true, false}, {u"title", u"id", false, false},
+  };
+  Integer Edits = 0;
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(::testing::Message() << "master fields " << StringToUTF8(K.MasterFields) << ", keys "
+                                      << StringToUTF8(K.Keys) << ", follows " << K.SyncToMaster);
+    TBound Detail(Db, ItemSql, {u"id", u"name", u"grp"}, Owner);
+    TcxDBDataController* C = Detail.Controller.get();
+    C->SetKeyFieldNames(K.Keys);
+    C->SetMasterFieldNames(K.MasterFields);
+    C->SetDetailKeyFieldNames(u"grp");
+    C->DataModeController()->SetDetailSyncToMaster(K.SyncToMaster);
+    Detail.Query->Open();
+    TMasterRecordLink Link(Master.Controller.get());
+    Link.Bind(C, 1);  // gid 2, whose title is Null
+    ASSERT_TRUE(VarIsNull(C->MasterKeyValues()));
+    EXPECT_TRUE(C->IsDetailMode());
+    EXPECT_EQ(C->GetRecordCount(), Detail.Query->RecordCount());
+    TcxDBDataProvider* P = C->GetDBProvider();
+    EXPECT_EQ(P->IsSyncMode(), K.InSync);
+    EXPECT_EQ(P->CanModify(), K.InSync);
+    ASSERT_FALSE(Detail.Query->Eof());
+    EXPECT_TRUE(P->IsSourceInSync());
+
+    Master.Controller->FocusRecord(0);
+    Master.Controller->Edit();
+    const String Title = u"first " + IntToStr(++Edits);
+    ASSERT_TRUE(Master.Controller->SetItemEditValue(1, Variant(Title)));
+    ASSERT_EQ(Master.Query->State(), dsEdit);
+    C->FocusRecord(2);
+    EXPECT_EQ(Detail.FocusedText(1), "gamma");
+    // Only a detail in step with its dataset moves it, and settles the
+    // master's edit before it does.
+    EXPECT_EQ(Master.Query->State(), K.InSync ? dsBrowse : dsEdit);
+    if (!K.InSync) {
+      Master.Controller->CancelRecord();
+      continue;
+    }
+    EXPECT_EQ(Master.Controller->GetEditState() & dceEdit, 0);
+    EXPECT_EQ(Db.Value("SELECT title FROM grp WHERE gid = 1"), StringToUTF8(Title));
+  }
 }
 
 TEST_F(DBDataTest, ADetailMovingSettlesTheMastersPendingEditFirst) {
@@ -1257,24 +1608,26 @@ TEST_F(DBDataTest, GridModeDetailOffItsMasterKeySkipsTheSummary) {
     bool Grid, SyncToMaster, SqlMode;
     Integer MasterRecord;
     bool Pending;
+    bool Unlinked = false;  // no master field names: the detail has no master key
   };
   const TCase Cases[] = {
-      {true, true, false, 1, false},    // the dataset went to the master's key
-      {true, false, false, 1, true},    // left on grp 1 while the master wants grp 2
-      {true, false, false, 0, false},   // left on grp 1, which is the master's key
-      {false, false, false, 1, false},  // outside grid mode nothing waits
-      {true, true, true, 3, false},     // re-queried for grp 4, which has no rows: nothing is to come
+      {true, true, false, 1, false},         // the dataset went to the master's key
+      {true, false, false, 1, true},         // left on grp 1 while the master wants grp 2
+      {true, false, false, 0, false},        // left on grp 1, which is the master's key
+      {false, false, false, 1, false},       // outside grid mode nothing waits
+      {true, true, true, 3, false},          // re-queried for grp 4, which has no rows: nothing is to come
+      {true, false, false, 1, false, true},  // no key to reach: nothing is to come
   };
   Db.Exec("INSERT INTO grp VALUES (4, 'fourth');");
   auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
   Master.Query->Open();
   for (const TCase& K : Cases) {
     SCOPED_TRACE(::testing::Message() << "grid " << K.Grid << ", sync " << K.SyncToMaster << ", SQL " << K.SqlMode
-                                      << ", master " << K.MasterRecord);
+                                      << ", master " << K.MasterRecord << ", unlinked " << K.Unlinked);
     TBound Detail(Db, K.SqlMode ? u"SELECT id, name, grp FROM item WHERE grp = :grp ORDER BY id" : ItemSql,
                   {u"id", u"name", u"grp"}, Owner);
     TcxDBDataController* C = Detail.Controller.get();
-    C->SetMasterFieldNames(u"gid");
+    C->SetMasterFieldNames(K.Unlinked ? u"" : u"gid");
     C->SetDetailKeyFieldNames(u"grp");
     C->DataModeController()->SetDetailSyncToMaster(K.SyncToMaster);
     C->DataModeController()->SetDetailInSQLMode(K.SqlMode);
@@ -1287,7 +1640,8 @@ TEST_F(DBDataTest, GridModeDetailOffItsMasterKeySkipsTheSummary) {
       PendingInside = C->IsGridReloadPending();
     });
     if (!K.SqlMode) Detail.Query->Open();
-    C->SetMasterRecord(Master.Controller.get(), K.MasterRecord);
+    TMasterRecordLink Link(Master.Controller.get());
+    Link.Bind(C, K.MasterRecord);
     EXPECT_EQ(C->IsGridReloadPending(), K.Pending);
     After = 0;
     C->DataChanged(dcTotal, -1, -1);
@@ -1311,12 +1665,13 @@ TEST_F(DBDataTest, DetailInSQLModeRequeriesWithTheMasterKey) {
   Detail.Controller->SetMasterFieldNames(u"gid");
   Detail.Controller->SetDetailKeyFieldNames(u"grp");
   Detail.Controller->DataModeController()->SetDetailInSQLMode(true);
-  Detail.Controller->SetMasterRecord(Master.Controller.get(), 0);
+  TMasterRecordLink Link(Master.Controller.get());
+  Link.Bind(Detail.Controller.get(), 0);
   ASSERT_TRUE(Detail.Query->Active());
   EXPECT_EQ(Detail.Controller->GetRecordCount(), 2);
   EXPECT_EQ(Detail.Text(1, 1), "beta");
   EXPECT_TRUE(Detail.Controller->IsDetailCurrentQuery());
-  Detail.Controller->SetMasterRecord(Master.Controller.get(), 2);
+  Link.Bind(Detail.Controller.get(), 2);
   EXPECT_EQ(Detail.Controller->GetRecordCount(), 1);
   EXPECT_EQ(Detail.Text(0, 1), "epsilon");
 }
@@ -1334,7 +1689,8 @@ TEST_F(DBDataTest, GridModeFirstOfADetailRequeriesForTheMasterKey) {
   C->DataModeController()->SetDetailInSQLMode(true);
   C->DataModeController()->SetGridModeBufferCount(3);
   C->DataModeController()->SetGridMode(true);
-  C->SetMasterRecord(Master.Controller.get(), 0);
+  TMasterRecordLink Link(Master.Controller.get());
+  Link.Bind(C, 0);
   ASSERT_EQ(C->GetRecordCount(), 2);
   // Someone re-queries the dataset for group 3.
   Detail.Query->Close();
@@ -1367,7 +1723,8 @@ TEST_F(DBDataTest, DetailInSQLModeIgnoresChangesOfAnotherQuery) {
   C->SetMasterFieldNames(u"gid");
   C->SetDetailKeyFieldNames(u"grp");
   C->DataModeController()->SetDetailInSQLMode(true);
-  C->SetMasterRecord(Master.Controller.get(), 0);
+  TMasterRecordLink Link(Master.Controller.get());
+  Link.Bind(C, 0);
   ASSERT_EQ(C->GetRecordCount(), 2);
   Detail.Query->Refresh();  // takes the layout change that re-querying left
   Detail.Query->Close();
@@ -1379,7 +1736,7 @@ TEST_F(DBDataTest, DetailInSQLModeIgnoresChangesOfAnotherQuery) {
   Detail.Query->Refresh();
   EXPECT_EQ(C->GetRecordCount(), Count);
   // Back on the master's key, the changes are taken again.
-  C->SetMasterRecord(Master.Controller.get(), 2);
+  Link.Bind(C, 2);
   EXPECT_EQ(C->GetRecordCount(), 2);
 }
 
@@ -1401,8 +1758,9 @@ TEST_F(DBDataTest, DetailInSQLModeIsInSyncOnlyWhileItsDataSetIsMarkedCurrent) {
     C->DataModeController()->SetSyncMode(true);
   }
   Other.SetDataSource(Detail.Source);
-  Detail.Controller->SetMasterRecord(Master.Controller.get(), 0);
-  Other.SetMasterRecord(Master.Controller.get(), 0);
+  TMasterRecordLink Link(Master.Controller.get());
+  Link.Bind(Detail.Controller.get(), 0);
+  Link.Bind(&Other, 0);
   TcxDBDataProvider* Mine = Detail.Controller->GetDBProvider();
   TcxDBDataProvider* Theirs = Other.GetDBProvider();
   EXPECT_FALSE(Mine->IsSyncMode());
@@ -1529,13 +1887,39 @@ TEST_F(DBDataTest, AppendInADetailCopiesTheMasterKey) {
   Detail.Controller->SetDetailKeyFieldNames(u"grp");
   Detail.Controller->SetOptions(Detail.Controller->GetOptions() | dcoCopyMasterKeysToNewRecord);
   Detail.Query->Open();
-  Detail.Controller->SetMasterRecord(Master.Controller.get(), 2);
+  TMasterRecordLink Link(Master.Controller.get());
+  Link.Bind(Detail.Controller.get(), 2);
   Detail.Controller->Append();
   EXPECT_EQ(Detail.Current(u"grp"), "3");
   EXPECT_EQ(Detail.FocusedText(2), "3");  // the new record shows the copied key
   Detail.Controller->SetItemEditValue(1, Variant(String(u"eta")));
   Detail.Controller->PostRecord();
   EXPECT_EQ(Db.Value("SELECT grp FROM item WHERE name = 'eta'"), "3");
+}
+
+// A detail of several key fields that has no master key (its relation is
+// not linked) still appends: its new row's key fields take the Null key.
+TEST_F(DBDataTest, AppendInADetailWithoutAMasterKeyLeavesItsKeyFieldsNull) {
+  auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"gid", u"title"});
+  Master.Query->Open();
+  TBound Detail(Db, u"SELECT rowid AS id, a, b, label FROM pair ORDER BY rowid", {u"id", u"a", u"b", u"label"},
+                Owner);
+  TcxDBDataController* C = Detail.Controller.get();
+  C->SetKeyFieldNames(u"id");
+  C->SetDetailKeyFieldNames(u"a;b");
+  C->SetOptions(C->GetOptions() | dcoCopyMasterKeysToNewRecord);
+  Detail.Query->Open();
+  TMasterRecordLink Link(Master.Controller.get());
+  Link.Bind(C, 0);
+  ASSERT_TRUE(C->IsDetailMode());
+  ASSERT_TRUE(VarIsNull(C->MasterKeyValues()));
+  ASSERT_NO_THROW(C->Append());
+  ASSERT_EQ(Detail.Query->State(), dsInsert);
+  EXPECT_TRUE(Detail.Query->FieldByName(u"a")->IsNull());
+  EXPECT_TRUE(Detail.Query->FieldByName(u"b")->IsNull());
+  C->SetItemEditValue(3, Variant(String(u"loose")));
+  C->PostRecord();
+  EXPECT_EQ(Db.Value("SELECT count(*) FROM pair WHERE label = 'loose' AND a IS NULL AND b IS NULL"), "1");
 }
 
 TEST_F(DBDataTest, ProvidersOnOneDataSetWaitForTheOneThatLocks) {
@@ -1841,6 +2225,47 @@ TEST_F(DBDataTest, DetailRowsOfAMasterRecordAreFoundInTheDetailDataSet) {
   EXPECT_TRUE(P->SourceQuery(3, 0));
   EXPECT_FALSE(P->SourceQuery(0, 0));
   EXPECT_EQ(Asked, (std::vector<Integer>{30, 0}));
+  Detail.Controller->SetMasterRelation(nullptr, -1);
+  delete Relation;
+}
+
+// Looking for a master record's detail rows moves the detail's dataset under
+// the detail's notice lock: the other controllers on that dataset keep their
+// records (they do not read them anew for each master record asked), and the
+// detail is not told of a change of its data.
+TEST_F(DBDataTest, AskingForDetailRowsHoldsTheDetailDataSetsNotices) {
+  auto& Master = Bind(u"SELECT gid, title FROM grp ORDER BY gid", {u"title"});
+  Master.Query->Open();
+  TBound Detail(Db, u"SELECT id, name, grp FROM item ORDER BY id", {u"id", u"name"}, Owner);
+  Detail.Controller->SetMasterFieldNames(u"gid");
+  Detail.Controller->SetDetailKeyFieldNames(u"grp");
+  Detail.Query->Open();
+  Detail.Query->MoveBy(2);
+  TItem RelationItem;
+  auto* Relation = new TcxDBDataRelation(Master.Controller->Relations(), &RelationItem);
+  Master.Controller->Relations()->Add(Relation);
+  Detail.Controller->SetMasterRelation(Relation, -1);
+  TcxDBDataController Other(nullptr);
+  TItem OtherItem;
+  Other.AddItemField(&OtherItem);
+  Other.SetItemFieldName(0, u"name");
+  Other.SetDataSource(Detail.Source);
+  ASSERT_EQ(Other.GetRecordCount(), 5);
+  Integer OtherChanges = 0, DetailChanges = 0;
+  Other.OnDataChanged = TNotifyEvent(Owner, [&](TObject*) { ++OtherChanges; });
+  Detail.Controller->OnDataChanged = TNotifyEvent(Owner, [&](TObject*) { ++DetailChanges; });
+  TcxDBDataProvider* P = Master.Controller->GetDBProvider();
+  std::vector<bool> HasRows;
+  for (Integer R = 0; R < 3; ++R) HasRows.push_back(P->SourceQuery(R, 0));
+  EXPECT_EQ(HasRows, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(OtherChanges, 0);
+  EXPECT_EQ(DetailChanges, 0);
+  EXPECT_EQ(Detail.Current(u"name"), "gamma");
+  EXPECT_EQ(Other.GetRecordCount(), 5);
+  EXPECT_FALSE(Detail.Controller->GetDBProvider()->IsNotifyLocked());
+  Other.OnDataChanged = nullptr;
+  Detail.Controller->OnDataChanged = nullptr;
+  Other.SetDataSource(nullptr);
   Detail.Controller->SetMasterRelation(nullptr, -1);
   delete Relation;
 }
@@ -2546,8 +2971,9 @@ TEST_F(DBDataTest, TheDataSetCurrentMarkAndTheAdapterLookupReachTheViewHooks) {
     B->Controller->SetDetailKeyFieldNames(u"grp");
     B->Controller->DataModeController()->SetDetailInSQLMode(true);
   }
-  First.Controller->SetMasterRecord(Master.Controller.get(), 0);
-  Second.Controller->SetMasterRecord(Master.Controller.get(), 0);
+  TMasterRecordLink Link(Master.Controller.get());
+  Link.Bind(First.Controller.get(), 0);
+  Link.Bind(Second.Controller.get(), 0);
   Hooks(First)->Take();
   Hooks(Second)->Take();
   Hooks(First)->AdapterLookups = 0;
@@ -2634,10 +3060,11 @@ TEST_F(DBDataTest, NewKeyFieldNamesOfADetailCloneTakeItsKeyAnew) {
     EXPECT_EQ(Counting->RelationChanges, 0);
     EXPECT_EQ(Relation->GetMasterKeyValue(0).AsInteger(), 1);  // the pattern's names
   }
-  // Without detail key names the clone no longer follows a key.
+  // Without detail key names the clone no longer follows a key; it stays a
+  // detail of its master's relation.
   C->SetDetailKeyFieldNames(u"");
   EXPECT_TRUE(VarIsNull(C->MasterKeyValues()));
-  EXPECT_FALSE(C->IsDetailMode());
+  EXPECT_TRUE(C->IsDetailMode());
 
   C->SetMasterRelation(nullptr, -1);
   Pattern.Controller->SetMasterRelation(nullptr, -1);

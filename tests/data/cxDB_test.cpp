@@ -77,6 +77,13 @@ TEST(cxDBFieldValues, SeveralFieldsTravelAsOneArrayInListOrder) {
   SetFieldValues(DS, {B, A}, V);
   EXPECT_EQ(A->AsInteger(), 1);
   EXPECT_EQ(B->AsString(), u"x");
+  // No value for several fields clears each of them.
+  for (const Variant& None : {Null(), Variant()}) {
+    SetFieldValues(DS, {B, A}, V);
+    SetFieldValues(DS, {B, A}, None);
+    EXPECT_TRUE(A->IsNull());
+    EXPECT_TRUE(B->IsNull());
+  }
   // A double written to a date-time field is taken as a date-time.
   WriteFieldVariant(D, Variant(45000.5));
   EXPECT_DOUBLE_EQ(double(D->AsDateTime()), 45000.5);

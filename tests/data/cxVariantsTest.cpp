@@ -266,15 +266,20 @@ TEST(TaggedVariantStream, BadValuesAndDamagedStreamsRaise) {
     Stream.SetPosition(0);
     return ReadTaggedVariant(&Stream);
   };
-  // Every tag the form does not use, those above the last one included.
-  for (const Byte Tag : {7, 10, 11, 14, 19, 20, 21, 22, 255}) {
-    try {
-      Read({Tag, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
-      FAIL() << "tag " << Integer(Tag) << " read";
-    } catch (const EReadError& E) {
-      EXPECT_EQ(E.Message, u"Stream read error") << "tag " << Integer(Tag);
+  // Every tag the form does not use, those above the last one included, as
+  // a value's tag and as the tag of an array's count (which takes only the
+  // three integer tags).
+  for (const Byte Tag : {7, 10, 11, 14, 19, 20, 21, 22, 255})
+    for (const bool AsCount : {false, true}) {
+      std::vector<Byte> Bytes{Tag, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+      if (AsCount) Bytes.insert(Bytes.begin(), 1);
+      try {
+        Read(Bytes);
+        FAIL() << "tag " << Integer(Tag) << " read" << (AsCount ? " as a count" : "");
+      } catch (const EReadError& E) {
+        EXPECT_EQ(E.Message, u"Stream read error") << "tag " << Integer(Tag) << (AsCount ? " as a count" : "");
+      }
     }
-  }
   const std::vector<std::vector<Byte>> Damaged = {
       {},                                  // nothing at all
       {4, 1, 2},                           // integer cut short
