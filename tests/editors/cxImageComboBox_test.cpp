@@ -591,3 +591,106 @@ TEST(cxImageComboBox, AChangedImageListReportsAChangeAndReMeasures) {
   combo->Free();  // the list outlives the editor: its link leaves it
   images->SetHeight(16);
 }
+
+// Word-wrapped descriptions (MultiLineText): the list is as wide as the popup
+// and each row is as high as its description wrapped beside the image
+// column; when the rows overflow the list, the vertical scroll bar's width
+// is taken off and the rows wrap again. The rows wrap in the list: no
+// horizontal scroll bar, no row wider than the list. One editor drops down
+// again and again, by the keyboard and by its button, its width, its rows
+// and its items changing in between, so nothing measured for one drop-down
+// may size the next: the list holds exactly its rows (DropDownRows, or all
+// items when fewer), with nothing cut off and no blank below them.
+TEST(cxImageComboBox, WrappedRowsFollowTheListsWidthAndItsScrollBar) {
+  TImageComboFixture f;
+  f.Props()->SetMultiLineText(true);
+  f.Props()->Items()->Clear();
+  const String longText = u"花岗闪长岩 granodiorite, coarse-grained, with hornblende, biotite and quartz";
+  AddItems(f.Props(), {{u"", Variant(0), 0}, {longText.c_str(), Variant(1), 1}, {longText.c_str(), Variant(2), 2}});
+  auto open = [&](bool AByButton) {
+    if (AByButton) {
+      f.Combo->RefreshViewStateAtCursor();
+      const TRect& r = f.Combo->GetViewInfo()->Button(0)->Bounds;
+      f.ClickOn(f.Combo, TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    } else {
+      f.Key(VK_F4);
+    }
+    Application->ProcessMessages();
+    return f.Combo->HasOpenPopup();
+  };
+
+  // The room a description has in a row of a list as wide as the popup
+  // over an editor 180 wide: the list's width less 2 and less the image
+  // column (8 + 4). The first item's description fills that room on one
+  // line but is too wide for it beside the vertical scroll bar.
+  ASSERT_TRUE(open(false));
+  TcxComboBoxListBox* list = f.Combo->ListBox();
+  auto popupRoom = [&] {
+    const TRect e = f.Combo->PopupWindow()->GetViewInfo()->GetFrameExtents();
+    return f.Combo->PopupWindow()->Width() - e.Left - e.Right;
+  };
+  const Integer listWidth = popupRoom();
+  f.Key(VK_ESCAPE);
+  const Integer room = listWidth - 2 - (8 + cxImageComboListImageSpacing);
+  const Integer roomBesideBar = room - GetSystemMetrics(SM_CXVSCROLL);
+  String boundary = u"a";
+  while (TextWidthInFont(list->Font(), boundary + u" a") <= roomBesideBar) boundary += u" a";
+  boundary += u" a";
+  ASSERT_LE(TextWidthInFont(list->Font(), boundary), room);
+  f.Props()->Items()->Item(0)->SetDescription(boundary);
+  const Integer line = TextHeightInFont(list->Font(), u"Wg");
+  const Integer oneLine = std::max(line + 2, 8 + 2), twoLines = 2 * line + 2;
+
+  struct TDropDown {
+    const char* Name;
+    Integer EditorWidth;
+    Integer DropDownRows;
+    Integer Items;
+    bool ByButton;
+  };
+  const TDropDown steps[] = {
+      {"every item shows: the rows wrap in the whole width", 180, 8, 3, false},
+      {"more items than rows: the rows wrap beside the bar", 180, 2, 3, true},
+      {"a wider editor", 300, 2, 3, false},
+      {"a narrower editor", 120, 2, 3, true},
+      {"a narrower editor, every item shows", 120, 8, 3, false},
+      {"back to the first width, more items than rows", 180, 4, 6, true},
+      {"back to the first width, every item shows", 180, 8, 6, false},
+      {"items removed, every item shows", 180, 8, 3, true},
+  };
+  for (const TDropDown& step : steps) {
+    SCOPED_TRACE(step.Name);
+    f.Combo->SetWidth(step.EditorWidth);
+    f.Props()->SetDropDownRows(step.DropDownRows);
+    while (f.Props()->Items()->Count() > step.Items) f.Props()->Items()->Delete(f.Props()->Items()->Count() - 1);
+    while (f.Props()->Items()->Count() < step.Items) {
+      TcxImageComboBoxItem* item = f.Props()->Items()->Add();
+      item->SetDescription(longText);
+      item->SetValue(Variant(f.Props()->Items()->Count()));
+    }
+    Application->ProcessMessages();
+    ASSERT_TRUE(open(step.ByButton));
+    const Integer rows = std::min(step.DropDownRows, step.Items);
+    const bool bar = step.Items > rows;
+    const TRect area = list->ItemsArea();
+    EXPECT_EQ(list->Width(), popupRoom());
+    EXPECT_EQ(list->NeedsVScrollBar(), bar);
+    EXPECT_FALSE(list->NeedsHScrollBar());
+    EXPECT_EQ(list->VisibleItemCount(), rows);
+    Integer rowsHeight = 0;
+    for (Integer i = 0; i < rows; ++i) rowsHeight += list->ItemRect(i).Height();
+    EXPECT_EQ(area.Height(), rowsHeight);
+    for (Integer i = 0; i < step.Items; ++i) {
+      const TRect r = list->ItemRect(i);
+      EXPECT_EQ(r.Left, area.Left) << i;
+      EXPECT_EQ(r.Right, area.Right) << i;
+    }
+    if (step.EditorWidth == 180) {
+      EXPECT_EQ(list->Width(), listWidth);
+      EXPECT_EQ(list->ItemRect(0).Height(), bar ? twoLines : oneLine);
+    }
+    EXPECT_GT(list->ItemRect(1).Height(), oneLine);
+    f.Key(VK_ESCAPE);
+    EXPECT_FALSE(f.Combo->HasOpenPopup());
+  }
+}
