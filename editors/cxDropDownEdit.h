@@ -841,6 +841,8 @@ public:
   // The list of the popup, made on first use by CreateListBox (nullptr
   // while the editor is being destroyed and has none).
   TcxComboBoxListBox* ListBox();
+  // The list of the popup when it was made (nullptr: not yet; not made).
+  TcxComboBoxListBox* MadeListBox() const { return FListBox; }
   TcxCustomTextEditLookupData* GetLookupData() { return Model()->LookupData(); }
 
   bool CanDropDown() const override;

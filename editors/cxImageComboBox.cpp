@@ -465,6 +465,8 @@ void TcxCustomImageComboBox::HandleKeyPressed(Char& Key) {
 }
 
 void TcxCustomImageComboBox::PropertiesChanged(TObject* Sender) {
+  // Before an open popup is laid out again with the rows as they are now.
+  if (auto* list = dynamic_cast<TcxImageComboBoxListBox*>(MadeListBox())) list->ForgetMeasuredRows();
   TcxCustomComboBox::PropertiesChanged(Sender);
   if (IsDestroying()) return;
   if (!IsModified()) UpdateDisplayValue();
@@ -514,15 +516,42 @@ Integer TcxImageComboBoxListBox::RowsWidth() const {
   TcxCustomImageComboBox* combo = GetImageComboBox();
   if (Width() <= 0 && combo) return combo->Width();
   if (FMeasuringRows) return Width();
+  if (FRowsWidth >= 0) return FRowsWidth;
   FMeasuringRows = true;
   const Integer width = ItemsArea().Width();
   FMeasuringRows = false;
+  FRowsWidth = width;
   return width;
+}
+
+void TcxImageComboBoxListBox::ForgetMeasuredRows() {
+  FRowsWidth = -1;
+  FRowHeights.clear();
 }
 
 Integer TcxImageComboBoxListBox::GetItemHeight(Integer AIndex) const { return RowHeightAt(AIndex, RowsWidth()); }
 
 Integer TcxImageComboBoxListBox::RowHeightAt(Integer AIndex, Integer ARowsWidth) const {
+  TcxCustomImageComboBox* combo = GetImageComboBox();
+  if (!combo) return TcxComboBoxListBox::GetItemHeight(AIndex);
+  const Integer count = combo->ActiveImageProperties()->Items()->Count();
+  if (AIndex < 0 || AIndex >= count) return MeasureRow(AIndex, ARowsWidth);
+  const auto row = static_cast<size_t>(AIndex);
+  if (auto kept = FRowHeights.find(ARowsWidth); kept != FRowHeights.end() && kept->second[row] >= 0)
+    return kept->second[row];
+  // A measuring handler may change the properties (and so forget every
+  // measure): the height is stored only once it is known.
+  const Integer height = MeasureRow(AIndex, ARowsWidth);
+  // The properties' items may have changed without a notice yet (within
+  // their BeginUpdate): measures are kept for the items as they are now.
+  if (combo->ActiveImageProperties()->Items()->Count() != count) return height;
+  std::vector<Integer>& heights = FRowHeights[ARowsWidth];
+  if (heights.size() != static_cast<size_t>(count)) heights.assign(static_cast<size_t>(count), -1);
+  heights[row] = height;
+  return height;
+}
+
+Integer TcxImageComboBoxListBox::MeasureRow(Integer AIndex, Integer ARowsWidth) const {
   TcxCustomImageComboBox* combo = GetImageComboBox();
   if (!combo) return TcxComboBoxListBox::GetItemHeight(AIndex);
   TcxCustomImageComboBoxProperties* p = combo->ActiveImageProperties();

@@ -19,7 +19,9 @@
 //
 // The image lists are followed by free notification: a freed list is
 // forgotten by every property set that uses it.
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "editors/cxDropDownEdit.h"
 #include "editors/cxEditRepository.h"
@@ -279,19 +281,37 @@ class TcxImageComboBoxListBox : public TcxComboBoxListBox {
   // height and the image height, plus 2; with MultiLineText the
   // description's height word-wrapped in ARowsWidth less 2 and less the
   // image column, plus 2 (at least the image's plus 2). Then the
-  // properties' measuring handlers.
+  // properties' measuring handlers. Each item's row is measured once at a
+  // width until the list forgets its measures (ForgetMeasuredRows).
   Integer RowHeightAt(Integer AIndex, Integer ARowsWidth) const;
   // The rows' width: the list's, less a vertical scroll bar when the rows
   // measured in the whole width overflow the list; the editor's before the
-  // list has a width.
+  // list has a width. Kept until the list forgets its measures.
   Integer RowsWidth() const;
+  // Forgets the rows' width and heights measured so far. The list calls it
+  // when its layout changes (its size, its items, its font: LayoutChanging);
+  // the editor when its properties change (descriptions, images, wrapping,
+  // alignment, measuring handlers).
+  void ForgetMeasuredRows();
   // The image column (image width + 4) on the ImageAlign side, the image 1
   // pixel into it and centred vertically, the description beside it.
   void DrawItem(Integer Index, const TRect& ARect, TOwnerDrawState AState) override;
 
+protected:
+  void LayoutChanging() override { ForgetMeasuredRows(); }
+
 private:
+  // A row's height at a rows width, measured (no kept measure).
+  Integer MeasureRow(Integer AIndex, Integer ARowsWidth) const;
+
   // The rows are being measured to learn whether they need a scroll bar.
   mutable bool FMeasuringRows = false;
+  // What the present layout measured: the rows' width (-1: not yet), and
+  // per rows width asked (the whole width, and beside the scroll bar) each
+  // item's row height (-1: not yet). Measuring the rows for a layout thus
+  // costs one text measure per row and width, not one per row asked about.
+  mutable Integer FRowsWidth = -1;
+  mutable std::map<Integer, std::vector<Integer>> FRowHeights;
 };
 
 // ---------------------------------------------------------------------------

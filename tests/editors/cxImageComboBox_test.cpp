@@ -694,3 +694,112 @@ TEST(cxImageComboBox, WrappedRowsFollowTheListsWidthAndItsScrollBar) {
     EXPECT_FALSE(f.Combo->HasOpenPopup());
   }
 }
+
+namespace {
+
+// An editor over AItems items with long word-wrapped descriptions.
+void FillWrapped(TImageComboFixture& F, Integer AItems) {
+  F.Props()->SetMultiLineText(true);
+  F.Props()->Items()->Clear();
+  for (Integer i = 0; i < AItems; ++i) {
+    TcxImageComboBoxItem* item = F.Props()->Items()->Add();
+    item->SetDescription(u"花岗闪长岩 granodiorite, coarse-grained, with hornblende, biotite and quartz");
+    item->SetValue(Variant(i));
+    item->SetImageIndex(i % 4);
+  }
+}
+
+}  // namespace
+
+// A long word-wrapped list is measured a few times a row when it drops down
+// and paints, not once for every row asked about (a frozen editor for tens
+// of seconds at a hundred items): twice the items, about twice the row
+// measurements. The properties' measuring handler runs once per row
+// measured.
+TEST(cxImageComboBox, DroppingDownALongWrappedListMeasuresEachRowAFewTimes) {
+  auto measuredFor = [](Integer AItems) {
+    TImageComboFixture f;
+    FillWrapped(f, AItems);
+    f.Props()->SetDropDownRows(8);
+    Integer measured = 0;
+    f.Props()->OnMeasureItem =
+        TcxEditMeasureItemEvent(f.Form, [&](TcxCustomComboBox*, Integer, TcxCanvas*, Integer&) { ++measured; });
+    f.Key(VK_F4);
+    Application->ProcessMessages();
+    EXPECT_TRUE(f.Combo->HasOpenPopup());
+    TcxComboBoxListBox* list = f.Combo->ListBox();
+    list->Repaint();
+    Application->ProcessMessages();
+    list->SetTopIndex(AItems / 2);  // scrolled: the rows are the same
+    list->Repaint();
+    Application->ProcessMessages();
+    EXPECT_EQ(list->VisibleItemCount(), 8);
+    f.Key(VK_ESCAPE);
+    return measured;
+  };
+  // Each row is measured at the list's whole width and beside its scroll
+  // bar, again after each of the few layouts of a drop-down.
+  constexpr Integer measuresPerRow = 16;
+  const Integer fifty = measuredFor(50), hundred = measuredFor(100);
+  EXPECT_GE(fifty, 50);
+  EXPECT_LE(fifty, measuresPerRow * 50);
+  EXPECT_LE(hundred, measuresPerRow * 100);
+  EXPECT_LE(hundred, 2 * fifty + 2 * measuresPerRow) << fifty << " for 50 items";
+}
+
+// What the list measured for one layout never sizes it after a change:
+// a description changed while the list is open (on a row shown, which
+// resizes the popup, and on a row scrolled out of it, which does not), and
+// the editor's font changed between drop-downs. (The editor's width: see
+// above.)
+TEST(cxImageComboBox, WrappedRowsAreMeasuredAgainWhenTheirTextOrTheFontChanges) {
+  struct TCase {
+    const char* Name;
+    Integer Item;       // the item whose description becomes three lines
+    bool BiggerFont;    // else the description changes while open
+  };
+  const TCase cases[] = {
+      {"a shown row's description, the list open", 0, false},
+      {"a scrolled-out row's description, the list open", 3, false},
+      {"the editor's font, between drop-downs", -1, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TImageComboFixture f;
+    f.Props()->SetMultiLineText(true);
+    f.Props()->SetDropDownRows(2);
+    TcxComboBoxListBox* list = nullptr;
+    auto open = [&] {
+      f.Key(VK_F4);
+      Application->ProcessMessages();
+      list = f.Combo->ListBox();
+      return f.Combo->HasOpenPopup();
+    };
+    ASSERT_TRUE(open());
+    const Integer line = TextHeightInFont(list->Font(), u"Wg");
+    EXPECT_EQ(list->ItemRect(0).Height(), line + 2);
+    Integer expected0 = line + 2, expected3 = line + 2;
+    if (c.BiggerFont) {
+      f.Key(VK_ESCAPE);
+      TFont big;
+      big.Assign(f.Combo->Style()->GetVisibleFont());
+      big.SetSize(big.Size() * 2);
+      f.Combo->Style()->SetFont(&big);
+      Application->ProcessMessages();
+      ASSERT_TRUE(open());
+      const Integer bigLine = TextHeightInFont(list->Font(), u"Wg");
+      ASSERT_GT(bigLine, line);
+      expected0 = expected3 = bigLine + 2;
+    } else {
+      f.Props()->Items()->Item(c.Item)->SetDescription(u"Granite\nBasalt\nGneiss");
+      Application->ProcessMessages();
+      ASSERT_TRUE(f.Combo->HasOpenPopup());
+      (c.Item == 0 ? expected0 : expected3) = 3 * line + 2;
+    }
+    EXPECT_EQ(list->ItemRect(0).Height(), expected0);
+    EXPECT_EQ(list->ItemRect(3).Height(), expected3);
+    EXPECT_EQ(list->VisibleItemCount(), 2);
+    EXPECT_EQ(list->ItemsArea().Height(), list->ItemRect(0).Height() + list->ItemRect(1).Height());
+    f.Key(VK_ESCAPE);
+  }
+}
