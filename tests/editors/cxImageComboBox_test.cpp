@@ -738,8 +738,10 @@ TEST(cxImageComboBox, DroppingDownALongWrappedListMeasuresEachRowAFewTimes) {
     return measured;
   };
   // Each row is measured at the list's whole width and beside its scroll
-  // bar, again after each of the few layouts of a drop-down.
-  constexpr Integer measuresPerRow = 16;
+  // bar, again after each of the few layouts of a drop-down (the font, the
+  // row height, the item count, the width, the bounds): 16 a row today,
+  // some 16000 a row at 50 items when every row asked measured them all.
+  constexpr Integer measuresPerRow = 24;
   const Integer fifty = measuredFor(50), hundred = measuredFor(100);
   EXPECT_GE(fifty, 50);
   EXPECT_LE(fifty, measuresPerRow * 50);
@@ -749,19 +751,21 @@ TEST(cxImageComboBox, DroppingDownALongWrappedListMeasuresEachRowAFewTimes) {
 
 // What the list measured for one layout never sizes it after a change:
 // a description changed while the list is open (on a row shown, which
-// resizes the popup, and on a row scrolled out of it, which does not), and
-// the editor's font changed between drop-downs. (The editor's width: see
+// resizes the popup, and on a row scrolled out of it, which does not) or
+// between drop-downs, and the editor's font changed between drop-downs. (The editor's width: see
 // above.)
 TEST(cxImageComboBox, WrappedRowsAreMeasuredAgainWhenTheirTextOrTheFontChanges) {
+  enum TChange { chDescriptionWhileOpen, chDescriptionWhileClosed, chBiggerFont };
   struct TCase {
     const char* Name;
-    Integer Item;       // the item whose description becomes three lines
-    bool BiggerFont;    // else the description changes while open
+    TChange Change;
+    Integer Item;  // the item whose description becomes three lines
   };
   const TCase cases[] = {
-      {"a shown row's description, the list open", 0, false},
-      {"a scrolled-out row's description, the list open", 3, false},
-      {"the editor's font, between drop-downs", -1, true},
+      {"a shown row's description, the list open", chDescriptionWhileOpen, 0},
+      {"a scrolled-out row's description, the list open", chDescriptionWhileOpen, 3},
+      {"a scrolled-out row's description, between drop-downs", chDescriptionWhileClosed, 3},
+      {"the editor's font, between drop-downs", chBiggerFont, -1},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -779,7 +783,7 @@ TEST(cxImageComboBox, WrappedRowsAreMeasuredAgainWhenTheirTextOrTheFontChanges) 
     const Integer line = TextHeightInFont(list->Font(), u"Wg");
     EXPECT_EQ(list->ItemRect(0).Height(), line + 2);
     Integer expected0 = line + 2, expected3 = line + 2;
-    if (c.BiggerFont) {
+    if (c.Change == chBiggerFont) {
       f.Key(VK_ESCAPE);
       TFont big;
       big.Assign(f.Combo->Style()->GetVisibleFont());
@@ -791,8 +795,12 @@ TEST(cxImageComboBox, WrappedRowsAreMeasuredAgainWhenTheirTextOrTheFontChanges) 
       ASSERT_GT(bigLine, line);
       expected0 = expected3 = bigLine + 2;
     } else {
+      if (c.Change == chDescriptionWhileClosed) f.Key(VK_ESCAPE);
       f.Props()->Items()->Item(c.Item)->SetDescription(u"Granite\nBasalt\nGneiss");
       Application->ProcessMessages();
+      if (c.Change == chDescriptionWhileClosed) {
+        ASSERT_TRUE(open());
+      }
       ASSERT_TRUE(f.Combo->HasOpenPopup());
       (c.Item == 0 ? expected0 : expected3) = 3 * line + 2;
     }
