@@ -156,27 +156,33 @@ long double TcxCustomCalculator::GetDisplayValue() {
   return TryStrToFloat(text, value) ? value : 0;
 }
 
-void TcxCustomCalculator::SetDisplayValue(long double Value) {
+void TcxCustomCalculator::SetDisplayValue(long double Value) { (void)ShowValue(Value); }
+
+bool TcxCustomCalculator::ShowValue(long double Value) {
   if (!IsShowable(Value)) return SetError();
-  ShowText(FloatToStrF(static_cast<double>(Value), ffGeneral, MaxDisplayLength(), 0));
+  return ShowText(FloatToStrF(static_cast<double>(Value), ffGeneral, MaxDisplayLength(), 0));
 }
 
-void TcxCustomCalculator::ShowText(const String& AText) {
-  if (AText == GetDisplay()) return;
+bool TcxCustomCalculator::ShowText(const String& AText) {
+  if (AText == GetDisplay()) return true;
+  TcxDestroyGuard guard(this);  // the popup's editor hears of the text and may free us
   SetDisplay(AText);
-  if (OnDisplayChange) OnDisplayChange(this);
+  if (guard.Alive() && OnDisplayChange) OnDisplayChange(this);
+  return guard.Alive();
 }
 
-void TcxCustomCalculator::SetError() {
+bool TcxCustomCalculator::SetError() {
   FStatus = csError;
-  ShowText(cxCalcErrorText);
-  if (FBeepOnError) MessageBeep(0);
+  const bool beep = FBeepOnError;
+  const bool alive = ShowText(cxCalcErrorText);
+  if (beep) MessageBeep(0);
+  return alive;
 }
 
-void TcxCustomCalculator::StartNumber() {
-  if (FStatus != csNewNumber) return;
+bool TcxCustomCalculator::StartNumber() {
+  if (FStatus != csNewNumber) return true;
   FStatus = csEntering;
-  ShowText(u"0");
+  return ShowText(u"0");
 }
 
 // ---- Buttons -------------------------------------------------------------------------------
@@ -188,11 +194,14 @@ void TcxCustomCalculator::ButtonClick(TcxCalcButtonKind AKind) {
     if (!Alive.Alive()) return;
   }
   if (AKind < 0 || AKind >= cxCalcButtonCount) return;
-  if (FStatus == csError && AKind != cbCancel && AKind != cbClear) return SetError();
+  if (FStatus == csError && AKind != cbCancel && AKind != cbClear) {
+    (void)SetError();
+    return;
+  }
   if (AKind == cbCancel || AKind == cbClear) {
     FStatus = csNewNumber;
-    ShowText(u"0");
     FOperator = cbEqual;
+    (void)ShowText(u"0");
   } else if (IsOperator(AKind)) {
     PerformOperator(AKind);
   } else if (IsMemory(AKind)) {
@@ -200,28 +209,29 @@ void TcxCustomCalculator::ButtonClick(TcxCalcButtonKind AKind) {
   } else if (AKind == cbSqrt || AKind == cbRev) {
     PerformUnary(AKind);
   } else if (AKind == cbSign) {
-    SetDisplayValue(-GetDisplayValue());
+    (void)ShowValue(-GetDisplayValue());
   } else {
     PerformEntry(AKind);
   }
 }
 
 void TcxCustomCalculator::PerformEntry(TcxCalcButtonKind AKind) {
-  StartNumber();
+  if (!StartNumber()) return;
   String text = GetDisplay();
   if (AKind == cbBack) {
     const bool last = text.size() <= 1 || (text.size() == 2 && text[0] == u'-');
-    return ShowText(last ? String(u"0") : text.substr(0, text.size() - 1));
+    (void)ShowText(last ? String(u"0") : text.substr(0, text.size() - 1));
+    return;
   }
   if (AKind == cbDecimal) {
     const Char separator = FormatSettings().DecimalSeparator;
-    if (text.find(separator) == String::npos) ShowText(text + separator);
+    if (text.find(separator) == String::npos) (void)ShowText(text + separator);
     return;
   }
   if (text == u"0") text.clear();
   const Integer minus = !text.empty() && text[0] == u'-' ? 1 : 0;
   if (static_cast<Integer>(text.size()) < MaxDisplayLength() + minus)
-    ShowText(text + Char(u'0' + (AKind - cbNum0)));
+    (void)ShowText(text + Char(u'0' + (AKind - cbNum0)));
   else if (FBeepOnError)
     MessageBeep(0);
 }
@@ -229,12 +239,10 @@ void TcxCustomCalculator::PerformEntry(TcxCalcButtonKind AKind) {
 void TcxCustomCalculator::PerformUnary(TcxCalcButtonKind AKind) {
   FStatus = IsArithmetic(FOperator) ? csEntering : csNewNumber;
   const long double x = GetDisplayValue();
-  if (AKind == cbSqrt) {
-    if (x < 0) return SetError();
-    return SetDisplayValue(std::sqrt(x));
-  }
-  if (x == 0) return SetError();
-  SetDisplayValue(1 / x);
+  if (AKind == cbSqrt)
+    (void)(x < 0 ? SetError() : ShowValue(std::sqrt(x)));
+  else
+    (void)(x == 0 ? SetError() : ShowValue(1 / x));
 }
 
 void TcxCustomCalculator::PerformOperator(TcxCalcButtonKind AKind) {
@@ -250,13 +258,12 @@ void TcxCustomCalculator::PerformOperator(TcxCalcButtonKind AKind) {
     // An error (division by zero, overflow) still takes this button as the
     // pending operator and still reports the result below.
     if (IsArithmetic(FOperator)) {
-      if (FOperator == cbDiv && x == 0)
-        SetError();
-      else
-        SetDisplayValue(FOperator == cbDiv   ? FOperand / x
-                        : FOperator == cbMul ? FOperand * x
-                        : FOperator == cbSub ? FOperand - x
-                                             : FOperand + x);
+      const bool alive = FOperator == cbDiv && x == 0 ? SetError()
+                                                      : ShowValue(FOperator == cbDiv   ? FOperand / x
+                                                                  : FOperator == cbMul ? FOperand * x
+                                                                  : FOperator == cbSub ? FOperand - x
+                                                                                       : FOperand + x);
+      if (!alive) return;
     }
   }
   FOperator = AKind;
@@ -274,14 +281,17 @@ void TcxCustomCalculator::PerformMemory(TcxCalcButtonKind AKind) {
       FStatus = csNewNumber;
       const long double sum = FMemory + GetDisplayValue();
       // An overflowing sum is an error; the memory keeps what it had.
-      if (!IsShowable(sum)) return SetError();
+      if (!IsShowable(sum)) {
+        (void)SetError();
+        return;
+      }
       FMemory = sum;
       break;
     }
     case cbMR:
       FStatus = csNewNumber;
-      StartNumber();
-      return SetDisplayValue(FMemory);
+      if (StartNumber()) (void)ShowValue(FMemory);
+      return;
     default:
       FMemory = 0;
   }
@@ -561,19 +571,23 @@ void TcxPopupCalculator::KeyDown(Word& Key, TShiftState Shift) {
     // result, and the focus moves on from the editor.
     Key = 0;
     TcxCustomCalcEdit* edit = FEdit;
+    TcxDestroyGuard guard(edit);  // closing validates; a handler may free the editor
     RequestHide();
+    if (!guard.Alive()) return;
     if (TWinControl* parent = edit->Parent()) parent->SelectNext(edit, !shift, true);
     return;
   }
   const bool enter = Key == VK_RETURN;
+  TcxDestroyGuard guard(this);  // "=" changes the editor's text: its handlers may free it and us
   TcxCustomCalculator::KeyDown(Key, Shift);
-  if (enter) RequestHide();
+  if (enter && guard.Alive()) RequestHide();
 }
 
 void TcxPopupCalculator::KeyPress(Char& Key) {
   const bool equal = Key == u'=';
+  TcxDestroyGuard guard(this);
   TcxCustomCalculator::KeyPress(Key);
-  if (equal && FEdit->ActiveCalcProperties()->QuickClose()) RequestHide();
+  if (equal && guard.Alive() && FEdit->ActiveCalcProperties()->QuickClose()) RequestHide();
 }
 
 // ---- Properties ----------------------------------------------------------------------------
@@ -758,7 +772,8 @@ void TcxCustomCalcEdit::PreparePopup() {
 void TcxCustomCalcEdit::LayoutPopupWindow() { TcxCustomDropDownEdit::LayoutPopupWindow(); }
 
 void TcxCustomCalcEdit::CalculatorDisplayChanged(const String& AText) {
-  if (!DoEditing()) return;
+  TcxDestroyGuard guard(this);  // the OnEditing handler may free the editor
+  if (!DoEditing() || !guard.Alive()) return;
   Model()->SetText(AText);
   SyncInnerEdit();
   SetModified(true);

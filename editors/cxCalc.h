@@ -103,7 +103,8 @@ class TcxCustomCalculator : public TcxControl {
   Integer ButtonHeight() const { return FBtnHeight; }
   Integer FontSize() const { return FFontSize; }
 
-  // Performs a button as a click would (nothing for cbNone).
+  // Performs a button as a click would (nothing for cbNone). The callbacks
+  // it runs may free the calculator: nothing of it is touched after them.
   void ButtonClick(TcxCalcButtonKind AKind);
   // The display as a number (0 in the error status or for a text that is no number).
   long double GetDisplayValue();
@@ -144,9 +145,13 @@ protected:
 private:
   void CreateLayout();
   void LayoutButtons();
-  void ShowText(const String& AText);
-  void SetError();
-  void StartNumber();
+  // The steps that show a text answer whether the calculator still exists:
+  // the display-change callback, or in the popup the editor hearing of its
+  // new text, may free it.
+  [[nodiscard]] bool ShowText(const String& AText);
+  [[nodiscard]] bool ShowValue(long double Value);
+  [[nodiscard]] bool SetError();
+  [[nodiscard]] bool StartNumber();
   void PerformOperator(TcxCalcButtonKind AKind);
   void PerformMemory(TcxCalcButtonKind AKind);
   void PerformUnary(TcxCalcButtonKind AKind);

@@ -404,12 +404,16 @@ TSize TcxComboBoxPopupWindow::CalculateSize(Integer AOwnerWidth) {
   const TRect e = GetViewInfo()->GetFrameExtents();
   const TSize minSize = GetViewInfo()->GetMinSize();
   const bool setWidth = PopupWidth() > 0, setHeight = PopupHeight() > 0;
+  auto widthFor = [&](const TSize& AContent) {
+    const Integer width = setWidth ? PopupWidth() : std::max(e.Left + e.Right + AContent.cx, AOwnerWidth);
+    return std::max(Sizeable() ? std::max(width, MinWidth()) : width, minSize.cx);
+  };
   // Measured also when both are set: measuring lays out the list.
-  const TSize content = EditOwner()->GetPopupContentSize();
-  TSize size{setWidth ? PopupWidth() : std::max(e.Left + e.Right + content.cx, AOwnerWidth),
-             setHeight ? PopupHeight() : e.Top + e.Bottom + content.cy};
-  if (Sizeable()) size = {std::max(size.cx, MinWidth()), std::max(size.cy, MinHeight())};
-  return {std::max(size.cx, minSize.cx), std::max(size.cy, minSize.cy)};
+  TSize content = EditOwner()->GetPopupContentSize();
+  if (EditOwner()->PopupClientWidthChosen(widthFor(content) - e.Left - e.Right))
+    content = EditOwner()->GetPopupContentSize();
+  const Integer height = setHeight ? PopupHeight() : e.Top + e.Bottom + content.cy;
+  return {widthFor(content), std::max(Sizeable() ? std::max(height, MinHeight()) : height, minSize.cy)};
 }
 
 bool TcxCustomEditPopupWindow::AcceptNewSize(Integer& AWidth, Integer& AHeight) {

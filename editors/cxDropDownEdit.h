@@ -148,6 +148,14 @@ public:
   virtual void PopupClientRectChanged(const TRect& AClientRect) = 0;
   // The size of the content of an auto-sized popup.
   virtual TSize GetPopupContentSize() { return TSize{0, 0}; }
+  // The combo box's popup chose AClientWidth for its client (its width less
+  // its frame) after measuring the content. An owner whose content is as
+  // high as that width makes it (word-wrapped rows) lays the content out
+  // in that width and answers true: the content is then measured again.
+  virtual bool PopupClientWidthChosen(Integer AClientWidth) {
+    (void)AClientWidth;
+    return false;
+  }
   // Editors showing lookup data may adjust the client size a resize asks
   // for (AAvailableHeight: room down to the work area's bottom); false
   // refuses the new size.
@@ -836,6 +844,8 @@ public:
   // The list of the popup, made on first use by CreateListBox (nullptr
   // while the editor is being destroyed and has none).
   TcxComboBoxListBox* ListBox();
+  // The list of the popup when it was made (nullptr: not yet; not made).
+  TcxComboBoxListBox* MadeListBox() const { return FListBox; }
   TcxCustomTextEditLookupData* GetLookupData() { return Model()->LookupData(); }
 
   bool CanDropDown() const override;

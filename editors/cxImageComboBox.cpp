@@ -226,14 +226,12 @@ String TcxImageComboBoxLookupData::GetItemText(Integer AIndex) const {
 }
 
 TSize TcxImageComboBoxLookupData::GetListSize(TcxComboBoxListBox* AList, const TSize& AAvailable) {
-  TSize size = TcxComboBoxLookupData::GetListSize(AList, AAvailable);
   TcxCustomImageComboBoxProperties* p = ImageProperties();
+  auto* list = dynamic_cast<TcxImageComboBoxListBox*>(AList);
+  if (p && p->MultiLineText() && list) return GetWrappedListSize(list, AAvailable);
+  TSize size = TcxComboBoxLookupData::GetListSize(AList, AAvailable);
   if (!p) return size;
   const Integer frame = AList->Height() - AList->ItemsArea().Height();
-  if (p->MultiLineText()) {
-    size.cx = frame;
-    return size;
-  }
   TImageList* images = p->ListImages();
   Integer width = 0;
   for (Integer i = 0; i < GetItemCount(); ++i) width = std::max(width, TextWidthInFont(AList->Font(), GetItemText(i)));
@@ -243,6 +241,26 @@ TSize TcxImageComboBoxLookupData::GetListSize(TcxComboBoxListBox* AList, const T
   if (GetItemCount() > p->DropDownRows()) width += GetSystemMetrics(SM_CXVSCROLL);
   size.cx = width + frame;
   return size;
+}
+
+TSize TcxImageComboBoxLookupData::GetWrappedListSize(TcxImageComboBoxListBox* AList, const TSize& AAvailable) {
+  // The rows wrap in the list's width: nothing to scroll sideways.
+  AList->SetScrollWidth(0);
+  const Integer frame = AList->Height() - AList->ItemsArea().Height();
+  const Integer count = GetItemCount();
+  // The rows shown at the heights a rows width gives them: at most
+  // LookupPageSize, fewer when they do not fit (never below one).
+  Integer rows = 0;
+  auto fitRows = [&](Integer ARowsWidth) {
+    rows = std::min(GetEditProperties()->LookupPageSize(), count);
+    Integer height = 0;
+    for (Integer i = 0; i < rows; ++i) height += AList->RowHeightAt(i, ARowsWidth);
+    while (rows > 1 && height + frame > AAvailable.cy) height -= AList->RowHeightAt(--rows, ARowsWidth);
+    return height;
+  };
+  Integer height = fitRows(AList->Width());
+  if (count > rows) height = fitRows(AList->Width() - GetSystemMetrics(SM_CXVSCROLL));
+  return {frame, height + frame};
 }
 
 // ---- View data and view info ----
@@ -430,6 +448,13 @@ void TcxCustomImageComboBox::DoPopup() {
   if (ListBox()) ListBox()->SetItemIndexByCode(FItemIndex);
 }
 
+bool TcxCustomImageComboBox::PopupClientWidthChosen(Integer AClientWidth) {
+  TcxComboBoxListBox* list = ListBox();
+  if (!list || !ActiveImageProperties()->MultiLineText() || list->Width() == AClientWidth) return false;
+  list->SetWidth(AClientWidth);
+  return true;
+}
+
 void TcxCustomImageComboBox::HandleKeyPressed(Char& Key) {
   // Without descriptions no typed text can name an item.
   if (Key >= u' ' && !ActiveImageProperties()->ShowDescriptions()) {
@@ -440,6 +465,8 @@ void TcxCustomImageComboBox::HandleKeyPressed(Char& Key) {
 }
 
 void TcxCustomImageComboBox::PropertiesChanged(TObject* Sender) {
+  // Before an open popup is laid out again with the rows as they are now.
+  if (auto* list = dynamic_cast<TcxImageComboBoxListBox*>(MadeListBox())) list->ForgetMeasuredRows();
   TcxCustomComboBox::PropertiesChanged(Sender);
   if (IsDestroying()) return;
   if (!IsModified()) UpdateDisplayValue();
@@ -481,21 +508,50 @@ TcxCustomImageComboBox* TcxImageComboBoxListBox::GetImageComboBox() const {
   return combo && !combo->IsDestroying() && combo->PropertiesCreated() ? combo : nullptr;
 }
 
-Integer TcxImageComboBoxListBox::TextWidth() const {
-  // As wide as the list's rows (or, before the popup lays it out, as the
-  // editor). Whether the rows need a vertical scroll bar depends on their
-  // heights: they are measured at the list's whole width first, and when
-  // they overflow, measured again beside the scroll bar.
+Integer TcxImageComboBoxListBox::RowsWidth() const {
+  // Before the popup lays the list out, as wide as the editor. Whether the
+  // rows need a vertical scroll bar depends on their heights: they are
+  // measured at the list's whole width first, and when they overflow,
+  // measured again beside the scroll bar.
   TcxCustomImageComboBox* combo = GetImageComboBox();
-  if (Width() <= 0 && combo) return std::max(0, combo->Width() - 2);
-  if (FMeasuringRows) return std::max(0, Width() - 2);
+  if (Width() <= 0 && combo) return combo->Width();
+  if (FMeasuringRows) return Width();
+  if (FRowsWidth >= 0) return FRowsWidth;
   FMeasuringRows = true;
   const Integer width = ItemsArea().Width();
   FMeasuringRows = false;
-  return std::max(0, width - 2);
+  FRowsWidth = width;
+  return width;
 }
 
-Integer TcxImageComboBoxListBox::GetItemHeight(Integer AIndex) const {
+void TcxImageComboBoxListBox::ForgetMeasuredRows() {
+  FRowsWidth = -1;
+  FRowHeights.clear();
+}
+
+Integer TcxImageComboBoxListBox::GetItemHeight(Integer AIndex) const { return RowHeightAt(AIndex, RowsWidth()); }
+
+Integer TcxImageComboBoxListBox::RowHeightAt(Integer AIndex, Integer ARowsWidth) const {
+  TcxCustomImageComboBox* combo = GetImageComboBox();
+  if (!combo) return TcxComboBoxListBox::GetItemHeight(AIndex);
+  const Integer count = combo->ActiveImageProperties()->Items()->Count();
+  if (AIndex < 0 || AIndex >= count) return MeasureRow(AIndex, ARowsWidth);
+  const auto row = static_cast<size_t>(AIndex);
+  if (auto kept = FRowHeights.find(ARowsWidth); kept != FRowHeights.end() && kept->second[row] >= 0)
+    return kept->second[row];
+  // A measuring handler may change the properties (and so forget every
+  // measure): the height is stored only once it is known.
+  const Integer height = MeasureRow(AIndex, ARowsWidth);
+  // The properties' items may have changed without a notice yet (within
+  // their BeginUpdate): measures are kept for the items as they are now.
+  if (combo->ActiveImageProperties()->Items()->Count() != count) return height;
+  std::vector<Integer>& heights = FRowHeights[ARowsWidth];
+  if (heights.size() != static_cast<size_t>(count)) heights.assign(static_cast<size_t>(count), -1);
+  heights[row] = height;
+  return height;
+}
+
+Integer TcxImageComboBoxListBox::MeasureRow(Integer AIndex, Integer ARowsWidth) const {
   TcxCustomImageComboBox* combo = GetImageComboBox();
   if (!combo) return TcxComboBoxListBox::GetItemHeight(AIndex);
   TcxCustomImageComboBoxProperties* p = combo->ActiveImageProperties();
@@ -503,7 +559,8 @@ Integer TcxImageComboBoxListBox::GetItemHeight(Integer AIndex) const {
   const Integer imageHeight = images ? images->Height() : 0;
   Integer height = std::max(GetDefaultItemHeight() + 2, imageHeight + 2);
   if (p->MultiLineText() && AIndex >= 0 && AIndex < p->Items()->Count()) {
-    const Integer width = TextWidth() - (images ? images->Width() + cxImageComboListImageSpacing : 0);
+    // The row's width less the text's indent (2) and the image column.
+    const Integer width = ARowsWidth - 2 - (images ? images->Width() + cxImageComboListImageSpacing : 0);
     if (width > 0) {
       TCanvas* canvas = const_cast<TcxImageComboBoxListBox*>(this)->Canvas();
       canvas->Font()->Assign(Font());

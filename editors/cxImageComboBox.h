@@ -19,7 +19,9 @@
 //
 // The image lists are followed by free notification: a freed list is
 // forgotten by every property set that uses it.
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "editors/cxDropDownEdit.h"
 #include "editors/cxEditRepository.h"
@@ -189,6 +191,8 @@ class TcxImageComboBoxProperties : public TcxCustomImageComboBoxProperties {
 // Lookup data: the items are the image combo items, read by their
 // descriptions; the list is as wide as the images beside the descriptions.
 
+class TcxImageComboBoxListBox;
+
 class TcxImageComboBoxLookupData : public TcxComboBoxLookupData {
   KORVANE_CLASS(TcxImageComboBoxLookupData, TcxComboBoxLookupData)
   using TcxComboBoxLookupData::TcxComboBoxLookupData;
@@ -202,8 +206,16 @@ class TcxImageComboBoxLookupData : public TcxComboBoxLookupData {
   // The combo box's rows; the width is the list images' width + 8 (4
   // without images) plus the widest description, plus a vertical scroll
   // bar when there are more items than DropDownRows. With MultiLineText
-  // the list asks no width of its own (only its frame).
+  // see GetWrappedListSize.
   TSize GetListSize(TcxComboBoxListBox* AList, const TSize& AAvailable) override;
+
+private:
+  // MultiLineText: the list asks no width of its own (only its frame) and
+  // scrolls only vertically. Its rows are measured at the list's width
+  // (the popup gives it its width first), and again beside a vertical
+  // scroll bar when there are more items than rows shown; the height is
+  // that of the rows (at most DropDownRows, fewer when they do not fit).
+  TSize GetWrappedListSize(TcxImageComboBoxListBox* AList, const TSize& AAvailable);
 };
 
 // ---------------------------------------------------------------------------
@@ -263,19 +275,43 @@ class TcxImageComboBoxListBox : public TcxComboBoxListBox {
   using TcxComboBoxListBox::TcxComboBoxListBox;
 
   TcxCustomImageComboBox* GetImageComboBox() const;
-  // The larger of the "Wg" text height and the image height, plus 2; with
-  // MultiLineText the word-wrapped description's height plus 2 (at least
-  // the image's plus 2).
+  // The row's height in rows as wide as they are now (RowsWidth).
   Integer GetItemHeight(Integer AIndex) const override;
+  // The row's height in rows ARowsWidth wide: the larger of the "Wg" text
+  // height and the image height, plus 2; with MultiLineText the
+  // description's height word-wrapped in ARowsWidth less 2 and less the
+  // image column, plus 2 (at least the image's plus 2). Then the
+  // properties' measuring handlers. Each item's row is measured once at a
+  // width until the list forgets its measures (ForgetMeasuredRows).
+  Integer RowHeightAt(Integer AIndex, Integer ARowsWidth) const;
+  // The rows' width: the list's, less a vertical scroll bar when the rows
+  // measured in the whole width overflow the list; the editor's before the
+  // list has a width. Kept until the list forgets its measures.
+  Integer RowsWidth() const;
+  // Forgets the rows' width and heights measured so far. The list calls it
+  // when its layout changes (its size, its items, its font: LayoutChanging);
+  // the editor when its properties change (descriptions, images, wrapping,
+  // alignment, measuring handlers).
+  void ForgetMeasuredRows();
   // The image column (image width + 4) on the ImageAlign side, the image 1
   // pixel into it and centred vertically, the description beside it.
   void DrawItem(Integer Index, const TRect& ARect, TOwnerDrawState AState) override;
-  // The room for a word-wrapped description: the rows' width less 2.
-  Integer TextWidth() const;
+
+protected:
+  void LayoutChanging() override { ForgetMeasuredRows(); }
 
 private:
+  // A row's height at a rows width, measured (no kept measure).
+  Integer MeasureRow(Integer AIndex, Integer ARowsWidth) const;
+
   // The rows are being measured to learn whether they need a scroll bar.
   mutable bool FMeasuringRows = false;
+  // What the present layout measured: the rows' width (-1: not yet), and
+  // per rows width asked (the whole width, and beside the scroll bar) each
+  // item's row height (-1: not yet). Measuring the rows for a layout thus
+  // costs one text measure per row and width, not one per row asked about.
+  mutable Integer FRowsWidth = -1;
+  mutable std::map<Integer, std::vector<Integer>> FRowHeights;
 };
 
 // ---------------------------------------------------------------------------
@@ -302,6 +338,9 @@ public:
   void ClosePopup(bool AAccept) override;
   void HandleInnerEditChange() override;
   void PropertiesChanged(TObject* Sender) override;
+  // With MultiLineText the list takes the popup's client width, so that its
+  // word-wrapped rows are measured at the width they are shown in.
+  bool PopupClientWidthChosen(Integer AClientWidth) override;
 
 protected:
   // The list draws the images beside the descriptions.

@@ -210,7 +210,11 @@ void TcxCustomRadioGroup::InternalSetEditValue(const Variant& Value, bool AValid
   FItemIndex = index;
   CheckSelectedButton();
   Invalidate();
-  if (index != -1 && !IsDestroying() && !IsLoading()) TcxContainer::Click();
+  if (index != -1 && !IsDestroying() && !IsLoading()) {
+    TcxDestroyGuard guard(this);  // the click handler may free the group
+    TcxContainer::Click();
+    if (!guard.Alive()) return;
+  }
   DoChangeNotice();
 }
 
@@ -324,6 +328,7 @@ void TcxCustomRadioGroup::SelectByUser(Integer AIndex) {
   FToggling = true;
   try {
     SetItemIndex(AIndex);
+    if (!guard.Alive()) return;  // freed by the click or change handler
     SetModified(true);
     if (properties->ImmediatePost() && IsModifiedForPost() && ValidateEdit(false)) PostEditValue(false);
   } catch (...) {

@@ -800,6 +800,7 @@ void TcxCustomInnerListBox::SetColumns(Integer Value) {
 }
 
 void TcxCustomInnerListBox::LayoutChanged() {
+  LayoutChanging();
   FTopIndex = std::max(0, std::min(FTopIndex, MaxTopIndex()));
   if (InColumns()) FTopIndex -= FTopIndex % RowsPerColumn();
   Integer maxOffset = std::max(0, FScrollWidth - (ItemsArea().Right - ItemsArea().Left));
@@ -1127,6 +1128,8 @@ void TcxCustomInnerListBox::SetBounds(Integer ALeft, Integer ATop, Integer AWidt
 }
 
 void TcxCustomInnerListBox::Resize() {
+  // Also reached when the window system sized the list (no SetBounds).
+  LayoutChanging();
   TCustomControl::Resize();
   UpdateScrollBars();
 }

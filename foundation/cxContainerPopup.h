@@ -342,6 +342,11 @@ protected:
   virtual bool CanChangeSelectionByMouse() { return true; }
   // After the items, their count or their order changed.
   virtual void ItemsChangedNotice() {}
+  // The rows are about to be laid out again because the list's size, its
+  // items, its font, its style, its columns, its row height or its scroll
+  // width changed: a descendant that keeps what it measured of the rows
+  // forgets it here, before the new layout asks for them.
+  virtual void LayoutChanging() {}
   // A selection change made by the user: tells the parent (WM_COMMAND with
   // LBN_SELCHANGE) and the container.
   virtual void SelectionChangedByUser();

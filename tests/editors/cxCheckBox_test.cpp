@@ -168,6 +168,66 @@ TEST_F(cxCheckBox, SpaceAndMouseToggle) {
   EXPECT_EQ(clicks.Count, 2);
 }
 
+// The space bar as the user's keyboard sends it: a press and release
+// toggles once (also with the key's repeats); the box shows pressed while the
+// key is down, wherever the mouse goes; the focus leaving with the key down
+// lets the box go without a toggle, and the key's release there changes it
+// no more.
+TEST_F(cxCheckBox, TheSpaceBarThroughTheRealInput) {
+  TTestForm window(260, 80);
+  auto* other = window.Place<TcxCheckBox>(10, 40, 120, 21);
+  auto* box = window.Place<TcxCheckBox>(10, 10, 120, 21);
+  TClickCounter clicks(*box);
+  window.ShowForm(box);
+  const HWND wnd = box->Handle();
+  enum TThen { Release, Repeat, MouseAbout, FocusLeaves };
+  struct TCase {
+    const char* Name;
+    TThen Then;
+    bool Toggles;
+  } const cases[] = {
+      {"pressed and released", Release, true},
+      {"held with repeats", Repeat, true},
+      {"the mouse moves off and back", MouseAbout, true},
+      {"the focus leaves before the release", FocusLeaves, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    window.Focus(box);
+    const bool checked = box->Checked();
+    const Integer before = clicks.Count;
+    TestKeyPress(VK_SPACE, u" ");
+    Application->ProcessMessages();
+    EXPECT_EQ(box->DrawState(), cxcdsPressed);
+    EXPECT_EQ(box->Checked(), checked);
+    switch (c.Then) {
+      case Repeat:
+        TestKeyPress(VK_SPACE, u" ");
+        TestKeyPress(VK_SPACE, u" ");
+        break;
+      case MouseAbout:
+        TestMouseMove(wnd, TPoint{200, 5});
+        Application->ProcessMessages();
+        EXPECT_EQ(box->DrawState(), cxcdsPressed);
+        TestMouseMove(wnd, TPoint{5, 5});
+        break;
+      case FocusLeaves:
+        window.Focus(other);
+        EXPECT_EQ(box->DrawState(), cxcdsNormal);
+        break;
+      case Release: break;
+    }
+    Application->ProcessMessages();
+    EXPECT_EQ(box->Checked(), checked);
+    TestKeyRelease(VK_SPACE, u" ");
+    Application->ProcessMessages();
+    EXPECT_EQ(box->Checked(), c.Toggles ? !checked : checked);
+    EXPECT_EQ(clicks.Count, before + (c.Toggles ? 1 : 0));
+    EXPECT_NE(box->DrawState(), cxcdsPressed);
+    EXPECT_FALSE(other->Checked());
+  }
+}
+
 // The draw state follows the mouse while the left button is held: dragged
 // off the box it shows normal, and a release there, or after coming back,
 // does not toggle; a plain click still does.

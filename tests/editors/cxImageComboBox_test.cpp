@@ -591,3 +591,223 @@ TEST(cxImageComboBox, AChangedImageListReportsAChangeAndReMeasures) {
   combo->Free();  // the list outlives the editor: its link leaves it
   images->SetHeight(16);
 }
+
+// Word-wrapped descriptions (MultiLineText): the list is as wide as the popup
+// and each row is as high as its description wrapped beside the image
+// column; when the rows overflow the list, the vertical scroll bar's width
+// is taken off and the rows wrap again. The rows wrap in the list: no
+// horizontal scroll bar, no row wider than the list. One editor drops down
+// again and again, by the keyboard and by its button, its width, its rows
+// and its items changing in between, so nothing measured for one drop-down
+// may size the next: the list holds exactly its rows (DropDownRows, or all
+// items when fewer), with nothing cut off and no blank below them.
+TEST(cxImageComboBox, WrappedRowsFollowTheListsWidthAndItsScrollBar) {
+  TImageComboFixture f;
+  f.Props()->SetMultiLineText(true);
+  f.Props()->Items()->Clear();
+  const String longText = u"花岗闪长岩 granodiorite, coarse-grained, with hornblende, biotite and quartz";
+  AddItems(f.Props(), {{u"", Variant(0), 0}, {longText.c_str(), Variant(1), 1}, {longText.c_str(), Variant(2), 2}});
+  auto open = [&](bool AByButton) {
+    if (AByButton) {
+      f.Combo->RefreshViewStateAtCursor();
+      const TRect& r = f.Combo->GetViewInfo()->Button(0)->Bounds;
+      f.ClickOn(f.Combo, TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    } else {
+      f.Key(VK_F4);
+    }
+    Application->ProcessMessages();
+    return f.Combo->HasOpenPopup();
+  };
+
+  // The room a description has in a row of a list as wide as the popup
+  // over an editor 180 wide: the list's width less 2 and less the image
+  // column (8 + 4). The first item's description fills that room on one
+  // line but is too wide for it beside the vertical scroll bar.
+  ASSERT_TRUE(open(false));
+  TcxComboBoxListBox* list = f.Combo->ListBox();
+  auto popupRoom = [&] {
+    const TRect e = f.Combo->PopupWindow()->GetViewInfo()->GetFrameExtents();
+    return f.Combo->PopupWindow()->Width() - e.Left - e.Right;
+  };
+  const Integer listWidth = popupRoom();
+  f.Key(VK_ESCAPE);
+  const Integer room = listWidth - 2 - (8 + cxImageComboListImageSpacing);
+  const Integer roomBesideBar = room - GetSystemMetrics(SM_CXVSCROLL);
+  String boundary = u"a";
+  while (TextWidthInFont(list->Font(), boundary + u" a") <= roomBesideBar) boundary += u" a";
+  boundary += u" a";
+  ASSERT_LE(TextWidthInFont(list->Font(), boundary), room);
+  f.Props()->Items()->Item(0)->SetDescription(boundary);
+  const Integer line = TextHeightInFont(list->Font(), u"Wg");
+  const Integer oneLine = std::max(line + 2, 8 + 2), twoLines = 2 * line + 2;
+
+  struct TDropDown {
+    const char* Name;
+    Integer EditorWidth;
+    Integer DropDownRows;
+    Integer Items;
+    bool ByButton;
+  };
+  const TDropDown steps[] = {
+      {"every item shows: the rows wrap in the whole width", 180, 8, 3, false},
+      {"more items than rows: the rows wrap beside the bar", 180, 2, 3, true},
+      {"a wider editor", 300, 2, 3, false},
+      {"a narrower editor", 120, 2, 3, true},
+      {"a narrower editor, every item shows", 120, 8, 3, false},
+      {"back to the first width, more items than rows", 180, 4, 6, true},
+      {"back to the first width, every item shows", 180, 8, 6, false},
+      {"items removed, every item shows", 180, 8, 3, true},
+  };
+  for (const TDropDown& step : steps) {
+    SCOPED_TRACE(step.Name);
+    f.Combo->SetWidth(step.EditorWidth);
+    f.Props()->SetDropDownRows(step.DropDownRows);
+    while (f.Props()->Items()->Count() > step.Items) f.Props()->Items()->Delete(f.Props()->Items()->Count() - 1);
+    while (f.Props()->Items()->Count() < step.Items) {
+      TcxImageComboBoxItem* item = f.Props()->Items()->Add();
+      item->SetDescription(longText);
+      item->SetValue(Variant(f.Props()->Items()->Count()));
+    }
+    Application->ProcessMessages();
+    ASSERT_TRUE(open(step.ByButton));
+    const Integer rows = std::min(step.DropDownRows, step.Items);
+    const bool bar = step.Items > rows;
+    const TRect area = list->ItemsArea();
+    EXPECT_EQ(list->Width(), popupRoom());
+    EXPECT_EQ(list->NeedsVScrollBar(), bar);
+    EXPECT_FALSE(list->NeedsHScrollBar());
+    EXPECT_EQ(list->VisibleItemCount(), rows);
+    Integer rowsHeight = 0;
+    for (Integer i = 0; i < rows; ++i) rowsHeight += list->ItemRect(i).Height();
+    EXPECT_EQ(area.Height(), rowsHeight);
+    for (Integer i = 0; i < step.Items; ++i) {
+      const TRect r = list->ItemRect(i);
+      EXPECT_EQ(r.Left, area.Left) << i;
+      EXPECT_EQ(r.Right, area.Right) << i;
+    }
+    if (step.EditorWidth == 180) {
+      EXPECT_EQ(list->Width(), listWidth);
+      EXPECT_EQ(list->ItemRect(0).Height(), bar ? twoLines : oneLine);
+    }
+    EXPECT_GT(list->ItemRect(1).Height(), oneLine);
+    f.Key(VK_ESCAPE);
+    EXPECT_FALSE(f.Combo->HasOpenPopup());
+  }
+}
+
+namespace {
+
+// An editor over AItems items with long word-wrapped descriptions.
+void FillWrapped(TImageComboFixture& F, Integer AItems) {
+  F.Props()->SetMultiLineText(true);
+  F.Props()->Items()->Clear();
+  for (Integer i = 0; i < AItems; ++i) {
+    TcxImageComboBoxItem* item = F.Props()->Items()->Add();
+    item->SetDescription(u"花岗闪长岩 granodiorite, coarse-grained, with hornblende, biotite and quartz");
+    item->SetValue(Variant(i));
+    item->SetImageIndex(i % 4);
+  }
+}
+
+}  // namespace
+
+// A long word-wrapped list is measured a few times a row when it drops down
+// and paints, not once for every row asked about (a frozen editor for tens
+// of seconds at a hundred items): twice the items, about twice the row
+// measurements. The properties' measuring handler runs once per row
+// measured.
+TEST(cxImageComboBox, DroppingDownALongWrappedListMeasuresEachRowAFewTimes) {
+  auto measuredFor = [](Integer AItems) {
+    TImageComboFixture f;
+    FillWrapped(f, AItems);
+    f.Props()->SetDropDownRows(8);
+    Integer measured = 0;
+    f.Props()->OnMeasureItem =
+        TcxEditMeasureItemEvent(f.Form, [&](TcxCustomComboBox*, Integer, TcxCanvas*, Integer&) { ++measured; });
+    f.Key(VK_F4);
+    Application->ProcessMessages();
+    EXPECT_TRUE(f.Combo->HasOpenPopup());
+    TcxComboBoxListBox* list = f.Combo->ListBox();
+    list->Repaint();
+    Application->ProcessMessages();
+    list->SetTopIndex(AItems / 2);  // scrolled: the rows are the same
+    list->Repaint();
+    Application->ProcessMessages();
+    EXPECT_EQ(list->VisibleItemCount(), 8);
+    f.Key(VK_ESCAPE);
+    return measured;
+  };
+  // Each row is measured at the list's whole width and beside its scroll
+  // bar, again after each of the few layouts of a drop-down (the font, the
+  // row height, the item count, the width, the bounds): 16 a row today,
+  // some 16000 a row at 50 items when every row asked measured them all.
+  constexpr Integer measuresPerRow = 24;
+  const Integer fifty = measuredFor(50), hundred = measuredFor(100);
+  EXPECT_GE(fifty, 50);
+  EXPECT_LE(fifty, measuresPerRow * 50);
+  EXPECT_LE(hundred, measuresPerRow * 100);
+  EXPECT_LE(hundred, 2 * fifty + 2 * measuresPerRow) << fifty << " for 50 items";
+}
+
+// What the list measured for one layout never sizes it after a change:
+// a description changed while the list is open (on a row shown, which
+// resizes the popup, and on a row scrolled out of it, which does not) or
+// between drop-downs, and the editor's font changed between drop-downs. (The editor's width: see
+// above.)
+TEST(cxImageComboBox, WrappedRowsAreMeasuredAgainWhenTheirTextOrTheFontChanges) {
+  enum TChange { chDescriptionWhileOpen, chDescriptionWhileClosed, chBiggerFont };
+  struct TCase {
+    const char* Name;
+    TChange Change;
+    Integer Item;  // the item whose description becomes three lines
+  };
+  const TCase cases[] = {
+      {"a shown row's description, the list open", chDescriptionWhileOpen, 0},
+      {"a scrolled-out row's description, the list open", chDescriptionWhileOpen, 3},
+      {"a scrolled-out row's description, between drop-downs", chDescriptionWhileClosed, 3},
+      {"the editor's font, between drop-downs", chBiggerFont, -1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TImageComboFixture f;
+    f.Props()->SetMultiLineText(true);
+    f.Props()->SetDropDownRows(2);
+    TcxComboBoxListBox* list = nullptr;
+    auto open = [&] {
+      f.Key(VK_F4);
+      Application->ProcessMessages();
+      list = f.Combo->ListBox();
+      return f.Combo->HasOpenPopup();
+    };
+    ASSERT_TRUE(open());
+    const Integer line = TextHeightInFont(list->Font(), u"Wg");
+    EXPECT_EQ(list->ItemRect(0).Height(), line + 2);
+    Integer expected0 = line + 2, expected3 = line + 2;
+    if (c.Change == chBiggerFont) {
+      f.Key(VK_ESCAPE);
+      TFont big;
+      big.Assign(f.Combo->Style()->GetVisibleFont());
+      big.SetSize(big.Size() * 2);
+      f.Combo->Style()->SetFont(&big);
+      Application->ProcessMessages();
+      ASSERT_TRUE(open());
+      const Integer bigLine = TextHeightInFont(list->Font(), u"Wg");
+      ASSERT_GT(bigLine, line);
+      expected0 = expected3 = bigLine + 2;
+    } else {
+      if (c.Change == chDescriptionWhileClosed) f.Key(VK_ESCAPE);
+      f.Props()->Items()->Item(c.Item)->SetDescription(u"Granite\nBasalt\nGneiss");
+      Application->ProcessMessages();
+      if (c.Change == chDescriptionWhileClosed) {
+        ASSERT_TRUE(open());
+      }
+      ASSERT_TRUE(f.Combo->HasOpenPopup());
+      (c.Item == 0 ? expected0 : expected3) = 3 * line + 2;
+    }
+    EXPECT_EQ(list->ItemRect(0).Height(), expected0);
+    EXPECT_EQ(list->ItemRect(3).Height(), expected3);
+    EXPECT_EQ(list->VisibleItemCount(), 2);
+    EXPECT_EQ(list->ItemsArea().Height(), list->ItemRect(0).Height() + list->ItemRect(1).Height());
+    f.Key(VK_ESCAPE);
+  }
+}

@@ -262,6 +262,104 @@ TSender RadioGroupButtonFreedOnClick(TLifetime& F) {
           }};
 }
 
+// A radio group freed by its click handler when the user chooses another
+// item: a click on its button, an arrow key moving to it, Tab into a group
+// with no item chosen. The button that did it goes with the group.
+TSender RadioGroupFreedOnClick(TLifetime& F, const char* AHow) {
+  auto* Group = F.Window.Place<TcxRadioGroup>(150, 60, 160, 90);
+  for (const char16_t* Caption : {u"A", u"B", u"C"}) Group->Properties()->Items()->Add()->SetCaption(Caption);
+  const std::string How = AHow;
+  if (How == "arrow") Group->SetItemIndex(0);
+  Group->OnClick = TNotifyEvent(&F, [Group](TObject*) { Group->Free(); });
+  return {Group, [&F, Group, How] {
+            if (How == "click") {
+              F.ClickOn(Group->Buttons(1));
+              return;
+            }
+            if (How == "arrow") {
+              F.Window.Focus(Group->Buttons(0));
+              TestKey(VK_DOWN);
+            } else {
+              F.Window.Focus(F.Rest);  // no item chosen: Tab stops at the group, which passes it to a button
+              TestKey(VK_TAB);
+            }
+            Application->ProcessMessages();
+          }};
+}
+
+// A check box freed by its click handler when the user toggles it from the
+// keyboard: the space bar, the caption's access key.
+TSender CheckBoxFreedOnKeyboardToggle(TLifetime& F, bool AAccessKey) {
+  auto* Box = F.Window.Place<TcxCheckBox>(150, 60, 120, 21);
+  Box->SetCaption(u"&Go");
+  Box->OnClick = TNotifyEvent(&F, [Box](TObject*) { Box->Free(); });
+  return {Box, [&F, Box, AAccessKey] {
+            if (AAccessKey) {
+              TestKeyPress(VK_MENU, u"", tkAlt);
+              TestKey('G', u"g", tkAlt);
+              TestKeyRelease(VK_MENU);
+            } else {
+              F.Window.Focus(Box);
+              TestKey(VK_SPACE, u" ");
+            }
+            Application->ProcessMessages();
+          }};
+}
+
+// A stand-alone radio button freed by its click handler when the focus
+// entering it checks it.
+TSender RadioButtonFreedOnEnter(TLifetime& F) {
+  auto* Button = F.Window.Place<TcxRadioButton>(150, 60, 120, 21);
+  Button->OnClick = TNotifyEvent(&F, [Button](TObject*) { Button->Free(); });
+  return {Button, [&F, Button] {
+            F.Window.Focus(Button);
+            Application->ProcessMessages();
+          }};
+}
+
+// A calculator freed by its result handler ("=" typed after "2+"), or by its
+// display handler when "=" shows the sum of "2+3" or when a digit after "2+"
+// starts a new number (the display first shows "0").
+TSender CalculatorFreedByItsHandlers(TLifetime& F, bool AResult, const char16_t* ATyped, Word ALastKey,
+                                     const char16_t* ALastText) {
+  auto* Calc = F.Window.Place<TcxCustomCalculator>(150, 60, 200, 150);
+  return {Calc, [&F, Calc, AResult, ATyped, ALastKey, ALastText] {
+            F.Window.Focus(Calc);
+            for (const char16_t* c = ATyped; *c; ++c)
+              TestKey(*c == u'+' ? Word{VK_ADD} : static_cast<Word>(*c), String(1, *c));
+            Application->ProcessMessages();
+            const TNotifyEvent FreeIt(&F, [Calc](TObject*) { Calc->Free(); });
+            if (AResult) Calc->OnResult = FreeIt;
+            else Calc->OnDisplayChange = FreeIt;
+            TestKey(ALastKey, ALastText);
+            Application->ProcessMessages();
+          }};
+}
+
+// A calculator editor freed by its change handler when the result of
+// "2+3" typed into its popup calculator reaches its text: by Enter, or by
+// "=" with QuickClose.
+TSender CalcEditFreedFromItsPopup(TLifetime& F, bool AEnter) {
+  auto* Edit = F.Window.Place<TcxCalcEdit>(150, 60, 120, 21);
+  auto* Properties = static_cast<TcxCalcEditProperties*>(Edit->Properties());
+  Properties->SetBeepOnError(false);
+  Properties->SetQuickClose(!AEnter);
+  return {Edit, [&F, Edit, Properties, AEnter] {
+            F.Window.Focus(Edit);
+            TestKey(VK_F4);
+            Application->ProcessMessages();
+            ASSERT_TRUE(Edit->HasOpenPopup());
+            TestKey('2', u"2");
+            TestKey(VK_ADD, u"+");
+            TestKey('3', u"3");
+            Application->ProcessMessages();
+            Properties->OnChange = TNotifyEvent(&F, [Edit](TObject*) { Edit->Free(); });
+            if (AEnter) TestKey(VK_RETURN, u"\r");
+            else TestKey(VK_OEM_PLUS, u"=");
+            Application->ProcessMessages();
+          }};
+}
+
 // A column of a tree list freed by the tree's click handler; the tree is
 // freed with the form afterwards.
 TSender TreeListColumnFreedOnClick(TLifetime& F) {
@@ -993,6 +1091,20 @@ const TLifetimeCell Cells[] = {
     {"RadioButton", evKeyDown, [](TLifetime& F) { return F.Place<TcxRadioButton>(); }},
     {"RadioGroupButtons", evOwnerFreed, RadioGroupButtonFreedOnClick},
     {"Calculator", evClick, CalculatorFreedOnButtonClick},
+    {"RadioGroupByClick", evClick, [](TLifetime& F) { return RadioGroupFreedOnClick(F, "click"); }},
+    {"RadioGroupByArrow", evClick, [](TLifetime& F) { return RadioGroupFreedOnClick(F, "arrow"); }},
+    {"RadioGroupByTab", evClick, [](TLifetime& F) { return RadioGroupFreedOnClick(F, "tab"); }},
+    {"cxCheckBoxSpace", evClick, [](TLifetime& F) { return CheckBoxFreedOnKeyboardToggle(F, false); }},
+    {"cxCheckBoxAccessKey", evClick, [](TLifetime& F) { return CheckBoxFreedOnKeyboardToggle(F, true); }},
+    {"RadioButtonEntered", evClick, RadioButtonFreedOnEnter},
+    {"CalculatorResult", evChange,
+     [](TLifetime& F) { return CalculatorFreedByItsHandlers(F, true, u"2+", VK_RETURN, u"\r"); }},
+    {"CalculatorSum", evChange,
+     [](TLifetime& F) { return CalculatorFreedByItsHandlers(F, false, u"2+3", VK_RETURN, u"\r"); }},
+    {"CalcEditPopupEnter", evChange, [](TLifetime& F) { return CalcEditFreedFromItsPopup(F, true); }},
+    {"CalcEditPopupQuickClose", evChange, [](TLifetime& F) { return CalcEditFreedFromItsPopup(F, false); }},
+    {"CalculatorNewNumber", evChange,
+     [](TLifetime& F) { return CalculatorFreedByItsHandlers(F, false, u"2+", '3', u"3"); }},
     {"PushButton", evMouseEnter, [](TLifetime& F) { return F.Place<TcxButton>(); }},
     {"PushButton", evMouseLeave, [](TLifetime& F) { return F.Place<TcxButton>(); }},
     {"PushButton", evMouseDown, [](TLifetime& F) { return F.Place<TcxButton>(); }},
