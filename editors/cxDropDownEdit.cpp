@@ -1308,12 +1308,6 @@ bool TcxCustomDropDownEdit::PreviewInnerMessage(TMessage& Message) {
     Message.Result = 1;
     return true;
   }
-  // The text area is the inner edit's: a click there opens the popup for a
-  // kind that drops down on a click into the text (the inner edit still
-  // places its caret).
-  if (Message.Msg == WM_LBUTTONDOWN && ActiveDropDownProperties()->DropDownOnClick() && !HasOpenPopup() &&
-      !FShowPending)
-    DropDown();
   if (Message.Msg == WM_SYSKEYDOWN) {
     Word key = static_cast<Word>(Message.WParam);
     if (key == VK_UP || key == VK_DOWN) {

@@ -1141,9 +1141,11 @@ void TcxCustomEdit::DblClickTimerFired(TObject*) { FDblClickTimer->SetEnabled(fa
 
 void TcxCustomEdit::HandleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   if (Button == mbLeft && FDblClickTimer->Enabled()) {
-    // The second click of the double click that opened the editor.
+    // The second click of the double click that opened the editor (one the
+    // window system already made a double click ran DblClick before this
+    // press).
     FDblClickTimer->SetEnabled(false);
-    if (GetButtonAt(TPoint{X, Y}) < 0) DblClick();
+    if (!(Shift & ssDouble) && GetButtonAt(TPoint{X, Y}) < 0) DblClick();
   }
   TcxDestroyGuard guard(this);  // the OnMouseDown handler may free the editor
   TcxContainer::MouseDown(Button, Shift, X, Y);

@@ -307,24 +307,6 @@ void TcxCustomHyperLinkEdit::EditKeyDown(Word& Key, TShiftState Shift) {
   TcxCustomTextEdit::EditKeyDown(Key, Shift);
 }
 
-bool TcxCustomHyperLinkEdit::PreviewInnerMessage(TMessage& Message) {
-  const bool singleClick = ActiveHyperLinkProperties()->SingleClick();
-  bool starts = Message.Msg == WM_LBUTTONDBLCLK && !singleClick;
-  if (Message.Msg == WM_LBUTTONUP && singleClick && InnerEdit()) {
-    // The inner edit keeps the mouse while its button is held, so a release
-    // may come from beyond the editor: only one inside the client area counts.
-    const TPoint p = LParamToPoint(Message.LParam);
-    starts = InnerEdit()->SelLength() == 0 &&
-             IsInClientArea(InnerEdit()->Left() + p.X, InnerEdit()->Top() + p.Y);
-  }
-  if (starts) {
-    TcxDestroyGuard guard(this);  // the OnStartClick handler may free the editor
-    StartLink();
-    if (!guard.Alive()) return true;
-  }
-  return TcxCustomTextEdit::PreviewInnerMessage(Message);
-}
-
 bool TcxCustomHyperLinkEdit::AutoSelectsText() {
   return !(IsInplace() && ActiveHyperLinkProperties()->SingleClick()) && TcxCustomTextEdit::AutoSelectsText();
 }
@@ -335,6 +317,7 @@ bool TcxCustomHyperLinkEdit::IsInClientArea(Integer X, Integer Y) {
 
 void TcxCustomHyperLinkEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TcxDestroyGuard guard(this);  // the OnMouseDown handler may free the editor
+  if (Button == mbLeft) FDoublePress = Shift & ssDouble;
   TcxCustomTextEdit::MouseDown(Button, Shift, X, Y);
   if (!guard.Alive()) return;
   if (Button == mbLeft && (Shift & ssDouble) && !ActiveHyperLinkProperties()->SingleClick() && IsInClientArea(X, Y))
@@ -345,7 +328,12 @@ void TcxCustomHyperLinkEdit::MouseUp(TMouseButton Button, TShiftState Shift, Int
   TcxDestroyGuard guard(this);  // the OnMouseUp handler may free the editor
   TcxCustomTextEdit::MouseUp(Button, Shift, X, Y);
   if (!guard.Alive()) return;
-  if (Button == mbLeft && IsInClientArea(X, Y) && ActiveHyperLinkProperties()->SingleClick() && SelLength() == 0)
+  // The release of a double click's second press ends no click of its own:
+  // the first one started the link already.
+  const bool doublePress = Button == mbLeft && FDoublePress;
+  if (Button == mbLeft) FDoublePress = false;
+  if (Button == mbLeft && !doublePress && IsInClientArea(X, Y) && ActiveHyperLinkProperties()->SingleClick() &&
+      SelLength() == 0)
     StartLink();
 }
 

@@ -152,13 +152,15 @@ protected:
   void ApplyViewToInnerEdit() override;
   TcxContainerStyleClass StyleClass() const override { return TcxHyperLinkStyle::StaticClass(); }
   void EditKeyDown(Word& Key, TShiftState Shift) override;
-  bool PreviewInnerMessage(TMessage& Message) override;
   // Not for an in-place editor with SingleClick: its activating click is
   // the link's.
   bool AutoSelectsText() override;
   // A left double click inside the client area starts the link (without
   // SingleClick); one on the border does not.
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  // With SingleClick a left release inside the client area with nothing
+  // selected starts the link, once per click: not the release of a double
+  // click's second press.
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 
 private:
@@ -167,6 +169,8 @@ private:
   // Underlines the inner edit's font and gives it the link colour.
   void ApplyLinkFont();
 
+  // The left button's last press was a double click's second one.
+  bool FDoublePress = false;
   bool FHandCursor = false;
   TCursor FPrevCursor = crDefault;
   TCursor FPrevInnerCursor = crDefault;

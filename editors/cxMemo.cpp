@@ -215,10 +215,20 @@ void TcxCustomInnerMemo::CMFontChanged(TMessage& Message) {
 }
 
 void TcxCustomInnerMemo::WndProc(TMessage& Message) {
-  if (Message.Msg != WM_LBUTTONDBLCLK || !FEdit) return TMemo::WndProc(Message);
+  if (!FEdit || !TcxCustomTextEdit::IsForwardedMouseMessage(Message.Msg)) return TMemo::WndProc(Message);
   TcxDestroyGuard guard(FEdit);  // the inner handling may free the memo
   TMemo::WndProc(Message);
-  if (guard.Alive()) FEdit->InnerDoubleClicked();
+  if (guard.Alive()) FEdit->InnerMouseMessage(Message, TPoint{Left(), Top()});
+}
+
+void TcxCustomInnerMemo::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
+  if (!FEdit) return TMemo::DragOver(Source, X, Y, State, Accept);
+  FEdit->InnerDragOver(Source, TPoint{X + Left(), Y + Top()}, State, Accept);
+}
+
+void TcxCustomInnerMemo::DragDrop(TObject* Source, Integer X, Integer Y) {
+  if (!FEdit) return TMemo::DragDrop(Source, X, Y);
+  FEdit->DragDrop(Source, X + Left(), Y + Top());
 }
 
 TcxCustomMemo::TcxCustomMemo(TComponent* AOwner, bool AIsInplace)

@@ -146,9 +146,12 @@ protected:
   // In place, a new font leaves the text no margins (it starts where a
   // cell's text starts).
   void CMFontChanged(TMessage& Message) override;
-  // A left double click is the memo's too, after the inner memo's own
-  // handling (TcxCustomTextEdit::InnerDoubleClicked).
+  // Mouse presses, releases, moves and double clicks are the memo's too,
+  // after the inner memo's own handling (TcxCustomTextEdit::InnerMouseMessage).
   void WndProc(TMessage& Message) override;
+  // A drag over the text and a drop on it are the memo's, at points in it.
+  void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
+  void DragDrop(TObject* Source, Integer X, Integer Y) override;
 
 private:
   TcxCustomTextEdit* FEdit;

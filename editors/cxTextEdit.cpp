@@ -955,12 +955,13 @@ void TcxCustomInnerTextEdit::WndProc(TMessage& Message) {
     TcxDestroyGuard guard(FEdit);
     TCustomEdit::WndProc(Message);
     if (guard.Alive() && HandleAllocated()) FEdit->InnerMouseSelected(Message);
+    if (guard.Alive()) FEdit->InnerMouseMessage(Message, TPoint{Left(), Top()});
     return;
   }
-  if (Message.Msg == WM_LBUTTONDBLCLK && FEdit) {
+  if (FEdit && TcxCustomTextEdit::IsForwardedMouseMessage(Message.Msg)) {
     TcxDestroyGuard guard(FEdit);  // the inner handling may free the editor
     TCustomEdit::WndProc(Message);
-    if (guard.Alive()) FEdit->InnerDoubleClicked();
+    if (guard.Alive()) FEdit->InnerMouseMessage(Message, TPoint{Left(), Top()});
     return;
   }
   TCustomEdit::WndProc(Message);
@@ -971,6 +972,16 @@ void TcxCustomInnerTextEdit::WndProc(TMessage& Message) {
   Message.Result |= DLGC_WANTCHARS;
   if (!(GetKeyState(VK_CONTROL) & 0x8000)) Message.Result |= DLGC_WANTTAB;
   if (FEdit && (FEdit->IsInplace() || FEdit->HasOpenPopup())) Message.Result |= DLGC_WANTALLKEYS;
+}
+
+void TcxCustomInnerTextEdit::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
+  if (!FEdit) return TCustomEdit::DragOver(Source, X, Y, State, Accept);
+  FEdit->InnerDragOver(Source, TPoint{X + Left(), Y + Top()}, State, Accept);
+}
+
+void TcxCustomInnerTextEdit::DragDrop(TObject* Source, Integer X, Integer Y) {
+  if (!FEdit) return TCustomEdit::DragDrop(Source, X, Y);
+  FEdit->DragDrop(Source, X + Left(), Y + Top());
 }
 
 TcxCustomTextEdit::TcxCustomTextEdit(TComponent* AOwner, bool AIsInplace)
@@ -987,8 +998,54 @@ TcxCustomTextEdit::TcxCustomTextEdit(TComponent* AOwner, bool AIsInplace, TInner
   if (AIsInplace) SetKeys(Keys() & ~dkTab);
 }
 
-void TcxCustomTextEdit::InnerDoubleClicked() {
-  if (!IsDestroying()) DblClick();
+bool TcxCustomTextEdit::IsForwardedMouseMessage(UINT AMsg) {
+  switch (AMsg) {
+    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK:
+    case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP:
+    case WM_MOUSEMOVE: return true;
+    default: return false;
+  }
+}
+
+void TcxCustomTextEdit::InnerMouseMessage(const TMessage& Message, const TPoint& AInnerPos) {
+  if (IsDestroying()) return;
+  const TPoint inner = LParamToPoint(Message.LParam);
+  const Integer x = inner.X + AInnerPos.X;
+  const Integer y = inner.Y + AInnerPos.Y;
+  const TShiftState shift = KeysToShiftState(Message.WParam);
+  // A press that started dragging the editor as a whole is the drag's.
+  const bool dragPress = DragMode() == dmAutomatic && !IsDesigning();
+  if (dragPress && (Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK)) return;
+  TcxDestroyGuard guard(this);  // every handler below may free the editor
+  switch (Message.Msg) {
+    case WM_LBUTTONDOWN: FInnerClickPending = true; MouseDown(mbLeft, shift, x, y); return;
+    case WM_RBUTTONDOWN: MouseDown(mbRight, shift, x, y); return;
+    case WM_MBUTTONDOWN: MouseDown(mbMiddle, shift, x, y); return;
+    case WM_LBUTTONDBLCLK:
+      // A double click is no click of its own: the press that follows a
+      // double click releases without one.
+      FInnerClickPending = false;
+      DblClick();
+      if (guard.Alive()) MouseDown(mbLeft, shift | ssDouble, x, y);
+      return;
+    case WM_RBUTTONDBLCLK: MouseDown(mbRight, shift | ssDouble, x, y); return;
+    case WM_MBUTTONDBLCLK: MouseDown(mbMiddle, shift | ssDouble, x, y); return;
+    case WM_LBUTTONUP: {
+      // A click is a press and a release of the left button over the editor
+      // (of a kind that has click events: a combo box has none).
+      const bool clicked =
+          FInnerClickPending && (ControlStyle() & csClickEvents) && PtInRect(ClientRect(), TPoint{x, y});
+      FInnerClickPending = false;
+      if (clicked) Click();
+      if (guard.Alive()) MouseUp(mbLeft, shift, x, y);
+      return;
+    }
+    case WM_RBUTTONUP: MouseUp(mbRight, shift, x, y); return;
+    case WM_MBUTTONUP: MouseUp(mbMiddle, shift, x, y); return;
+    case WM_MOUSEMOVE: MouseMove(shift, x, y); return;
+    default: return;
+  }
 }
 
 void TcxCustomTextEdit::CreateInnerEdit(TInnerEditFactory ACreateInner) { FInnerEdit = ACreateInner(this); }

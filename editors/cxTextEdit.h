@@ -892,9 +892,14 @@ class TcxCustomInnerTextEdit : public TCustomEdit,
   // WM_GETDLGCODE adds the characters, Tab unless Ctrl is down, and every
   // key when the editor is in place or its popup is open. A press of the
   // left button, or a move with it held, is told to the editor after the
-  // native handling placed the caret (InnerMouseSelected); a left double
-  // click after the native handling too (InnerDoubleClicked).
+  // native handling placed the caret (InnerMouseSelected); every mouse
+  // press, release and move goes on to the editor after the native
+  // handling too (TcxCustomTextEdit::InnerMouseMessage).
   void WndProc(TMessage& Message) override;
+  // A drag over the text and a drop on it are the editor's, at points in
+  // the editor (TcxCustomTextEdit::InnerDragOver, DragDrop).
+  void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
+  void DragDrop(TObject* Source, Integer X, Integer Y) override;
 
 private:
   TcxCustomTextEdit* FEdit;
@@ -948,11 +953,26 @@ public:
   // the item's text becomes the editor's, as the user's change (after the
   // editing permission), with the whole text selected.
   virtual void LookupCurrentKeyChanged(TObject* Sender);
-  // The inner edit (the single-line one or a memo's) took a left double
-  // click and has done its own part (a word selected): the editor's double
-  // click follows, as for one on the editor's own window, so that what the
-  // editor does with it (a combo box's step) is what stays shown.
-  void InnerDoubleClicked();
+  // The mouse messages the inner edit passes on to the editor (presses,
+  // double clicks and releases of any button, moves).
+  static bool IsForwardedMouseMessage(UINT AMsg);
+  // The inner edit (the single-line one or a memo's, placed at AInnerPos in
+  // the editor) has done its own part with a mouse message (the caret
+  // placed, a word selected): the editor hears it as on its own window, at
+  // the point shifted by AInnerPos. A press reaches MouseDown; a double
+  // click DblClick and then MouseDown with ssDouble, so what the editor
+  // does with it (a combo box's step) is what stays shown; a release
+  // MouseUp, after Click when the left button went down on the text
+  // (without a double click since) and came up over the editor, for a kind
+  // with click events (csClickEvents); a move
+  // MouseMove. Each happens once per message; the editor may go with any
+  // of its handlers.
+  void InnerMouseMessage(const TMessage& Message, const TPoint& AInnerPos);
+  // A drag over the inner edit, at P in the editor: the editor's DragOver
+  // answers whether a drop is accepted there.
+  void InnerDragOver(TObject* Source, const TPoint& P, TDragState State, bool& Accept) {
+    DragOver(Source, P.X, P.Y, State, Accept);
+  }
   void CopyToClipboard() override;
   void CutToClipboard() override;
   void PasteFromClipboard() override;
@@ -1101,6 +1121,8 @@ private:
   // Set while a key typed into the inner edit goes through KeyDown: only
   // such a key reaches the edit model in EditKeyDown.
   bool FInnerKeyDown = false;
+  // The left button went down on the inner edit: its release is a click.
+  bool FInnerClickPending = false;
   // The key as it reached the edit model in EditKeyDown (0: it did not).
   Word FKeyReachingText = 0;
   // WM_SETTEXT to the editor or its inner edit: 1 when the text was taken.

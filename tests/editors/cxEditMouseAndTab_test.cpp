@@ -1,6 +1,7 @@
 // The editor control's mouse and keyboard edges: a double click over a
 // button is its second press, not a double click of the editor; a double
-// click on the text (the inner edit's window) is the editor's; the click
+// click on the text (the inner edit's window) is the editor's, and so are
+// the presses, moves, releases and clicks there; the click
 // key clicks the default button without typing its character; a shown
 // in-place editor stands for its container in the tab order; and the
 // editors' mouse-wheel cursor is in the screen's cursor table.
@@ -21,6 +22,7 @@
 #include "editors/cxMemo.h"
 #include "editors/cxTextEdit.h"
 #include "platform/gui/application.h"
+#include "platform/gui/extctrls.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/stdctrls.h"
@@ -120,6 +122,147 @@ TEST(cxCustomEditMouse, ADoubleClickOnTheTextIsTheEditorsDoubleClick) {
     if (auto* mru = dynamic_cast<TcxMRUEdit*>(edit)) {
       EXPECT_EQ(mru->ActiveMRUProperties()->Items()->Strings(0), u"Ordovician") << "a cycle joins no list";
     }
+  }
+}
+
+// The editor's mouse events, as a user's input on its text (the inner
+// edit's window) raises them: each once per action, at points in the
+// editor's coordinates. A hyperlink starts once: on the click with
+// SingleClick, on the double click without it.
+TEST(cxCustomEditMouse, MouseInputOnTheTextRaisesTheEditorsEventsOnce) {
+  struct TEvents {
+    Integer Downs = 0, Moves = 0, Ups = 0, Clicks = 0, DoubleClicks = 0, Starts = 0;
+    TPoint LastDown{-1, -1};
+    void Down(TObject*, TMouseButton, TShiftState, Integer X, Integer Y) { ++Downs; LastDown = TPoint{X, Y}; }
+    void Move(TObject*, TShiftState, Integer, Integer) { ++Moves; }
+    void Up(TObject*, TMouseButton, TShiftState, Integer, Integer) { ++Ups; }
+    void Click(TObject*) { ++Clicks; }
+    void DoubleClick(TObject*) { ++DoubleClicks; }
+    void Start(TObject*) { ++Starts; }
+  };
+  const auto link = [](bool ASingleClick) {
+    return [ASingleClick](TTestForm& F) -> TcxCustomTextEdit* {
+      auto* edit = F.Place<TcxHyperLinkEdit>(10, 10, 180, 24);
+      static_cast<TcxHyperLinkEditProperties*>(edit->Properties())->SetSingleClick(ASingleClick);
+      return edit;
+    };
+  };
+  struct TEditor {
+    const char* Name;
+    std::function<TcxCustomTextEdit*(TTestForm&)> Make;
+    bool SingleClickLink;
+    bool ClickEvents;  // a combo box has none: a click there opens or edits
+  };
+  const TEditor editors[] = {
+      {"text editor", [](TTestForm& F) -> TcxCustomTextEdit* { return F.Place<TcxTextEdit>(10, 10, 180, 24); },
+       false, true},
+      {"memo", [](TTestForm& F) -> TcxCustomTextEdit* { return F.Place<TcxMemo>(10, 10, 180, 60); }, false,
+       true},
+      {"combo box", [](TTestForm& F) -> TcxCustomTextEdit* { return F.Place<TcxComboBox>(10, 10, 180, 24); },
+       false, false},
+      {"hyperlink, SingleClick off", link(false), false, true},
+      {"hyperlink, SingleClick on", link(true), true, true},
+  };
+  struct TAction {
+    const char* Name;
+    std::function<void(HWND, TPoint)> Run;
+    TEvents Expected;  // Starts: without SingleClick
+    Integer StartsWithSingleClick;
+  };
+  const TAction actions[] = {
+      {"press", [](HWND W, TPoint P) { TestMousePress(W, P); }, {1, 0, 0, 0, 0, 0, {}}, 0},
+      {"move", [](HWND W, TPoint P) { TestMouseMove(W, TPoint{P.X + 4, P.Y}); }, {0, 1, 0, 0, 0, 0, {}}, 0},
+      {"press, then release elsewhere on the text",
+       [](HWND W, TPoint P) {
+         TestMousePress(W, P);
+         TestMouseRelease(W, TPoint{P.X + 2, P.Y});
+       },
+       {1, 0, 1, 1, 0, 0, {}}, 1},
+      {"click", [](HWND W, TPoint P) { TestClick(W, P); }, {1, 0, 1, 1, 0, 0, {}}, 1},
+      {"double click", [](HWND W, TPoint P) { TestDoubleClick(W, P); }, {2, 0, 2, 1, 1, 1, {}}, 1},
+  };
+  const TPoint at{8, 5};
+  for (const TEditor& e : editors) {
+    for (const TAction& a : actions) {
+      SCOPED_TRACE(std::string(e.Name) + ": " + a.Name);
+      TTestForm f(320, 160);
+      TcxCustomTextEdit* edit = e.Make(f);
+      edit->SetEditValue(String(u"www.cgs.gov.cn"));
+      f.ShowForm(edit);
+      Application->ProcessMessages();
+      TEvents got;
+      edit->OnMouseDown = TMouseEvent(&got, &TEvents::Down);
+      edit->OnMouseMove = TMouseMoveEvent(&got, &TEvents::Move);
+      edit->OnMouseUp = TMouseEvent(&got, &TEvents::Up);
+      edit->OnClick = TNotifyEvent(&got, &TEvents::Click);
+      edit->OnDblClick = TNotifyEvent(&got, &TEvents::DoubleClick);
+      if (auto* hyperLink = dynamic_cast<TcxHyperLinkEdit*>(edit))
+        static_cast<TcxHyperLinkEditProperties*>(hyperLink->Properties())->OnStartClick =
+            TNotifyEvent(&got, &TEvents::Start);
+      TControl* inner = edit->InnerEdit();
+      a.Run(edit->InnerEdit()->Handle(), at);
+      Application->ProcessMessages();
+      TEvents expected = a.Expected;
+      const bool isLink = dynamic_cast<TcxHyperLinkEdit*>(edit) != nullptr;
+      if (!e.ClickEvents) expected.Clicks = 0;
+      expected.Starts = !isLink ? 0 : e.SingleClickLink ? a.StartsWithSingleClick : a.Expected.Starts;
+      EXPECT_EQ(got.Downs, expected.Downs);
+      EXPECT_EQ(got.Moves, expected.Moves);
+      EXPECT_EQ(got.Ups, expected.Ups);
+      EXPECT_EQ(got.Clicks, expected.Clicks);
+      EXPECT_EQ(got.DoubleClicks, expected.DoubleClicks);
+      EXPECT_EQ(got.Starts, expected.Starts);
+      if (got.Downs > 0) {
+        EXPECT_EQ(got.LastDown.X, inner->Left() + at.X) << "shifted by the inner edit's position";
+        EXPECT_EQ(got.LastDown.Y, inner->Top() + at.Y);
+      }
+      ReleaseCapture();
+    }
+  }
+}
+
+// A drag over the text and a drop on it reach the editor, at points in
+// the editor; a right click there asks the editor for its popup menu.
+TEST(cxCustomEditMouse, ADragOverTheTextAndItsContextMenuAreTheEditors) {
+  struct TEvents {
+    Integer Overs = 0, Drops = 0, Popups = 0;
+    TPoint DropAt{-1, -1};
+    void Over(TObject*, TObject*, Integer, Integer, TDragState, bool& Accept) { ++Overs; Accept = true; }
+    void Drop(TObject*, TObject*, Integer X, Integer Y) { ++Drops; DropAt = TPoint{X, Y}; }
+    void Popup(TObject*, TPoint, bool& Handled) { ++Popups; Handled = true; }
+  };
+  struct TCase {
+    const char* Name;
+    std::function<TcxCustomTextEdit*(TTestForm&)> Make;
+  };
+  const TCase cases[] = {
+      {"text editor", [](TTestForm& F) -> TcxCustomTextEdit* { return F.Place<TcxTextEdit>(10, 60, 180, 24); }},
+      {"memo", [](TTestForm& F) -> TcxCustomTextEdit* { return F.Place<TcxMemo>(10, 60, 180, 60); }},
+  };
+  const TPoint at{8, 5};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestForm f(320, 160);
+    auto* source = f.Place<TPanel>(10, 10, 60, 30);
+    TcxCustomTextEdit* edit = c.Make(f);
+    f.ShowForm(edit);
+    Application->ProcessMessages();
+    TEvents got;
+    edit->OnDragOver = TDragOverEvent(&got, &TEvents::Over);
+    edit->OnDragDrop = TDragDropEvent(&got, &TEvents::Drop);
+    edit->OnContextPopup = TContextPopupEvent(&got, &TEvents::Popup);
+    TWinControl* inner = edit->InnerEdit();
+    source->BeginDrag(true);
+    TestMouseMove(inner->Handle(), at);
+    TestMouseRelease(inner->Handle(), at);
+    Application->ProcessMessages();
+    EXPECT_GE(got.Overs, 1);
+    EXPECT_EQ(got.Drops, 1);
+    EXPECT_EQ(got.DropAt.X, inner->Left() + at.X) << "shifted by the inner edit's position";
+    EXPECT_EQ(got.DropAt.Y, inner->Top() + at.Y);
+    TestClick(inner->Handle(), at, tbRight);
+    Application->ProcessMessages();
+    EXPECT_EQ(got.Popups, 1);
   }
 }
 
