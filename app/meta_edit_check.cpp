@@ -3,6 +3,7 @@
 // from its children (branches); the check stops at the first fault, says
 // what it is and focuses the element.
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -263,29 +264,53 @@ void RollUpSubtree(Tfrm_meta_edit* Window, Tfrm_meta_edit::TRecordNode* Node, St
 }
 
 // Writes the states into the record rows whose stored state differs, all
-// in one transaction: a record of thousands of rows is written at once,
-// not row by row, and a failure leaves the states stored before.
+// in one transaction of a few statements, and stores them into the rows
+// the window holds: a record of thousands of rows is written at once, not
+// posted row by row, and a failure leaves the states stored before. The
+// cursor comes back to the focused element at the end, which shows its
+// description again, and the tree hears of the new states once.
 void StoreStates(const Tfrm_meta_edit::TRecordNode* Root) {
   std::unordered_map<Integer, Integer> states;
   for (auto* node = Root->Next(); node; node = node->Next()) states[node->Id] = node->State;
   TDataSet* record = dm->aq_metadata;
+  record->CheckBrowseMode();
+  TField* const field = record->FieldByName(u"choice_state");
+  std::vector<std::pair<Integer, Integer>> changes;     // id, state
+  std::vector<std::pair<Integer, Variant>> positions;  // the rows changed in the cursor's order
+  String key;
+  std::optional<Variant> title;
+  try {
+    TField* const id = record->FieldByName(u"id");
+    TField* const metaId = record->FieldByName(u"meta_id");
+    TField* const code = record->FieldByName(u"code");
+    TField* const content = record->FieldByName(u"content");
+    for (Integer row = 0; row < record->ViewCount(); ++row) {
+      record->SetActiveView(row);
+      auto state = states.find(id->AsInteger());
+      if (state == states.end() || (!field->IsNull() && field->AsInteger() == state->second)) continue;
+      changes.emplace_back(state->first, state->second);
+      positions.emplace_back(row, Variant(state->second));
+      key = metaId->AsString();
+      // The title element's post also writes the record list's title.
+      if (code->AsString() == TitleElementCode) title = content->Value();
+    }
+  } catch (...) {
+    record->SetActiveView(-1);
+    throw;
+  }
+  record->SetActiveView(-1);
   const String current = record->Bookmark();
   record->DisableControls();
   String error;
-  const bool stored = dm->RunInTransaction(error, [&] {
-    TField* const field = record->FieldByName(u"choice_state");
-    TField* const id = record->FieldByName(u"id");
-    for (record->First(); !record->Eof(); record->Next()) {
-      auto state = states.find(id->AsInteger());
-      if (state == states.end() || (!field->IsNull() && field->AsInteger() == state->second)) continue;
-      record->Edit();
-      field->SetAsInteger(state->second);
-      record->Post();
-    }
-    return true;
-  });
-  if (!stored && record->State() == dsEdit) record->Cancel();
-  if (!current.empty() && record->BookmarkValid(current)) record->GotoBookmark(current);
+  bool stored = false;
+  try {
+    stored = changes.empty() || dm->StoreChoiceStates(error, key, changes, title ? &*title : nullptr);
+    if (stored) record->StoreHeldValues(field, positions);
+    if (!current.empty() && record->BookmarkValid(current)) record->GotoBookmark(current);
+  } catch (...) {
+    record->EnableControls();
+    throw;
+  }
   record->EnableControls();
   if (!stored) throw Exception(error);
 }

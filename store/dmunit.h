@@ -178,6 +178,18 @@ class Tdm : public TComponent {
   // no code) to the template level by level, down to eleven levels below
   // the top rows (parent_id 0). Names match in the template's letter case.
   bool MatchImportToTemplate(String& ErrorText, const String& Key);
+  // The element states a check gives rows of the open record (key Key),
+  // written at once: one statement per state value, whatever the number of
+  // rows, all in one transaction. Changes holds each row's id and new
+  // state. TitleContent, given when a title element is among the rows, is
+  // its content, which goes into the record list as that element's post
+  // would put it there. Nothing is read again: the caller stores the states
+  // into aq_metadata's rows (TDataSet::StoreHeldValues). A write refused,
+  // or a row no longer there, is refused like a post (the reason shown, in
+  // a post's words for the row); ErrorText then holds the reason and the
+  // states stored before stay.
+  bool StoreChoiceStates(String& ErrorText, const String& Key, const std::vector<std::pair<Integer, Integer>>& Changes,
+                         const Variant* TitleContent);
   // Adds an imported record to the record list with its title.
   bool RegisterImportedRecord(String& ErrorText, const String& Key, bool Core);
   // Moves the children of each of two elements of the open record under the

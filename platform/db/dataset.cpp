@@ -921,6 +921,39 @@ void TDataSet::ClearFields() {
   DataEvent(deDataSetChange, 0);
 }
 
+void TDataSet::StoreHeldValues(TField* Field, const std::vector<std::pair<Integer, Variant>>& Values) {
+  CheckActive();
+  if (FState != dsBrowse) DatabaseError(SNotBrowsing, this);
+  const Integer slot = Field && Field->DataSet() == this && Field->FieldKind() == fkData ? Field->Slot() : -1;
+  if (slot < 0 || slot >= FColumnCount)
+    DatabaseError(FormatDbMessage(SFieldReadOnly, {Field ? Field->DisplayName() : String()}), this);
+  for (const auto& value : Values)
+    if (value.first < 0 || value.first >= ViewCount()) DatabaseError(SRecordNotFound, this);
+  const bool calculated = FHasCalcFields && OnCalcFields;
+  for (const auto& [position, value] : Values) {
+    const TRowHandle record = FView[size_t(position)];
+    FStore.Set(record, slot, Field->ReadStoredValue(value));
+    if (calculated) CalculateFields(record);
+  }
+  FKeyIndex.reset();
+  // The order changes only where the filter or a sort key may read the
+  // values changed: the stored field or a calculated one.
+  const bool sortedByIt = std::any_of(FSortKeys.begin(), FSortKeys.end(), [&](const TSortKey& Key) {
+    return Key.Slot == slot || Key.Slot >= FColumnCount;
+  });
+  if (FFiltered || (!FSortText.empty() && (FSortKeys.empty() || sortedByIt))) {
+    const TRowHandle current = FCurrent >= 0 ? FView[size_t(FCurrent)] : NoRow;
+    BuildView();
+    const Integer pos = ViewIndexOf(current);
+    FCurrent = pos >= 0 ? pos : (FView.empty() ? -1 : 0);
+    if (pos < 0) {
+      FBof = true;
+      FEof = FView.empty();
+    }
+  }
+  Resync(false);
+}
+
 // ---- Location -------------------------------------------------------------------------------
 
 bool TDataSet::MatchKey(const Variant& RecordValue, const Variant& Key, const TLocateOptions& Options) const {

@@ -10,6 +10,7 @@
 // then a modified record is posted and an unchanged one cancelled.
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/db/dbtypes.h"
@@ -138,6 +139,18 @@ class TDataSet : public TComponent {
   virtual bool CanModify() const { return Active() && !FReadOnly; }
   bool Modified() const { return FModified; }
   void ClearFields();
+  // Values the database already holds, written by the caller in statements
+  // of its own (thousands of rows at once, where a post per record would
+  // cost far more than the write): Values gives, for each record, its
+  // position in the cursor's order and Field's value there, converted as a
+  // value read from storage. They go into the records as they stand: no
+  // post, no write-back, no event per record. Then calculated fields are
+  // worked out again, the filter and sort are applied again (the current
+  // record stays current), and the links hear one deDataSetChange (held
+  // until EnableControls while controls are disabled). Browse state only;
+  // raises EDatabaseError, storing nothing, when not browsing, for a
+  // position outside the cursor, or for a field with no stored column.
+  void StoreHeldValues(TField* Field, const std::vector<std::pair<Integer, Variant>>& Values);
 
   // ---- Controls ----
   void DisableControls();

@@ -7,6 +7,7 @@
 namespace dbconsts {
 inline constexpr const char16_t* SFieldNotFound = u"Field '%s' not found";
 inline constexpr const char16_t* SNotEditing = u"Dataset not in edit or insert mode";
+inline constexpr const char16_t* SNotBrowsing = u"Dataset not in browse mode";
 inline constexpr const char16_t* SDataSetClosed = u"Cannot perform this operation on a closed dataset";
 inline constexpr const char16_t* SDataSetOpen = u"Cannot perform this operation on an open dataset";
 inline constexpr const char16_t* SDataSetReadOnly = u"Cannot modify a read-only dataset";

@@ -176,21 +176,49 @@ TEST(StructureCheck, ATitleWhoseStateChangesWritesTheRecordListsTitle) {
 
 // A refused write of the states leaves those stored before, in the file
 // and in the rows shown, shows the reason as a refused post does, and
-// fails the check with it.
+// fails the check with it: whether the first row written is refused, a
+// row late in the tree's order, or a row gone from the file since it was
+// read.
 TEST(StructureCheck, ARefusedStateWriteLeavesTheStoredStates) {
-  TRecordFixture f;
-  f.Change({F::FillLeaves(), "update t_metadata set choice_state = 7 where meta_id = KEY",
-            "create trigger refuse_states before update of choice_state on t_metadata "
-            "begin select raise(abort, 'states refused'); end"});
-  String text;
-  EXPECT_FALSE(frm_meta_edit->CheckStructure(text));
-  EXPECT_NE(U8(text).find("states refused"), std::string::npos) << U8(text);
-  ASSERT_EQ(f.Script.Boxes.size(), 1u);
-  EXPECT_NE(U8(f.Script.Boxes[0].Text).find("states refused"), std::string::npos) << U8(f.Script.Boxes[0].Text);
-  EXPECT_EQ(f.Count("t_metadata", "meta_id = '" + f.RecordKey + "' and choice_state <> 7"), "0");
-  for (dm->aq_metadata->First(); !dm->aq_metadata->Eof(); dm->aq_metadata->Next())
-    ASSERT_EQ(dm->aq_metadata->FieldByName(u"choice_state")->AsInteger(), 7);
-  EXPECT_EQ(dm->aq_metadata->State(), dsBrowse);
+  struct {
+    const char* Name;
+    std::string Refusal;  // run on the file before the window reads the record
+    std::string Behind;   // run on the file after it
+    std::string Reason;
+  } cases[] = {
+      {"every row refused",
+       "create trigger refuse_states before update of choice_state on t_metadata "
+       "begin select raise(abort, 'states refused'); end",
+       "", "states refused"},
+      {"a late row refused",
+       "create trigger refuse_states before update of choice_state on t_metadata "
+       "when old.code = (select max(code) from t_metadata where meta_id = old.meta_id) "
+       "begin select raise(abort, 'last state refused'); end",
+       "", "last state refused"},
+      {"a row gone", "", "delete from t_metadata where meta_id = KEY and code = '0102'",
+       "aq_metadata: Row cannot be located for updating"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRecordFixture f;
+    std::vector<std::string> changes{F::FillLeaves(), "update t_metadata set choice_state = 7 where meta_id = KEY"};
+    if (!c.Refusal.empty()) changes.push_back(c.Refusal);
+    f.Change(changes);
+    if (!c.Behind.empty()) {
+      std::string sql = c.Behind;
+      sql.replace(sql.find("KEY"), 3, "'" + f.RecordKey + "'");
+      ExecSql(f.DbPath, sql);
+    }
+    String text;
+    EXPECT_FALSE(frm_meta_edit->CheckStructure(text));
+    EXPECT_NE(U8(text).find(c.Reason), std::string::npos) << U8(text);
+    ASSERT_EQ(f.Script.Boxes.size(), 1u);
+    EXPECT_NE(U8(f.Script.Boxes[0].Text).find(c.Reason), std::string::npos) << U8(f.Script.Boxes[0].Text);
+    EXPECT_EQ(f.Count("t_metadata", "meta_id = '" + f.RecordKey + "' and choice_state <> 7"), "0");
+    for (dm->aq_metadata->First(); !dm->aq_metadata->Eof(); dm->aq_metadata->Next())
+      ASSERT_EQ(dm->aq_metadata->FieldByName(u"choice_state")->AsInteger(), 7);
+    EXPECT_EQ(dm->aq_metadata->State(), dsBrowse);
+  }
 }
 
 // The main window's command shows the check's own message, and its own

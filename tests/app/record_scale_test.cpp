@@ -118,6 +118,10 @@ TEST(RecordScale, CommandsCompileAFixedNumberOfStatementsAndRunAFewPerElement) {
     EXPECT_EQ(many.Compiled, few.Compiled);
     EXPECT_LE(many.Runs - few.Runs, RunsPerElement * moreElements);
   }
+  // The check writes the states in a statement per state value, not one
+  // per element: a record three times the size, every state to write
+  // again, takes as many runs.
+  EXPECT_EQ(large.Check.Runs, small.Check.Runs);
 }
 
 // The check reads the template's mandatory children once, not once for

@@ -255,6 +255,122 @@ TEST_F(TDataSetTest, DisabledControlsHearOneChangeAtTheEnd) {
   EXPECT_TRUE(link.Active());
 }
 
+// Values the database already holds go into the records as they stand:
+// nothing is written, no post or scroll runs, the links hear one change,
+// and the cursor's order follows a sort or filter on the field.
+TEST_F(TDataSetTest, HeldValuesGoIntoTheRecordsWithoutAPostAndTheLinksHearOnce) {
+  struct {
+    const char* Name;
+    const char16_t* Sort;
+    const char16_t* Filter;
+    const char16_t* Field;
+    std::vector<std::pair<Integer, Variant>> Values;  // position in the cursor, value
+    std::vector<Integer> Order;                       // ids in the cursor's order afterwards
+    Integer Current;                                  // id of the current record afterwards
+  } cases[] = {
+      {"plain", u"", u"", u"name", {{0, Variant(u"x")}, {2, Variant(u"y")}}, {1, 2, 3, 4, 5}, 2},
+      {"a value as read from storage", u"", u"", u"parent_id", {{4, Variant(u"7")}}, {1, 2, 3, 4, 5}, 2},
+      {"sort key", u"code", u"", u"code", {{4, Variant(u"00")}, {0, Variant(u"04")}}, {4, 3, 5, 1, 2}, 2},
+      {"another field than the sort key", u"code", u"", u"name", {{0, Variant(u"z")}}, {2, 3, 5, 1, 4}, 2},
+      {"the current record leaves the filter", u"", u"parent_id = 0", u"parent_id", {{1, Variant(3)}},
+       {1, 4}, 1},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Fx.Open(u"select id, code, name, parent_id from t");
+    Q = Fx.Query;
+    Q->SetSort(c.Sort);
+    Q->SetFilter(c.Filter);
+    Q->SetFiltered(String(c.Filter) != u"");
+    TField* field = Q->FieldByName(c.Field);
+    const std::string column = StringToUTF8(c.Field);
+    std::vector<Integer> ids;
+    for (auto& [position, value] : c.Values) {
+      Q->SetActiveView(position);
+      ids.push_back(Id());
+    }
+    Q->SetActiveView(-1);
+    EXPECT_FALSE(Q->Locate(c.Field, c.Values.front().second, {}));  // a locate index on the field is made
+    ASSERT_TRUE(Q->Locate(u"id", Variant(2), {}));
+    const std::string query = "select group_concat(coalesce(" + column + ", '-')) from t";
+    const std::string stored = Fx.Db.Value(query);
+    std::vector<std::string> events;
+    for (auto* event : {&Q->BeforePost, &Q->AfterPost, &Q->BeforeScroll, &Q->AfterScroll})
+      *event = TDataSetNotifyEvent(&events, [&events](TDataSet*) { events.push_back("event"); });
+    TDataSource source(nullptr);
+    source.SetDataSet(Q);
+    TRecordingLink link;
+    link.SetDataSource(&source);
+    link.Clear();
+    Q->StoreHeldValues(field, c.Values);
+    EXPECT_EQ(link.Log, (std::vector<std::string>{"changed"}));
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(Q->State(), dsBrowse);
+    EXPECT_EQ(Id(), c.Current);
+    EXPECT_EQ(Fx.Db.Value(query), stored);  // nothing written
+    link.SetDataSource(nullptr);
+    for (auto* event : {&Q->BeforePost, &Q->AfterPost, &Q->BeforeScroll, &Q->AfterScroll}) *event = nullptr;
+    EXPECT_EQ(Order(), c.Order);
+    Q->SetFiltered(false);
+    std::vector<Variant> held;
+    for (size_t i = 0; i < ids.size(); ++i) {
+      ASSERT_TRUE(Q->Locate(c.Field, c.Values[i].second, {}));  // the locate index follows the new values
+      EXPECT_EQ(Id(), ids[i]);
+      held.push_back(field->Value());
+      EXPECT_EQ(held.back().AsString(), c.Values[i].second.AsString());
+    }
+    // The same kind of value as reading the file again gives.
+    Q->Refresh();
+    for (size_t i = 0; i < ids.size(); ++i) {
+      ASSERT_TRUE(Q->Locate(u"id", Variant(ids[i]), {}));
+      if (!field->IsNull()) {
+        EXPECT_EQ(VarType(held[i]), VarType(field->Value()));
+      }
+    }
+  }
+}
+
+// Held values while the controls are disabled: the links hear the one
+// change when they come back; a refused call stores nothing.
+TEST_F(TDataSetTest, HeldValuesAreHeardOnceAfterDisabledControlsAndRefusedWhole) {
+  TDataSource source(nullptr);
+  source.SetDataSet(Q);
+  TRecordingLink link;
+  link.SetDataSource(&source);
+  link.Clear();
+  TField* name = Q->FieldByName(u"name");
+  Q->DisableControls();
+  Q->StoreHeldValues(name, {{0, Variant(u"x")}, {1, Variant(u"y")}});
+  EXPECT_TRUE(link.Log.empty());
+  Q->EnableControls();
+  EXPECT_EQ(link.Log, (std::vector<std::string>{"changed"}));
+  EXPECT_EQ(name->AsString(), u"x");
+
+  auto* loose = new TWideStringField(Q);  // a field of no dataset
+  loose->SetFieldName(u"loose");
+  struct {
+    const char* Name;
+    bool Editing;
+    TField* Field;
+    std::vector<std::pair<Integer, Variant>> Values;
+  } refused[] = {
+      {"while editing", true, name, {{0, Variant(u"new")}}},
+      {"a position outside the cursor", false, name, {{0, Variant(u"new")}, {Q->ViewCount(), Variant(u"z")}}},
+      {"a negative position", false, name, {{0, Variant(u"new")}, {-1, Variant(u"z")}}},
+      {"a field of no dataset", false, loose, {{0, Variant(u"new")}}},
+      {"no field", false, nullptr, {{0, Variant(u"new")}}},
+  };
+  for (auto& r : refused) {
+    SCOPED_TRACE(r.Name);
+    Q->First();
+    if (r.Editing) Q->Edit();
+    EXPECT_THROW(Q->StoreHeldValues(r.Field, r.Values), EDatabaseError);
+    Q->Cancel();
+    EXPECT_EQ(name->AsString(), u"x");
+  }
+  link.SetDataSource(nullptr);
+}
+
 TEST_F(TDataSetTest, LinkWindowFollowsTheCursor) {
   TDataSource source(nullptr);
   source.SetDataSet(Q);
