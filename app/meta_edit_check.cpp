@@ -275,8 +275,7 @@ void StoreStates(const Tfrm_meta_edit::TRecordNode* Root) {
   TDataSet* record = dm->aq_metadata;
   record->CheckBrowseMode();
   TField* const field = record->FieldByName(u"choice_state");
-  std::vector<std::pair<Integer, Integer>> changes;     // id, state
-  std::vector<std::pair<Integer, Variant>> positions;  // the rows changed in the cursor's order
+  std::vector<std::pair<Integer, Variant>> changes;  // position in the cursor, state
   String key;
   std::optional<Variant> title;
   try {
@@ -288,8 +287,7 @@ void StoreStates(const Tfrm_meta_edit::TRecordNode* Root) {
       record->SetActiveView(row);
       auto state = states.find(id->AsInteger());
       if (state == states.end() || (!field->IsNull() && field->AsInteger() == state->second)) continue;
-      changes.emplace_back(state->first, state->second);
-      positions.emplace_back(row, Variant(state->second));
+      changes.emplace_back(row, Variant(state->second));
       key = metaId->AsString();
       // The title element's post also writes the record list's title.
       if (code->AsString() == TitleElementCode) title = content->Value();
@@ -305,7 +303,6 @@ void StoreStates(const Tfrm_meta_edit::TRecordNode* Root) {
   bool stored = false;
   try {
     stored = changes.empty() || dm->StoreChoiceStates(error, key, changes, title ? &*title : nullptr);
-    if (stored) record->StoreHeldValues(field, positions);
     if (!current.empty() && record->BookmarkValid(current)) record->GotoBookmark(current);
   } catch (...) {
     record->EnableControls();

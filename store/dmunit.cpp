@@ -5,12 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/db/dbconsts.h"
 #include "platform/db/sqlitedb.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/encoding.h"
@@ -617,35 +615,22 @@ bool Tdm::MatchImportToTemplate(String& ErrorText, const String& Key) {
   });
 }
 
-bool Tdm::StoreChoiceStates(String& ErrorText, const String& Key,
-                            const std::vector<std::pair<Integer, Integer>>& Changes, const Variant* TitleContent) {
-  // The ids of each state as one list, which the statement reads as a table.
-  std::map<Integer, std::pair<String, Integer>> idsByState;  // state -> ids, their count
-  for (const auto& [id, state] : Changes) {
-    auto& [ids, count] = idsByState[state];
-    ids += (ids.empty() ? u"[" : u",") + IntToStr(id);
-    ++count;
-  }
+bool Tdm::StoreChoiceStates(String& ErrorText, const String& Key, const std::vector<std::pair<Integer, Variant>>& States,
+                            const Variant* TitleContent) {
+  TField* const state = aq_metadata->FieldByName(u"choice_state");
   String error;
   const bool stored = RunInTransaction(error, [&] {
-    for (auto& [state, ids] : idsByState) {
-      if (!ExecSql(error,
-                   u" update t_metadata set choice_state = :state where meta_id = :key and id in "
-                   u"(select value from json_each(:ids))",
-                   aq_exec, {{u"state", Variant(state)}, {u"key", Variant(Key)}, {u"ids", Variant(ids.first + u"]")}}))
-        return false;
-      if (aq_exec->RowsAffected() != ids.second) {
-        error = aq_metadata->Name() + u": " + dbconsts::SRowGone;
-        return false;
-      }
-    }
+    aq_metadata->WriteFieldValues(state, States);
     return !TitleContent || ExecSql(error, u" update t_metaKind set meta_name = :name where meta_id = :key", aq_exec,
                                     {{u"name", *TitleContent}, {u"key", Variant(Key)}});
   });
-  if (stored) return true;
-  RefusePost(error);
-  ErrorText = error;
-  return false;
+  if (!stored) {
+    RefusePost(error);
+    ErrorText = error;
+    return false;
+  }
+  aq_metadata->StoreHeldValues(state, States);
+  return true;
 }
 
 bool Tdm::RegisterImportedRecord(String& ErrorText, const String& Key, bool Core) {

@@ -179,16 +179,17 @@ class Tdm : public TComponent {
   // the top rows (parent_id 0). Names match in the template's letter case.
   bool MatchImportToTemplate(String& ErrorText, const String& Key);
   // The element states a check gives rows of the open record (key Key),
-  // written at once: one statement per state value, whatever the number of
-  // rows, all in one transaction. Changes holds each row's id and new
-  // state. TitleContent, given when a title element is among the rows, is
-  // its content, which goes into the record list as that element's post
-  // would put it there. Nothing is read again: the caller stores the states
-  // into aq_metadata's rows (TDataSet::StoreHeldValues). A write refused,
-  // or a row no longer there, is refused like a post (the reason shown, in
-  // a post's words for the row); ErrorText then holds the reason and the
-  // states stored before stay.
-  bool StoreChoiceStates(String& ErrorText, const String& Key, const std::vector<std::pair<Integer, Integer>>& Changes,
+  // written at once and stored into aq_metadata's rows: one statement per
+  // state value, whatever the number of rows, all in one transaction, and
+  // no post and no reading again (the links hear one change, or none until
+  // the caller enables the controls it disabled). States holds each row's
+  // position in aq_metadata's cursor and its new state. TitleContent,
+  // given when a title element is among the rows, is its content, which
+  // goes into the record list as that element's post would put it there.
+  // A write refused, or a row no longer there, is refused like a post (the
+  // reason shown, in a post's words for the row); ErrorText then holds the
+  // reason, and the file and the rows keep the states they had.
+  bool StoreChoiceStates(String& ErrorText, const String& Key, const std::vector<std::pair<Integer, Variant>>& States,
                          const Variant* TitleContent);
   // Adds an imported record to the record list with its title.
   bool RegisterImportedRecord(String& ErrorText, const String& Key, bool Core);

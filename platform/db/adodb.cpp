@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "platform/db/dbconsts.h"
 #include "platform/db/sqlitedb.h"
@@ -826,6 +827,58 @@ void TCustomADODataSet::InternalPost(TRecordData& Record, std::vector<Variant>& 
   });
   Record.RowId = rowId;
   Record.HasRowId = true;
+}
+
+void TCustomADODataSet::WriteFieldValues(TField* Field, const std::vector<std::pair<Integer, Variant>>& Values) {
+  CheckActive();
+  if (!FUpdatable || !FConnection) DatabaseError(SDataSetReadOnly, this);
+  Integer column = -1;
+  for (Integer i = 0; i < Integer(FBaseColumns.size()) && Field && Field->FieldKind() == fkData; ++i)
+    if (FieldOfColumn(i) == Field) column = i;
+  if (column < 0) DatabaseError(FormatDbMessage(SFieldReadOnly, {Field ? Field->DisplayName() : String()}), this);
+  // The last value given for each position.
+  std::vector<const Variant*> valueAt(size_t(ViewCount()), nullptr);
+  for (const auto& [position, value] : Values) {
+    if (position < 0 || position >= ViewCount()) DatabaseError(SRecordNotFound, this);
+    valueAt[size_t(position)] = &value;
+  }
+  // The rows of each distinct value as one list of row ids, which the
+  // statement reads as a table.
+  struct TGroup {
+    Variant Value;
+    String RowIds;
+    Integer Count = 0;
+  };
+  std::vector<TGroup> groups;
+  std::unordered_map<String, size_t> groupOf;  // by kind and text; a text two values share keeps the first
+  for (size_t position = 0; position < valueAt.size(); ++position) {
+    if (!valueAt[position]) continue;
+    const TRowHandle record = RecordAt(Integer(position));
+    if (!Records().HasRowId(record)) DatabaseError(SRowGone, this);
+    Variant value = Field->ReadStoredValue(*valueAt[position]);
+    const String key = IsBlank(value) ? String() : IntToStr(Integer(VarType(value))) + u":" + VarToStr(value);
+    auto [found, fresh] = groupOf.try_emplace(key, groups.size());
+    size_t group = found->second;
+    if (fresh || (!IsBlank(value) && !VarSameValue(groups[group].Value, value))) {
+      group = groups.size();
+      groups.push_back({std::move(value), String(), 0});
+    }
+    TGroup& g = groups[group];
+    g.RowIds += (g.Count++ ? u"," : u"[") + IntToStr(Records().RowId(record));
+  }
+  if (groups.empty()) return;
+  TSQLiteDatabase* db = FConnection->Database();
+  TSQLiteStatement stmt = db->Prepare(u"UPDATE " + SQLiteQuoteName(FBaseDatabase) + u"." +
+                                      SQLiteQuoteName(FBaseTable) + u" SET " + SQLiteQuoteName(FBaseColumns[column]) +
+                                      u" = ? WHERE _rowid_ IN (SELECT value FROM json_each(?))");
+  for (const TGroup& g : groups) {
+    stmt.Reset();
+    BindValue(stmt, 1, g.Value, Field);
+    stmt.BindText(2, g.RowIds + u"]");
+    stmt.Step();
+    if (db->Changes() != g.Count) DatabaseError(SRowGone, this);
+  }
+  stmt.Reset();
 }
 
 void TCustomADODataSet::InternalDelete(TRecordData& Record) {

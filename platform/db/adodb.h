@@ -123,6 +123,15 @@ class TCustomADODataSet : public TDataSet {
   // the fields; the cursor goes to the first record.
   void Requery();
   Integer RowsAffected() const { return FRowsAffected; }
+  // Writes Field's value at each given position of the cursor into the
+  // base table: one statement per distinct value, the rows named by their
+  // row ids, thousands of rows at once. Nothing goes into the records: the
+  // caller stores them (StoreHeldValues) once its transaction holds; run
+  // it inside one for all or nothing. A position given twice keeps its
+  // last value. Raises EDatabaseError as a post would: a dataset that
+  // cannot write back, a field of no base column, a position outside the
+  // cursor, a row no longer there, a write refused.
+  void WriteFieldValues(TField* Field, const std::vector<std::pair<Integer, Variant>>& Values);
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void ConnectionClosing();
 

@@ -222,6 +222,8 @@ protected:
   // whose cells the descendant then writes through Records().
   TRowHandle AppendRecord(bool HasRowId = false, Int64 RowId = 0);
   TRecordStore& Records() { return FStore; }
+  // The record at a position of the cursor's order (0..ViewCount()-1).
+  TRowHandle RecordAt(Integer ViewIndex) const { return FView[size_t(ViewIndex)]; }
   void ReserveRecords(size_t Count) { FRecords.reserve(Count); }
   // The field bound to a column (FieldDefs index), or nullptr.
   TField* FieldOfColumn(Integer Column) const;

@@ -235,6 +235,69 @@ TEST(ADOQuery, PostsOfTheSameColumnsShareOneStatementThatEndsWithTheResult) {
   EXPECT_EQ(fx.Db.Value("select name from t where id = 1"), "a1");
 }
 
+// One field's values for many rows: one statement per distinct value,
+// the rows by their row ids, nothing in the records until they are
+// stored; a refused write or a row gone raises as a post would.
+TEST(ADOQuery, FieldValuesOfManyRowsAreWrittenInAStatementPerValue) {
+  struct {
+    const char* Name;
+    std::vector<std::pair<Integer, Variant>> Values;  // position (code order: ids 1..4), value
+    std::string Behind;                               // run on the file before the write
+    std::string States;                               // choice_state of ids 1..4 afterwards ("" raised)
+    Int64 Runs;                                       // statements run when written
+  } cases[] = {
+      {"two values", {{0, Variant(3)}, {1, Variant(5)}, {3, Variant(3)}}, "", "3,5,NULL,3", 2},
+      {"a value as read from storage", {{2, Variant(u"4")}}, "", "NULL,NULL,4,NULL", 1},
+      {"a position given twice keeps its last value", {{0, Variant(1)}, {0, Variant(2)}}, "", "2,NULL,NULL,NULL", 1},
+      {"null", {{1, Null()}, {2, Variant(1)}}, "update t_metadata set choice_state = 9", "9,NULL,1,9", 2},
+      {"nothing", {}, "", "NULL,NULL,NULL,NULL", 0},
+      {"a row gone", {{0, Variant(3)}, {1, Variant(3)}}, "delete from t_metadata where id = 2", "", 0},
+      {"a write refused",
+       {{0, Variant(3)}},
+       "create trigger no before update on t_metadata begin select raise(abort, 'refused here'); end",
+       "",
+       0},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TQueryFixture fx(RecordSchema);
+    fx.Open(RecordSelect);
+    if (!c.Behind.empty()) fx.Connection->Database()->Exec(UTF8ToString(c.Behind));
+    TField* state = fx.Query->FieldByName(u"choice_state");
+    const auto before = fx.Connection->Database()->Traffic();
+    if (c.States.empty()) {
+      try {
+        fx.Query->WriteFieldValues(state, c.Values);
+        ADD_FAILURE() << "not refused";
+      } catch (const EDatabaseError& E) {
+        const std::string message = StringToUTF8(E.Message);
+        EXPECT_TRUE(message.find("Row cannot be located") != std::string::npos ||
+                    message.find("refused here") != std::string::npos)
+            << message;
+      }
+    } else {
+      fx.Query->WriteFieldValues(state, c.Values);
+      EXPECT_EQ(fx.Db.Value("select group_concat(coalesce(choice_state, 'NULL')) from "
+                            "(select choice_state from t_metadata where meta_id = 'm1' order by id)"),
+                c.States);
+    }
+    if (!c.States.empty()) {
+      EXPECT_EQ(fx.Connection->Database()->Traffic().Runs - before.Runs, c.Runs);
+    }
+    EXPECT_EQ(fx.Connection->Database()->Traffic().Compiled - before.Compiled, c.Values.empty() ? 0 : 1);
+    // The records keep what they read.
+    for (fx.Query->First(); !fx.Query->Eof(); fx.Query->Next()) EXPECT_TRUE(state->IsNull());
+  }
+  // What cannot be written.
+  TQueryFixture fx(RecordSchema);
+  fx.Open(u"select id, code || 'x' as made from t_metadata");
+  EXPECT_THROW(fx.Query->WriteFieldValues(fx.Query->FieldByName(u"made"), {{0, Variant(u"y")}}), EDatabaseError);
+  EXPECT_THROW(fx.Query->WriteFieldValues(fx.Query->FieldByName(u"id"), {{9, Variant(1)}}), EDatabaseError);
+  EXPECT_THROW(fx.Query->WriteFieldValues(nullptr, {{0, Variant(1)}}), EDatabaseError);
+  fx.Open(u"select count(*) as n from t_metadata");
+  EXPECT_THROW(fx.Query->WriteFieldValues(fx.Query->FieldByName(u"n"), {{0, Variant(1)}}), EDatabaseError);
+}
+
 TEST(ADOQuery, SelectsThatCannotBeWrittenBackAreReadOnly) {
   TQueryFixture fx(RecordSchema);
   const char16_t* readOnly[] = {
