@@ -884,6 +884,11 @@ TField* TFields::Fields(Integer Index) const {
 }
 
 TField* TFields::FindField(const String& FieldName) const {
+  // Names are unique whatever their case, so the name as written, the
+  // common case of lookups made for every row, is found without folding
+  // case; only a name in another case takes the folding comparison.
+  for (TField* f : FList)
+    if (f->FieldName() == FieldName) return f;
   for (TField* f : FList)
     if (AnsiSameText(f->FieldName(), FieldName)) return f;
   return nullptr;

@@ -65,6 +65,13 @@ TEST(ADOQuery, OpensTheWholeResultWithFieldsFromDeclaredTypes) {
   } catch (const EDatabaseError& e) {
     EXPECT_NE(e.Message.find(u"Field 'nope' not found"), String::npos);
   }
+  // Two columns whose names differ only in case: the second is renamed, so
+  // a name in any case finds one field, the first.
+  fx.Open(u"select code, id as CODE from t_metadata");
+  ASSERT_EQ(q->FieldCount(), 2);
+  EXPECT_EQ(q->Fields()->Fields(1)->FieldName(), u"CODE_1");
+  EXPECT_EQ(q->FieldByName(u"CODE"), q->Fields()->Fields(0));
+  EXPECT_EQ(q->FieldByName(u"code"), q->Fields()->Fields(0));
 }
 
 TEST(ADOQuery, NavigationBofEofRecNoAndMoveBy) {
