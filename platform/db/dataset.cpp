@@ -153,11 +153,19 @@ void TDataSet::FieldRemoved(TField* Field) {
 
 TField* TDataSet::FieldByName(const String& FieldName) const { return FFields.FieldByName(FieldName); }
 
+namespace {
+
+// One name with nothing to split or trim, the common case of the lookups
+// made for every row: such a name is found as it stands.
+bool IsPlainFieldName(const String& FieldNames) {
+  return !FieldNames.empty() && FieldNames.find(u';') == String::npos && FieldNames.front() > u' ' &&
+         FieldNames.back() > u' ';
+}
+
+}  // namespace
+
 void TDataSet::GetFieldList(std::vector<TField*>& List, const String& FieldNames) const {
-  // One plain name, the common case of per-row lookups, needs no splitting.
-  const bool plain = !FieldNames.empty() && FieldNames.find(u';') == String::npos &&
-                     FieldNames.front() > u' ' && FieldNames.back() > u' ';
-  if (plain) {
+  if (IsPlainFieldName(FieldNames)) {
     List.push_back(FieldByName(FieldNames));
     return;
   }
@@ -181,6 +189,7 @@ void TDataSet::GetFieldNames(TStrings* List) const {
 }
 
 Variant TDataSet::FieldValues(const String& FieldNames) const {
+  if (IsPlainFieldName(FieldNames)) return FieldByName(FieldNames)->Value();
   std::vector<TField*> fields;
   GetFieldList(fields, FieldNames);
   if (fields.empty()) return Null();
@@ -1055,9 +1064,10 @@ Variant TDataSet::Lookup(const String& KeyFields, const Variant& KeyValues, cons
   if (!Active()) return Null();
   Integer pos;
   if (!LocateRecord(KeyFields, KeyValues, {}, pos)) return Null();
+  TRowHandle rec = FView[pos];
+  if (IsPlainFieldName(ResultFields)) return ValueOfRecord(rec, FieldByName(ResultFields));
   std::vector<TField*> fields;
   GetFieldList(fields, ResultFields);
-  TRowHandle rec = FView[pos];
   if (fields.size() == 1) return ValueOfRecord(rec, fields[0]);
   std::vector<Variant> values;
   for (TField* f : fields) values.push_back(ValueOfRecord(rec, f));

@@ -84,7 +84,17 @@ TEST_F(TDataSetTest, LocateWithOptionsAndSeveralFields) {
   EXPECT_EQ(both[0].AsString(), u"0101");
   EXPECT_EQ(both[1].AsString(), u"Alphabet");
   EXPECT_TRUE(VarIsNull(Q->Lookup(u"id", Variant(99), u"name")));
+  EXPECT_EQ(Q->Lookup(u"id", Variant(3), u" name ").AsString(), u"Alphabet");
+  EXPECT_THROW(Q->Lookup(u"id", Variant(3), u"nothing"), EDatabaseError);
   EXPECT_EQ(Id(), 1);  // Lookup does not move
+  // The current record's values by name: one name as it stands, one
+  // padded, several, and a name of no field.
+  EXPECT_EQ(Q->FieldValues(u"name").AsString(), u"Beta");
+  EXPECT_EQ(Q->FieldValues(u" name ").AsString(), u"Beta");
+  Variant values = Q->FieldValues(u"code; name");
+  EXPECT_EQ(values[0].AsString(), u"02");
+  EXPECT_EQ(values[1].AsString(), u"Beta");
+  EXPECT_THROW(Q->FieldValues(u"nothing"), EDatabaseError);
 }
 
 TEST_F(TDataSetTest, LocateIndexFollowsEdits) {
