@@ -1,9 +1,11 @@
 #include "platform/db/dataset.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "platform/db/datasource.h"
+#include "platform/db/viewsort.h"
 #include "platform/db/dbconsts.h"
 #include "platform/rtl/sysutils.h"
 
@@ -1311,7 +1313,12 @@ void FillSortImage(TSortItem& Item, const TRecordStore& Store, Integer Slot, TSo
   }
 }
 
+// Added once per sort, so a sort on another thread is counted whole.
+std::atomic<Int64> ViewSortComparisonCount{0};
+
 }  // namespace
+
+Int64 ViewSortComparisons() { return ViewSortComparisonCount; }
 
 void TDataSet::SortView() {
   if (FSortText.empty()) {
@@ -1335,11 +1342,19 @@ void TDataSet::SortView() {
     int c = FStore.TextOf(a.Record, first.Slot).compare(FStore.TextOf(b.Record, first.Slot));
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
   };
-  std::sort(items.begin(), items.end(), [&](const TSortItem& a, const TSortItem& b) {
+  Int64 comparisons = 0;
+  auto less = [&](const TSortItem& a, const TSortItem& b) {
+    ++comparisons;
     int c = compareFirst(a, b);
     if (c != 0) return first.Descending ? c > 0 : c < 0;
     return CompareRecords(a.Record, b.Record) < 0;
-  });
+  };
+  // Records tie only on the same record, so the order is total: rows a
+  // select already returned in it (the usual case) are left where they are.
+  const bool ordered = std::is_sorted(items.begin(), items.end(), less);
+  if (!ordered) std::sort(items.begin(), items.end(), less);
+  ViewSortComparisonCount += comparisons;
+  if (ordered) return;
   for (size_t i = 0; i < items.size(); ++i) FView[i] = items[i].Record;
 }
 

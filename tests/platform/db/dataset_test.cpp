@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/db/viewsort.h"
 #include "tests/platform/db/dbtestutil.h"
 
 namespace {
@@ -133,6 +134,72 @@ TEST_F(TDataSetTest, SortIsKeptAfterPosts) {
   EXPECT_EQ(Q->Sort(), u"parent_id DESC, [name] ASC");
   Q->SetSort(u"");
   EXPECT_EQ(Order(), (std::vector<Integer>{1, 2, 3, 4, 5, 6}));
+}
+
+// Rows a select returns in the order asked for cost one comparison per
+// adjacent pair, not a sort, whether the order is set before opening, set
+// on the open cursor or kept through a refresh; rows out of order are
+// still sorted, with ties in the order read.
+TEST(DataSetSort, RowsAlreadyInOrderAreCheckedNotSorted) {
+  constexpr Integer Rows = 2000;
+  TQueryFixture fx(
+      "CREATE TABLE t (id integer, code text(10));"
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+      "INSERT INTO t SELECT (i * 7919) % 2003, printf('%04d', ((i * 7919) % 2003) / 3) FROM n;");
+  TADOQuery* q = fx.Query;
+  auto ids = [q] {
+    std::vector<Integer> list;
+    for (q->First(); !q->Eof(); q->Next()) list.push_back(q->FieldByName(u"id")->AsInteger());
+    return list;
+  };
+  struct TCase {
+    const char* Name;
+    const char16_t* Select;
+    const char16_t* Sort;
+    bool SortBeforeOpen;
+    bool Refresh;
+    bool InOrder;
+  };
+  const TCase cases[] = {
+      {"set on the open cursor", u"select id, code from t order by code, id", u"code", false, false, true},
+      {"set before opening", u"select id, code from t order by code, id", u"code", true, false, true},
+      {"descending", u"select id, code from t order by code desc, id", u"code DESC", false, false, true},
+      {"kept through a refresh", u"select id, code from t order by code, id", u"code", true, true, true},
+      {"out of order", u"select id, code from t order by rowid", u"code", false, false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    q->Close();
+    q->SetSort(u"");
+    fx.Open(c.Select);
+    const std::vector<Integer> read = ids();
+    q->Close();
+    if (c.SortBeforeOpen) q->SetSort(c.Sort);
+    const Int64 before = ViewSortComparisons();
+    if (c.SortBeforeOpen) {
+      q->Open();
+    } else {
+      q->Open();
+      q->SetSort(c.Sort);
+    }
+    if (c.Refresh) q->Refresh();
+    const Int64 comparisons = ViewSortComparisons() - before;
+    const Int64 sorts = c.Refresh ? 2 : 1;
+    const std::vector<Integer> sorted = ids();
+    ASSERT_EQ(sorted.size(), size_t(Rows));
+    if (c.InOrder) {
+      EXPECT_EQ(sorted, read);
+      EXPECT_EQ(comparisons, sorts * (Rows - 1));
+      continue;
+    }
+    // A sort: ordered by code, ties in the order the select read them.
+    EXPECT_GT(comparisons, 2 * Rows);
+    std::vector<Integer> expected = read;
+    auto codeOf = [](Integer id) { return id / 3; };
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](Integer a, Integer b) { return codeOf(a) < codeOf(b); });
+    EXPECT_EQ(sorted, expected);
+  }
 }
 
 TEST_F(TDataSetTest, EventsOfEditingRunInOrder) {
