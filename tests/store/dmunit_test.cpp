@@ -643,6 +643,60 @@ TEST_F(FixtureTest, ImportedRowsAreLinkedToTheTemplateLevelByLevel) {
   EXPECT_EQ(One("select count(*) from t_metakind"), "1");
 }
 
+// The cases a match has to settle besides a plain chain, pinned as they
+// come out: two template children of one parent with the same English
+// name (the shipped template has none; a row takes one of them, here the
+// later, and its children match under either), names in another letter
+// case, a top row named like a child, and the rows under a row the
+// template lacks.
+TEST_F(FixtureTest, ImportedRowsMatchTheTemplatesOddCasesAsBefore) {
+  // Template: "09" top, with children "0901" and "0902" both named "dup"
+  // ("0901" has the child "c", "0902" the child "d") and "0903" named "one"
+  // with the child "c" ("090301").
+  ExecSql(DbPath,
+          "insert into templet (id, code, parent_id, parent_code, cname, ename, tag, max_times) values "
+          "(500, '09', 0, '', '顶', 'top9', 1, 1),"
+          "(501, '0901', 500, '09', '甲', 'dup', 1, 1),"
+          "(502, '0902', 500, '09', '乙', 'dup', 2, 3),"
+          "(503, '090101', 501, '0901', '丙', 'c', 1, 1),"
+          "(504, '090201', 502, '0902', '丁', 'd', 1, 1),"
+          "(505, '0903', 500, '09', '戊', 'one', 1, 1),"
+          "(506, '090301', 505, '0903', '己', 'c', 1, 1);");
+  const std::string key = "20230101000001";
+  struct TRow {
+    int Id, Parent;
+    const char* Name;
+    const char* Code;  // the code matched ("" for none)
+    const char* ParentCode;
+  };
+  const TRow rows[] = {
+      {1, 0, "top9", "09", ""},
+      {2, 1, "dup", "0902", "09"},    // the later of two template children named alike
+      {3, 2, "c", "090101", "0901"},  // children match under either of them
+      {4, 2, "d", "090201", "0902"},
+      {5, 1, "one", "0903", "09"},
+      {6, 5, "c", "090301", "0903"},  // the same name under another parent
+      {7, 1, "ONE", "", "09"},        // another letter case: not matched
+      {8, 7, "c", "", ""},            // nothing under an unmatched row matches
+      {9, 8, "c", "", ""},
+      {10, 0, "one", "", ""},         // a child's name on a top row
+      {11, 1, "gone", "", "09"},      // a name the template lacks
+  };
+  std::string sql = "insert into t_metadata (meta_id, id, parent_id, ename, content, code) values ";
+  for (const TRow& r : rows)
+    sql += (r.Id > 1 ? "," : "") + std::string("('") + key + "', " + std::to_string(r.Id) + ", " +
+           std::to_string(r.Parent) + ", '" + r.Name + "', NULL, '')";
+  ExecSql(DbPath, sql + ";");
+
+  ASSERT_TRUE(Module->MatchImportToTemplate(Err, U16(key))) << U8(Err);
+  for (const TRow& r : rows) {
+    SCOPED_TRACE(r.Id);
+    EXPECT_EQ(All("select code, ifnull(parent_code, '') from t_metadata where meta_id = '" + key +
+                  "' and id = " + std::to_string(r.Id)),
+              (Rows{{r.Code, r.ParentCode}}));
+  }
+}
+
 // ---- Compaction --------------------------------------------------------------------
 
 std::vector<std::string> CompactLeftovers(const std::string& Folder) {
