@@ -518,9 +518,9 @@ TEST_F(TDatePopupFixture, EscInATimeEditorWithChangesStaysInThePopup) {
 
 // The calendar dropped down under a resting cursor makes the header text
 // there hot at once, without a mouse move, and it stays hot while the cursor
-// rests: a leave of one of the calendar's own children (its hidden time
-// editor lies under the month text, so its watching ends when the cursor
-// comes to rest on the year) is not the calendar's. Closed, nothing is hot.
+// rests and the mouse watching runs (the hidden time editor lies under the
+// header: its state worked out with the cursor over the month text must not
+// cool the year text later). Closed, nothing is hot.
 TEST_F(TDatePopupFixture, OpeningMakesTheHeaderTextUnderTheCursorHot) {
   // Long enough for every mouse watching to look at the cursor again.
   constexpr DWORD kRestMs = 100;
