@@ -923,8 +923,11 @@ void TcxCustomCalendar::UpdateHotRegion(const TPoint& P) {
 }
 
 void TcxCustomCalendar::HandleMouseLeave(TControl* AControl) {
+  TcxDestroyGuard guard(this);  // an OnMouseLeave handler may free the calendar
   TcxControl::HandleMouseLeave(AControl);
-  SetHotRegion(chrNone);
+  // A child's leave (time editor, button) comes on to us as well; the cursor
+  // may well rest on the header text then, which stays hot.
+  if (guard.Alive() && AControl == this) SetHotRegion(chrNone);
 }
 
 void TcxCustomCalendar::SetHotRegion(TcxCalendarHotRegion Value) {

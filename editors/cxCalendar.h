@@ -257,6 +257,8 @@ protected:
   void CreateWnd() override;
   bool UsesScrollBars() override { return false; }
   void HandleFontChange() override;
+  // The calendar's own leave cools the hot header text; a child's leave,
+  // passed on to the calendar, does not.
   void HandleMouseLeave(TControl* AControl) override;
   void DateChosen();
   virtual void UpdateHotRegion(const TPoint& P);

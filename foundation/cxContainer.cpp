@@ -941,7 +941,9 @@ void TcxContainer::RefreshContainer(const TPoint& P, Integer AButton, TShiftStat
 
 void TcxContainer::HandleStateChange(const TPoint& P, Integer AButton, bool ARefresh, TShiftState AShift) {
   if (FPlacingInnerControl || IsContainerDestroying() || FIsCreating) return;
-  bool hotTracking = AButton == 0 && (AShift & cxAnyKeyOrButton) == 0 && GetActiveStyle()->HotTrack();
+  // A hidden control is never under the mouse: it neither lights up nor
+  // watches the mouse (whose leave would reach its parent as well).
+  bool hotTracking = AButton == 0 && (AShift & cxAnyKeyOrButton) == 0 && GetActiveStyle()->HotTrack() && Visible();
   const TRect oldClientRect = FViewInfo->ClientRect;
   Recalculate(P, hotTracking);
   // Aligned children follow the client rect.

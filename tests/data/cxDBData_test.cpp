@@ -163,6 +163,58 @@ protected:
 
 const String ItemSql = u"SELECT id, name, qty, grp FROM item ORDER BY id";
 
+// What a case's rows are and how they are opened: by default the item rows,
+// keyed by id, smart refresh on.
+struct TRowsSetup {
+  TRowsSetup& Rows(const char* ASchemaSql, const String& ASql, std::vector<String> AFieldNames = {u"id", u"name"},
+                   const String& AKeyFieldNames = u"id") {
+    SchemaSql = ASchemaSql;
+    Sql = ASql;
+    FieldNames = std::move(AFieldNames);
+    KeyFieldNames = AKeyFieldNames;
+    return *this;
+  }
+  TRowsSetup& Fields(std::vector<String> AFieldNames) {
+    FieldNames = std::move(AFieldNames);
+    return *this;
+  }
+  TRowsSetup& Smart(bool ASmartRefresh) {
+    SmartRefresh = ASmartRefresh;
+    return *this;
+  }
+  // The query's own filter, on before it opens.
+  TRowsSetup& Filtered(const String& AFilter) {
+    Filter = AFilter;
+    return *this;
+  }
+  const char* SchemaSql = Schema;
+  String Sql = ItemSql;
+  std::vector<String> FieldNames{u"id", u"name"};
+  String KeyFieldNames = u"id";
+  bool SmartRefresh = true;
+  String Filter;  // empty: none
+};
+
+// A case's own database, owner and bound query, opened as set up: each case
+// of a table starts from the untouched rows, and what one case posts never
+// reaches the next. Members in destruction order (the bound query first, the
+// database file last).
+struct TKeyedRows {
+  explicit TKeyedRows(const TRowsSetup& ASetup = TRowsSetup())
+      : Local(ASetup.SchemaSql), B(Local, ASetup.Sql, ASetup.FieldNames, &LocalOwner) {
+    if (!ASetup.Filter.empty()) {
+      B.Query->SetFilter(ASetup.Filter);
+      B.Query->SetFiltered(true);
+    }
+    B.Query->Open();
+    B.Controller->SetKeyFieldNames(ASetup.KeyFieldNames);
+    B.Controller->DataModeController()->SetSmartRefresh(ASetup.SmartRefresh);
+  }
+  TTempDatabase Local;
+  TComponent LocalOwner{nullptr};
+  TBound B;
+};
+
 // A controller whose view holds an open editor: the editor's text goes into
 // the edited record when the pending edit is written (UpdateControlData).
 class TEditorController : public TcxDBDataController {
@@ -495,12 +547,8 @@ TEST_F(DBDataTest, AfterADeleteTheDataSetMovesToTheControllersNearestRecord) {
                      {"smart refresh: the deleted record's place", true, "beta", "gamma"}};
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    TTempDatabase Local(Schema);
-    TComponent LocalOwner(nullptr);
-    TBound B(Local, ItemSql, {u"id", u"name"}, &LocalOwner);
-    B.Query->Open();
-    B.Controller->SetKeyFieldNames(u"id");
-    B.Controller->DataModeController()->SetSmartRefresh(Case.SmartRefresh);
+    TKeyedRows Rows(TRowsSetup().Smart(Case.SmartRefresh));
+    auto& [Local, LocalOwner, B] = Rows;
     B.Controller->SetItemSortOrder(1, soAscending);  // alpha, beta, delta, epsilon, gamma
     B.Controller->FocusRecord(B.Controller->FindRecordIndexByKey(
         Variant(Integer(std::stoi(Local.Value(std::string("SELECT id FROM item WHERE name = '") + Case.Deleted + "'"))))));
@@ -582,12 +630,8 @@ TEST_F(DBDataTest, SmartRefreshAfterAPostThatLeftTheRowFindsTheRecordOfTheNewRow
   } const Cases[] = {{"posted by the controller", false}, {"posted by the dataset", true}};
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    TTempDatabase Local(Schema);
-    TComponent LocalOwner(nullptr);
-    TBound B(Local, ItemSql, {u"id", u"name"}, &LocalOwner);
-    B.Query->Open();
-    B.Controller->SetKeyFieldNames(u"id");
-    B.Controller->DataModeController()->SetSmartRefresh(true);
+    TKeyedRows Rows;
+    auto& [Local, LocalOwner, B] = Rows;
     B.Controller->FocusRecord(1);
     TNoticeRecorder Notices;
     B.Controller->OnUpdateControl = TcxUpdateControlEvent(&Notices, &TNoticeRecorder::Handle);
@@ -612,16 +656,12 @@ TEST_F(DBDataTest, SmartRefreshAfterAPostThatLeftTheRowFindsTheRecordOfTheNewRow
   }
 
   // A key the database changes after the insert: no record holds it.
-  TTempDatabase Local(
-      "CREATE TABLE tag (code TEXT PRIMARY KEY, name TEXT);"
-      "INSERT INTO tag VALUES ('A', 'first'), ('B', 'second');"
-      "CREATE TRIGGER tag_upper AFTER INSERT ON tag BEGIN"
-      " UPDATE tag SET code = upper(code) WHERE rowid = new.rowid; END;");
-  TComponent LocalOwner(nullptr);
-  TBound B(Local, u"SELECT code, name FROM tag ORDER BY code", {u"code", u"name"}, &LocalOwner);
-  B.Query->Open();
-  B.Controller->SetKeyFieldNames(u"code");
-  B.Controller->DataModeController()->SetSmartRefresh(true);
+  TKeyedRows Rows(TRowsSetup().Rows("CREATE TABLE tag (code TEXT PRIMARY KEY, name TEXT);"
+                                    "INSERT INTO tag VALUES ('A', 'first'), ('B', 'second');"
+                                    "CREATE TRIGGER tag_upper AFTER INSERT ON tag BEGIN"
+                                    " UPDATE tag SET code = upper(code) WHERE rowid = new.rowid; END;",
+                                    u"SELECT code, name FROM tag ORDER BY code", {u"code", u"name"}, u"code"));
+  auto& [Local, LocalOwner, B] = Rows;
   B.Controller->Append();
   B.Controller->SetItemEditValue(0, Variant(String(u"c")));
   B.Controller->SetItemEditValue(1, Variant(String(u"third")));
@@ -651,11 +691,8 @@ TEST_F(DBDataTest, ADataSetLeavingItsEditEndsTheControllersEditAtOnce) {
                      {"posted by the dataset", [](TDataSet* DS) { DS->Post(); }}};
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    TTempDatabase Local(Schema);
-    TComponent LocalOwner(nullptr);
-    TBound B(Local, ItemSql, {u"id", u"name"}, &LocalOwner);
-    B.Query->Open();
-    B.Controller->SetKeyFieldNames(u"id");
+    TKeyedRows Rows(TRowsSetup().Smart(false));
+    auto& [Local, LocalOwner, B] = Rows;
     B.Controller->FocusRecord(1);
     B.Controller->Edit();
     B.Controller->SetItemEditValue(1, Variant(String(u"BETA")));
@@ -689,14 +726,8 @@ TEST_F(DBDataTest, SmartRefreshAfterAPostTheDataSetsFilterDropsForgetsTheDropped
                      {"the last row, posted by the controller", 4, false, "delta"}};
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    TTempDatabase Local(Schema);
-    TComponent LocalOwner(nullptr);
-    TBound B(Local, ItemSql, {u"id", u"name", u"qty"}, &LocalOwner);
-    B.Query->SetFilter(u"qty < 100");
-    B.Query->SetFiltered(true);
-    B.Query->Open();
-    B.Controller->SetKeyFieldNames(u"id");
-    B.Controller->DataModeController()->SetSmartRefresh(true);
+    TKeyedRows Rows(TRowsSetup().Fields({u"id", u"name", u"qty"}).Filtered(u"qty < 100"));
+    auto& [Local, LocalOwner, B] = Rows;
     B.Controller->FocusRecord(Case.Record);
     if (Case.ThroughDataSet) {
       B.Query->Edit();
@@ -741,12 +772,8 @@ TEST_F(DBDataTest, SmartRefreshTakesANewRowsKeyInPlaceOnlyForAnAutoIncrementKey)
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    TTempDatabase Local(Case.Schema);
-    TComponent LocalOwner(nullptr);
-    TBound B(Local, UTF8ToString(Case.Sql), {u"id", u"name"}, &LocalOwner);
-    B.Query->Open();
-    B.Controller->SetKeyFieldNames(u"id");
-    B.Controller->DataModeController()->SetSmartRefresh(true);
+    TKeyedRows Rows(TRowsSetup().Rows(Case.Schema, UTF8ToString(Case.Sql)));
+    auto& [Local, LocalOwner, B] = Rows;
     B.Controller->Append();
     B.Controller->SetItemEditValue(1, Variant(String(u"b")));
     TNoticeRecorder Notices;
@@ -775,12 +802,8 @@ TEST_F(DBDataTest, AnInsertWhileEditingPostsTheEditedRowAndReadsItBack) {
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    TTempDatabase Local(Schema);
-    TComponent LocalOwner(nullptr);
-    TBound B(Local, ItemSql, {u"id", u"name"}, &LocalOwner);
-    B.Query->Open();
-    B.Controller->SetKeyFieldNames(u"id");
-    B.Controller->DataModeController()->SetSmartRefresh(true);
+    TKeyedRows Rows;
+    auto& [Local, LocalOwner, B] = Rows;
     B.Controller->Append();
     if (Case.Changed) B.Controller->SetItemEditValue(1, Variant(String(u"zeta")));
     if (Case.Append) B.Controller->Append(); else B.Controller->Insert();

@@ -851,3 +851,29 @@ TEST_F(cxCalendar, HotRegionWatchesTheMouseAndGivesTheCursorBack) {
   EXPECT_EQ(Screen->Cursor(), crHourGlass);
   Screen->SetCursor(crDefault);
 }
+
+// The hot header text cools when the mouse leaves the calendar, not when it
+// leaves one of the calendar's children (whose leave is passed on to it):
+// the cursor may rest on the header text then.
+TEST_F(cxCalendar, OnlyTheCalendarsOwnLeaveCoolsTheHotHeaderText) {
+  TTestForm window(300, 300);
+  auto* cal = window.Place<TcxCalendar>(10, 10, 250, 250);
+  cal->SetKind(ckDateTime);
+  window.ShowForm();
+  const TPoint year = CentreOf(cal->YearTextRect());
+  struct {
+    const char* Name;
+    TControl* Leaving;
+    TcxCalendarHotRegion After;
+  } const cases[] = {
+      {"time editor", cal->TimeEdit(), chrYear},
+      {"calendar", cal, chrNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    cal->MouseMove(0, year.X, year.Y);
+    ASSERT_EQ(cal->HotRegion(), chrYear);
+    c.Leaving->Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(cal->HotRegion(), c.After);
+  }
+}

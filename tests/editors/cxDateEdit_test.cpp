@@ -13,6 +13,7 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/testinput.h"
+#include "platform/gui/timers.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/windowing.h"
 #include "platform/rtl/datetime.h"
@@ -516,8 +517,14 @@ TEST_F(TDatePopupFixture, EscInATimeEditorWithChangesStaysInThePopup) {
 }
 
 // The calendar dropped down under a resting cursor makes the header text
-// there hot at once, without a mouse move; closed, nothing is hot.
+// there hot at once, without a mouse move, and it stays hot while the cursor
+// rests and the mouse watching runs (the hidden time editor lies under the
+// header: its state worked out with the cursor over the month text must not
+// cool the year text later). Closed, nothing is hot.
 TEST_F(TDatePopupFixture, OpeningMakesTheHeaderTextUnderTheCursorHot) {
+  // Long enough for every mouse watching to look at the cursor again.
+  constexpr DWORD kRestMs = 100;
+  TTestClock clock;
   TPoint saved;
   GetCursorPos(saved);
   Edit->SetEditValue(VarFromDateTime(At(2005, 3, 1)));
@@ -529,9 +536,7 @@ TEST_F(TDatePopupFixture, OpeningMakesTheHeaderTextUnderTheCursorHot) {
     TcxCalendarHotRegion Region;
   } const cases[] = {
       {"month", cal->ClientToScreen(CentreOf(cal->MonthTextRect())), chrMonth},
-      // The year text is left out: in the unoptimised build the popup's
-      // calendar does not yet stand where it ends up when the hot text is
-      // worked out, and the narrow year text is missed (to be looked into).
+      {"year", cal->ClientToScreen(CentreOf(cal->YearTextRect())), chrYear},
       {"a day", cal->ClientToScreen(CentreOf(cal->DayCellRect(At(2005, 3, 10)))), chrNone},
   };
   Edit->ClosePopup(false);
@@ -540,6 +545,8 @@ TEST_F(TDatePopupFixture, OpeningMakesTheHeaderTextUnderTheCursorHot) {
     SetCursorPos(c.At.X, c.At.Y);
     Open();
     ASSERT_EQ(Edit->Calendar(), cal);
+    EXPECT_EQ(cal->HotRegion(), c.Region);
+    clock.Advance(kRestMs);
     EXPECT_EQ(cal->HotRegion(), c.Region);
     Edit->ClosePopup(false);
     Application->ProcessMessages();

@@ -859,6 +859,23 @@ TEST_F(cxContainerTest, HotTrackingFollowsTheMouse) {
   EXPECT_EQ(f.State(), csNormal);
 }
 
+// A hidden container under the resting cursor is not hot and does not watch
+// the mouse when its state is worked out again; shown, it is hot again.
+TEST_F(cxContainerTest, AHiddenContainerUnderTheCursorIsNotHot) {
+  TFormFixture f;
+  TcxContainer* c = f.Container;
+  f.MoveTo(c, {50, 10});
+  const Integer watching = MouseTrackingCount();
+  c->SetVisible(false);
+  c->RefreshContainer();
+  EXPECT_EQ(f.State(), csNormal);
+  EXPECT_EQ(MouseTrackingCount(), watching);
+  c->SetVisible(true);
+  c->RefreshContainer();
+  EXPECT_EQ(f.State(), csNormal | csHotTrack);
+  EXPECT_EQ(MouseTrackingCount(), watching + 1);
+}
+
 // A hot style with a narrower frame than the one the point was tested with
 // has its state worked out again with its own frame: the outer pixels the
 // thick frame's tracking rect reaches but the frameless one does not are
