@@ -353,8 +353,9 @@ TEST(XmlOutput, ElementsAreWrittenAsTheTemplateSpellsThem) {
 }
 
 // The page of a full record as a browser shows it: the title and the first
-// section's coloured band stand at the top. Saved as
-// /tmp/korvane_preview.png for looking at.
+// section's coloured band stand at the top. The browser runs with a profile
+// and a picture of this run's own, so runs side by side do not meet; the
+// picture is copied to /tmp/korvane_preview.png for looking at.
 TEST(Preview, APageRendersInABrowser) {
   const char* browser = "/usr/bin/chromium";
   if (access(browser, X_OK) != 0)
@@ -364,12 +365,16 @@ TEST(Preview, APageRendersInABrowser) {
   f.Change({F::FillLeaves(), "update t_metadata set content = '青藏高原冻土图' where meta_id = KEY and code = '010101'"});
   f.Run([&] { f.Main->spb_preview->Click(); });
   ASSERT_EQ(f.Shell.Opened.size(), 1u);
-  const std::string picture = "/tmp/korvane_preview.png";
-  fs::remove(picture);
+  const std::string picture = (temp.Path / "preview.png").string();
+  const std::string profile = (temp.Path / "browser-profile").string();
   const std::string command = std::string(browser) +
                               " --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1000,700"
+                              " --no-first-run --disable-background-networking --disable-component-update"
+                              " --disable-sync --user-data-dir=" + profile +
                               " --screenshot=" + picture + " 'file://" + U8(f.Shell.Opened[0]) + "' >/dev/null 2>&1";
   ASSERT_EQ(system(command.c_str()), 0);
+  std::error_code ignored;
+  fs::copy_file(picture, "/tmp/korvane_preview.png", fs::copy_options::overwrite_existing, ignored);
   TBitmap shot;
   shot.LoadFromFile(U16(picture));
   ASSERT_EQ(shot.Width(), 1000);
