@@ -68,17 +68,19 @@ private:
 // ---- Data controller ----
 
 TcxDBTreeListDataController::TcxDBTreeListDataController(TcxCustomDBTreeList* ATreeList)
-    : FTreeList(ATreeList), FDataLink(std::make_unique<TcxDBTreeListDataLink>(ATreeList)) {}
+    : TcxDBDataController(ATreeList),
+      FTreeList(ATreeList),
+      FDataLink(std::make_unique<TcxDBTreeListDataLink>(ATreeList)) {}
 
-TcxDBTreeListDataController::~TcxDBTreeListDataController() = default;
+TcxDBTreeListDataController::~TcxDBTreeListDataController() { FDataLink->SetDataSource(nullptr); }
 
 void TcxDBTreeListDataController::Assign(TPersistent* ASource) {
+  TcxDBDataController::Assign(ASource);
   auto* Source = dynamic_cast<TcxDBTreeListDataController*>(ASource);
-  if (!Source) return TPersistent::Assign(ASource);
-  FKeyField = Source->FKeyField;
-  FParentField = Source->FParentField;
-  FImageIndexFieldName = Source->FImageIndexFieldName;
-  FStateIndexFieldName = Source->FStateIndexFieldName;
+  if (!Source) return;
+  SetParentField(Source->FParentFieldName);
+  SetImageIndexFieldName(Source->FImageIndexFieldName);
+  SetStateIndexFieldName(Source->FStateIndexFieldName);
   FTreeList->DataSetChanged();
 }
 
@@ -97,22 +99,52 @@ TDataSet* TcxDBTreeListDataController::DataSet() const { return FDataLink->DataS
 
 bool TcxDBTreeListDataController::IsBound() const {
   TDataSet* D = DataSet();
-  return D && D->Active() && D->FindField(FKeyField) && D->FindField(FParentField);
+  return D && D->Active() && D->FindField(KeyField()) && D->FindField(FParentFieldName);
 }
 
-void TcxDBTreeListDataController::SetName(String& AField, const String& AValue) {
-  if (AField == AValue) return;
-  AField = AValue;
+void TcxDBTreeListDataController::SetKeyField(const String& AValue) {
+  if (KeyField() == AValue) return;
+  SetKeyFieldNames(AValue);
   FTreeList->DataSetChanged();
 }
 
-void TcxDBTreeListDataController::SetKeyField(const String& AValue) { SetName(FKeyField, AValue); }
-void TcxDBTreeListDataController::SetParentField(const String& AValue) { SetName(FParentField, AValue); }
+void TcxDBTreeListDataController::SetOwnedFieldName(String& AName, TcxDBDataField*& AField, const String& ANewName) {
+  if (AName == ANewName) return;
+  AName = ANewName;
+  UpdateInternalField(ANewName, AField);
+  FTreeList->DataSetChanged();
+}
+
+void TcxDBTreeListDataController::SetParentField(const String& AValue) {
+  SetOwnedFieldName(FParentFieldName, FParentField, AValue);
+}
 void TcxDBTreeListDataController::SetImageIndexFieldName(const String& AValue) {
-  SetName(FImageIndexFieldName, AValue);
+  SetOwnedFieldName(FImageIndexFieldName, FImageIndexField, AValue);
 }
 void TcxDBTreeListDataController::SetStateIndexFieldName(const String& AValue) {
-  SetName(FStateIndexFieldName, AValue);
+  SetOwnedFieldName(FStateIndexFieldName, FStateIndexField, AValue);
+}
+
+TObject* TcxDBTreeListDataController::GetItem(Integer AIndex) const { return FTreeList->GetControlItem(AIndex); }
+
+Integer TcxDBTreeListDataController::GetItemID(TObject* AItem) const {
+  auto* Item = dynamic_cast<TcxCustomInplaceEditContainer*>(AItem);
+  return Item ? Item->ItemIndex() : -1;
+}
+
+void TcxDBTreeListDataController::NotifyControl(TcxUpdateControlInfo* AInfo) {
+  TcxDestroyGuard guard(this);  // the tree's handlers may free the tree and so this controller
+  ForwardUpdateControl(AInfo);
+  if (guard.Alive()) inherited::NotifyControl(AInfo);
+}
+
+void TcxDBTreeListDataController::ForwardUpdateControl(TcxUpdateControlInfo* AInfo) { FTreeList->ApplyDataChange(AInfo); }
+
+void TcxDBTreeListDataController::FlushTreeListEditor() { FTreeList->StoreCellEditorValue(); }
+
+bool TcxDBTreeListDataController::LeaveRecord(Integer ARecordIndex) {
+  if (ARecordIndex != GetFocusedRecordIndex() && !FTreeList->CanLeaveFocusedRecord()) return false;
+  return inherited::LeaveRecord(ARecordIndex);
 }
 
 void TcxDBTreeListDataController::CreateAllItems() {
@@ -214,6 +246,10 @@ String TcxDBTreeListColumnSummaryFooter::FieldName() const {
   return FFieldName;
 }
 
+void TcxDBTreeListColumnSummaryFooter::SummaryItemMade(TcxDataSummaryItem* AItem) {
+  if (auto* Item = dynamic_cast<TcxDBDataSummaryItem*>(AItem)) Item->SetFieldName(FFieldName);
+}
+
 void TcxDBTreeListColumnSummaryFooter::SetFieldName(const String& AValue) {
   FFieldName = AValue;
   if (auto* Item = dynamic_cast<TcxDBDataSummaryItem*>(SummaryItem())) Item->SetFieldName(AValue);
@@ -309,14 +345,15 @@ void TcxDBTreeListLoader::SmartLoadStructure() {
 // ---- Tree list ----
 
 TcxCustomDBTreeList::TcxCustomDBTreeList(TComponent* AOwner)
-    : TcxCustomDataTreeList(AOwner), FDBDataController(std::make_unique<TcxDBTreeListDataController>(this)) {
+    : TcxCustomDataTreeList(AOwner) {
+  ReplaceDataController(std::make_unique<TcxDBTreeListDataController>(this));
   CreateDataSubobjects();
 }
 
 TcxCustomDBTreeList::~TcxCustomDBTreeList() {
   if (Controller()->IsEditing()) Controller()->EditingController()->EndCellEdit(false);
   ++FWriting;
-  FDBDataController->SetDataSource(nullptr);
+  DBDataController()->SetDataSource(nullptr);
 }
 
 std::unique_ptr<TcxDataTreeListStructureLoader> TcxCustomDBTreeList::CreateLoader() {
@@ -340,11 +377,11 @@ void TcxCustomDBTreeList::SetRootValue(const Variant& AValue) {
 }
 
 bool TcxCustomDBTreeList::HasData() const {
-  return FDBDataController->IsBound() && (!FDBDataController->DataSet()->IsEmpty() || SmartLoad());
+  return DBDataController()->IsBound() && (!DBDataController()->DataSet()->IsEmpty() || SmartLoad());
 }
 
 bool TcxCustomDBTreeList::LocateNodeRecord(TcxTreeListDataNode* ANode) {
-  if (!ANode || !FDBDataController->IsBound()) return false;
+  if (!ANode || !DBDataController()->IsBound()) return false;
   ++FWriting;
   try {
     const bool Found = LocateKey(ANode->KeyValue());
@@ -357,9 +394,9 @@ bool TcxCustomDBTreeList::LocateNodeRecord(TcxTreeListDataNode* ANode) {
 }
 
 Variant TcxCustomDBTreeList::CurrentKey() const {
-  if (!FDBDataController->IsBound()) return Variant();
-  TDataSet* D = FDBDataController->DataSet();
-  return D->IsEmpty() ? Variant() : D->FieldByName(FDBDataController->KeyField())->Value();
+  if (!DBDataController()->IsBound()) return Variant();
+  TDataSet* D = DBDataController()->DataSet();
+  return D->IsEmpty() ? Variant() : D->FieldByName(DBDataController()->KeyField())->Value();
 }
 
 std::vector<Variant> TcxCustomDBTreeList::AncestorKeys(const Variant& AKey) const {
@@ -418,18 +455,18 @@ void TcxCustomDBTreeList::FocusCurrentRecord() {
 }
 
 void TcxCustomDBTreeList::DataSetEditingChanged() {
-  TDataSet* D = FDBDataController->DataSet();
+  TDataSet* D = DBDataController()->DataSet();
   if (FWriting == 0 && D && D->State() == dsEdit) FEditedKey = CurrentKey();
 }
 
 bool TcxCustomDBTreeList::RefreshPostedRow(const Variant& AEditedKey) {
   const Variant Key = CurrentKey();
-  if (!FDBDataController->IsBound() || VarIsNull(Key) || VarIsEmpty(Key) || !VarSameValue(Key, AEditedKey)) return false;
+  if (!DBDataController()->IsBound() || VarIsNull(Key) || VarIsEmpty(Key) || !VarSameValue(Key, AEditedKey)) return false;
   TcxTreeListDataNode* Node = FindNodeByKeyValue(Key);
-  TDataSet* D = FDBDataController->DataSet();
+  TDataSet* D = DBDataController()->DataSet();
   // A row whose parent changed moves in the tree: all is read.
   if (!Node || Node->RecordIndex() < 0 ||
-      !VarSameValue(Node->ParentValue(), D->FieldByName(FDBDataController->ParentField())->Value()))
+      !VarSameValue(Node->ParentValue(), D->FieldByName(DBDataController()->ParentField())->Value()))
     return false;
   const std::vector<TField*> Fields = ItemFields();
   ++FWriting;
@@ -450,10 +487,10 @@ void TcxCustomDBTreeList::DataSetChanged() { DataSetChanged(false); }
 void TcxCustomDBTreeList::DataSetRowsChanged() { DataSetChanged(true); }
 
 void TcxCustomDBTreeList::DataSetChanged(bool ARowsMayBeSame) {
-  if (FWriting > 0 || IsDestroying() || !FDBDataController) return;
+  if (FWriting > 0 || IsDestroying() || !dynamic_cast<TcxDBTreeListDataController*>(DataController())) return;
   // Reading the rows would end a row being inserted or edited by someone
   // else; its post or cancel tells again.
-  if (TDataSet* D = FDBDataController->DataSet(); D && (D->State() == dsInsert || D->State() == dsEdit)) return;
+  if (TDataSet* D = DBDataController()->DataSet(); D && (D->State() == dsInsert || D->State() == dsEdit)) return;
   const Variant Edited = FEditedKey;
   FEditedKey = Variant();
   if (ARowsMayBeSame && !IsLoading() && SameRowsAsLoaded()) return FocusCurrentRecord();
@@ -476,15 +513,15 @@ bool SameRow(const TcxDBTreeListRow& A, const TcxDBTreeListRow& B) {
 
 bool TcxCustomDBTreeList::SameRowsAsLoaded() {
   // Nothing loaded yet (or no longer bound): whatever there is must be loaded.
-  if (!FDBDataController->IsBound() || FRows.empty() || AbsoluteNodeCount() == 0) return false;
+  if (!DBDataController()->IsBound() || FRows.empty() || AbsoluteNodeCount() == 0) return false;
   // Compared as read: the first row that differs ends the reading.
-  if (FDBDataController->DataSet()->ViewCount() != Integer(FRows.size())) return false;
+  if (DBDataController()->DataSet()->ViewCount() != Integer(FRows.size())) return false;
   return VisitRows({}, [&](Integer AIndex, TcxDBTreeListRow&& ARow) { return SameRow(ARow, FRows[size_t(AIndex)]); });
 }
 
 std::vector<TField*> TcxCustomDBTreeList::ItemFields() {
   std::vector<TField*> Fields(size_t(ItemCount()), nullptr);
-  TDataSet* D = FDBDataController->DataSet();
+  TDataSet* D = DBDataController()->DataSet();
   for (Integer I = 0; I < ItemCount(); ++I) {
     auto* Column = dynamic_cast<TcxDBTreeListColumn*>(GetColumn(I));
     TField* F = Column && D ? D->FindField(Column->FieldName()) : nullptr;
@@ -496,12 +533,12 @@ std::vector<TField*> TcxCustomDBTreeList::ItemFields() {
 }
 
 TcxCustomDBTreeList::TRowFields TcxCustomDBTreeList::RowFields() {
-  TDataSet* D = FDBDataController->DataSet();
+  TDataSet* D = DBDataController()->DataSet();
   TRowFields Result;
-  Result.Key = D->FieldByName(FDBDataController->KeyField());
-  Result.Parent = D->FieldByName(FDBDataController->ParentField());
-  Result.ImageIndex = D->FindField(FDBDataController->ImageIndexFieldName());
-  Result.StateIndex = D->FindField(FDBDataController->StateIndexFieldName());
+  Result.Key = D->FieldByName(DBDataController()->KeyField());
+  Result.Parent = D->FieldByName(DBDataController()->ParentField());
+  Result.ImageIndex = D->FindField(DBDataController()->ImageIndexFieldName());
+  Result.StateIndex = D->FindField(DBDataController()->StateIndexFieldName());
   Result.Items = ItemFields();
   return Result;
 }
@@ -530,7 +567,7 @@ TcxDBTreeListRow TcxCustomDBTreeList::ReadActiveRow(const TRowFields& AFields,
 
 std::vector<TcxDBTreeListRow> TcxCustomDBTreeList::ReadRows(const std::vector<TField*>& AExtra) {
   std::vector<TcxDBTreeListRow> Rows;
-  if (FDBDataController->IsBound()) Rows.reserve(size_t(std::max(0, FDBDataController->DataSet()->ViewCount())));
+  if (DBDataController()->IsBound()) Rows.reserve(size_t(std::max(0, DBDataController()->DataSet()->ViewCount())));
   VisitRows(AExtra, [&](Integer, TcxDBTreeListRow&& ARow) {
     Rows.push_back(std::move(ARow));
     return true;
@@ -540,8 +577,8 @@ std::vector<TcxDBTreeListRow> TcxCustomDBTreeList::ReadRows(const std::vector<TF
 
 bool TcxCustomDBTreeList::VisitRows(const std::vector<TField*>& AExtra,
                                     const std::function<bool(Integer, TcxDBTreeListRow&&)>& AVisit) {
-  if (!FDBDataController->IsBound()) return true;
-  TDataSet* D = FDBDataController->DataSet();
+  if (!DBDataController()->IsBound()) return true;
+  TDataSet* D = DBDataController()->DataSet();
   D->CheckBrowseMode();
   // Each row is read where it lies, as a grid reads its window: the cursor
   // stays, and the other controls of the dataset hear nothing of the reading.
@@ -595,7 +632,7 @@ void TcxCustomDBTreeList::GetUniqueKeyValue(Integer AOffset, Variant& AKeyValue)
     OnGetUniqueKeyValue(this, AKeyValue);
     return;
   }
-  if (SmartLoad() || FDBDataController->KeyField().empty() || FDBDataController->ParentField().empty()) return;
+  if (SmartLoad() || DBDataController()->KeyField().empty() || DBDataController()->ParentField().empty()) return;
   try {
     const Variant* Max = nullptr;
     for (const TcxDBTreeListRow& R : FRows)
@@ -614,12 +651,12 @@ bool TcxCustomDBTreeList::DoInitInsertingRecord(TcxTreeListDataNode* ANode) {
 }
 
 bool TcxCustomDBTreeList::LocateKey(const Variant& AKey) {
-  return FDBDataController->DataSet()->Locate(FDBDataController->KeyField(), AKey, TLocateOptions{});
+  return DBDataController()->DataSet()->Locate(DBDataController()->KeyField(), AKey, TLocateOptions{});
 }
 
 template <class F>
 void TcxCustomDBTreeList::WriteDataSet(F&& AWrite) {
-  TDataSet* D = FDBDataController->DataSet();
+  TDataSet* D = DBDataController()->DataSet();
   auto* Ado = dynamic_cast<TCustomADODataSet*>(D);
   TADOConnection* Connection = Ado ? Ado->Connection() : nullptr;
   BeginUpdate();
@@ -692,11 +729,11 @@ std::vector<Variant> TcxCustomDBTreeList::SubtreeKeys(const Variant& AKey) {
 void TcxCustomDBTreeList::DeleteNodeRecords(TcxTreeListDataNode* ANode) {
   const std::vector<Variant> Keys = SubtreeKeys(ANode->KeyValue());
   for (auto It = Keys.rbegin(); It != Keys.rend(); ++It)
-    if (LocateKey(*It)) FDBDataController->DataSet()->Delete();
+    if (LocateKey(*It)) DBDataController()->DataSet()->Delete();
 }
 
 void TcxCustomDBTreeList::DeleteNodes(std::vector<TcxTreeListNode*> AList) {
-  if (!FDBDataController->IsBound()) return TcxCustomDataTreeList::DeleteNodes(std::move(AList));
+  if (!DBDataController()->IsBound()) return TcxCustomDataTreeList::DeleteNodes(std::move(AList));
   std::vector<TcxTreeListDataNode*> Nodes;
   for (TcxTreeListNode* N : Outermost(AList))
     if (auto* D = dynamic_cast<TcxTreeListDataNode*>(N)) Nodes.push_back(D);
@@ -708,7 +745,7 @@ void TcxCustomDBTreeList::DeleteNodes(std::vector<TcxTreeListNode*> AList) {
 }
 
 void TcxCustomDBTreeList::DeleteNode(TcxTreeListNode* ANode) {
-  if (IsDestroying() || IsRebuilding() || IsLoading() || !FDBDataController->IsBound() ||
+  if (IsDestroying() || IsRebuilding() || IsLoading() || !DBDataController()->IsBound() ||
       !dynamic_cast<TcxTreeListDataNode*>(ANode))
     return TcxCustomDataTreeList::DeleteNode(ANode);
   DeleteNodes({ANode});
@@ -716,9 +753,9 @@ void TcxCustomDBTreeList::DeleteNode(TcxTreeListNode* ANode) {
 
 void TcxCustomDBTreeList::MoveNodeRecord(TcxTreeListDataNode* ANode, const Variant& AParentValue) {
   if (!LocateKey(ANode->KeyValue())) return;
-  TDataSet* D = FDBDataController->DataSet();
+  TDataSet* D = DBDataController()->DataSet();
   D->Edit();
-  D->FieldByName(FDBDataController->ParentField())->SetValue(AParentValue);
+  D->FieldByName(DBDataController()->ParentField())->SetValue(AParentValue);
   D->Post();
   CurrentRowWritten();
 }
@@ -726,7 +763,7 @@ void TcxCustomDBTreeList::MoveNodeRecord(TcxTreeListDataNode* ANode, const Varia
 void TcxCustomDBTreeList::MoveNodes(TcxTreeListNode* ATarget, TcxTreeListNodeAttachMode AMode, bool ACopy,
                                     std::vector<TcxTreeListNode*> AList) {
   auto* Target = dynamic_cast<TcxTreeListDataNode*>(ATarget);
-  if (!Target || !FDBDataController->IsBound()) return TcxCustomDataTreeList::MoveNodes(ATarget, AMode, ACopy, AList);
+  if (!Target || !DBDataController()->IsBound()) return TcxCustomDataTreeList::MoveNodes(ATarget, AMode, ACopy, AList);
   const bool Inside = AMode == tlamAddChild || AMode == tlamAddChildFirst || AMode == tlamInsert;
   std::erase_if(AList, [&](TcxTreeListNode* N) { return (Inside && N == ATarget) || ATarget->HasAsParent(N); });
   if (AList.empty()) return;
@@ -751,7 +788,7 @@ void TcxCustomDBTreeList::MoveNodes(TcxTreeListNode* ATarget, TcxTreeListNodeAtt
     N->SetParentValue(ParentValue);
     for (Integer I = 0; I < ItemCount(); ++I)
       if (auto* C = dynamic_cast<TcxDBTreeListColumn*>(GetColumn(I));
-          C && N->RecordIndex() >= 0 && SameText(C->FieldName(), FDBDataController->ParentField()))
+          C && N->RecordIndex() >= 0 && SameText(C->FieldName(), DBDataController()->ParentField()))
         DataController()->SetValue(N->RecordIndex(), I, ParentValue);
   }
   --FWriting;
@@ -760,10 +797,10 @@ void TcxCustomDBTreeList::MoveNodes(TcxTreeListNode* ATarget, TcxTreeListNodeAtt
 void TcxCustomDBTreeList::CopyNodes(TcxTreeListNode* ATarget, TcxTreeListNodeAttachMode AMode,
                                     std::vector<TcxTreeListNode*> AList) {
   auto* Target = dynamic_cast<TcxTreeListDataNode*>(ATarget);
-  if (!Target || !FDBDataController->IsBound()) return;
-  TDataSet* D = FDBDataController->DataSet();
-  TField* KeyField = D->FieldByName(FDBDataController->KeyField());
-  TField* ParentField = D->FieldByName(FDBDataController->ParentField());
+  if (!Target || !DBDataController()->IsBound()) return;
+  TDataSet* D = DBDataController()->DataSet();
+  TField* KeyField = D->FieldByName(DBDataController()->KeyField());
+  TField* ParentField = D->FieldByName(DBDataController()->ParentField());
   // Every data field that can be written except the key and the parent.
   std::vector<TField*> Copied;
   for (Integer I = 0; I < D->FieldCount(); ++I) {
@@ -812,7 +849,7 @@ void TcxCustomDBTreeList::CopyNodes(TcxTreeListNode* ATarget, TcxTreeListNodeAtt
 }
 
 bool TcxCustomDBTreeList::PostNodeValues(TcxTreeListDataNode* ANode, Integer AItemIndex) {
-  TDataSet* D = FDBDataController->DataSet();
+  TDataSet* D = DBDataController()->DataSet();
   bool Replaced = false;
   WriteDataSet([&](TDataSet*) {
     if (!LocateKey(ANode->KeyValue())) return;
@@ -826,8 +863,8 @@ bool TcxCustomDBTreeList::PostNodeValues(TcxTreeListDataNode* ANode, Integer AIt
       if (!VarSameValue(Value, F->Value())) F->SetValue(Value);
     }
     D->Post();
-    Replaced = !VarSameValue(D->FieldByName(FDBDataController->KeyField())->Value(), ANode->KeyValue()) ||
-               !VarSameValue(D->FieldByName(FDBDataController->ParentField())->Value(), ANode->ParentValue());
+    Replaced = !VarSameValue(D->FieldByName(DBDataController()->KeyField())->Value(), ANode->KeyValue()) ||
+               !VarSameValue(D->FieldByName(DBDataController()->ParentField())->Value(), ANode->ParentValue());
     if (!Replaced) CurrentRowWritten();
   });
   return Replaced;
@@ -835,11 +872,11 @@ bool TcxCustomDBTreeList::PostNodeValues(TcxTreeListDataNode* ANode, Integer AIt
 
 void TcxCustomDBTreeList::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
   auto* Data = dynamic_cast<TcxDataChangedInfo*>(AInfo);
-  if (Data && Data->Kind <= dcRecord && FWriting == 0 && !IsLoading() && FDBDataController->IsBound()) {
+  if (Data && Data->Kind <= dcRecord && FWriting == 0 && !IsLoading() && DBDataController()->IsBound()) {
     // A value of a column without a field stays in the tree.
     auto* Column = dynamic_cast<TcxDBTreeListColumn*>(GetColumn(Data->ItemIndex));
     const bool Bound = Data->Kind == dcRecord ||
-                       (Column && FDBDataController->DataSet()->FindField(Column->FieldName()));
+                       (Column && DBDataController()->DataSet()->FindField(Column->FieldName()));
     auto* Node = dynamic_cast<TcxTreeListDataNode*>(GetNodeByRecord(Data->RecordIndex));
     if (Node && Bound && PostNodeValues(Node, Data->Kind == dcValue ? Data->ItemIndex : -1)) {
       // The row's key is read from the dataset's current row, where the
@@ -855,7 +892,7 @@ void TcxCustomDBTreeList::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
 }
 
 bool TcxCustomDBTreeList::InsertNode(bool AInsert) {
-  if (!FDBDataController->IsBound()) return TcxCustomDataTreeList::InsertNode(AInsert);
+  if (!DBDataController()->IsBound()) return TcxCustomDataTreeList::InsertNode(AInsert);
   auto* Focused = dynamic_cast<TcxTreeListDataNode*>(FocusedNode());
   // With a calculated key the new row is a sibling of the focused node;
   // otherwise it goes where the tree puts a new node. Without a focused
@@ -870,21 +907,21 @@ bool TcxCustomDBTreeList::InsertNode(bool AInsert) {
     auto* Parent = dynamic_cast<TcxTreeListDataNode*>(Focused->Parent());
     ParentValue = Parent ? Parent->ParentValue() : Focused->ParentValue();
   }
-  TDataSet* D = FDBDataController->DataSet();
+  TDataSet* D = DBDataController()->DataSet();
   Variant NewKey;
   WriteDataSet([&](TDataSet*) {
     D->Append();
     if (!DoInitInsertingRecord(Focused)) {
-      TField* KeyField = D->FieldByName(FDBDataController->KeyField());
+      TField* KeyField = D->FieldByName(DBDataController()->KeyField());
       if (Calculated && KeyField->CanModify()) {
         Variant Key;
         GetUniqueKeyValue(0, Key);
         if (!VarIsEmpty(Key)) KeyField->SetValue(Key);
       }
-      D->FieldByName(FDBDataController->ParentField())->SetValue(ParentValue);
+      D->FieldByName(DBDataController()->ParentField())->SetValue(ParentValue);
     }
     D->Post();
-    NewKey = D->FieldByName(FDBDataController->KeyField())->Value();
+    NewKey = D->FieldByName(DBDataController()->KeyField())->Value();
   });
   if (Focused && VarSameValue(ParentValue, Focused->KeyValue())) Focused->Expand(false);
   Reload();
