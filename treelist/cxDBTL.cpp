@@ -68,19 +68,17 @@ private:
 // ---- Data controller ----
 
 TcxDBTreeListDataController::TcxDBTreeListDataController(TcxCustomDBTreeList* ATreeList)
-    : TcxDBDataController(ATreeList),
-      FTreeList(ATreeList),
-      FDataLink(std::make_unique<TcxDBTreeListDataLink>(ATreeList)) {}
+    : FTreeList(ATreeList), FDataLink(std::make_unique<TcxDBTreeListDataLink>(ATreeList)) {}
 
-TcxDBTreeListDataController::~TcxDBTreeListDataController() { FDataLink->SetDataSource(nullptr); }
+TcxDBTreeListDataController::~TcxDBTreeListDataController() = default;
 
 void TcxDBTreeListDataController::Assign(TPersistent* ASource) {
-  TcxDBDataController::Assign(ASource);
   auto* Source = dynamic_cast<TcxDBTreeListDataController*>(ASource);
-  if (!Source) return;
-  SetParentField(Source->FParentFieldName);
-  SetImageIndexFieldName(Source->FImageIndexFieldName);
-  SetStateIndexFieldName(Source->FStateIndexFieldName);
+  if (!Source) return TPersistent::Assign(ASource);
+  FKeyField = Source->FKeyField;
+  FParentField = Source->FParentField;
+  FImageIndexFieldName = Source->FImageIndexFieldName;
+  FStateIndexFieldName = Source->FStateIndexFieldName;
   FTreeList->DataSetChanged();
 }
 
@@ -99,52 +97,22 @@ TDataSet* TcxDBTreeListDataController::DataSet() const { return FDataLink->DataS
 
 bool TcxDBTreeListDataController::IsBound() const {
   TDataSet* D = DataSet();
-  return D && D->Active() && D->FindField(KeyField()) && D->FindField(FParentFieldName);
+  return D && D->Active() && D->FindField(FKeyField) && D->FindField(FParentField);
 }
 
-void TcxDBTreeListDataController::SetKeyField(const String& AValue) {
-  if (KeyField() == AValue) return;
-  SetKeyFieldNames(AValue);
+void TcxDBTreeListDataController::SetName(String& AField, const String& AValue) {
+  if (AField == AValue) return;
+  AField = AValue;
   FTreeList->DataSetChanged();
 }
 
-void TcxDBTreeListDataController::SetOwnedFieldName(String& AName, TcxDBDataField*& AField, const String& ANewName) {
-  if (AName == ANewName) return;
-  AName = ANewName;
-  UpdateInternalField(ANewName, AField);
-  FTreeList->DataSetChanged();
-}
-
-void TcxDBTreeListDataController::SetParentField(const String& AValue) {
-  SetOwnedFieldName(FParentFieldName, FParentField, AValue);
-}
+void TcxDBTreeListDataController::SetKeyField(const String& AValue) { SetName(FKeyField, AValue); }
+void TcxDBTreeListDataController::SetParentField(const String& AValue) { SetName(FParentField, AValue); }
 void TcxDBTreeListDataController::SetImageIndexFieldName(const String& AValue) {
-  SetOwnedFieldName(FImageIndexFieldName, FImageIndexField, AValue);
+  SetName(FImageIndexFieldName, AValue);
 }
 void TcxDBTreeListDataController::SetStateIndexFieldName(const String& AValue) {
-  SetOwnedFieldName(FStateIndexFieldName, FStateIndexField, AValue);
-}
-
-TObject* TcxDBTreeListDataController::GetItem(Integer AIndex) const { return FTreeList->GetControlItem(AIndex); }
-
-Integer TcxDBTreeListDataController::GetItemID(TObject* AItem) const {
-  auto* Item = dynamic_cast<TcxCustomInplaceEditContainer*>(AItem);
-  return Item ? Item->ItemIndex() : -1;
-}
-
-void TcxDBTreeListDataController::NotifyControl(TcxUpdateControlInfo* AInfo) {
-  TcxDestroyGuard guard(this);  // the tree's handlers may free the tree and so this controller
-  ForwardUpdateControl(AInfo);
-  if (guard.Alive()) inherited::NotifyControl(AInfo);
-}
-
-void TcxDBTreeListDataController::ForwardUpdateControl(TcxUpdateControlInfo* AInfo) { FTreeList->ApplyDataChange(AInfo); }
-
-void TcxDBTreeListDataController::FlushTreeListEditor() { FTreeList->StoreCellEditorValue(); }
-
-bool TcxDBTreeListDataController::LeaveRecord(Integer ARecordIndex) {
-  if (ARecordIndex != GetFocusedRecordIndex() && !FTreeList->CanLeaveFocusedRecord()) return false;
-  return inherited::LeaveRecord(ARecordIndex);
+  SetName(FStateIndexFieldName, AValue);
 }
 
 void TcxDBTreeListDataController::CreateAllItems() {
@@ -345,15 +313,14 @@ void TcxDBTreeListLoader::SmartLoadStructure() {
 // ---- Tree list ----
 
 TcxCustomDBTreeList::TcxCustomDBTreeList(TComponent* AOwner)
-    : TcxCustomDataTreeList(AOwner) {
-  ReplaceDataController(std::make_unique<TcxDBTreeListDataController>(this));
+    : TcxCustomDataTreeList(AOwner), FDBDataController(std::make_unique<TcxDBTreeListDataController>(this)) {
   CreateDataSubobjects();
 }
 
 TcxCustomDBTreeList::~TcxCustomDBTreeList() {
   if (Controller()->IsEditing()) Controller()->EditingController()->EndCellEdit(false);
   ++FWriting;
-  DBDataController()->SetDataSource(nullptr);
+  FDBDataController->SetDataSource(nullptr);
 }
 
 std::unique_ptr<TcxDataTreeListStructureLoader> TcxCustomDBTreeList::CreateLoader() {
@@ -377,11 +344,11 @@ void TcxCustomDBTreeList::SetRootValue(const Variant& AValue) {
 }
 
 bool TcxCustomDBTreeList::HasData() const {
-  return DBDataController()->IsBound() && (!DBDataController()->DataSet()->IsEmpty() || SmartLoad());
+  return FDBDataController->IsBound() && (!FDBDataController->DataSet()->IsEmpty() || SmartLoad());
 }
 
 bool TcxCustomDBTreeList::LocateNodeRecord(TcxTreeListDataNode* ANode) {
-  if (!ANode || !DBDataController()->IsBound()) return false;
+  if (!ANode || !FDBDataController->IsBound()) return false;
   ++FWriting;
   try {
     const bool Found = LocateKey(ANode->KeyValue());
@@ -394,9 +361,9 @@ bool TcxCustomDBTreeList::LocateNodeRecord(TcxTreeListDataNode* ANode) {
 }
 
 Variant TcxCustomDBTreeList::CurrentKey() const {
-  if (!DBDataController()->IsBound()) return Variant();
-  TDataSet* D = DBDataController()->DataSet();
-  return D->IsEmpty() ? Variant() : D->FieldByName(DBDataController()->KeyField())->Value();
+  if (!FDBDataController->IsBound()) return Variant();
+  TDataSet* D = FDBDataController->DataSet();
+  return D->IsEmpty() ? Variant() : D->FieldByName(FDBDataController->KeyField())->Value();
 }
 
 std::vector<Variant> TcxCustomDBTreeList::AncestorKeys(const Variant& AKey) const {
@@ -455,18 +422,18 @@ void TcxCustomDBTreeList::FocusCurrentRecord() {
 }
 
 void TcxCustomDBTreeList::DataSetEditingChanged() {
-  TDataSet* D = DBDataController()->DataSet();
+  TDataSet* D = FDBDataController->DataSet();
   if (FWriting == 0 && D && D->State() == dsEdit) FEditedKey = CurrentKey();
 }
 
 bool TcxCustomDBTreeList::RefreshPostedRow(const Variant& AEditedKey) {
   const Variant Key = CurrentKey();
-  if (!DBDataController()->IsBound() || VarIsNull(Key) || VarIsEmpty(Key) || !VarSameValue(Key, AEditedKey)) return false;
+  if (!FDBDataController->IsBound() || VarIsNull(Key) || VarIsEmpty(Key) || !VarSameValue(Key, AEditedKey)) return false;
   TcxTreeListDataNode* Node = FindNodeByKeyValue(Key);
-  TDataSet* D = DBDataController()->DataSet();
+  TDataSet* D = FDBDataController->DataSet();
   // A row whose parent changed moves in the tree: all is read.
   if (!Node || Node->RecordIndex() < 0 ||
-      !VarSameValue(Node->ParentValue(), D->FieldByName(DBDataController()->ParentField())->Value()))
+      !VarSameValue(Node->ParentValue(), D->FieldByName(FDBDataController->ParentField())->Value()))
     return false;
   const std::vector<TField*> Fields = ItemFields();
   ++FWriting;
@@ -487,10 +454,10 @@ void TcxCustomDBTreeList::DataSetChanged() { DataSetChanged(false); }
 void TcxCustomDBTreeList::DataSetRowsChanged() { DataSetChanged(true); }
 
 void TcxCustomDBTreeList::DataSetChanged(bool ARowsMayBeSame) {
-  if (FWriting > 0 || IsDestroying() || !dynamic_cast<TcxDBTreeListDataController*>(DataController())) return;
+  if (FWriting > 0 || IsDestroying() || !FDBDataController) return;
   // Reading the rows would end a row being inserted or edited by someone
   // else; its post or cancel tells again.
-  if (TDataSet* D = DBDataController()->DataSet(); D && (D->State() == dsInsert || D->State() == dsEdit)) return;
+  if (TDataSet* D = FDBDataController->DataSet(); D && (D->State() == dsInsert || D->State() == dsEdit)) return;
   const Variant Edited = FEditedKey;
   FEditedKey = Variant();
   if (ARowsMayBeSame && !IsLoading() && SameRowsAsLoaded()) return FocusCurrentRecord();
@@ -513,15 +480,15 @@ bool SameRow(const TcxDBTreeListRow& A, const TcxDBTreeListRow& B) {
 
 bool TcxCustomDBTreeList::SameRowsAsLoaded() {
   // Nothing loaded yet (or no longer bound): whatever there is must be loaded.
-  if (!DBDataController()->IsBound() || FRows.empty() || AbsoluteNodeCount() == 0) return false;
+  if (!FDBDataController->IsBound() || FRows.empty() || AbsoluteNodeCount() == 0) return false;
   // Compared as read: the first row that differs ends the reading.
-  if (DBDataController()->DataSet()->ViewCount() != Integer(FRows.size())) return false;
+  if (FDBDataController->DataSet()->ViewCount() != Integer(FRows.size())) return false;
   return VisitRows({}, [&](Integer AIndex, TcxDBTreeListRow&& ARow) { return SameRow(ARow, FRows[size_t(AIndex)]); });
 }
 
 std::vector<TField*> TcxCustomDBTreeList::ItemFields() {
   std::vector<TField*> Fields(size_t(ItemCount()), nullptr);
-  TDataSet* D = DBDataController()->DataSet();
+  TDataSet* D = FDBDataController->DataSet();
   for (Integer I = 0; I < ItemCount(); ++I) {
     auto* Column = dynamic_cast<TcxDBTreeListColumn*>(GetColumn(I));
     TField* F = Column && D ? D->FindField(Column->FieldName()) : nullptr;
@@ -533,12 +500,12 @@ std::vector<TField*> TcxCustomDBTreeList::ItemFields() {
 }
 
 TcxCustomDBTreeList::TRowFields TcxCustomDBTreeList::RowFields() {
-  TDataSet* D = DBDataController()->DataSet();
+  TDataSet* D = FDBDataController->DataSet();
   TRowFields Result;
-  Result.Key = D->FieldByName(DBDataController()->KeyField());
-  Result.Parent = D->FieldByName(DBDataController()->ParentField());
-  Result.ImageIndex = D->FindField(DBDataController()->ImageIndexFieldName());
-  Result.StateIndex = D->FindField(DBDataController()->StateIndexFieldName());
+  Result.Key = D->FieldByName(FDBDataController->KeyField());
+  Result.Parent = D->FieldByName(FDBDataController->ParentField());
+  Result.ImageIndex = D->FindField(FDBDataController->ImageIndexFieldName());
+  Result.StateIndex = D->FindField(FDBDataController->StateIndexFieldName());
   Result.Items = ItemFields();
   return Result;
 }
@@ -567,7 +534,7 @@ TcxDBTreeListRow TcxCustomDBTreeList::ReadActiveRow(const TRowFields& AFields,
 
 std::vector<TcxDBTreeListRow> TcxCustomDBTreeList::ReadRows(const std::vector<TField*>& AExtra) {
   std::vector<TcxDBTreeListRow> Rows;
-  if (DBDataController()->IsBound()) Rows.reserve(size_t(std::max(0, DBDataController()->DataSet()->ViewCount())));
+  if (FDBDataController->IsBound()) Rows.reserve(size_t(std::max(0, FDBDataController->DataSet()->ViewCount())));
   VisitRows(AExtra, [&](Integer, TcxDBTreeListRow&& ARow) {
     Rows.push_back(std::move(ARow));
     return true;
@@ -577,8 +544,8 @@ std::vector<TcxDBTreeListRow> TcxCustomDBTreeList::ReadRows(const std::vector<TF
 
 bool TcxCustomDBTreeList::VisitRows(const std::vector<TField*>& AExtra,
                                     const std::function<bool(Integer, TcxDBTreeListRow&&)>& AVisit) {
-  if (!DBDataController()->IsBound()) return true;
-  TDataSet* D = DBDataController()->DataSet();
+  if (!FDBDataController->IsBound()) return true;
+  TDataSet* D = FDBDataController->DataSet();
   D->CheckBrowseMode();
   // Each row is read where it lies, as a grid reads its window: the cursor
   // stays, and the other controls of the dataset hear nothing of the reading.
@@ -632,7 +599,7 @@ void TcxCustomDBTreeList::GetUniqueKeyValue(Integer AOffset, Variant& AKeyValue)
     OnGetUniqueKeyValue(this, AKeyValue);
     return;
   }
-  if (SmartLoad() || DBDataController()->KeyField().empty() || DBDataController()->ParentField().empty()) return;
+  if (SmartLoad() || FDBDataController->KeyField().empty() || FDBDataController->ParentField().empty()) return;
   try {
     const Variant* Max = nullptr;
     for (const TcxDBTreeListRow& R : FRows)
@@ -651,12 +618,12 @@ bool TcxCustomDBTreeList::DoInitInsertingRecord(TcxTreeListDataNode* ANode) {
 }
 
 bool TcxCustomDBTreeList::LocateKey(const Variant& AKey) {
-  return DBDataController()->DataSet()->Locate(DBDataController()->KeyField(), AKey, TLocateOptions{});
+  return FDBDataController->DataSet()->Locate(FDBDataController->KeyField(), AKey, TLocateOptions{});
 }
 
 template <class F>
 void TcxCustomDBTreeList::WriteDataSet(F&& AWrite) {
-  TDataSet* D = DBDataController()->DataSet();
+  TDataSet* D = FDBDataController->DataSet();
   auto* Ado = dynamic_cast<TCustomADODataSet*>(D);
   TADOConnection* Connection = Ado ? Ado->Connection() : nullptr;
   BeginUpdate();
@@ -729,11 +696,11 @@ std::vector<Variant> TcxCustomDBTreeList::SubtreeKeys(const Variant& AKey) {
 void TcxCustomDBTreeList::DeleteNodeRecords(TcxTreeListDataNode* ANode) {
   const std::vector<Variant> Keys = SubtreeKeys(ANode->KeyValue());
   for (auto It = Keys.rbegin(); It != Keys.rend(); ++It)
-    if (LocateKey(*It)) DBDataController()->DataSet()->Delete();
+    if (LocateKey(*It)) FDBDataController->DataSet()->Delete();
 }
 
 void TcxCustomDBTreeList::DeleteNodes(std::vector<TcxTreeListNode*> AList) {
-  if (!DBDataController()->IsBound()) return TcxCustomDataTreeList::DeleteNodes(std::move(AList));
+  if (!FDBDataController->IsBound()) return TcxCustomDataTreeList::DeleteNodes(std::move(AList));
   std::vector<TcxTreeListDataNode*> Nodes;
   for (TcxTreeListNode* N : Outermost(AList))
     if (auto* D = dynamic_cast<TcxTreeListDataNode*>(N)) Nodes.push_back(D);
@@ -745,7 +712,7 @@ void TcxCustomDBTreeList::DeleteNodes(std::vector<TcxTreeListNode*> AList) {
 }
 
 void TcxCustomDBTreeList::DeleteNode(TcxTreeListNode* ANode) {
-  if (IsDestroying() || IsRebuilding() || IsLoading() || !DBDataController()->IsBound() ||
+  if (IsDestroying() || IsRebuilding() || IsLoading() || !FDBDataController->IsBound() ||
       !dynamic_cast<TcxTreeListDataNode*>(ANode))
     return TcxCustomDataTreeList::DeleteNode(ANode);
   DeleteNodes({ANode});
@@ -753,9 +720,9 @@ void TcxCustomDBTreeList::DeleteNode(TcxTreeListNode* ANode) {
 
 void TcxCustomDBTreeList::MoveNodeRecord(TcxTreeListDataNode* ANode, const Variant& AParentValue) {
   if (!LocateKey(ANode->KeyValue())) return;
-  TDataSet* D = DBDataController()->DataSet();
+  TDataSet* D = FDBDataController->DataSet();
   D->Edit();
-  D->FieldByName(DBDataController()->ParentField())->SetValue(AParentValue);
+  D->FieldByName(FDBDataController->ParentField())->SetValue(AParentValue);
   D->Post();
   CurrentRowWritten();
 }
@@ -763,7 +730,7 @@ void TcxCustomDBTreeList::MoveNodeRecord(TcxTreeListDataNode* ANode, const Varia
 void TcxCustomDBTreeList::MoveNodes(TcxTreeListNode* ATarget, TcxTreeListNodeAttachMode AMode, bool ACopy,
                                     std::vector<TcxTreeListNode*> AList) {
   auto* Target = dynamic_cast<TcxTreeListDataNode*>(ATarget);
-  if (!Target || !DBDataController()->IsBound()) return TcxCustomDataTreeList::MoveNodes(ATarget, AMode, ACopy, AList);
+  if (!Target || !FDBDataController->IsBound()) return TcxCustomDataTreeList::MoveNodes(ATarget, AMode, ACopy, AList);
   const bool Inside = AMode == tlamAddChild || AMode == tlamAddChildFirst || AMode == tlamInsert;
   std::erase_if(AList, [&](TcxTreeListNode* N) { return (Inside && N == ATarget) || ATarget->HasAsParent(N); });
   if (AList.empty()) return;
@@ -788,7 +755,7 @@ void TcxCustomDBTreeList::MoveNodes(TcxTreeListNode* ATarget, TcxTreeListNodeAtt
     N->SetParentValue(ParentValue);
     for (Integer I = 0; I < ItemCount(); ++I)
       if (auto* C = dynamic_cast<TcxDBTreeListColumn*>(GetColumn(I));
-          C && N->RecordIndex() >= 0 && SameText(C->FieldName(), DBDataController()->ParentField()))
+          C && N->RecordIndex() >= 0 && SameText(C->FieldName(), FDBDataController->ParentField()))
         DataController()->SetValue(N->RecordIndex(), I, ParentValue);
   }
   --FWriting;
@@ -797,10 +764,10 @@ void TcxCustomDBTreeList::MoveNodes(TcxTreeListNode* ATarget, TcxTreeListNodeAtt
 void TcxCustomDBTreeList::CopyNodes(TcxTreeListNode* ATarget, TcxTreeListNodeAttachMode AMode,
                                     std::vector<TcxTreeListNode*> AList) {
   auto* Target = dynamic_cast<TcxTreeListDataNode*>(ATarget);
-  if (!Target || !DBDataController()->IsBound()) return;
-  TDataSet* D = DBDataController()->DataSet();
-  TField* KeyField = D->FieldByName(DBDataController()->KeyField());
-  TField* ParentField = D->FieldByName(DBDataController()->ParentField());
+  if (!Target || !FDBDataController->IsBound()) return;
+  TDataSet* D = FDBDataController->DataSet();
+  TField* KeyField = D->FieldByName(FDBDataController->KeyField());
+  TField* ParentField = D->FieldByName(FDBDataController->ParentField());
   // Every data field that can be written except the key and the parent.
   std::vector<TField*> Copied;
   for (Integer I = 0; I < D->FieldCount(); ++I) {
@@ -849,7 +816,7 @@ void TcxCustomDBTreeList::CopyNodes(TcxTreeListNode* ATarget, TcxTreeListNodeAtt
 }
 
 bool TcxCustomDBTreeList::PostNodeValues(TcxTreeListDataNode* ANode, Integer AItemIndex) {
-  TDataSet* D = DBDataController()->DataSet();
+  TDataSet* D = FDBDataController->DataSet();
   bool Replaced = false;
   WriteDataSet([&](TDataSet*) {
     if (!LocateKey(ANode->KeyValue())) return;
@@ -863,8 +830,8 @@ bool TcxCustomDBTreeList::PostNodeValues(TcxTreeListDataNode* ANode, Integer AIt
       if (!VarSameValue(Value, F->Value())) F->SetValue(Value);
     }
     D->Post();
-    Replaced = !VarSameValue(D->FieldByName(DBDataController()->KeyField())->Value(), ANode->KeyValue()) ||
-               !VarSameValue(D->FieldByName(DBDataController()->ParentField())->Value(), ANode->ParentValue());
+    Replaced = !VarSameValue(D->FieldByName(FDBDataController->KeyField())->Value(), ANode->KeyValue()) ||
+               !VarSameValue(D->FieldByName(FDBDataController->ParentField())->Value(), ANode->ParentValue());
     if (!Replaced) CurrentRowWritten();
   });
   return Replaced;
@@ -872,11 +839,11 @@ bool TcxCustomDBTreeList::PostNodeValues(TcxTreeListDataNode* ANode, Integer AIt
 
 void TcxCustomDBTreeList::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
   auto* Data = dynamic_cast<TcxDataChangedInfo*>(AInfo);
-  if (Data && Data->Kind <= dcRecord && FWriting == 0 && !IsLoading() && DBDataController()->IsBound()) {
+  if (Data && Data->Kind <= dcRecord && FWriting == 0 && !IsLoading() && FDBDataController->IsBound()) {
     // A value of a column without a field stays in the tree.
     auto* Column = dynamic_cast<TcxDBTreeListColumn*>(GetColumn(Data->ItemIndex));
     const bool Bound = Data->Kind == dcRecord ||
-                       (Column && DBDataController()->DataSet()->FindField(Column->FieldName()));
+                       (Column && FDBDataController->DataSet()->FindField(Column->FieldName()));
     auto* Node = dynamic_cast<TcxTreeListDataNode*>(GetNodeByRecord(Data->RecordIndex));
     if (Node && Bound && PostNodeValues(Node, Data->Kind == dcValue ? Data->ItemIndex : -1)) {
       // The row's key is read from the dataset's current row, where the
@@ -892,7 +859,7 @@ void TcxCustomDBTreeList::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
 }
 
 bool TcxCustomDBTreeList::InsertNode(bool AInsert) {
-  if (!DBDataController()->IsBound()) return TcxCustomDataTreeList::InsertNode(AInsert);
+  if (!FDBDataController->IsBound()) return TcxCustomDataTreeList::InsertNode(AInsert);
   auto* Focused = dynamic_cast<TcxTreeListDataNode*>(FocusedNode());
   // With a calculated key the new row is a sibling of the focused node;
   // otherwise it goes where the tree puts a new node. Without a focused
@@ -907,21 +874,21 @@ bool TcxCustomDBTreeList::InsertNode(bool AInsert) {
     auto* Parent = dynamic_cast<TcxTreeListDataNode*>(Focused->Parent());
     ParentValue = Parent ? Parent->ParentValue() : Focused->ParentValue();
   }
-  TDataSet* D = DBDataController()->DataSet();
+  TDataSet* D = FDBDataController->DataSet();
   Variant NewKey;
   WriteDataSet([&](TDataSet*) {
     D->Append();
     if (!DoInitInsertingRecord(Focused)) {
-      TField* KeyField = D->FieldByName(DBDataController()->KeyField());
+      TField* KeyField = D->FieldByName(FDBDataController->KeyField());
       if (Calculated && KeyField->CanModify()) {
         Variant Key;
         GetUniqueKeyValue(0, Key);
         if (!VarIsEmpty(Key)) KeyField->SetValue(Key);
       }
-      D->FieldByName(DBDataController()->ParentField())->SetValue(ParentValue);
+      D->FieldByName(FDBDataController->ParentField())->SetValue(ParentValue);
     }
     D->Post();
-    NewKey = D->FieldByName(DBDataController()->KeyField())->Value();
+    NewKey = D->FieldByName(FDBDataController->KeyField())->Value();
   });
   if (Focused && VarSameValue(ParentValue, Focused->KeyValue())) Focused->Expand(false);
   Reload();

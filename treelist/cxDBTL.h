@@ -14,7 +14,6 @@
 #include <memory>
 #include <vector>
 
-#include "data/cxDBData.h"
 #include "editors/cxDBEdit.h"
 #include "platform/db/datasource.h"
 #include "treelist/cxTLData.h"
@@ -22,82 +21,40 @@
 class TcxCustomDBTreeList;
 class TcxDBTreeListDataLink;
 
-// The dataset-bound data controller of the tree: the control's data
-// controller (its items are the tree's columns, its notices go to the tree)
-// and the binding of the tree to its dataset: the data source, the key field
-// (the inherited key-field list) and the parent, image-index and
-// state-index fields, each an owned data field bound to its name. A change
-// of source or names reloads.
-//
-// The rows are read by the tree through its own link to the data source:
-// the inherited provider is not given the source (its records are the
-// tree's loads).
-class TcxDBTreeListDataController : public TcxDBDataController {
-  KORVANE_CLASS(TcxDBTreeListDataController, TcxDBDataController)
+// The binding of the tree to its dataset: the data source and the key,
+// parent, image-index and state-index field names. A change reloads.
+class TcxDBTreeListDataController : public TPersistent {
+  KORVANE_CLASS(TcxDBTreeListDataController, TPersistent)
   explicit TcxDBTreeListDataController(TcxCustomDBTreeList* ATreeList);
-  // The link lets go of the source before the inherited parts go.
   ~TcxDBTreeListDataController() override;
-  // The inherited settings, then the field names and the data source.
   void Assign(TPersistent* ASource) override;
 
   TcxCustomDBTreeList* TreeList() const { return FTreeList; }
-  // The tree's data source (hides the inherited binding's, see above).
   TDataSource* DataSource() const;
   void SetDataSource(TDataSource* AValue);
   // The source's dataset (none without a source).
   TDataSet* DataSet() const;
   // The dataset is open and both the key and the parent field exist in it.
   bool IsBound() const;
-  // The inherited key-field list (the key's data field is the inherited
-  // KeyFieldNames binding; this answers its name).
-  const String& KeyField() const { return KeyFieldNames(); }
+  const String& KeyField() const { return FKeyField; }
   void SetKeyField(const String& AValue);
-  const String& ParentField() const { return FParentFieldName; }
+  const String& ParentField() const { return FParentField; }
   void SetParentField(const String& AValue);
   const String& ImageIndexFieldName() const { return FImageIndexFieldName; }
   void SetImageIndexFieldName(const String& AValue);
   const String& StateIndexFieldName() const { return FStateIndexFieldName; }
   void SetStateIndexFieldName(const String& AValue);
-  // The owned data fields bound to those names (nullptr: no name).
-  TcxDBDataField* ParentDataField() const { return FParentField; }
-  TcxDBDataField* ImageIndexDataField() const { return FImageIndexField; }
-  TcxDBDataField* StateIndexDataField() const { return FStateIndexField; }
   // One column per dataset field, in the first band, named after the field.
   virtual void CreateAllItems();
 
-  // ---- The tree as the control of this data controller ----
-  // The tree list's column at that index.
-  TObject* GetItem(Integer AIndex) const override;
-  // A column's index in the tree (-1 for an object that is no column).
-  Integer GetItemID(TObject* AItem) const override;
-  // Every notice goes to the tree first (ForwardUpdateControl), then, when
-  // the tree survived its handlers, to the inherited handling.
-  void NotifyControl(TcxUpdateControlInfo* AInfo) override;
-  // The tree applies the change (edits written to the dataset, reloads).
-  virtual void ForwardUpdateControl(TcxUpdateControlInfo* AInfo);
-  // A pending edit: the open in-place editor's value goes into the record.
-  void UpdateControlData() override { FlushTreeListEditor(); }
-  virtual void FlushTreeListEditor();
-  // Leaving the focused record first ends an open editor, storing its text;
-  // a value the editor or the record refuses keeps the focus.
-  bool LeaveRecord(Integer ARecordIndex) override;
-  // The records are the tree's loads, not the inherited binding's: a new
-  // structure (a column added or removed) keeps them, as the generic
-  // handling does.
-  void RestructureStorage() override { TcxCustomDataController::RestructureStorage(); }
-
 private:
-  // Rebinds an owned data field to ANewName; the tree reloads.
-  void SetOwnedFieldName(String& AName, TcxDBDataField*& AField, const String& ANewName);
+  void SetName(String& AField, const String& AValue);
   TcxCustomDBTreeList* FTreeList;
-  String FParentFieldName;
+  std::unique_ptr<TcxDBTreeListDataLink> FDataLink;
+  String FKeyField;
+  String FParentField;
   String FImageIndexFieldName;
   String FStateIndexFieldName;
-  // Owned data fields (made and freed through the inherited binding).
-  TcxDBDataField* FParentField = nullptr;
-  TcxDBDataField* FImageIndexField = nullptr;
-  TcxDBDataField* FStateIndexField = nullptr;
-  std::unique_ptr<TcxDBTreeListDataLink> FDataLink;
 };
 
 // Options of the dataset-bound tree list.
@@ -265,10 +222,7 @@ class TcxCustomDBTreeList : public TcxCustomDataTreeList {
   // Ends editing and lets go of the data source first.
   ~TcxCustomDBTreeList() override;
 
-  // The control's data controller, of the class this tree chooses.
-  TcxDBTreeListDataController* DBDataController() const {
-    return static_cast<TcxDBTreeListDataController*>(DataController());
-  }
+  TcxDBTreeListDataController* DBDataController() const { return FDBDataController.get(); }
   TcxDBTreeListOptionsData* DBOptionsData() const { return static_cast<TcxDBTreeListOptionsData*>(DataOptions()); }
   TcxDBTreeListColumn* CreateDBColumn(const String& AFieldName);
   const Variant& RootValue() const { return FRootValue; }
@@ -408,6 +362,7 @@ private:
   // The node of AKey gets the focus (none: the focus stays).
   void FocusKey(const Variant& AKey);
 
+  std::unique_ptr<TcxDBTreeListDataController> FDBDataController;
   Variant FRootValue = Variant(-1);
   // Rows read by the last load: record index -> row values.
   std::vector<TcxDBTreeListRow> FRows;
