@@ -809,6 +809,8 @@ void TcxCustomDBTreeList::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
   if (Follow && Data && DBDataController()->IsBound() && !DBDataController()->GetDBProvider()->IsDataSetEditing()) {
     auto* Node = dynamic_cast<TcxTreeListDataNode*>(GetNodeByRecord(Data->RecordIndex));
     bool Replaced = false;
+    // (Writing the row may build the nodes anew: the node is not used after.)
+    const bool WasFocused = Node && Node == FocusedNode();
     if (Node && Data->Kind == dcValue) {
       // A value set on a node goes to its row; one of a column without a
       // field stays in the tree.
@@ -823,7 +825,6 @@ void TcxCustomDBTreeList::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
     if (Replaced) {
       // The row's key is read from the dataset's current row, where the
       // post left it; the reload told the control of the change.
-      const bool WasFocused = Node == FocusedNode();
       const Variant Key = CurrentKey();
       Reload();
       if (WasFocused) FocusKey(Key);
@@ -881,6 +882,7 @@ bool TcxCustomDBTreeList::InsertNode(bool AInsert) {
     ParentValue = Parent ? Parent->ParentValue() : Focused->ParentValue();
   }
   TDataSet* D = DBDataController()->DataSet();
+  const Variant FocusedKey = Focused ? Focused->KeyValue() : Variant();
   Variant NewKey;
   WriteDataSet([&](TDataSet*) {
     D->Append();
@@ -896,7 +898,10 @@ bool TcxCustomDBTreeList::InsertNode(bool AInsert) {
     D->Post();
     NewKey = D->FieldByName(DBDataController()->KeyField())->Value();
   });
-  if (Focused && VarSameValue(ParentValue, Focused->KeyValue())) Focused->Expand(false);
+  // The write's notices may have built the nodes anew: the focused node is
+  // found again by its key.
+  if (Focused && VarSameValue(ParentValue, FocusedKey))
+    if (TcxTreeListDataNode* Node = FindNodeByKeyValue(FocusedKey)) Node->Expand(false);
   Reload();
   if (TcxTreeListDataNode* Node = FindNodeByKeyValue(NewKey)) {
     Node->MakeVisible();
