@@ -7,31 +7,18 @@
 #include "editors/cxEditDBRegisteredRepositoryItems.h"
 #include "platform/db/adodb.h"
 
-// ---- Data link ----
-
-// Hears the dataset open, close and change, a posted row and the cursor
-// moving; a field being edited changes nothing.
-class TcxDBTreeListDataLink : public TDataLink {
-  KORVANE_CLASS(TcxDBTreeListDataLink, TDataLink)
-  explicit TcxDBTreeListDataLink(TcxCustomDBTreeList* ATreeList) : FTreeList(ATreeList) {}
-
-protected:
-  void ActiveChanged() override { FTreeList->DataSetChanged(); }
-  void DataSetChanged() override { FTreeList->DataSetRowsChanged(); }
-  void DataSetScrolled(Integer) override { FTreeList->FocusCurrentRecord(); }
-  void EditingChanged() override { FTreeList->DataSetEditingChanged(); }
-  void LayoutChanged() override { FTreeList->DataSetChanged(); }
-  void RecordChanged(TField* AField) override {
-    if (!AField) FTreeList->DataSetChanged();
-  }
-
-private:
-  TcxCustomDBTreeList* FTreeList;
-};
-
 namespace {
 
 bool IsKeyNumber(const Variant& AValue) { return VarIsNumeric(AValue) && AValue.Type() != varBoolean; }
+
+// A value that reads as an integer (a number, or a text such as "6");
+// anything else is -1.
+Integer IndexValue(const Variant& AValue) {
+  if (VarIsOrdinal(AValue) && AValue.Type() != varBoolean) return AValue.AsInteger();
+  Integer Result = -1;
+  if (VarIsStr(AValue) && TryStrToInt(AValue.AsString(), Result)) return Result;
+  return -1;
+}
 
 // Rows sorted by parent value (dataset order among equal parents).
 class TRowsByParent {
@@ -68,51 +55,90 @@ private:
 // ---- Data controller ----
 
 TcxDBTreeListDataController::TcxDBTreeListDataController(TcxCustomDBTreeList* ATreeList)
-    : FTreeList(ATreeList), FDataLink(std::make_unique<TcxDBTreeListDataLink>(ATreeList)) {}
+    : TcxDBDataController(ATreeList), FTreeList(ATreeList), FControl(ATreeList) {}
 
 TcxDBTreeListDataController::~TcxDBTreeListDataController() = default;
 
 void TcxDBTreeListDataController::Assign(TPersistent* ASource) {
+  TcxDBDataController::Assign(ASource);
   auto* Source = dynamic_cast<TcxDBTreeListDataController*>(ASource);
-  if (!Source) return TPersistent::Assign(ASource);
-  FKeyField = Source->FKeyField;
-  FParentField = Source->FParentField;
-  FImageIndexFieldName = Source->FImageIndexFieldName;
-  FStateIndexFieldName = Source->FStateIndexFieldName;
+  if (!Source) return;
+  SetParentField(Source->FParentFieldName);
+  SetImageIndexFieldName(Source->FImageIndexFieldName);
+  SetStateIndexFieldName(Source->FStateIndexFieldName);
   FTreeList->DataSetChanged();
 }
-
-TDataSource* TcxDBTreeListDataController::DataSource() const { return FDataLink->DataSource(); }
 
 void TcxDBTreeListDataController::SetDataSource(TDataSource* AValue) {
   if (AValue == DataSource()) return;
-  const bool WasActive = FDataLink->Active();
-  FDataLink->SetDataSource(AValue);
-  // A link that went active or inactive told the tree, which loaded then;
-  // from one open dataset to another (or between closed ones) it says nothing.
-  if (FDataLink->Active() == WasActive) FTreeList->DataSetChanged();
+  const bool WasActive = GetDBProvider()->DataLink()->Active();
+  TcxDBDataController::SetDataSource(AValue);
+  // A link that went active or inactive reloaded the records; from one open
+  // dataset to another (or between closed ones) it says nothing.
+  if (AValue && GetDBProvider()->DataLink()->Active() == WasActive) ReloadData();
 }
-
-TDataSet* TcxDBTreeListDataController::DataSet() const { return FDataLink->DataSet(); }
 
 bool TcxDBTreeListDataController::IsBound() const {
   TDataSet* D = DataSet();
-  return D && D->Active() && D->FindField(FKeyField) && D->FindField(FParentField);
+  return D && D->Active() && D->FindField(KeyField()) && D->FindField(FParentFieldName);
 }
 
-void TcxDBTreeListDataController::SetName(String& AField, const String& AValue) {
-  if (AField == AValue) return;
-  AField = AValue;
+void TcxDBTreeListDataController::SetKeyField(const String& AValue) {
+  if (KeyField() == AValue) return;
+  SetKeyFieldNames(AValue);
   FTreeList->DataSetChanged();
 }
 
-void TcxDBTreeListDataController::SetKeyField(const String& AValue) { SetName(FKeyField, AValue); }
-void TcxDBTreeListDataController::SetParentField(const String& AValue) { SetName(FParentField, AValue); }
+void TcxDBTreeListDataController::SetOwnedFieldName(String& AName, TcxDBDataField*& AField, const String& ANewName) {
+  if (AName == ANewName) return;
+  AName = ANewName;
+  UpdateInternalField(ANewName, AField);
+  FTreeList->DataSetChanged();
+}
+
+void TcxDBTreeListDataController::SetParentField(const String& AValue) {
+  SetOwnedFieldName(FParentFieldName, FParentField, AValue);
+}
 void TcxDBTreeListDataController::SetImageIndexFieldName(const String& AValue) {
-  SetName(FImageIndexFieldName, AValue);
+  SetOwnedFieldName(FImageIndexFieldName, FImageIndexField, AValue);
 }
 void TcxDBTreeListDataController::SetStateIndexFieldName(const String& AValue) {
-  SetName(FStateIndexFieldName, AValue);
+  SetOwnedFieldName(FStateIndexFieldName, FStateIndexField, AValue);
+}
+
+TObject* TcxDBTreeListDataController::GetItem(Integer AIndex) const { return FControl->GetControlItem(AIndex); }
+
+Integer TcxDBTreeListDataController::GetItemID(TObject* AItem) const {
+  auto* Item = dynamic_cast<TcxCustomInplaceEditContainer*>(AItem);
+  return Item ? Item->ItemIndex() : -1;
+}
+
+void TcxDBTreeListDataController::NotifyControl(TcxUpdateControlInfo* AInfo) {
+  TcxDestroyGuard guard(this);  // the tree's handlers may free the tree and so this controller
+  ForwardUpdateControl(AInfo);
+  if (guard.Alive()) inherited::NotifyControl(AInfo);
+}
+
+void TcxDBTreeListDataController::ForwardUpdateControl(TcxUpdateControlInfo* AInfo) { FControl->ApplyDataChange(AInfo); }
+
+void TcxDBTreeListDataController::FlushTreeListEditor() { FControl->StoreCellEditorValue(); }
+
+void TcxDBTreeListDataController::PostRecord() {
+  try {
+    inherited::PostRecord();
+  } catch (...) {
+    // A refused row is given up: tree and dataset stay as they were.
+    try {
+      CancelRecord();
+    } catch (...) {
+    }
+    throw;
+  }
+}
+
+bool TcxDBTreeListDataController::LeaveRecord(Integer ARecordIndex) {
+  if (ARecordIndex != GetFocusedRecordIndex() && !FControl->CanLeaveFocusedRecord()) return false;
+  return inherited::LeaveRecord(ARecordIndex);
 }
 
 void TcxDBTreeListDataController::CreateAllItems() {
@@ -135,10 +161,19 @@ void TcxDBTreeListDataController::CreateAllItems() {
 
 // ---- Options ----
 
+TcxDBDataModeController* TcxDBTreeListOptionsData::DataModeController() const {
+  return static_cast<TcxCustomDBTreeList*>(FTreeList)->DBDataController()->DataModeController();
+}
+
+bool TcxDBTreeListOptionsData::SmartRefresh() const { return DataModeController()->SmartRefresh(); }
+void TcxDBTreeListOptionsData::SetSmartRefresh(bool AValue) { DataModeController()->SetSmartRefresh(AValue); }
+bool TcxDBTreeListOptionsData::SyncMode() const { return DataModeController()->SyncMode(); }
+void TcxDBTreeListOptionsData::SetSyncMode(bool AValue) { DataModeController()->SetSyncMode(AValue); }
+
 void TcxDBTreeListOptionsData::Assign(TPersistent* ASource) {
   if (auto* Source = dynamic_cast<TcxDBTreeListOptionsData*>(ASource)) {
-    FSmartRefresh = Source->FSmartRefresh;
-    FSyncMode = Source->FSyncMode;
+    SetSmartRefresh(Source->SmartRefresh());
+    SetSyncMode(Source->SyncMode());
     FAutoCalcKeyValue = Source->FAutoCalcKeyValue;
     FCheckHasChildren = Source->FCheckHasChildren;
   }
@@ -146,8 +181,17 @@ void TcxDBTreeListOptionsData::Assign(TPersistent* ASource) {
 }
 
 void TcxDBTreeListOptionsData::SetSmartLoad(bool AValue) {
-  if (AValue) FSmartRefresh = false;
-  TcxVirtualTreeListOptionsData::SetSmartLoad(AValue);
+  // One change notice for both settings.
+  TcxDBTreeListDataController* C = static_cast<TcxCustomDBTreeList*>(FTreeList)->DBDataController();
+  C->BeginUpdate();
+  try {
+    if (AValue) SetSmartRefresh(false);
+    TcxVirtualTreeListOptionsData::SetSmartLoad(AValue);
+  } catch (...) {
+    C->EndUpdate();
+    throw;
+  }
+  C->EndUpdate();
 }
 
 // ---- Column and its data binding ----
@@ -175,8 +219,11 @@ TcxDBTreeListColumn* TcxDBItemDataBinding::Column() const { return static_cast<T
 void TcxDBItemDataBinding::SetFieldName(const String& AValue) {
   if (FFieldName == AValue) return;
   FFieldName = AValue;
+  auto* T = dynamic_cast<TcxCustomDBTreeList*>(Column()->TreeList());
+  // The data controller keeps the name per item and reads the field's values.
+  if (T) T->DBDataController()->SetItemFieldName(Column()->ItemIndex(), AValue);
   Column()->DataChanged();
-  if (auto* T = dynamic_cast<TcxCustomDBTreeList*>(Column()->TreeList())) T->DataSetChanged();
+  if (T) T->DataSetChanged();
 }
 
 TField* TcxDBItemDataBinding::Field() const {
@@ -214,6 +261,10 @@ String TcxDBTreeListColumnSummaryFooter::FieldName() const {
   return FFieldName;
 }
 
+void TcxDBTreeListColumnSummaryFooter::SummaryItemMade(TcxDataSummaryItem* AItem) {
+  if (auto* Item = dynamic_cast<TcxDBDataSummaryItem*>(AItem)) Item->SetFieldName(FFieldName);
+}
+
 void TcxDBTreeListColumnSummaryFooter::SetFieldName(const String& AValue) {
   FFieldName = AValue;
   if (auto* Item = dynamic_cast<TcxDBDataSummaryItem*>(SummaryItem())) Item->SetFieldName(AValue);
@@ -225,67 +276,47 @@ TcxDBTreeListLoader::TcxDBTreeListLoader(TcxCustomDBTreeList* ATreeList) : TcxDa
 
 TcxCustomDBTreeList* TcxDBTreeListLoader::DBTreeList() const { return static_cast<TcxCustomDBTreeList*>(TreeList()); }
 
-Variant TcxDBTreeListLoader::GetRecordKey(Integer ARecord) {
-  return DBTreeList()->FRows[size_t(FRecordRows[size_t(ARecord)])].Key;
-}
-Variant TcxDBTreeListLoader::GetRecordParentValue(Integer ARecord) {
-  return DBTreeList()->FRows[size_t(FRecordRows[size_t(ARecord)])].Parent;
-}
-Integer TcxDBTreeListLoader::GetRecordImageIndex(Integer ARecord) {
-  return DBTreeList()->FRows[size_t(FRecordRows[size_t(ARecord)])].ImageIndex;
-}
-Integer TcxDBTreeListLoader::GetRecordStateIndex(Integer ARecord) {
-  return DBTreeList()->FRows[size_t(FRecordRows[size_t(ARecord)])].StateIndex;
-}
+const std::vector<TcxDBTreeListRow>& TcxDBTreeListLoader::Rows() const { return DBTreeList()->FLoadedRows; }
+
+Variant TcxDBTreeListLoader::GetRecordKey(Integer ARecord) { return Rows()[size_t(ARecord)].Key; }
+Variant TcxDBTreeListLoader::GetRecordParentValue(Integer ARecord) { return Rows()[size_t(ARecord)].Parent; }
+Integer TcxDBTreeListLoader::GetRecordImageIndex(Integer ARecord) { return Rows()[size_t(ARecord)].ImageIndex; }
+Integer TcxDBTreeListLoader::GetRecordStateIndex(Integer ARecord) { return Rows()[size_t(ARecord)].StateIndex; }
 
 void TcxDBTreeListLoader::LoadNodes() {
   TcxCustomDBTreeList* T = DBTreeList();
-  if (!LoadingNode()) {
-    // The rows and the data controller's copy of them are read anew.
-    T->DataController()->SetRecordCount(0);
-    FRecordRows.clear();
-    T->FCurrentKey = T->CurrentKey();
-    T->FRows = T->ReadRows();
-  }
+  // The records are the data controller's (read by its provider); the tree
+  // takes their key, parent and index values, kept until the next load.
+  T->FLoadedRows = T->RecordRows();
+  if (!LoadingNode()) T->FCurrentKey = T->CurrentKey();
   if (T->SmartLoad()) {
     if (LoadingNode())
       LoadChildrenOf(LoadingNode());
     else
       SmartLoadStructure();
-    return;
+  } else {
+    BuildNodesFromRecords();
   }
-  const Integer Count = Integer(T->FRows.size());
-  T->DataController()->SetRecordCount(Count);
-  FRecordRows.resize(size_t(Count));
-  for (Integer R = 0; R < Count; ++R) {
-    FRecordRows[size_t(R)] = R;
-    T->ReadRecordValues(R, R);
-  }
-  BuildNodesFromRecords();
 }
 
 std::vector<TcxTreeListDataNode*> TcxDBTreeListLoader::LoadChildren(const Variant& AValue, TcxTreeListNode* AParent) {
   TcxCustomDBTreeList* T = DBTreeList();
-  const TRowsByParent Rows(T->FRows);
+  const TRowsByParent ByParent(Rows());
   std::vector<TcxTreeListDataNode*> Result;
-  for (Integer Row : Rows.Children(AValue)) {
+  for (Integer Record : ByParent.Children(AValue)) {
     auto* Node = static_cast<TcxTreeListDataNode*>(T->CreateNode());
     T->Nodes()->AddNode(Node, AParent, tlamAddChild);
-    const TcxDBTreeListRow& R = T->FRows[size_t(Row)];
+    const TcxDBTreeListRow& R = Rows()[size_t(Record)];
     Node->SetKeyValue(R.Key);
     Node->SetParentValue(R.Parent);
     InitNode(Node);
-    const Integer Record = T->DataController()->AppendRecord();
-    if (size_t(Record) >= FRecordRows.size()) FRecordRows.resize(size_t(Record) + 1, -1);
-    FRecordRows[size_t(Record)] = Row;
-    T->ReadRecordValues(Record, Row);
     AddNodeRecord(Node, Record);
     AddKeyedNode(Node);
     NodeCreated(Node);
     Result.push_back(Node);
   }
   for (TcxTreeListDataNode* Node : Result)
-    Node->SetHasChildren(!T->DBOptionsData()->CheckHasChildren() || !Rows.Children(Node->KeyValue()).empty());
+    Node->SetHasChildren(!T->DBOptionsData()->CheckHasChildren() || !ByParent.Children(Node->KeyValue()).empty());
   return Result;
 }
 
@@ -298,7 +329,7 @@ void TcxDBTreeListLoader::SmartLoadStructure() {
   LoadChildren(T->RootValue(), nullptr);
   // The path down to the dataset's current row, so that its node exists.
   if (SameText(T->DBDataController()->KeyField(), T->DBDataController()->ParentField())) return;
-  const std::vector<Variant> Path = T->AncestorKeys(T->FCurrentKey);
+  const std::vector<Variant> Path = T->AncestorKeys(Rows(), T->FCurrentKey);
   for (auto It = Path.rbegin(); It != Path.rend(); ++It) {
     TcxTreeListDataNode* Node = NodeByKey(*It);
     if (!Node) return;
@@ -309,14 +340,15 @@ void TcxDBTreeListLoader::SmartLoadStructure() {
 // ---- Tree list ----
 
 TcxCustomDBTreeList::TcxCustomDBTreeList(TComponent* AOwner)
-    : TcxCustomDataTreeList(AOwner), FDBDataController(std::make_unique<TcxDBTreeListDataController>(this)) {
+    : TcxCustomDataTreeList(AOwner) {
+  ReplaceDataController(std::make_unique<TcxDBTreeListDataController>(this));
   CreateDataSubobjects();
 }
 
 TcxCustomDBTreeList::~TcxCustomDBTreeList() {
   if (Controller()->IsEditing()) Controller()->EditingController()->EndCellEdit(false);
   ++FWriting;
-  FDBDataController->SetDataSource(nullptr);
+  DBDataController()->SetDataSource(nullptr);
 }
 
 std::unique_ptr<TcxDataTreeListStructureLoader> TcxCustomDBTreeList::CreateLoader() {
@@ -340,11 +372,11 @@ void TcxCustomDBTreeList::SetRootValue(const Variant& AValue) {
 }
 
 bool TcxCustomDBTreeList::HasData() const {
-  return FDBDataController->IsBound() && (!FDBDataController->DataSet()->IsEmpty() || SmartLoad());
+  return DBDataController()->IsBound() && (DataController()->GetRecordCount() > 0 || SmartLoad());
 }
 
 bool TcxCustomDBTreeList::LocateNodeRecord(TcxTreeListDataNode* ANode) {
-  if (!ANode || !FDBDataController->IsBound()) return false;
+  if (!ANode || !DBDataController()->IsBound()) return false;
   ++FWriting;
   try {
     const bool Found = LocateKey(ANode->KeyValue());
@@ -357,18 +389,19 @@ bool TcxCustomDBTreeList::LocateNodeRecord(TcxTreeListDataNode* ANode) {
 }
 
 Variant TcxCustomDBTreeList::CurrentKey() const {
-  if (!FDBDataController->IsBound()) return Variant();
-  TDataSet* D = FDBDataController->DataSet();
-  return D->IsEmpty() ? Variant() : D->FieldByName(FDBDataController->KeyField())->Value();
+  if (!DBDataController()->IsBound()) return Variant();
+  TDataSet* D = DBDataController()->DataSet();
+  return D->IsEmpty() ? Variant() : D->FieldByName(DBDataController()->KeyField())->Value();
 }
 
-std::vector<Variant> TcxCustomDBTreeList::AncestorKeys(const Variant& AKey) const {
-  const TRowsByParent ByParent(FRows);
+std::vector<Variant> TcxCustomDBTreeList::AncestorKeys(const std::vector<TcxDBTreeListRow>& ARows,
+                                                      const Variant& AKey) const {
+  const TRowsByParent ByParent(ARows);
   std::vector<Variant> Keys;
-  std::vector<bool> Seen(FRows.size(), false);
+  std::vector<bool> Seen(ARows.size(), false);
   Integer Row = VarIsNull(AKey) || VarIsEmpty(AKey) ? -1 : ByParent.RowOfKey(AKey);
   while (Row >= 0) {
-    const TcxDBTreeListRow& R = FRows[size_t(Row)];
+    const TcxDBTreeListRow& R = ARows[size_t(Row)];
     // A row that is its own parent, or a chain that comes back, is cut off.
     if (Seen[size_t(Row)] || VarIsNull(R.Parent) || VarIsEmpty(R.Parent) || VarSameValue(R.Key, R.Parent)) return {};
     Seen[size_t(Row)] = true;
@@ -404,7 +437,7 @@ void TcxCustomDBTreeList::FocusCurrentRecord() {
   if (VarIsNull(Key) || VarIsEmpty(Key)) return;
   TcxTreeListDataNode* Node = FindNodeByKeyValue(Key);
   if (!Node && SmartLoad()) {
-    const std::vector<Variant> Path = AncestorKeys(Key);
+    const std::vector<Variant> Path = AncestorKeys(RecordRows(), Key);
     for (auto It = Path.rbegin(); It != Path.rend(); ++It) {
       TcxTreeListDataNode* Ancestor = FindNodeByKeyValue(*It);
       if (!Ancestor) break;
@@ -417,120 +450,53 @@ void TcxCustomDBTreeList::FocusCurrentRecord() {
   if (Node != FocusedNode()) SetFocusedNode(Node);
 }
 
-void TcxCustomDBTreeList::DataSetEditingChanged() {
-  TDataSet* D = FDBDataController->DataSet();
-  if (FWriting == 0 && D && D->State() == dsEdit) FEditedKey = CurrentKey();
-}
-
-bool TcxCustomDBTreeList::RefreshPostedRow(const Variant& AEditedKey) {
-  const Variant Key = CurrentKey();
-  if (!FDBDataController->IsBound() || VarIsNull(Key) || VarIsEmpty(Key) || !VarSameValue(Key, AEditedKey)) return false;
-  TcxTreeListDataNode* Node = FindNodeByKeyValue(Key);
-  TDataSet* D = FDBDataController->DataSet();
-  // A row whose parent changed moves in the tree: all is read.
-  if (!Node || Node->RecordIndex() < 0 ||
-      !VarSameValue(Node->ParentValue(), D->FieldByName(FDBDataController->ParentField())->Value()))
-    return false;
-  const std::vector<TField*> Fields = ItemFields();
-  ++FWriting;
-  try {
-    for (size_t I = 0; I < Fields.size(); ++I)
-      if (Fields[I]) DataController()->SetValue(Node->RecordIndex(), Integer(I), Fields[I]->Value());
-  } catch (...) {
-    --FWriting;
-    throw;
-  }
-  --FWriting;
-  CurrentRowWritten();
-  return true;
-}
-
-void TcxCustomDBTreeList::DataSetChanged() { DataSetChanged(false); }
-
-void TcxCustomDBTreeList::DataSetRowsChanged() { DataSetChanged(true); }
-
-void TcxCustomDBTreeList::DataSetChanged(bool ARowsMayBeSame) {
-  if (FWriting > 0 || IsDestroying() || !FDBDataController) return;
-  // Reading the rows would end a row being inserted or edited by someone
-  // else; its post or cancel tells again.
-  if (TDataSet* D = FDBDataController->DataSet(); D && (D->State() == dsInsert || D->State() == dsEdit)) return;
-  const Variant Edited = FEditedKey;
-  FEditedKey = Variant();
-  if (ARowsMayBeSame && !IsLoading() && SameRowsAsLoaded()) return FocusCurrentRecord();
-  if (DBOptionsData()->SmartRefresh() && !VarIsEmpty(Edited) && !IsLoading() && RefreshPostedRow(Edited)) return;
+void TcxCustomDBTreeList::DataSetChanged() {
+  if (FWriting > 0 || IsDestroying() || !dynamic_cast<TcxDBTreeListDataController*>(DataController())) return;
   StructureChanged();
 }
 
-namespace {
-
-// Equal in type and value: a row read again is the same row.
-bool SameRowValue(const Variant& A, const Variant& B) { return A.Type() == B.Type() && VarSameValue(A, B); }
-
-bool SameRow(const TcxDBTreeListRow& A, const TcxDBTreeListRow& B) {
-  return SameRowValue(A.Key, B.Key) && SameRowValue(A.Parent, B.Parent) && A.ImageIndex == B.ImageIndex &&
-         A.StateIndex == B.StateIndex && A.Values.size() == B.Values.size() &&
-         std::equal(A.Values.begin(), A.Values.end(), B.Values.begin(), SameRowValue);
-}
-
-}  // namespace
-
-bool TcxCustomDBTreeList::SameRowsAsLoaded() {
-  // Nothing loaded yet (or no longer bound): whatever there is must be loaded.
-  if (!FDBDataController->IsBound() || FRows.empty() || AbsoluteNodeCount() == 0) return false;
-  // Compared as read: the first row that differs ends the reading.
-  if (FDBDataController->DataSet()->ViewCount() != Integer(FRows.size())) return false;
-  return VisitRows({}, [&](Integer AIndex, TcxDBTreeListRow&& ARow) { return SameRow(ARow, FRows[size_t(AIndex)]); });
-}
-
-std::vector<TField*> TcxCustomDBTreeList::ItemFields() {
-  std::vector<TField*> Fields(size_t(ItemCount()), nullptr);
-  TDataSet* D = FDBDataController->DataSet();
-  for (Integer I = 0; I < ItemCount(); ++I) {
-    auto* Column = dynamic_cast<TcxDBTreeListColumn*>(GetColumn(I));
-    TField* F = Column && D ? D->FindField(Column->FieldName()) : nullptr;
-    Fields[size_t(I)] = F;
-    if (F && DataController()->GetItemValueTypeClass(I) != ValueTypeClassOfField(F))
-      DataController()->SetItemValueTypeClass(I, ValueTypeClassOfField(F));
-  }
-  return Fields;
-}
-
 TcxCustomDBTreeList::TRowFields TcxCustomDBTreeList::RowFields() {
-  TDataSet* D = FDBDataController->DataSet();
+  TDataSet* D = DBDataController()->DataSet();
   TRowFields Result;
-  Result.Key = D->FieldByName(FDBDataController->KeyField());
-  Result.Parent = D->FieldByName(FDBDataController->ParentField());
-  Result.ImageIndex = D->FindField(FDBDataController->ImageIndexFieldName());
-  Result.StateIndex = D->FindField(FDBDataController->StateIndexFieldName());
-  Result.Items = ItemFields();
+  Result.Key = D->FieldByName(DBDataController()->KeyField());
+  Result.Parent = D->FieldByName(DBDataController()->ParentField());
+  Result.ImageIndex = D->FindField(DBDataController()->ImageIndexFieldName());
+  Result.StateIndex = D->FindField(DBDataController()->StateIndexFieldName());
   return Result;
 }
 
 TcxDBTreeListRow TcxCustomDBTreeList::ReadActiveRow(const TRowFields& AFields,
                                                     const std::vector<TField*>& AExtra) const {
-  // A value that reads as an integer (a number, or a text such as "6");
-  // anything else is -1.
-  auto Index = [](TField* F) -> Integer {
-    if (!F) return -1;
-    const Variant V = F->Value();
-    if (VarIsOrdinal(V) && V.Type() != varBoolean) return V.AsInteger();
-    Integer Result = -1;
-    if (VarIsStr(V) && TryStrToInt(V.AsString(), Result)) return Result;
-    return -1;
-  };
-  auto Values = [](const std::vector<TField*>& AList) {
-    std::vector<Variant> Result(AList.size());
-    for (size_t I = 0; I < AList.size(); ++I)
-      if (AList[I]) Result[I] = AList[I]->Value();
-    return Result;
-  };
-  return {AFields.Key->Value(),      AFields.Parent->Value(), Index(AFields.ImageIndex),
-          Index(AFields.StateIndex), Values(AFields.Items),   Values(AExtra)};
+  auto Index = [](TField* F) { return F ? IndexValue(F->Value()) : -1; };
+  std::vector<Variant> Extra(AExtra.size());
+  for (size_t I = 0; I < AExtra.size(); ++I)
+    if (AExtra[I]) Extra[I] = AExtra[I]->Value();
+  return {AFields.Key->Value(), AFields.Parent->Value(), Index(AFields.ImageIndex), Index(AFields.StateIndex),
+          std::move(Extra)};
+}
+
+TcxDBTreeListRow TcxCustomDBTreeList::RecordRow(Integer ARecord) {
+  TcxDBTreeListDataController* C = DBDataController();
+  auto Value = [&](TcxDBDataField* AField) { return AField ? C->GetItemValue(ARecord, AField) : Variant(); };
+  TcxDBTreeListRow Row;
+  Row.Key = Value(C->TcxDBDataController::KeyField());
+  Row.Parent = Value(C->ParentDataField());
+  Row.ImageIndex = C->ImageIndexDataField() ? IndexValue(Value(C->ImageIndexDataField())) : -1;
+  Row.StateIndex = C->StateIndexDataField() ? IndexValue(Value(C->StateIndexDataField())) : -1;
+  return Row;
+}
+
+std::vector<TcxDBTreeListRow> TcxCustomDBTreeList::RecordRows() {
+  std::vector<TcxDBTreeListRow> Rows;
+  const Integer Count = DataController()->GetRecordCount();
+  Rows.reserve(size_t(std::max(0, Count)));
+  for (Integer R = 0; R < Count; ++R) Rows.push_back(RecordRow(R));
+  return Rows;
 }
 
 std::vector<TcxDBTreeListRow> TcxCustomDBTreeList::ReadRows(const std::vector<TField*>& AExtra) {
   std::vector<TcxDBTreeListRow> Rows;
-  if (FDBDataController->IsBound()) Rows.reserve(size_t(std::max(0, FDBDataController->DataSet()->ViewCount())));
+  if (DBDataController()->IsBound()) Rows.reserve(size_t(std::max(0, DBDataController()->DataSet()->ViewCount())));
   VisitRows(AExtra, [&](Integer, TcxDBTreeListRow&& ARow) {
     Rows.push_back(std::move(ARow));
     return true;
@@ -540,8 +506,8 @@ std::vector<TcxDBTreeListRow> TcxCustomDBTreeList::ReadRows(const std::vector<TF
 
 bool TcxCustomDBTreeList::VisitRows(const std::vector<TField*>& AExtra,
                                     const std::function<bool(Integer, TcxDBTreeListRow&&)>& AVisit) {
-  if (!FDBDataController->IsBound()) return true;
-  TDataSet* D = FDBDataController->DataSet();
+  if (!DBDataController()->IsBound()) return true;
+  TDataSet* D = DBDataController()->DataSet();
   D->CheckBrowseMode();
   // Each row is read where it lies, as a grid reads its window: the cursor
   // stays, and the other controls of the dataset hear nothing of the reading.
@@ -562,43 +528,17 @@ bool TcxCustomDBTreeList::VisitRows(const std::vector<TField*>& AExtra,
   return All;
 }
 
-void TcxCustomDBTreeList::CurrentRowWritten() {
-  const Variant Key = CurrentKey();
-  for (TcxDBTreeListRow& Row : FRows)
-    if (VarSameValue(Row.Key, Key)) {
-      Row = ReadActiveRow(RowFields(), {});
-      return;
-    }
-}
-
-void TcxCustomDBTreeList::ReadRecordValues(Integer ARecord, Integer ARow) {
-  const std::vector<Variant>& Values = FRows[size_t(ARow)].Values;
-  for (size_t I = 0; I < Values.size() && Integer(I) < ItemCount(); ++I)
-    if (!VarIsEmpty(Values[I])) DataController()->SetValue(ARecord, Integer(I), Values[I]);
-}
-
-void TcxCustomDBTreeList::ClearDataNodes() {
-  TcxCustomDataTreeList::ClearDataNodes();
-  ++FWriting;
-  try {
-    DataController()->SetRecordCount(0);
-  } catch (...) {
-    --FWriting;
-    throw;
-  }
-  --FWriting;
-}
-
 void TcxCustomDBTreeList::GetUniqueKeyValue(Integer AOffset, Variant& AKeyValue) {
   AKeyValue = Variant();
   if (OnGetUniqueKeyValue) {
     OnGetUniqueKeyValue(this, AKeyValue);
     return;
   }
-  if (SmartLoad() || FDBDataController->KeyField().empty() || FDBDataController->ParentField().empty()) return;
+  if (SmartLoad() || DBDataController()->KeyField().empty() || DBDataController()->ParentField().empty()) return;
   try {
+    const std::vector<TcxDBTreeListRow> Rows = RecordRows();
     const Variant* Max = nullptr;
-    for (const TcxDBTreeListRow& R : FRows)
+    for (const TcxDBTreeListRow& R : Rows)
       if (!VarIsNull(R.Key) && !VarIsEmpty(R.Key) && (!Max || CompareVariantValues(R.Key, *Max) > 0)) Max = &R.Key;
     // Keys that are not numbers are the dataset's business.
     if (Max && IsKeyNumber(*Max)) AKeyValue = *Max + Variant(1 + AOffset);
@@ -614,12 +554,12 @@ bool TcxCustomDBTreeList::DoInitInsertingRecord(TcxTreeListDataNode* ANode) {
 }
 
 bool TcxCustomDBTreeList::LocateKey(const Variant& AKey) {
-  return FDBDataController->DataSet()->Locate(FDBDataController->KeyField(), AKey, TLocateOptions{});
+  return DBDataController()->DataSet()->Locate(DBDataController()->KeyField(), AKey, TLocateOptions{});
 }
 
 template <class F>
 void TcxCustomDBTreeList::WriteDataSet(F&& AWrite) {
-  TDataSet* D = FDBDataController->DataSet();
+  TDataSet* D = DBDataController()->DataSet();
   auto* Ado = dynamic_cast<TCustomADODataSet*>(D);
   TADOConnection* Connection = Ado ? Ado->Connection() : nullptr;
   BeginUpdate();
@@ -692,11 +632,11 @@ std::vector<Variant> TcxCustomDBTreeList::SubtreeKeys(const Variant& AKey) {
 void TcxCustomDBTreeList::DeleteNodeRecords(TcxTreeListDataNode* ANode) {
   const std::vector<Variant> Keys = SubtreeKeys(ANode->KeyValue());
   for (auto It = Keys.rbegin(); It != Keys.rend(); ++It)
-    if (LocateKey(*It)) FDBDataController->DataSet()->Delete();
+    if (LocateKey(*It)) DBDataController()->DataSet()->Delete();
 }
 
 void TcxCustomDBTreeList::DeleteNodes(std::vector<TcxTreeListNode*> AList) {
-  if (!FDBDataController->IsBound()) return TcxCustomDataTreeList::DeleteNodes(std::move(AList));
+  if (!DBDataController()->IsBound()) return TcxCustomDataTreeList::DeleteNodes(std::move(AList));
   std::vector<TcxTreeListDataNode*> Nodes;
   for (TcxTreeListNode* N : Outermost(AList))
     if (auto* D = dynamic_cast<TcxTreeListDataNode*>(N)) Nodes.push_back(D);
@@ -708,7 +648,7 @@ void TcxCustomDBTreeList::DeleteNodes(std::vector<TcxTreeListNode*> AList) {
 }
 
 void TcxCustomDBTreeList::DeleteNode(TcxTreeListNode* ANode) {
-  if (IsDestroying() || IsRebuilding() || IsLoading() || !FDBDataController->IsBound() ||
+  if (IsDestroying() || IsRebuilding() || IsLoading() || !DBDataController()->IsBound() ||
       !dynamic_cast<TcxTreeListDataNode*>(ANode))
     return TcxCustomDataTreeList::DeleteNode(ANode);
   DeleteNodes({ANode});
@@ -716,17 +656,16 @@ void TcxCustomDBTreeList::DeleteNode(TcxTreeListNode* ANode) {
 
 void TcxCustomDBTreeList::MoveNodeRecord(TcxTreeListDataNode* ANode, const Variant& AParentValue) {
   if (!LocateKey(ANode->KeyValue())) return;
-  TDataSet* D = FDBDataController->DataSet();
+  TDataSet* D = DBDataController()->DataSet();
   D->Edit();
-  D->FieldByName(FDBDataController->ParentField())->SetValue(AParentValue);
+  D->FieldByName(DBDataController()->ParentField())->SetValue(AParentValue);
   D->Post();
-  CurrentRowWritten();
 }
 
 void TcxCustomDBTreeList::MoveNodes(TcxTreeListNode* ATarget, TcxTreeListNodeAttachMode AMode, bool ACopy,
                                     std::vector<TcxTreeListNode*> AList) {
   auto* Target = dynamic_cast<TcxTreeListDataNode*>(ATarget);
-  if (!Target || !FDBDataController->IsBound()) return TcxCustomDataTreeList::MoveNodes(ATarget, AMode, ACopy, AList);
+  if (!Target || !DBDataController()->IsBound()) return TcxCustomDataTreeList::MoveNodes(ATarget, AMode, ACopy, AList);
   const bool Inside = AMode == tlamAddChild || AMode == tlamAddChildFirst || AMode == tlamInsert;
   std::erase_if(AList, [&](TcxTreeListNode* N) { return (Inside && N == ATarget) || ATarget->HasAsParent(N); });
   if (AList.empty()) return;
@@ -736,34 +675,43 @@ void TcxCustomDBTreeList::MoveNodes(TcxTreeListNode* ATarget, TcxTreeListNodeAtt
   std::vector<TcxTreeListDataNode*> Moved;
   for (TcxTreeListNode* N : AList)
     if (auto* D = dynamic_cast<TcxTreeListDataNode*>(N)) Moved.push_back(D);
-  WriteDataSet([&](TDataSet*) {
-    for (TcxTreeListDataNode* N : Moved) MoveNodeRecord(N, ParentValue);
-  });
-  // The data holds the move: the tree follows, keeping the drop position.
-  // A node added beside the target goes under the target's parent, as its
-  // row now says (the node store reads tlamAdd against the parent).
-  if (AMode == tlamAdd || AMode == tlamAddFirst)
-    TcxCustomDataTreeList::MoveNodes(ATarget->Parent(), AMode, false, AList);
-  else
-    TcxCustomDataTreeList::MoveNodes(ATarget, AMode, false, AList);
-  ++FWriting;
-  for (TcxTreeListDataNode* N : Moved) {
-    N->SetParentValue(ParentValue);
-    for (Integer I = 0; I < ItemCount(); ++I)
-      if (auto* C = dynamic_cast<TcxDBTreeListColumn*>(GetColumn(I));
-          C && N->RecordIndex() >= 0 && SameText(C->FieldName(), FDBDataController->ParentField()))
-        DataController()->SetValue(N->RecordIndex(), I, ParentValue);
+  // The data controller's notices of the write come when the tree holds it.
+  BeginUpdate();
+  try {
+    WriteDataSet([&](TDataSet*) {
+      for (TcxTreeListDataNode* N : Moved) MoveNodeRecord(N, ParentValue);
+    });
+    // The records were read again when the write ended. While every row
+    // kept its place, the tree follows keeping the drop position (a node
+    // added beside the target goes under the target's parent, as its row
+    // now says: the node store reads tlamAdd against the parent);
+    // otherwise it is built anew.
+    std::vector<TcxDBTreeListRow> Rows = RecordRows();
+    const bool InPlace =
+        Rows.size() == FLoadedRows.size() && std::equal(Rows.begin(), Rows.end(), FLoadedRows.begin(),
+                                                        [](const auto& A, const auto& B) { return VarSameValue(A.Key, B.Key); });
+    if (InPlace) {
+      TcxCustomDataTreeList::MoveNodes(AMode == tlamAdd || AMode == tlamAddFirst ? ATarget->Parent() : ATarget, AMode,
+                                       false, AList);
+      for (TcxTreeListDataNode* N : Moved) N->SetParentValue(ParentValue);
+      FLoadedRows = std::move(Rows);
+    } else {
+      Reload();
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
   }
-  --FWriting;
+  EndUpdate();
 }
 
 void TcxCustomDBTreeList::CopyNodes(TcxTreeListNode* ATarget, TcxTreeListNodeAttachMode AMode,
                                     std::vector<TcxTreeListNode*> AList) {
   auto* Target = dynamic_cast<TcxTreeListDataNode*>(ATarget);
-  if (!Target || !FDBDataController->IsBound()) return;
-  TDataSet* D = FDBDataController->DataSet();
-  TField* KeyField = D->FieldByName(FDBDataController->KeyField());
-  TField* ParentField = D->FieldByName(FDBDataController->ParentField());
+  if (!Target || !DBDataController()->IsBound()) return;
+  TDataSet* D = DBDataController()->DataSet();
+  TField* KeyField = D->FieldByName(DBDataController()->KeyField());
+  TField* ParentField = D->FieldByName(DBDataController()->ParentField());
   // Every data field that can be written except the key and the parent.
   std::vector<TField*> Copied;
   for (Integer I = 0; I < D->FieldCount(); ++I) {
@@ -812,7 +760,7 @@ void TcxCustomDBTreeList::CopyNodes(TcxTreeListNode* ATarget, TcxTreeListNodeAtt
 }
 
 bool TcxCustomDBTreeList::PostNodeValues(TcxTreeListDataNode* ANode, Integer AItemIndex) {
-  TDataSet* D = FDBDataController->DataSet();
+  TDataSet* D = DBDataController()->DataSet();
   bool Replaced = false;
   WriteDataSet([&](TDataSet*) {
     if (!LocateKey(ANode->KeyValue())) return;
@@ -826,36 +774,99 @@ bool TcxCustomDBTreeList::PostNodeValues(TcxTreeListDataNode* ANode, Integer AIt
       if (!VarSameValue(Value, F->Value())) F->SetValue(Value);
     }
     D->Post();
-    Replaced = !VarSameValue(D->FieldByName(FDBDataController->KeyField())->Value(), ANode->KeyValue()) ||
-               !VarSameValue(D->FieldByName(FDBDataController->ParentField())->Value(), ANode->ParentValue());
-    if (!Replaced) CurrentRowWritten();
+    Replaced = !VarSameValue(D->FieldByName(DBDataController()->KeyField())->Value(), ANode->KeyValue()) ||
+               !VarSameValue(D->FieldByName(DBDataController()->ParentField())->Value(), ANode->ParentValue());
   });
   return Replaced;
 }
 
 void TcxCustomDBTreeList::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
   auto* Data = dynamic_cast<TcxDataChangedInfo*>(AInfo);
-  if (Data && Data->Kind <= dcRecord && FWriting == 0 && !IsLoading() && FDBDataController->IsBound()) {
-    // A value of a column without a field stays in the tree.
-    auto* Column = dynamic_cast<TcxDBTreeListColumn*>(GetColumn(Data->ItemIndex));
-    const bool Bound = Data->Kind == dcRecord ||
-                       (Column && FDBDataController->DataSet()->FindField(Column->FieldName()));
+  // (Until the constructor put it in place, the data controller is the base's.)
+  const bool Follow = FWriting == 0 && !IsLoading() && !IsDestroying() &&
+                      dynamic_cast<TcxDBTreeListDataController*>(DataController());
+  // A row being inserted or edited in the dataset: building the nodes or
+  // moving the focus would end that edit; its post or cancel tells again.
+  // (The tree's own inserts write with the dataset's controls disabled.)
+  TDataSet* D = Follow ? DBDataController()->DataSet() : nullptr;
+  if (D && D->State() == dsInsert) return;
+  if (Follow && Data && Data->Kind > dcRecord && DBDataController()->GetDBProvider()->IsDataSetEditing()) return;
+  if (Follow && Data && Data->Kind > dcRecord) {
+    // The records were read anew (or rows came or went): the columns take
+    // their fields' editors again, and the nodes are built anew unless the
+    // records still make the tree they made (the dataset also announces a
+    // mere jump of its cursor as a change).
+    // The nodes go first: no row may show a record that is no longer there.
+    TcxDestroyGuard Alive(this);  // the columns' and reload handlers may free the tree
+    const bool Keep = !HasSortedItems() && RecordsMakeTheLoadedTree();
+    if (!Keep) StructureChanged();
+    if (!Alive.Alive()) return;
+    DataChanged();
+    if (Keep && Alive.Alive()) LayoutChanged();
+    return;
+  }
+  // The data controller's own edit of the dataset's row writes it itself.
+  if (Follow && Data && DBDataController()->IsBound() && !DBDataController()->GetDBProvider()->IsDataSetEditing()) {
     auto* Node = dynamic_cast<TcxTreeListDataNode*>(GetNodeByRecord(Data->RecordIndex));
-    if (Node && Bound && PostNodeValues(Node, Data->Kind == dcValue ? Data->ItemIndex : -1)) {
+    bool Replaced = false;
+    // (Writing the row may build the nodes anew: the node is not used after.)
+    const bool WasFocused = Node && Node == FocusedNode();
+    if (Node && Data->Kind == dcValue) {
+      // A value set on a node goes to its row; one of a column without a
+      // field stays in the tree.
+      auto* Column = dynamic_cast<TcxDBTreeListColumn*>(GetColumn(Data->ItemIndex));
+      if (Column && DBDataController()->DataSet()->FindField(Column->FieldName()))
+        Replaced = PostNodeValues(Node, Data->ItemIndex);
+    } else if (Node && Data->RecordIndex < DataController()->GetRecordCount()) {
+      // A record read again: its node stays while it has the same key and parent.
+      const TcxDBTreeListRow Row = RecordRow(Data->RecordIndex);
+      Replaced = !VarSameValue(Row.Key, Node->KeyValue()) || !VarSameValue(Row.Parent, Node->ParentValue());
+    }
+    if (Replaced) {
       // The row's key is read from the dataset's current row, where the
       // post left it; the reload told the control of the change.
-      const bool WasFocused = Node == FocusedNode();
       const Variant Key = CurrentKey();
       Reload();
       if (WasFocused) FocusKey(Key);
       return;
     }
   }
+  TcxDestroyGuard Alive(this);  // the focus and expand handlers may free the tree
+  // The node of a record the data controller focuses is shown (its
+  // ancestors expanded), so that the focus stays on it.
+  auto* Focus = dynamic_cast<TcxFocusedRecordChangedInfo*>(AInfo);
+  if (Focus && !IsLoading() && !IsDestroying())
+    if (TcxTreeListNode* Node = GetNodeByRecord(Focus->FocusedRecordIndex); Node && !Node->IsVisible()) {
+      Node->MakeVisible();
+      if (!Alive.Alive()) return;
+    }
   TcxCustomDataTreeList::ApplyDataChange(AInfo);
+  // With SmartLoad the focused record may have no node yet: the path down
+  // to the dataset's row is loaded.
+  if (Alive.Alive() && Focus && SmartLoad() && Focus->FocusedRecordIndex >= 0 &&
+      !GetNodeByRecord(Focus->FocusedRecordIndex))
+    FocusCurrentRecord();
+}
+
+bool TcxCustomDBTreeList::RecordsMakeTheLoadedTree() {
+  if (AbsoluteNodeCount() == 0) return false;
+  const std::vector<TcxDBTreeListRow> Rows = RecordRows();
+  auto Same = [](const Variant& A, const Variant& B) { return A.Type() == B.Type() && VarSameValue(A, B); };
+  return Rows.size() == FLoadedRows.size() &&
+         std::equal(Rows.begin(), Rows.end(), FLoadedRows.begin(), [&](const auto& A, const auto& B) {
+           return Same(A.Key, B.Key) && Same(A.Parent, B.Parent) && A.ImageIndex == B.ImageIndex &&
+                  A.StateIndex == B.StateIndex;
+         });
+}
+
+void TcxCustomDBTreeList::QueueFreedRecord(Integer ARecordIndex) {
+  // A bound record is a dataset row: only an explicit deletion deletes it.
+  if (dynamic_cast<TcxDBTreeListDataController*>(DataController()) && DBDataController()->IsBound()) return;
+  TcxCustomDataTreeList::QueueFreedRecord(ARecordIndex);
 }
 
 bool TcxCustomDBTreeList::InsertNode(bool AInsert) {
-  if (!FDBDataController->IsBound()) return TcxCustomDataTreeList::InsertNode(AInsert);
+  if (!DBDataController()->IsBound()) return TcxCustomDataTreeList::InsertNode(AInsert);
   auto* Focused = dynamic_cast<TcxTreeListDataNode*>(FocusedNode());
   // With a calculated key the new row is a sibling of the focused node;
   // otherwise it goes where the tree puts a new node. Without a focused
@@ -870,23 +881,27 @@ bool TcxCustomDBTreeList::InsertNode(bool AInsert) {
     auto* Parent = dynamic_cast<TcxTreeListDataNode*>(Focused->Parent());
     ParentValue = Parent ? Parent->ParentValue() : Focused->ParentValue();
   }
-  TDataSet* D = FDBDataController->DataSet();
+  TDataSet* D = DBDataController()->DataSet();
+  const Variant FocusedKey = Focused ? Focused->KeyValue() : Variant();
   Variant NewKey;
   WriteDataSet([&](TDataSet*) {
     D->Append();
     if (!DoInitInsertingRecord(Focused)) {
-      TField* KeyField = D->FieldByName(FDBDataController->KeyField());
+      TField* KeyField = D->FieldByName(DBDataController()->KeyField());
       if (Calculated && KeyField->CanModify()) {
         Variant Key;
         GetUniqueKeyValue(0, Key);
         if (!VarIsEmpty(Key)) KeyField->SetValue(Key);
       }
-      D->FieldByName(FDBDataController->ParentField())->SetValue(ParentValue);
+      D->FieldByName(DBDataController()->ParentField())->SetValue(ParentValue);
     }
     D->Post();
-    NewKey = D->FieldByName(FDBDataController->KeyField())->Value();
+    NewKey = D->FieldByName(DBDataController()->KeyField())->Value();
   });
-  if (Focused && VarSameValue(ParentValue, Focused->KeyValue())) Focused->Expand(false);
+  // The write's notices may have built the nodes anew: the focused node is
+  // found again by its key.
+  if (Focused && VarSameValue(ParentValue, FocusedKey))
+    if (TcxTreeListDataNode* Node = FindNodeByKeyValue(FocusedKey)) Node->Expand(false);
   Reload();
   if (TcxTreeListDataNode* Node = FindNodeByKeyValue(NewKey)) {
     Node->MakeVisible();

@@ -3,8 +3,8 @@
 // field names the row and the parent field names the key of its parent;
 // rows whose parent is RootValue (or no row) hang at the top.
 //
-// The tree's data controller holds a copy of the rows, read at every load;
-// the dataset stays the truth. Edits, deletions, moves and copies write the
+// The tree's data controller is bound to the dataset: its records are the
+// dataset's rows, read by its provider; the dataset stays the truth. Edits, deletions, moves and copies write the
 // dataset first (several rows in one transaction) and the tree follows it;
 // when a write fails the transaction is rolled back and the tree is loaded
 // again from the data, so tree and dataset never disagree. Rows are only
@@ -14,47 +14,86 @@
 #include <memory>
 #include <vector>
 
+#include "data/cxDBData.h"
 #include "editors/cxDBEdit.h"
 #include "platform/db/datasource.h"
 #include "treelist/cxTLData.h"
 
 class TcxCustomDBTreeList;
-class TcxDBTreeListDataLink;
 
-// The binding of the tree to its dataset: the data source and the key,
-// parent, image-index and state-index field names. A change reloads.
-class TcxDBTreeListDataController : public TPersistent {
-  KORVANE_CLASS(TcxDBTreeListDataController, TPersistent)
+// The dataset-bound data controller of the tree: the control's data
+// controller (its items are the tree's columns, its notices go to the tree)
+// and the binding of the tree to its dataset: the data source, the key field
+// (the inherited key-field list) and the parent, image-index and
+// state-index fields, each an owned data field bound to its name. A change
+// of source or names reloads the records, and the tree follows them.
+class TcxDBTreeListDataController : public TcxDBDataController {
+  KORVANE_CLASS(TcxDBTreeListDataController, TcxDBDataController)
   explicit TcxDBTreeListDataController(TcxCustomDBTreeList* ATreeList);
   ~TcxDBTreeListDataController() override;
+  // The inherited settings (the data source and key field among them), then
+  // the parent, image-index and state-index field names.
   void Assign(TPersistent* ASource) override;
 
   TcxCustomDBTreeList* TreeList() const { return FTreeList; }
-  TDataSource* DataSource() const;
+  // The inherited binding; a new source whose dataset is open as the old
+  // one's was (which the binding does not hear of) reloads the records too.
   void SetDataSource(TDataSource* AValue);
   // The source's dataset (none without a source).
-  TDataSet* DataSet() const;
+  TDataSet* DataSet() const { return GetDataSet(); }
   // The dataset is open and both the key and the parent field exist in it.
   bool IsBound() const;
-  const String& KeyField() const { return FKeyField; }
+  // The inherited key-field list (the key's data field is the inherited
+  // KeyFieldNames binding; this answers its name).
+  const String& KeyField() const { return KeyFieldNames(); }
   void SetKeyField(const String& AValue);
-  const String& ParentField() const { return FParentField; }
+  const String& ParentField() const { return FParentFieldName; }
   void SetParentField(const String& AValue);
   const String& ImageIndexFieldName() const { return FImageIndexFieldName; }
   void SetImageIndexFieldName(const String& AValue);
   const String& StateIndexFieldName() const { return FStateIndexFieldName; }
   void SetStateIndexFieldName(const String& AValue);
+  // The owned data fields bound to those names (nullptr: no name).
+  TcxDBDataField* ParentDataField() const { return FParentField; }
+  TcxDBDataField* ImageIndexDataField() const { return FImageIndexField; }
+  TcxDBDataField* StateIndexDataField() const { return FStateIndexField; }
   // One column per dataset field, in the first band, named after the field.
   virtual void CreateAllItems();
 
+  // ---- The tree as the control of this data controller ----
+  // The tree list's column at that index.
+  TObject* GetItem(Integer AIndex) const override;
+  // A column's index in the tree (-1 for an object that is no column).
+  Integer GetItemID(TObject* AItem) const override;
+  // Every notice goes to the tree first (ForwardUpdateControl), then, when
+  // the tree survived its handlers, to the inherited handling.
+  void NotifyControl(TcxUpdateControlInfo* AInfo) override;
+  // The tree applies the change (edits written to the dataset, reloads).
+  virtual void ForwardUpdateControl(TcxUpdateControlInfo* AInfo);
+  // A pending edit: the open in-place editor's value goes into the record.
+  void UpdateControlData() override { FlushTreeListEditor(); }
+  virtual void FlushTreeListEditor();
+  // Leaving the focused record first ends an open editor, storing its text;
+  // a value the editor or the record refuses keeps the focus.
+  bool LeaveRecord(Integer ARecordIndex) override;
+  // A post the dataset refuses cancels the record's edit (the row and the
+  // record keep their values) and passes the error on.
+  void PostRecord() override;
+
 private:
-  void SetName(String& AField, const String& AValue);
+  // Rebinds an owned data field to ANewName; the tree reloads.
+  void SetOwnedFieldName(String& AName, TcxDBDataField*& AField, const String& ANewName);
   TcxCustomDBTreeList* FTreeList;
-  std::unique_ptr<TcxDBTreeListDataLink> FDataLink;
-  String FKeyField;
-  String FParentField;
+  // The tree as the control of this data controller: its notices reach the
+  // tree at every stage of its destruction through this interface.
+  IcxControlDataControllerOwner* FControl;
+  String FParentFieldName;
   String FImageIndexFieldName;
   String FStateIndexFieldName;
+  // Owned data fields (made and freed through the inherited binding).
+  TcxDBDataField* FParentField = nullptr;
+  TcxDBDataField* FImageIndexField = nullptr;
+  TcxDBDataField* FStateIndexField = nullptr;
 };
 
 // Options of the dataset-bound tree list.
@@ -71,16 +110,16 @@ class TcxDBTreeListOptionsData : public TcxVirtualTreeListOptionsData {
   void SetCheckHasChildren(bool AValue) { FCheckHasChildren = AValue; }
   // Switching SmartLoad on switches SmartRefresh off.
   void SetSmartLoad(bool AValue) override;
-  bool SmartRefresh() const { return FSmartRefresh; }
-  void SetSmartRefresh(bool AValue) { FSmartRefresh = AValue; }
-  bool SyncMode() const { return FSyncMode; }
-  void SetSyncMode(bool AValue) { FSyncMode = AValue; }
+  // Held in the data controller's data mode settings.
+  bool SmartRefresh() const;
+  void SetSmartRefresh(bool AValue);
+  bool SyncMode() const;
+  void SetSyncMode(bool AValue);
 
 private:
+  TcxDBDataModeController* DataModeController() const;
   bool FAutoCalcKeyValue = false;
   bool FCheckHasChildren = true;
-  bool FSmartRefresh = false;
-  bool FSyncMode = true;
 };
 
 class TcxDBTreeListColumn;
@@ -147,6 +186,10 @@ class TcxDBTreeListColumnSummaryFooter : public TcxTreeListColumnSummaryFooter {
   // Stored only when not empty.
   bool IsFieldNameStored() const { return !FieldName().empty(); }
 
+protected:
+  // An item made after the name was set takes the kept name.
+  void SummaryItemMade(TcxDataSummaryItem* AItem) override;
+
 private:
   String FFieldName;
 };
@@ -171,19 +214,18 @@ protected:
   }
 };
 
-// One dataset row as the loader read it.
+// The tree's values of one record (or one dataset row): key, parent and
+// index values.
 struct TcxDBTreeListRow {
   Variant Key;
   Variant Parent;
   Integer ImageIndex = -1;
   Integer StateIndex = -1;
-  // The value of each item's field (Null for an item without one).
-  std::vector<Variant> Values;
-  // The values of the extra fields the reader was asked for.
+  // The values of the extra fields a dataset reader was asked for.
   std::vector<Variant> Extra;
 };
 
-// Reads the dataset's rows and builds the nodes: all of them, or with
+// Builds the nodes from the data controller's records: all of them, or with
 // SmartLoad the top level and the children of a node when it opens.
 class TcxDBTreeListLoader : public TcxDataTreeListStructureLoader {
   KORVANE_CLASS(TcxDBTreeListLoader, TcxDataTreeListStructureLoader)
@@ -191,7 +233,6 @@ class TcxDBTreeListLoader : public TcxDataTreeListStructureLoader {
   TcxCustomDBTreeList* DBTreeList() const;
 
 protected:
-  Integer GetRecordCount() override { return Integer(FRecordRows.size()); }
   Variant GetRecordKey(Integer ARecord) override;
   Integer GetRecordImageIndex(Integer ARecord) override;
   Integer GetRecordStateIndex(Integer ARecord) override;
@@ -204,8 +245,8 @@ private:
   // A node for every row whose parent value is AValue (whatever the
   // dataset's order), under AParent (none: the top level), in dataset order.
   std::vector<TcxTreeListDataNode*> LoadChildren(const Variant& AValue, TcxTreeListNode* AParent);
-  // The row read for each record of the data controller.
-  std::vector<Integer> FRecordRows;
+  // The tree's values of each record, read at the start of the last load.
+  const std::vector<TcxDBTreeListRow>& Rows() const;
 };
 
 using TcxDBTreeListGetUniqueKeyValueEvent = TEvent<void(TcxCustomDBTreeList* Sender, Variant& AKeyValue)>;
@@ -218,7 +259,10 @@ class TcxCustomDBTreeList : public TcxCustomDataTreeList {
   // Ends editing and lets go of the data source first.
   ~TcxCustomDBTreeList() override;
 
-  TcxDBTreeListDataController* DBDataController() const { return FDBDataController.get(); }
+  // The control's data controller, of the class this tree chooses.
+  TcxDBTreeListDataController* DBDataController() const {
+    return static_cast<TcxDBTreeListDataController*>(DataController());
+  }
   TcxDBTreeListOptionsData* DBOptionsData() const { return static_cast<TcxDBTreeListOptionsData*>(DataOptions()); }
   TcxDBTreeListColumn* CreateDBColumn(const String& AFieldName);
   const Variant& RootValue() const { return FRootValue; }
@@ -226,10 +270,12 @@ class TcxCustomDBTreeList : public TcxCustomDataTreeList {
 
   // ---- Rows ----
   // The rows of the dataset, read anew in dataset order: key, parent and
-  // index values, the columns' values and those of AExtra.
+  // index values, and those of AExtra.
   std::vector<TcxDBTreeListRow> ReadRows(const std::vector<TField*>& AExtra = {});
-  // Every node goes, and the data controller's copy of the rows with them.
-  void ClearDataNodes() override;
+  // The key, parent and index values of every record of the data
+  // controller, by record index.
+  std::vector<TcxDBTreeListRow> RecordRows();
+  TcxDBTreeListRow RecordRow(Integer ARecord);
   // A key for a new record: OnGetUniqueKeyValue decides when assigned;
   // otherwise (not with SmartLoad) the greatest numeric key of the loaded
   // records + 1 + AOffset. A key column that is not numeric leaves the key
@@ -267,18 +313,9 @@ class TcxCustomDBTreeList : public TcxCustomDataTreeList {
   // load the tree again. False when the row is not found.
   bool LocateNodeRecord(TcxTreeListDataNode* ANode);
 
-  // The dataset opened, closed or changed from elsewhere: reload.
-  // With SmartRefresh a row edited elsewhere and then posted or cancelled
-  // only has its values read again, as long as its node is there under
-  // the same key and parent; anything else reloads.
+  // The binding changed (a field name, the root): the records are read
+  // again and the tree follows.
   void DataSetChanged();
-  // The dataset says its rows may have changed; it says so as well when
-  // only its cursor jumped (First, Last, Locate) and after a control walked
-  // its rows. When the rows read are those of the last load, the nodes stay
-  // and only the focus follows the cursor; otherwise as DataSetChanged.
-  void DataSetRowsChanged();
-  // The dataset started or ended editing a row: remembers which one.
-  void DataSetEditingChanged();
   // With SyncMode the node of the dataset's current row is focused (with
   // SmartLoad its ancestors' children are loaded first so that it exists).
   void FocusCurrentRecord();
@@ -287,9 +324,15 @@ class TcxCustomDBTreeList : public TcxCustomDataTreeList {
   // node of the row focused before.
   void Reload() override;
   bool HasData() const override;
-  // An edited value of a node goes to its row; when that gave the row
-  // another key or parent, the tree is loaded again (the node's place and
-  // its children follow the data) with the focus on the row.
+  // The tree hears its dataset through the data controller. Records read
+  // anew: the nodes are built again, unless the records' keys, parents and
+  // indexes are those of the last load (the dataset announces a jump of its
+  // cursor as a change too); nothing is built while a row is being inserted
+  // or edited in the dataset (its post or cancel tells again). A value set
+  // on a node goes to its row; a record whose key or parent no longer is
+  // its node's reloads the tree (the node's place and its children follow
+  // the data) with the focus on the row. The node of a focused record is
+  // shown; with SmartLoad the path down to it is loaded first.
   void ApplyDataChange(TcxUpdateControlInfo* AInfo) override;
 
   TcxDBTreeListGetUniqueKeyValueEvent OnGetUniqueKeyValue;
@@ -299,35 +342,29 @@ protected:
   std::unique_ptr<TcxDataTreeListStructureLoader> CreateLoader() override;
   std::unique_ptr<TcxVirtualTreeListOptionsData> CreateDataOptions() override;
   std::unique_ptr<TcxTreeListColumn> NewColumn() override { return std::make_unique<TcxDBTreeListColumn>(this); }
+  // The record of a node that goes stays while bound: it is a dataset row,
+  // which only an explicit deletion deletes.
+  void QueueFreedRecord(Integer ARecordIndex) override;
 
 private:
   friend class TcxDBTreeListLoader;
-  // The key, parent and index values of the dataset's active record, the
-  // values of its items' fields (nullptr: none) and of AExtra.
-  // The fields a row is read from, looked up once for all the rows: the
-  // key and parent fields must exist (a missing one raises the dataset's
-  // field-not-found error); the index fields and items may have none.
+  // The fields a dataset row is read from, looked up once for all the
+  // rows: the key and parent fields must exist (a missing one raises the
+  // dataset's field-not-found error); the index fields may have none.
   struct TRowFields {
     TField* Key = nullptr;
     TField* Parent = nullptr;
     TField* ImageIndex = nullptr;
     TField* StateIndex = nullptr;
-    std::vector<TField*> Items;
   };
   TRowFields RowFields();
+  // The key, parent and index values of the dataset's active record, and
+  // the values of AExtra.
   TcxDBTreeListRow ReadActiveRow(const TRowFields& AFields, const std::vector<TField*>& AExtra) const;
   // Reads the dataset's rows in view order, handing each to AVisit with its
   // position until AVisit answers false; answers whether every row was
   // handed over. The dataset's cursor stays where it was.
   bool VisitRows(const std::vector<TField*>& AExtra, const std::function<bool(Integer, TcxDBTreeListRow&&)>& AVisit);
-  // The tree wrote the dataset's current row, or read it again: the rows of
-  // the last load take it, so that the dataset's next notice finds nothing
-  // new in it.
-  void CurrentRowWritten();
-  // The values read for row ARow go into record ARecord.
-  void ReadRecordValues(Integer ARecord, Integer ARow);
-  // The field of each item (nullptr: none); value types follow the fields.
-  std::vector<TField*> ItemFields();
   // Runs AWrite inside one transaction with the dataset's controls
   // disabled; on failure rolls back, loads the tree from the data and
   // passes the error on.
@@ -336,18 +373,10 @@ private:
   bool LocateKey(const Variant& AKey);
   // The key of the dataset's current row (none when empty or unbound).
   Variant CurrentKey() const;
-  // The keys above AKey in the rows of the last load, nearest first, up to
-  // the one under RootValue; empty when the chain does not reach RootValue
-  // (a missing parent, a row that is its own parent, a cycle).
-  std::vector<Variant> AncestorKeys(const Variant& AKey) const;
-  // The values of the current row go to its node's record; false when the
-  // row is not AEditedKey's or its node is missing or under another parent.
-  bool RefreshPostedRow(const Variant& AEditedKey);
-  // Whether the dataset's rows are, value for value, those of the last load.
-  bool SameRowsAsLoaded();
-  // The guards and the reload of DataSetChanged; with ARowsMayBeSame rows
-  // equal to the last load's keep the nodes.
-  void DataSetChanged(bool ARowsMayBeSame);
+  // The keys above AKey in ARows, nearest first, up to the one under
+  // RootValue; empty when the chain does not reach RootValue (a missing
+  // parent, a row that is its own parent, a cycle).
+  std::vector<Variant> AncestorKeys(const std::vector<TcxDBTreeListRow>& ARows, const Variant& AKey) const;
   // AKey and the keys of the rows below it in the data, depth first, each once.
   std::vector<Variant> SubtreeKeys(const Variant& AKey);
   // Drops every node with an ancestor in the list.
@@ -357,15 +386,16 @@ private:
   bool PostNodeValues(TcxTreeListDataNode* ANode, Integer AItemIndex);
   // The node of AKey gets the focus (none: the focus stays).
   void FocusKey(const Variant& AKey);
+  // The records' key, parent and index values are those of the last load
+  // (and there are nodes): the tree they make is the one there.
+  bool RecordsMakeTheLoadedTree();
 
-  std::unique_ptr<TcxDBTreeListDataController> FDBDataController;
   Variant FRootValue = Variant(-1);
-  // Rows read by the last load: record index -> row values.
-  std::vector<TcxDBTreeListRow> FRows;
   // The dataset's current row at the last full load.
   Variant FCurrentKey;
-  // The key of the row the dataset is editing for someone else.
-  Variant FEditedKey;
+  // The records' key, parent and index values at the last load (the loader
+  // builds from them; loads on demand read them too).
+  std::vector<TcxDBTreeListRow> FLoadedRows;
   Integer FWriting = 0;
 };
 

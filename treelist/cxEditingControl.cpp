@@ -446,6 +446,11 @@ std::unique_ptr<TcxCustomDataController> TcxEditingControl::CreateDataController
   return std::make_unique<TcxControlDataController>(this, this);
 }
 
+void TcxEditingControl::ReplaceDataController(std::unique_ptr<TcxCustomDataController> AValue) {
+  if (FDataController) AValue->Assign(FDataController.get());
+  FDataController = std::move(AValue);
+}
+
 // The data controller takes an action only while the control (or its open
 // editor) has the focus: an action meant for the focused control is not
 // carried out on the records of an unfocused one.

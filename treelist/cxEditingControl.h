@@ -485,6 +485,11 @@ protected:
   // The styles; a descendant substitutes its own class.
   virtual std::unique_ptr<TcxCustomControlStyles> CreateStyles();
   virtual std::unique_ptr<TcxCustomDataController> CreateDataController();
+  // A derived control puts the data controller of its own class in place of
+  // the one the base made (whose class choice ran before the derived part
+  // existed), before any item exists: the settings made so far (options,
+  // filter, summary, events) are copied into it and the first one is freed.
+  void ReplaceDataController(std::unique_ptr<TcxCustomDataController> AValue);
   // The edit style of the cells' editor views (and the one editors are
   // measured in); the control sets its look and feel's master afterwards.
   virtual std::unique_ptr<TcxCustomEditStyle> CreateEditStyle();

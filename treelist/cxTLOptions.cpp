@@ -408,7 +408,7 @@ void TcxTreeListColumnSummaryFooter::SetKind(TcxSummaryKind AValue) {
     // A column outside a tree list has no data controller to keep the kind.
     TcxDataFooterSummaryItems* List = Items();
     if (!List) return;
-    List->Add(FColumn, spFooter, AValue, FFormat);
+    SummaryItemMade(List->Add(FColumn, spFooter, AValue, FFormat));
   }
   Changed();
 }

@@ -367,6 +367,11 @@ class TcxTreeListColumnSummaryFooter : public TcxOwnedInterfacedPersistent {
   // The text the footer cell shows: the summary item's formatted value ("" without one).
   String Text() const;
 
+protected:
+  // The footer's item was just made (a kind set while there was none): a
+  // descendant hands it the settings it kept meanwhile (nothing here).
+  virtual void SummaryItemMade(TcxDataSummaryItem*) {}
+
 private:
   TcxDataFooterSummaryItems* Items() const;
   void Changed();

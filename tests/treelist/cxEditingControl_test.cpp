@@ -1011,6 +1011,49 @@ TEST(EditingControl, TheBrushCacheStandsBetweenTheStylesAndTheControllerAndOutli
   EXPECT_EQ(GCompanionLog, Expected);
 }
 
+// A descendant whose own data controller class takes the place of the one
+// the base made, after the base has set it up.
+class TReplacedDataController : public TActionDataController {
+  KORVANE_CLASS(TReplacedDataController, TActionDataController)
+  TReplacedDataController(TcxEditingControl* AControl, std::string AName)
+      : TActionDataController(AControl, AControl), Name(std::move(AName)) {}
+  ~TReplacedDataController() override { GCompanionLog.push_back(Name + " freed"); }
+  std::string Name;
+};
+
+class TReplacingList : public TTestList {
+  KORVANE_CLASS(TReplacingList, TTestList)
+  explicit TReplacingList(const std::function<void(TcxCustomDataController*)>& ASetUpFirst) : TTestList(nullptr) {
+    ReplaceDataController(std::make_unique<TReplacedDataController>(this, "first"));
+    ASetUpFirst(DataController());
+    ReplaceDataController(std::make_unique<TReplacedDataController>(this, "second"));
+  }
+};
+
+TEST(EditingControl, AReplacedDataControllerTakesTheSettingsAndTheFirstOneGoes) {
+  EnsureGuiRuntime();
+  GCompanionLog.clear();
+  Integer Changes = 0;
+  constexpr TcxDataControllerOptions kOptions = dcoCompareIgnoreCase | dcoPostEachValue;
+  auto* List = new TReplacingList([&](TcxCustomDataController* AFirst) {
+    AFirst->SetOptions(kOptions);
+    AFirst->OnDataChanged = TNotifyEvent(&Changes, [&](TObject*) { ++Changes; });
+  });
+  EXPECT_EQ(GCompanionLog, std::vector<std::string>{"first freed"});
+  auto* Second = dynamic_cast<TReplacedDataController*>(List->DataController());
+  ASSERT_NE(Second, nullptr);
+  EXPECT_EQ(Second->Name, "second");
+  // The control's data interface answers the new one as well.
+  EXPECT_EQ(List->GetControlDataController(), Second);
+  EXPECT_EQ(Second->GetOptions(), kOptions);
+  // The handler went along (the copy itself may already have raised it).
+  const Integer Before = Changes;
+  Second->OnDataChanged(Second);
+  EXPECT_EQ(Changes, Before + 1);
+  List->Free();
+  EXPECT_EQ(GCompanionLog, (std::vector<std::string>{"first freed", "second freed"}));
+}
+
 // A descendant's edit style is the one the cells and the measuring use; its
 // look and feel follows the control's.
 class TOwnEditStyle : public TcxEditStyle {
