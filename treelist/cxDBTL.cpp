@@ -7,31 +7,18 @@
 #include "editors/cxEditDBRegisteredRepositoryItems.h"
 #include "platform/db/adodb.h"
 
-// ---- Data link ----
-
-// Hears the dataset open, close and change, a posted row and the cursor
-// moving; a field being edited changes nothing.
-class TcxDBTreeListDataLink : public TDataLink {
-  KORVANE_CLASS(TcxDBTreeListDataLink, TDataLink)
-  explicit TcxDBTreeListDataLink(TcxCustomDBTreeList* ATreeList) : FTreeList(ATreeList) {}
-
-protected:
-  void ActiveChanged() override { FTreeList->DataSetChanged(); }
-  void DataSetChanged() override { FTreeList->DataSetRowsChanged(); }
-  void DataSetScrolled(Integer) override { FTreeList->FocusCurrentRecord(); }
-  void EditingChanged() override { FTreeList->DataSetEditingChanged(); }
-  void LayoutChanged() override { FTreeList->DataSetChanged(); }
-  void RecordChanged(TField* AField) override {
-    if (!AField) FTreeList->DataSetChanged();
-  }
-
-private:
-  TcxCustomDBTreeList* FTreeList;
-};
-
 namespace {
 
 bool IsKeyNumber(const Variant& AValue) { return VarIsNumeric(AValue) && AValue.Type() != varBoolean; }
+
+// A value that reads as an integer (a number, or a text such as "6");
+// anything else is -1.
+Integer IndexValue(const Variant& AValue) {
+  if (VarIsOrdinal(AValue) && AValue.Type() != varBoolean) return AValue.AsInteger();
+  Integer Result = -1;
+  if (VarIsStr(AValue) && TryStrToInt(AValue.AsString(), Result)) return Result;
+  return -1;
+}
 
 // Rows sorted by parent value (dataset order among equal parents).
 class TRowsByParent {
@@ -68,11 +55,9 @@ private:
 // ---- Data controller ----
 
 TcxDBTreeListDataController::TcxDBTreeListDataController(TcxCustomDBTreeList* ATreeList)
-    : TcxDBDataController(ATreeList),
-      FTreeList(ATreeList),
-      FDataLink(std::make_unique<TcxDBTreeListDataLink>(ATreeList)) {}
+    : TcxDBDataController(ATreeList), FTreeList(ATreeList) {}
 
-TcxDBTreeListDataController::~TcxDBTreeListDataController() { FDataLink->SetDataSource(nullptr); }
+TcxDBTreeListDataController::~TcxDBTreeListDataController() = default;
 
 void TcxDBTreeListDataController::Assign(TPersistent* ASource) {
   TcxDBDataController::Assign(ASource);
@@ -84,18 +69,14 @@ void TcxDBTreeListDataController::Assign(TPersistent* ASource) {
   FTreeList->DataSetChanged();
 }
 
-TDataSource* TcxDBTreeListDataController::DataSource() const { return FDataLink->DataSource(); }
-
 void TcxDBTreeListDataController::SetDataSource(TDataSource* AValue) {
   if (AValue == DataSource()) return;
-  const bool WasActive = FDataLink->Active();
-  FDataLink->SetDataSource(AValue);
-  // A link that went active or inactive told the tree, which loaded then;
-  // from one open dataset to another (or between closed ones) it says nothing.
-  if (FDataLink->Active() == WasActive) FTreeList->DataSetChanged();
+  const bool WasActive = GetDBProvider()->DataLink()->Active();
+  TcxDBDataController::SetDataSource(AValue);
+  // A link that went active or inactive reloaded the records; from one open
+  // dataset to another (or between closed ones) it says nothing.
+  if (AValue && GetDBProvider()->DataLink()->Active() == WasActive) ReloadData();
 }
-
-TDataSet* TcxDBTreeListDataController::DataSet() const { return FDataLink->DataSet(); }
 
 bool TcxDBTreeListDataController::IsBound() const {
   TDataSet* D = DataSet();
@@ -167,10 +148,19 @@ void TcxDBTreeListDataController::CreateAllItems() {
 
 // ---- Options ----
 
+TcxDBDataModeController* TcxDBTreeListOptionsData::DataModeController() const {
+  return static_cast<TcxCustomDBTreeList*>(FTreeList)->DBDataController()->DataModeController();
+}
+
+bool TcxDBTreeListOptionsData::SmartRefresh() const { return DataModeController()->SmartRefresh(); }
+void TcxDBTreeListOptionsData::SetSmartRefresh(bool AValue) { DataModeController()->SetSmartRefresh(AValue); }
+bool TcxDBTreeListOptionsData::SyncMode() const { return DataModeController()->SyncMode(); }
+void TcxDBTreeListOptionsData::SetSyncMode(bool AValue) { DataModeController()->SetSyncMode(AValue); }
+
 void TcxDBTreeListOptionsData::Assign(TPersistent* ASource) {
   if (auto* Source = dynamic_cast<TcxDBTreeListOptionsData*>(ASource)) {
-    FSmartRefresh = Source->FSmartRefresh;
-    FSyncMode = Source->FSyncMode;
+    SetSmartRefresh(Source->SmartRefresh());
+    SetSyncMode(Source->SyncMode());
     FAutoCalcKeyValue = Source->FAutoCalcKeyValue;
     FCheckHasChildren = Source->FCheckHasChildren;
   }
@@ -178,8 +168,17 @@ void TcxDBTreeListOptionsData::Assign(TPersistent* ASource) {
 }
 
 void TcxDBTreeListOptionsData::SetSmartLoad(bool AValue) {
-  if (AValue) FSmartRefresh = false;
-  TcxVirtualTreeListOptionsData::SetSmartLoad(AValue);
+  // One change notice for both settings.
+  TcxDBTreeListDataController* C = static_cast<TcxCustomDBTreeList*>(FTreeList)->DBDataController();
+  C->BeginUpdate();
+  try {
+    if (AValue) SetSmartRefresh(false);
+    TcxVirtualTreeListOptionsData::SetSmartLoad(AValue);
+  } catch (...) {
+    C->EndUpdate();
+    throw;
+  }
+  C->EndUpdate();
 }
 
 // ---- Column and its data binding ----
@@ -207,8 +206,11 @@ TcxDBTreeListColumn* TcxDBItemDataBinding::Column() const { return static_cast<T
 void TcxDBItemDataBinding::SetFieldName(const String& AValue) {
   if (FFieldName == AValue) return;
   FFieldName = AValue;
+  auto* T = dynamic_cast<TcxCustomDBTreeList*>(Column()->TreeList());
+  // The data controller keeps the name per item and reads the field's values.
+  if (T) T->DBDataController()->SetItemFieldName(Column()->ItemIndex(), AValue);
   Column()->DataChanged();
-  if (auto* T = dynamic_cast<TcxCustomDBTreeList*>(Column()->TreeList())) T->DataSetChanged();
+  if (T) T->DataSetChanged();
 }
 
 TField* TcxDBItemDataBinding::Field() const {
@@ -261,60 +263,39 @@ TcxDBTreeListLoader::TcxDBTreeListLoader(TcxCustomDBTreeList* ATreeList) : TcxDa
 
 TcxCustomDBTreeList* TcxDBTreeListLoader::DBTreeList() const { return static_cast<TcxCustomDBTreeList*>(TreeList()); }
 
-Variant TcxDBTreeListLoader::GetRecordKey(Integer ARecord) {
-  return DBTreeList()->FRows[size_t(FRecordRows[size_t(ARecord)])].Key;
-}
-Variant TcxDBTreeListLoader::GetRecordParentValue(Integer ARecord) {
-  return DBTreeList()->FRows[size_t(FRecordRows[size_t(ARecord)])].Parent;
-}
-Integer TcxDBTreeListLoader::GetRecordImageIndex(Integer ARecord) {
-  return DBTreeList()->FRows[size_t(FRecordRows[size_t(ARecord)])].ImageIndex;
-}
-Integer TcxDBTreeListLoader::GetRecordStateIndex(Integer ARecord) {
-  return DBTreeList()->FRows[size_t(FRecordRows[size_t(ARecord)])].StateIndex;
-}
+Variant TcxDBTreeListLoader::GetRecordKey(Integer ARecord) { return FRows[size_t(ARecord)].Key; }
+Variant TcxDBTreeListLoader::GetRecordParentValue(Integer ARecord) { return FRows[size_t(ARecord)].Parent; }
+Integer TcxDBTreeListLoader::GetRecordImageIndex(Integer ARecord) { return FRows[size_t(ARecord)].ImageIndex; }
+Integer TcxDBTreeListLoader::GetRecordStateIndex(Integer ARecord) { return FRows[size_t(ARecord)].StateIndex; }
 
 void TcxDBTreeListLoader::LoadNodes() {
   TcxCustomDBTreeList* T = DBTreeList();
-  if (!LoadingNode()) {
-    // The rows and the data controller's copy of them are read anew.
-    T->DataController()->SetRecordCount(0);
-    FRecordRows.clear();
-    T->FCurrentKey = T->CurrentKey();
-    T->FRows = T->ReadRows();
-  }
+  // The records are the data controller's (read by its provider); the tree
+  // takes their key, parent and index values.
+  FRows = T->RecordRows();
+  if (!LoadingNode()) T->FCurrentKey = T->CurrentKey();
   if (T->SmartLoad()) {
     if (LoadingNode())
       LoadChildrenOf(LoadingNode());
     else
       SmartLoadStructure();
-    return;
+  } else {
+    BuildNodesFromRecords();
   }
-  const Integer Count = Integer(T->FRows.size());
-  T->DataController()->SetRecordCount(Count);
-  FRecordRows.resize(size_t(Count));
-  for (Integer R = 0; R < Count; ++R) {
-    FRecordRows[size_t(R)] = R;
-    T->ReadRecordValues(R, R);
-  }
-  BuildNodesFromRecords();
+  FRows.clear();
 }
 
 std::vector<TcxTreeListDataNode*> TcxDBTreeListLoader::LoadChildren(const Variant& AValue, TcxTreeListNode* AParent) {
   TcxCustomDBTreeList* T = DBTreeList();
-  const TRowsByParent Rows(T->FRows);
+  const TRowsByParent Rows(FRows);
   std::vector<TcxTreeListDataNode*> Result;
-  for (Integer Row : Rows.Children(AValue)) {
+  for (Integer Record : Rows.Children(AValue)) {
     auto* Node = static_cast<TcxTreeListDataNode*>(T->CreateNode());
     T->Nodes()->AddNode(Node, AParent, tlamAddChild);
-    const TcxDBTreeListRow& R = T->FRows[size_t(Row)];
+    const TcxDBTreeListRow& R = FRows[size_t(Record)];
     Node->SetKeyValue(R.Key);
     Node->SetParentValue(R.Parent);
     InitNode(Node);
-    const Integer Record = T->DataController()->AppendRecord();
-    if (size_t(Record) >= FRecordRows.size()) FRecordRows.resize(size_t(Record) + 1, -1);
-    FRecordRows[size_t(Record)] = Row;
-    T->ReadRecordValues(Record, Row);
     AddNodeRecord(Node, Record);
     AddKeyedNode(Node);
     NodeCreated(Node);
@@ -334,7 +315,7 @@ void TcxDBTreeListLoader::SmartLoadStructure() {
   LoadChildren(T->RootValue(), nullptr);
   // The path down to the dataset's current row, so that its node exists.
   if (SameText(T->DBDataController()->KeyField(), T->DBDataController()->ParentField())) return;
-  const std::vector<Variant> Path = T->AncestorKeys(T->FCurrentKey);
+  const std::vector<Variant> Path = T->AncestorKeys(FRows, T->FCurrentKey);
   for (auto It = Path.rbegin(); It != Path.rend(); ++It) {
     TcxTreeListDataNode* Node = NodeByKey(*It);
     if (!Node) return;
@@ -377,7 +358,7 @@ void TcxCustomDBTreeList::SetRootValue(const Variant& AValue) {
 }
 
 bool TcxCustomDBTreeList::HasData() const {
-  return DBDataController()->IsBound() && (!DBDataController()->DataSet()->IsEmpty() || SmartLoad());
+  return DBDataController()->IsBound() && (DataController()->GetRecordCount() > 0 || SmartLoad());
 }
 
 bool TcxCustomDBTreeList::LocateNodeRecord(TcxTreeListDataNode* ANode) {
@@ -399,13 +380,14 @@ Variant TcxCustomDBTreeList::CurrentKey() const {
   return D->IsEmpty() ? Variant() : D->FieldByName(DBDataController()->KeyField())->Value();
 }
 
-std::vector<Variant> TcxCustomDBTreeList::AncestorKeys(const Variant& AKey) const {
-  const TRowsByParent ByParent(FRows);
+std::vector<Variant> TcxCustomDBTreeList::AncestorKeys(const std::vector<TcxDBTreeListRow>& ARows,
+                                                      const Variant& AKey) const {
+  const TRowsByParent ByParent(ARows);
   std::vector<Variant> Keys;
-  std::vector<bool> Seen(FRows.size(), false);
+  std::vector<bool> Seen(ARows.size(), false);
   Integer Row = VarIsNull(AKey) || VarIsEmpty(AKey) ? -1 : ByParent.RowOfKey(AKey);
   while (Row >= 0) {
-    const TcxDBTreeListRow& R = FRows[size_t(Row)];
+    const TcxDBTreeListRow& R = ARows[size_t(Row)];
     // A row that is its own parent, or a chain that comes back, is cut off.
     if (Seen[size_t(Row)] || VarIsNull(R.Parent) || VarIsEmpty(R.Parent) || VarSameValue(R.Key, R.Parent)) return {};
     Seen[size_t(Row)] = true;
@@ -441,7 +423,7 @@ void TcxCustomDBTreeList::FocusCurrentRecord() {
   if (VarIsNull(Key) || VarIsEmpty(Key)) return;
   TcxTreeListDataNode* Node = FindNodeByKeyValue(Key);
   if (!Node && SmartLoad()) {
-    const std::vector<Variant> Path = AncestorKeys(Key);
+    const std::vector<Variant> Path = AncestorKeys(RecordRows(), Key);
     for (auto It = Path.rbegin(); It != Path.rend(); ++It) {
       TcxTreeListDataNode* Ancestor = FindNodeByKeyValue(*It);
       if (!Ancestor) break;
@@ -454,82 +436,9 @@ void TcxCustomDBTreeList::FocusCurrentRecord() {
   if (Node != FocusedNode()) SetFocusedNode(Node);
 }
 
-void TcxCustomDBTreeList::DataSetEditingChanged() {
-  TDataSet* D = DBDataController()->DataSet();
-  if (FWriting == 0 && D && D->State() == dsEdit) FEditedKey = CurrentKey();
-}
-
-bool TcxCustomDBTreeList::RefreshPostedRow(const Variant& AEditedKey) {
-  const Variant Key = CurrentKey();
-  if (!DBDataController()->IsBound() || VarIsNull(Key) || VarIsEmpty(Key) || !VarSameValue(Key, AEditedKey)) return false;
-  TcxTreeListDataNode* Node = FindNodeByKeyValue(Key);
-  TDataSet* D = DBDataController()->DataSet();
-  // A row whose parent changed moves in the tree: all is read.
-  if (!Node || Node->RecordIndex() < 0 ||
-      !VarSameValue(Node->ParentValue(), D->FieldByName(DBDataController()->ParentField())->Value()))
-    return false;
-  const std::vector<TField*> Fields = ItemFields();
-  ++FWriting;
-  try {
-    for (size_t I = 0; I < Fields.size(); ++I)
-      if (Fields[I]) DataController()->SetValue(Node->RecordIndex(), Integer(I), Fields[I]->Value());
-  } catch (...) {
-    --FWriting;
-    throw;
-  }
-  --FWriting;
-  CurrentRowWritten();
-  return true;
-}
-
-void TcxCustomDBTreeList::DataSetChanged() { DataSetChanged(false); }
-
-void TcxCustomDBTreeList::DataSetRowsChanged() { DataSetChanged(true); }
-
-void TcxCustomDBTreeList::DataSetChanged(bool ARowsMayBeSame) {
+void TcxCustomDBTreeList::DataSetChanged() {
   if (FWriting > 0 || IsDestroying() || !dynamic_cast<TcxDBTreeListDataController*>(DataController())) return;
-  // Reading the rows would end a row being inserted or edited by someone
-  // else; its post or cancel tells again.
-  if (TDataSet* D = DBDataController()->DataSet(); D && (D->State() == dsInsert || D->State() == dsEdit)) return;
-  const Variant Edited = FEditedKey;
-  FEditedKey = Variant();
-  if (ARowsMayBeSame && !IsLoading() && SameRowsAsLoaded()) return FocusCurrentRecord();
-  if (DBOptionsData()->SmartRefresh() && !VarIsEmpty(Edited) && !IsLoading() && RefreshPostedRow(Edited)) return;
   StructureChanged();
-}
-
-namespace {
-
-// Equal in type and value: a row read again is the same row.
-bool SameRowValue(const Variant& A, const Variant& B) { return A.Type() == B.Type() && VarSameValue(A, B); }
-
-bool SameRow(const TcxDBTreeListRow& A, const TcxDBTreeListRow& B) {
-  return SameRowValue(A.Key, B.Key) && SameRowValue(A.Parent, B.Parent) && A.ImageIndex == B.ImageIndex &&
-         A.StateIndex == B.StateIndex && A.Values.size() == B.Values.size() &&
-         std::equal(A.Values.begin(), A.Values.end(), B.Values.begin(), SameRowValue);
-}
-
-}  // namespace
-
-bool TcxCustomDBTreeList::SameRowsAsLoaded() {
-  // Nothing loaded yet (or no longer bound): whatever there is must be loaded.
-  if (!DBDataController()->IsBound() || FRows.empty() || AbsoluteNodeCount() == 0) return false;
-  // Compared as read: the first row that differs ends the reading.
-  if (DBDataController()->DataSet()->ViewCount() != Integer(FRows.size())) return false;
-  return VisitRows({}, [&](Integer AIndex, TcxDBTreeListRow&& ARow) { return SameRow(ARow, FRows[size_t(AIndex)]); });
-}
-
-std::vector<TField*> TcxCustomDBTreeList::ItemFields() {
-  std::vector<TField*> Fields(size_t(ItemCount()), nullptr);
-  TDataSet* D = DBDataController()->DataSet();
-  for (Integer I = 0; I < ItemCount(); ++I) {
-    auto* Column = dynamic_cast<TcxDBTreeListColumn*>(GetColumn(I));
-    TField* F = Column && D ? D->FindField(Column->FieldName()) : nullptr;
-    Fields[size_t(I)] = F;
-    if (F && DataController()->GetItemValueTypeClass(I) != ValueTypeClassOfField(F))
-      DataController()->SetItemValueTypeClass(I, ValueTypeClassOfField(F));
-  }
-  return Fields;
 }
 
 TcxCustomDBTreeList::TRowFields TcxCustomDBTreeList::RowFields() {
@@ -539,30 +448,36 @@ TcxCustomDBTreeList::TRowFields TcxCustomDBTreeList::RowFields() {
   Result.Parent = D->FieldByName(DBDataController()->ParentField());
   Result.ImageIndex = D->FindField(DBDataController()->ImageIndexFieldName());
   Result.StateIndex = D->FindField(DBDataController()->StateIndexFieldName());
-  Result.Items = ItemFields();
   return Result;
 }
 
 TcxDBTreeListRow TcxCustomDBTreeList::ReadActiveRow(const TRowFields& AFields,
                                                     const std::vector<TField*>& AExtra) const {
-  // A value that reads as an integer (a number, or a text such as "6");
-  // anything else is -1.
-  auto Index = [](TField* F) -> Integer {
-    if (!F) return -1;
-    const Variant V = F->Value();
-    if (VarIsOrdinal(V) && V.Type() != varBoolean) return V.AsInteger();
-    Integer Result = -1;
-    if (VarIsStr(V) && TryStrToInt(V.AsString(), Result)) return Result;
-    return -1;
-  };
-  auto Values = [](const std::vector<TField*>& AList) {
-    std::vector<Variant> Result(AList.size());
-    for (size_t I = 0; I < AList.size(); ++I)
-      if (AList[I]) Result[I] = AList[I]->Value();
-    return Result;
-  };
-  return {AFields.Key->Value(),      AFields.Parent->Value(), Index(AFields.ImageIndex),
-          Index(AFields.StateIndex), Values(AFields.Items),   Values(AExtra)};
+  auto Index = [](TField* F) { return F ? IndexValue(F->Value()) : -1; };
+  std::vector<Variant> Extra(AExtra.size());
+  for (size_t I = 0; I < AExtra.size(); ++I)
+    if (AExtra[I]) Extra[I] = AExtra[I]->Value();
+  return {AFields.Key->Value(), AFields.Parent->Value(), Index(AFields.ImageIndex), Index(AFields.StateIndex),
+          std::move(Extra)};
+}
+
+TcxDBTreeListRow TcxCustomDBTreeList::RecordRow(Integer ARecord) {
+  TcxDBTreeListDataController* C = DBDataController();
+  auto Value = [&](TcxDBDataField* AField) { return AField ? C->GetItemValue(ARecord, AField) : Variant(); };
+  TcxDBTreeListRow Row;
+  Row.Key = Value(C->TcxDBDataController::KeyField());
+  Row.Parent = Value(C->ParentDataField());
+  Row.ImageIndex = C->ImageIndexDataField() ? IndexValue(Value(C->ImageIndexDataField())) : -1;
+  Row.StateIndex = C->StateIndexDataField() ? IndexValue(Value(C->StateIndexDataField())) : -1;
+  return Row;
+}
+
+std::vector<TcxDBTreeListRow> TcxCustomDBTreeList::RecordRows() {
+  std::vector<TcxDBTreeListRow> Rows;
+  const Integer Count = DataController()->GetRecordCount();
+  Rows.reserve(size_t(std::max(0, Count)));
+  for (Integer R = 0; R < Count; ++R) Rows.push_back(RecordRow(R));
+  return Rows;
 }
 
 std::vector<TcxDBTreeListRow> TcxCustomDBTreeList::ReadRows(const std::vector<TField*>& AExtra) {
@@ -599,33 +514,6 @@ bool TcxCustomDBTreeList::VisitRows(const std::vector<TField*>& AExtra,
   return All;
 }
 
-void TcxCustomDBTreeList::CurrentRowWritten() {
-  const Variant Key = CurrentKey();
-  for (TcxDBTreeListRow& Row : FRows)
-    if (VarSameValue(Row.Key, Key)) {
-      Row = ReadActiveRow(RowFields(), {});
-      return;
-    }
-}
-
-void TcxCustomDBTreeList::ReadRecordValues(Integer ARecord, Integer ARow) {
-  const std::vector<Variant>& Values = FRows[size_t(ARow)].Values;
-  for (size_t I = 0; I < Values.size() && Integer(I) < ItemCount(); ++I)
-    if (!VarIsEmpty(Values[I])) DataController()->SetValue(ARecord, Integer(I), Values[I]);
-}
-
-void TcxCustomDBTreeList::ClearDataNodes() {
-  TcxCustomDataTreeList::ClearDataNodes();
-  ++FWriting;
-  try {
-    DataController()->SetRecordCount(0);
-  } catch (...) {
-    --FWriting;
-    throw;
-  }
-  --FWriting;
-}
-
 void TcxCustomDBTreeList::GetUniqueKeyValue(Integer AOffset, Variant& AKeyValue) {
   AKeyValue = Variant();
   if (OnGetUniqueKeyValue) {
@@ -634,8 +522,9 @@ void TcxCustomDBTreeList::GetUniqueKeyValue(Integer AOffset, Variant& AKeyValue)
   }
   if (SmartLoad() || DBDataController()->KeyField().empty() || DBDataController()->ParentField().empty()) return;
   try {
+    const std::vector<TcxDBTreeListRow> Rows = RecordRows();
     const Variant* Max = nullptr;
-    for (const TcxDBTreeListRow& R : FRows)
+    for (const TcxDBTreeListRow& R : Rows)
       if (!VarIsNull(R.Key) && !VarIsEmpty(R.Key) && (!Max || CompareVariantValues(R.Key, *Max) > 0)) Max = &R.Key;
     // Keys that are not numbers are the dataset's business.
     if (Max && IsKeyNumber(*Max)) AKeyValue = *Max + Variant(1 + AOffset);
@@ -757,7 +646,6 @@ void TcxCustomDBTreeList::MoveNodeRecord(TcxTreeListDataNode* ANode, const Varia
   D->Edit();
   D->FieldByName(DBDataController()->ParentField())->SetValue(AParentValue);
   D->Post();
-  CurrentRowWritten();
 }
 
 void TcxCustomDBTreeList::MoveNodes(TcxTreeListNode* ATarget, TcxTreeListNodeAttachMode AMode, bool ACopy,
@@ -783,15 +671,9 @@ void TcxCustomDBTreeList::MoveNodes(TcxTreeListNode* ATarget, TcxTreeListNodeAtt
     TcxCustomDataTreeList::MoveNodes(ATarget->Parent(), AMode, false, AList);
   else
     TcxCustomDataTreeList::MoveNodes(ATarget, AMode, false, AList);
-  ++FWriting;
-  for (TcxTreeListDataNode* N : Moved) {
-    N->SetParentValue(ParentValue);
-    for (Integer I = 0; I < ItemCount(); ++I)
-      if (auto* C = dynamic_cast<TcxDBTreeListColumn*>(GetColumn(I));
-          C && N->RecordIndex() >= 0 && SameText(C->FieldName(), DBDataController()->ParentField()))
-        DataController()->SetValue(N->RecordIndex(), I, ParentValue);
-  }
-  --FWriting;
+  // The records were read again when the write ended (in place: a move
+  // changes no row's position).
+  for (TcxTreeListDataNode* N : Moved) N->SetParentValue(ParentValue);
 }
 
 void TcxCustomDBTreeList::CopyNodes(TcxTreeListNode* ATarget, TcxTreeListNodeAttachMode AMode,
@@ -865,20 +747,36 @@ bool TcxCustomDBTreeList::PostNodeValues(TcxTreeListDataNode* ANode, Integer AIt
     D->Post();
     Replaced = !VarSameValue(D->FieldByName(DBDataController()->KeyField())->Value(), ANode->KeyValue()) ||
                !VarSameValue(D->FieldByName(DBDataController()->ParentField())->Value(), ANode->ParentValue());
-    if (!Replaced) CurrentRowWritten();
   });
   return Replaced;
 }
 
 void TcxCustomDBTreeList::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
   auto* Data = dynamic_cast<TcxDataChangedInfo*>(AInfo);
-  if (Data && Data->Kind <= dcRecord && FWriting == 0 && !IsLoading() && DBDataController()->IsBound()) {
-    // A value of a column without a field stays in the tree.
-    auto* Column = dynamic_cast<TcxDBTreeListColumn*>(GetColumn(Data->ItemIndex));
-    const bool Bound = Data->Kind == dcRecord ||
-                       (Column && DBDataController()->DataSet()->FindField(Column->FieldName()));
+  // (Until the constructor put it in place, the data controller is the base's.)
+  const bool Follow = Data && FWriting == 0 && !IsLoading() && !IsDestroying() &&
+                      dynamic_cast<TcxDBTreeListDataController*>(DataController()) && DBDataController()->IsBound();
+  if (Follow && Data->Kind > dcRecord) {
+    // The records were read anew (or rows came or went): new nodes.
+    StructureChanged();
+    return;
+  }
+  // The data controller's own edit of the dataset's row writes it itself.
+  if (Follow && !DBDataController()->GetDBProvider()->IsDataSetEditing()) {
     auto* Node = dynamic_cast<TcxTreeListDataNode*>(GetNodeByRecord(Data->RecordIndex));
-    if (Node && Bound && PostNodeValues(Node, Data->Kind == dcValue ? Data->ItemIndex : -1)) {
+    bool Replaced = false;
+    if (Node && Data->Kind == dcValue) {
+      // A value set on a node goes to its row; one of a column without a
+      // field stays in the tree.
+      auto* Column = dynamic_cast<TcxDBTreeListColumn*>(GetColumn(Data->ItemIndex));
+      if (Column && DBDataController()->DataSet()->FindField(Column->FieldName()))
+        Replaced = PostNodeValues(Node, Data->ItemIndex);
+    } else if (Node && Data->RecordIndex < DataController()->GetRecordCount()) {
+      // A record read again: its node stays while it has the same key and parent.
+      const TcxDBTreeListRow Row = RecordRow(Data->RecordIndex);
+      Replaced = !VarSameValue(Row.Key, Node->KeyValue()) || !VarSameValue(Row.Parent, Node->ParentValue());
+    }
+    if (Replaced) {
       // The row's key is read from the dataset's current row, where the
       // post left it; the reload told the control of the change.
       const bool WasFocused = Node == FocusedNode();

@@ -3,8 +3,8 @@
 // field names the row and the parent field names the key of its parent;
 // rows whose parent is RootValue (or no row) hang at the top.
 //
-// The tree's data controller holds a copy of the rows, read at every load;
-// the dataset stays the truth. Edits, deletions, moves and copies write the
+// The tree's data controller is bound to the dataset: its records are the
+// dataset's rows, read by its provider; the dataset stays the truth. Edits, deletions, moves and copies write the
 // dataset first (several rows in one transaction) and the tree follows it;
 // when a write fails the transaction is rolled back and the tree is loaded
 // again from the data, so tree and dataset never disagree. Rows are only
@@ -20,32 +20,27 @@
 #include "treelist/cxTLData.h"
 
 class TcxCustomDBTreeList;
-class TcxDBTreeListDataLink;
 
 // The dataset-bound data controller of the tree: the control's data
 // controller (its items are the tree's columns, its notices go to the tree)
 // and the binding of the tree to its dataset: the data source, the key field
 // (the inherited key-field list) and the parent, image-index and
 // state-index fields, each an owned data field bound to its name. A change
-// of source or names reloads.
-//
-// The rows are read by the tree through its own link to the data source:
-// the inherited provider is not given the source (its records are the
-// tree's loads).
+// of source or names reloads the records, and the tree follows them.
 class TcxDBTreeListDataController : public TcxDBDataController {
   KORVANE_CLASS(TcxDBTreeListDataController, TcxDBDataController)
   explicit TcxDBTreeListDataController(TcxCustomDBTreeList* ATreeList);
-  // The link lets go of the source before the inherited parts go.
   ~TcxDBTreeListDataController() override;
-  // The inherited settings, then the field names and the data source.
+  // The inherited settings (the data source and key field among them), then
+  // the parent, image-index and state-index field names.
   void Assign(TPersistent* ASource) override;
 
   TcxCustomDBTreeList* TreeList() const { return FTreeList; }
-  // The tree's data source (hides the inherited binding's, see above).
-  TDataSource* DataSource() const;
+  // The inherited binding; a new source whose dataset is open as the old
+  // one's was (which the binding does not hear of) reloads the records too.
   void SetDataSource(TDataSource* AValue);
   // The source's dataset (none without a source).
-  TDataSet* DataSet() const;
+  TDataSet* DataSet() const { return GetDataSet(); }
   // The dataset is open and both the key and the parent field exist in it.
   bool IsBound() const;
   // The inherited key-field list (the key's data field is the inherited
@@ -81,10 +76,6 @@ class TcxDBTreeListDataController : public TcxDBDataController {
   // Leaving the focused record first ends an open editor, storing its text;
   // a value the editor or the record refuses keeps the focus.
   bool LeaveRecord(Integer ARecordIndex) override;
-  // The records are the tree's loads, not the inherited binding's: a new
-  // structure (a column added or removed) keeps them, as the generic
-  // handling does.
-  void RestructureStorage() override { TcxCustomDataController::RestructureStorage(); }
 
 private:
   // Rebinds an owned data field to ANewName; the tree reloads.
@@ -97,7 +88,6 @@ private:
   TcxDBDataField* FParentField = nullptr;
   TcxDBDataField* FImageIndexField = nullptr;
   TcxDBDataField* FStateIndexField = nullptr;
-  std::unique_ptr<TcxDBTreeListDataLink> FDataLink;
 };
 
 // Options of the dataset-bound tree list.
@@ -114,16 +104,16 @@ class TcxDBTreeListOptionsData : public TcxVirtualTreeListOptionsData {
   void SetCheckHasChildren(bool AValue) { FCheckHasChildren = AValue; }
   // Switching SmartLoad on switches SmartRefresh off.
   void SetSmartLoad(bool AValue) override;
-  bool SmartRefresh() const { return FSmartRefresh; }
-  void SetSmartRefresh(bool AValue) { FSmartRefresh = AValue; }
-  bool SyncMode() const { return FSyncMode; }
-  void SetSyncMode(bool AValue) { FSyncMode = AValue; }
+  // Held in the data controller's data mode settings.
+  bool SmartRefresh() const;
+  void SetSmartRefresh(bool AValue);
+  bool SyncMode() const;
+  void SetSyncMode(bool AValue);
 
 private:
+  TcxDBDataModeController* DataModeController() const;
   bool FAutoCalcKeyValue = false;
   bool FCheckHasChildren = true;
-  bool FSmartRefresh = false;
-  bool FSyncMode = true;
 };
 
 class TcxDBTreeListColumn;
@@ -218,19 +208,18 @@ protected:
   }
 };
 
-// One dataset row as the loader read it.
+// The tree's values of one record (or one dataset row): key, parent and
+// index values.
 struct TcxDBTreeListRow {
   Variant Key;
   Variant Parent;
   Integer ImageIndex = -1;
   Integer StateIndex = -1;
-  // The value of each item's field (Null for an item without one).
-  std::vector<Variant> Values;
-  // The values of the extra fields the reader was asked for.
+  // The values of the extra fields a dataset reader was asked for.
   std::vector<Variant> Extra;
 };
 
-// Reads the dataset's rows and builds the nodes: all of them, or with
+// Builds the nodes from the data controller's records: all of them, or with
 // SmartLoad the top level and the children of a node when it opens.
 class TcxDBTreeListLoader : public TcxDataTreeListStructureLoader {
   KORVANE_CLASS(TcxDBTreeListLoader, TcxDataTreeListStructureLoader)
@@ -238,7 +227,6 @@ class TcxDBTreeListLoader : public TcxDataTreeListStructureLoader {
   TcxCustomDBTreeList* DBTreeList() const;
 
 protected:
-  Integer GetRecordCount() override { return Integer(FRecordRows.size()); }
   Variant GetRecordKey(Integer ARecord) override;
   Integer GetRecordImageIndex(Integer ARecord) override;
   Integer GetRecordStateIndex(Integer ARecord) override;
@@ -251,8 +239,8 @@ private:
   // A node for every row whose parent value is AValue (whatever the
   // dataset's order), under AParent (none: the top level), in dataset order.
   std::vector<TcxTreeListDataNode*> LoadChildren(const Variant& AValue, TcxTreeListNode* AParent);
-  // The row read for each record of the data controller.
-  std::vector<Integer> FRecordRows;
+  // The tree's values of each record, read at the start of a load.
+  std::vector<TcxDBTreeListRow> FRows;
 };
 
 using TcxDBTreeListGetUniqueKeyValueEvent = TEvent<void(TcxCustomDBTreeList* Sender, Variant& AKeyValue)>;
@@ -276,10 +264,12 @@ class TcxCustomDBTreeList : public TcxCustomDataTreeList {
 
   // ---- Rows ----
   // The rows of the dataset, read anew in dataset order: key, parent and
-  // index values, the columns' values and those of AExtra.
+  // index values, and those of AExtra.
   std::vector<TcxDBTreeListRow> ReadRows(const std::vector<TField*>& AExtra = {});
-  // Every node goes, and the data controller's copy of the rows with them.
-  void ClearDataNodes() override;
+  // The key, parent and index values of every record of the data
+  // controller, by record index.
+  std::vector<TcxDBTreeListRow> RecordRows();
+  TcxDBTreeListRow RecordRow(Integer ARecord);
   // A key for a new record: OnGetUniqueKeyValue decides when assigned;
   // otherwise (not with SmartLoad) the greatest numeric key of the loaded
   // records + 1 + AOffset. A key column that is not numeric leaves the key
@@ -317,18 +307,9 @@ class TcxCustomDBTreeList : public TcxCustomDataTreeList {
   // load the tree again. False when the row is not found.
   bool LocateNodeRecord(TcxTreeListDataNode* ANode);
 
-  // The dataset opened, closed or changed from elsewhere: reload.
-  // With SmartRefresh a row edited elsewhere and then posted or cancelled
-  // only has its values read again, as long as its node is there under
-  // the same key and parent; anything else reloads.
+  // The binding changed (a field name, the root): the records are read
+  // again and the tree follows.
   void DataSetChanged();
-  // The dataset says its rows may have changed; it says so as well when
-  // only its cursor jumped (First, Last, Locate) and after a control walked
-  // its rows. When the rows read are those of the last load, the nodes stay
-  // and only the focus follows the cursor; otherwise as DataSetChanged.
-  void DataSetRowsChanged();
-  // The dataset started or ended editing a row: remembers which one.
-  void DataSetEditingChanged();
   // With SyncMode the node of the dataset's current row is focused (with
   // SmartLoad its ancestors' children are loaded first so that it exists).
   void FocusCurrentRecord();
@@ -337,8 +318,9 @@ class TcxCustomDBTreeList : public TcxCustomDataTreeList {
   // node of the row focused before.
   void Reload() override;
   bool HasData() const override;
-  // An edited value of a node goes to its row; when that gave the row
-  // another key or parent, the tree is loaded again (the node's place and
+  // The data controller's records were read anew: the nodes are built
+  // again. A value set on a node goes to its row; a record whose key or
+  // parent no longer is its node's reloads the tree (the node's place and
   // its children follow the data) with the focus on the row.
   void ApplyDataChange(TcxUpdateControlInfo* AInfo) override;
 
@@ -362,7 +344,6 @@ private:
     TField* Parent = nullptr;
     TField* ImageIndex = nullptr;
     TField* StateIndex = nullptr;
-    std::vector<TField*> Items;
   };
   TRowFields RowFields();
   TcxDBTreeListRow ReadActiveRow(const TRowFields& AFields, const std::vector<TField*>& AExtra) const;
@@ -370,14 +351,6 @@ private:
   // position until AVisit answers false; answers whether every row was
   // handed over. The dataset's cursor stays where it was.
   bool VisitRows(const std::vector<TField*>& AExtra, const std::function<bool(Integer, TcxDBTreeListRow&&)>& AVisit);
-  // The tree wrote the dataset's current row, or read it again: the rows of
-  // the last load take it, so that the dataset's next notice finds nothing
-  // new in it.
-  void CurrentRowWritten();
-  // The values read for row ARow go into record ARecord.
-  void ReadRecordValues(Integer ARecord, Integer ARow);
-  // The field of each item (nullptr: none); value types follow the fields.
-  std::vector<TField*> ItemFields();
   // Runs AWrite inside one transaction with the dataset's controls
   // disabled; on failure rolls back, loads the tree from the data and
   // passes the error on.
@@ -386,18 +359,10 @@ private:
   bool LocateKey(const Variant& AKey);
   // The key of the dataset's current row (none when empty or unbound).
   Variant CurrentKey() const;
-  // The keys above AKey in the rows of the last load, nearest first, up to
-  // the one under RootValue; empty when the chain does not reach RootValue
-  // (a missing parent, a row that is its own parent, a cycle).
-  std::vector<Variant> AncestorKeys(const Variant& AKey) const;
-  // The values of the current row go to its node's record; false when the
-  // row is not AEditedKey's or its node is missing or under another parent.
-  bool RefreshPostedRow(const Variant& AEditedKey);
-  // Whether the dataset's rows are, value for value, those of the last load.
-  bool SameRowsAsLoaded();
-  // The guards and the reload of DataSetChanged; with ARowsMayBeSame rows
-  // equal to the last load's keep the nodes.
-  void DataSetChanged(bool ARowsMayBeSame);
+  // The keys above AKey in ARows, nearest first, up to the one under
+  // RootValue; empty when the chain does not reach RootValue (a missing
+  // parent, a row that is its own parent, a cycle).
+  std::vector<Variant> AncestorKeys(const std::vector<TcxDBTreeListRow>& ARows, const Variant& AKey) const;
   // AKey and the keys of the rows below it in the data, depth first, each once.
   std::vector<Variant> SubtreeKeys(const Variant& AKey);
   // Drops every node with an ancestor in the list.
@@ -409,12 +374,8 @@ private:
   void FocusKey(const Variant& AKey);
 
   Variant FRootValue = Variant(-1);
-  // Rows read by the last load: record index -> row values.
-  std::vector<TcxDBTreeListRow> FRows;
   // The dataset's current row at the last full load.
   Variant FCurrentKey;
-  // The key of the row the dataset is editing for someone else.
-  Variant FEditedKey;
   Integer FWriting = 0;
 };
 
