@@ -757,8 +757,11 @@ void TcxCustomDBTreeList::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
   const bool Follow = Data && FWriting == 0 && !IsLoading() && !IsDestroying() &&
                       dynamic_cast<TcxDBTreeListDataController*>(DataController()) && DBDataController()->IsBound();
   if (Follow && Data->Kind > dcRecord) {
-    // The records were read anew (or rows came or went): new nodes.
-    StructureChanged();
+    // The records were read anew (or rows came or went): the columns take
+    // their fields' editors again, and the nodes are built anew.
+    TcxDestroyGuard Alive(this);  // the columns' handlers may free the tree
+    DataChanged();
+    if (Alive.Alive()) StructureChanged();
     return;
   }
   // The data controller's own edit of the dataset's row writes it itself.
