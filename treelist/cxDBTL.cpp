@@ -123,6 +123,19 @@ void TcxDBTreeListDataController::ForwardUpdateControl(TcxUpdateControlInfo* AIn
 
 void TcxDBTreeListDataController::FlushTreeListEditor() { FTreeList->StoreCellEditorValue(); }
 
+void TcxDBTreeListDataController::PostRecord() {
+  try {
+    inherited::PostRecord();
+  } catch (...) {
+    // A refused row is given up: tree and dataset stay as they were.
+    try {
+      CancelRecord();
+    } catch (...) {
+    }
+    throw;
+  }
+}
+
 bool TcxDBTreeListDataController::LeaveRecord(Integer ARecordIndex) {
   if (ARecordIndex != GetFocusedRecordIndex() && !FTreeList->CanLeaveFocusedRecord()) return false;
   return inherited::LeaveRecord(ARecordIndex);
@@ -282,6 +295,7 @@ void TcxDBTreeListLoader::LoadNodes() {
   } else {
     BuildNodesFromRecords();
   }
+  T->FLoadedRows = std::move(FRows);
   FRows.clear();
 }
 
@@ -758,10 +772,16 @@ void TcxCustomDBTreeList::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
                       dynamic_cast<TcxDBTreeListDataController*>(DataController()) && DBDataController()->IsBound();
   if (Follow && Data->Kind > dcRecord) {
     // The records were read anew (or rows came or went): the columns take
-    // their fields' editors again, and the nodes are built anew.
+    // their fields' editors again, and the nodes are built anew unless the
+    // records still make the tree they made (the dataset also announces a
+    // mere jump of its cursor as a change).
     TcxDestroyGuard Alive(this);  // the columns' handlers may free the tree
     DataChanged();
-    if (Alive.Alive()) StructureChanged();
+    if (!Alive.Alive()) return;
+    if (HasSortedItems() || !RecordsMakeTheLoadedTree())
+      StructureChanged();
+    else
+      LayoutChanged();
     return;
   }
   // The data controller's own edit of the dataset's row writes it itself.
@@ -789,7 +809,31 @@ void TcxCustomDBTreeList::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
       return;
     }
   }
+  TcxDestroyGuard Alive(this);  // the focus handlers may free the tree
   TcxCustomDataTreeList::ApplyDataChange(AInfo);
+  // With SmartLoad the focused record may have no node yet: the path down
+  // to the dataset's row is loaded.
+  auto* Focus = dynamic_cast<TcxFocusedRecordChangedInfo*>(AInfo);
+  if (Alive.Alive() && Focus && SmartLoad() && Focus->FocusedRecordIndex >= 0 &&
+      !GetNodeByRecord(Focus->FocusedRecordIndex))
+    FocusCurrentRecord();
+}
+
+bool TcxCustomDBTreeList::RecordsMakeTheLoadedTree() {
+  if (AbsoluteNodeCount() == 0) return false;
+  const std::vector<TcxDBTreeListRow> Rows = RecordRows();
+  auto Same = [](const Variant& A, const Variant& B) { return A.Type() == B.Type() && VarSameValue(A, B); };
+  return Rows.size() == FLoadedRows.size() &&
+         std::equal(Rows.begin(), Rows.end(), FLoadedRows.begin(), [&](const auto& A, const auto& B) {
+           return Same(A.Key, B.Key) && Same(A.Parent, B.Parent) && A.ImageIndex == B.ImageIndex &&
+                  A.StateIndex == B.StateIndex;
+         });
+}
+
+void TcxCustomDBTreeList::QueueFreedRecord(Integer ARecordIndex) {
+  // A bound record is a dataset row: only an explicit deletion deletes it.
+  if (dynamic_cast<TcxDBTreeListDataController*>(DataController()) && DBDataController()->IsBound()) return;
+  TcxCustomDataTreeList::QueueFreedRecord(ARecordIndex);
 }
 
 bool TcxCustomDBTreeList::InsertNode(bool AInsert) {

@@ -76,6 +76,9 @@ class TcxDBTreeListDataController : public TcxDBDataController {
   // Leaving the focused record first ends an open editor, storing its text;
   // a value the editor or the record refuses keeps the focus.
   bool LeaveRecord(Integer ARecordIndex) override;
+  // A post the dataset refuses cancels the record's edit (the row and the
+  // record keep their values) and passes the error on.
+  void PostRecord() override;
 
 private:
   // Rebinds an owned data field to ANewName; the tree reloads.
@@ -331,6 +334,9 @@ protected:
   std::unique_ptr<TcxDataTreeListStructureLoader> CreateLoader() override;
   std::unique_ptr<TcxVirtualTreeListOptionsData> CreateDataOptions() override;
   std::unique_ptr<TcxTreeListColumn> NewColumn() override { return std::make_unique<TcxDBTreeListColumn>(this); }
+  // The record of a node that goes stays while bound: it is a dataset row,
+  // which only an explicit deletion deletes.
+  void QueueFreedRecord(Integer ARecordIndex) override;
 
 private:
   friend class TcxDBTreeListLoader;
@@ -372,10 +378,15 @@ private:
   bool PostNodeValues(TcxTreeListDataNode* ANode, Integer AItemIndex);
   // The node of AKey gets the focus (none: the focus stays).
   void FocusKey(const Variant& AKey);
+  // The records' key, parent and index values are those of the last load
+  // (and there are nodes): the tree they make is the one there.
+  bool RecordsMakeTheLoadedTree();
 
   Variant FRootValue = Variant(-1);
   // The dataset's current row at the last full load.
   Variant FCurrentKey;
+  // The records' key, parent and index values at the last load.
+  std::vector<TcxDBTreeListRow> FLoadedRows;
   Integer FWriting = 0;
 };
 
