@@ -1,6 +1,9 @@
 #include "treelist/cxDBTL.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include "platform/rtl/encoding.h"
 
 #include "data/cxDBData.h"
 #include "data/cxVariants.h"
@@ -675,19 +678,34 @@ void TcxCustomDBTreeList::MoveNodes(TcxTreeListNode* ATarget, TcxTreeListNodeAtt
   std::vector<TcxTreeListDataNode*> Moved;
   for (TcxTreeListNode* N : AList)
     if (auto* D = dynamic_cast<TcxTreeListDataNode*>(N)) Moved.push_back(D);
-  WriteDataSet([&](TDataSet*) {
-    for (TcxTreeListDataNode* N : Moved) MoveNodeRecord(N, ParentValue);
-  });
-  // The data holds the move: the tree follows, keeping the drop position.
-  // A node added beside the target goes under the target's parent, as its
-  // row now says (the node store reads tlamAdd against the parent).
-  if (AMode == tlamAdd || AMode == tlamAddFirst)
-    TcxCustomDataTreeList::MoveNodes(ATarget->Parent(), AMode, false, AList);
-  else
-    TcxCustomDataTreeList::MoveNodes(ATarget, AMode, false, AList);
-  // The records were read again when the write ended (in place: a move
-  // changes no row's position).
-  for (TcxTreeListDataNode* N : Moved) N->SetParentValue(ParentValue);
+  // The data controller's notices of the write come when the tree holds it.
+  BeginUpdate();
+  try {
+    WriteDataSet([&](TDataSet*) {
+      for (TcxTreeListDataNode* N : Moved) MoveNodeRecord(N, ParentValue);
+    });
+    // The records were read again when the write ended. While every row
+    // kept its place, the tree follows keeping the drop position (a node
+    // added beside the target goes under the target's parent, as its row
+    // now says: the node store reads tlamAdd against the parent);
+    // otherwise it is built anew.
+    std::vector<TcxDBTreeListRow> Rows = RecordRows();
+    const bool InPlace =
+        Rows.size() == FLoadedRows.size() && std::equal(Rows.begin(), Rows.end(), FLoadedRows.begin(),
+                                                        [](const auto& A, const auto& B) { return VarSameValue(A.Key, B.Key); });
+    if (InPlace) {
+      TcxCustomDataTreeList::MoveNodes(AMode == tlamAdd || AMode == tlamAddFirst ? ATarget->Parent() : ATarget, AMode,
+                                       false, AList);
+      for (TcxTreeListDataNode* N : Moved) N->SetParentValue(ParentValue);
+      FLoadedRows = std::move(Rows);
+    } else {
+      Reload();
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
 }
 
 void TcxCustomDBTreeList::CopyNodes(TcxTreeListNode* ATarget, TcxTreeListNodeAttachMode AMode,
@@ -770,6 +788,11 @@ void TcxCustomDBTreeList::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
   // (Until the constructor put it in place, the data controller is the base's.)
   const bool Follow = Data && FWriting == 0 && !IsLoading() && !IsDestroying() &&
                       dynamic_cast<TcxDBTreeListDataController*>(DataController()) && DBDataController()->IsBound();
+  if (getenv("B74D_DEBUG") && Data) {
+    fprintf(stderr, "change kind %d writing %d loading %d follow %d:", int(Data->Kind), FWriting, int(IsLoading()), int(Follow));
+    for (const auto& R : RecordRows()) fprintf(stderr, " %s/%s", StringToUTF8(VarToStr(R.Key)).c_str(), StringToUTF8(VarToStr(R.Parent)).c_str());
+    fprintf(stderr, "\n");
+  }
   if (Follow && Data->Kind > dcRecord) {
     // The records were read anew (or rows came or went): the columns take
     // their fields' editors again, and the nodes are built anew unless the
