@@ -787,7 +787,10 @@ void TcxCustomDBTreeList::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
   auto* Data = dynamic_cast<TcxDataChangedInfo*>(AInfo);
   // (Until the constructor put it in place, the data controller is the base's.)
   const bool Follow = Data && FWriting == 0 && !IsLoading() && !IsDestroying() &&
-                      dynamic_cast<TcxDBTreeListDataController*>(DataController()) && DBDataController()->IsBound();
+                      dynamic_cast<TcxDBTreeListDataController*>(DataController());
+  if (getenv("B74D_DEBUG"))
+    if (auto* F = dynamic_cast<TcxFocusedRecordChangedInfo*>(AInfo))
+      fprintf(stderr, "focus %d -> %d\n", F->PrevFocusedRecordIndex, F->FocusedRecordIndex);
   if (getenv("B74D_DEBUG") && Data) {
     fprintf(stderr, "change kind %d writing %d loading %d follow %d:", int(Data->Kind), FWriting, int(IsLoading()), int(Follow));
     for (const auto& R : RecordRows()) fprintf(stderr, " %s/%s", StringToUTF8(VarToStr(R.Key)).c_str(), StringToUTF8(VarToStr(R.Parent)).c_str());
@@ -808,7 +811,7 @@ void TcxCustomDBTreeList::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
     return;
   }
   // The data controller's own edit of the dataset's row writes it itself.
-  if (Follow && !DBDataController()->GetDBProvider()->IsDataSetEditing()) {
+  if (Follow && DBDataController()->IsBound() && !DBDataController()->GetDBProvider()->IsDataSetEditing()) {
     auto* Node = dynamic_cast<TcxTreeListDataNode*>(GetNodeByRecord(Data->RecordIndex));
     bool Replaced = false;
     if (Node && Data->Kind == dcValue) {
@@ -832,11 +835,18 @@ void TcxCustomDBTreeList::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
       return;
     }
   }
-  TcxDestroyGuard Alive(this);  // the focus handlers may free the tree
+  TcxDestroyGuard Alive(this);  // the focus and expand handlers may free the tree
+  // The node of a record the data controller focuses is shown (its
+  // ancestors expanded), so that the focus stays on it.
+  auto* Focus = dynamic_cast<TcxFocusedRecordChangedInfo*>(AInfo);
+  if (Focus && !IsLoading() && !IsDestroying())
+    if (TcxTreeListNode* Node = GetNodeByRecord(Focus->FocusedRecordIndex); Node && !Node->IsVisible()) {
+      Node->MakeVisible();
+      if (!Alive.Alive()) return;
+    }
   TcxCustomDataTreeList::ApplyDataChange(AInfo);
   // With SmartLoad the focused record may have no node yet: the path down
   // to the dataset's row is loaded.
-  auto* Focus = dynamic_cast<TcxFocusedRecordChangedInfo*>(AInfo);
   if (Alive.Alive() && Focus && SmartLoad() && Focus->FocusedRecordIndex >= 0 &&
       !GetNodeByRecord(Focus->FocusedRecordIndex))
     FocusCurrentRecord();
