@@ -279,16 +279,18 @@ TcxDBTreeListLoader::TcxDBTreeListLoader(TcxCustomDBTreeList* ATreeList) : TcxDa
 
 TcxCustomDBTreeList* TcxDBTreeListLoader::DBTreeList() const { return static_cast<TcxCustomDBTreeList*>(TreeList()); }
 
-Variant TcxDBTreeListLoader::GetRecordKey(Integer ARecord) { return FRows[size_t(ARecord)].Key; }
-Variant TcxDBTreeListLoader::GetRecordParentValue(Integer ARecord) { return FRows[size_t(ARecord)].Parent; }
-Integer TcxDBTreeListLoader::GetRecordImageIndex(Integer ARecord) { return FRows[size_t(ARecord)].ImageIndex; }
-Integer TcxDBTreeListLoader::GetRecordStateIndex(Integer ARecord) { return FRows[size_t(ARecord)].StateIndex; }
+const std::vector<TcxDBTreeListRow>& TcxDBTreeListLoader::Rows() const { return DBTreeList()->FLoadedRows; }
+
+Variant TcxDBTreeListLoader::GetRecordKey(Integer ARecord) { return Rows()[size_t(ARecord)].Key; }
+Variant TcxDBTreeListLoader::GetRecordParentValue(Integer ARecord) { return Rows()[size_t(ARecord)].Parent; }
+Integer TcxDBTreeListLoader::GetRecordImageIndex(Integer ARecord) { return Rows()[size_t(ARecord)].ImageIndex; }
+Integer TcxDBTreeListLoader::GetRecordStateIndex(Integer ARecord) { return Rows()[size_t(ARecord)].StateIndex; }
 
 void TcxDBTreeListLoader::LoadNodes() {
   TcxCustomDBTreeList* T = DBTreeList();
   // The records are the data controller's (read by its provider); the tree
-  // takes their key, parent and index values.
-  FRows = T->RecordRows();
+  // takes their key, parent and index values, kept until the next load.
+  T->FLoadedRows = T->RecordRows();
   if (!LoadingNode()) T->FCurrentKey = T->CurrentKey();
   if (T->SmartLoad()) {
     if (LoadingNode())
@@ -298,18 +300,16 @@ void TcxDBTreeListLoader::LoadNodes() {
   } else {
     BuildNodesFromRecords();
   }
-  T->FLoadedRows = std::move(FRows);
-  FRows.clear();
 }
 
 std::vector<TcxTreeListDataNode*> TcxDBTreeListLoader::LoadChildren(const Variant& AValue, TcxTreeListNode* AParent) {
   TcxCustomDBTreeList* T = DBTreeList();
-  const TRowsByParent Rows(FRows);
+  const TRowsByParent ByParent(Rows());
   std::vector<TcxTreeListDataNode*> Result;
-  for (Integer Record : Rows.Children(AValue)) {
+  for (Integer Record : ByParent.Children(AValue)) {
     auto* Node = static_cast<TcxTreeListDataNode*>(T->CreateNode());
     T->Nodes()->AddNode(Node, AParent, tlamAddChild);
-    const TcxDBTreeListRow& R = FRows[size_t(Record)];
+    const TcxDBTreeListRow& R = Rows()[size_t(Record)];
     Node->SetKeyValue(R.Key);
     Node->SetParentValue(R.Parent);
     InitNode(Node);
@@ -319,7 +319,7 @@ std::vector<TcxTreeListDataNode*> TcxDBTreeListLoader::LoadChildren(const Varian
     Result.push_back(Node);
   }
   for (TcxTreeListDataNode* Node : Result)
-    Node->SetHasChildren(!T->DBOptionsData()->CheckHasChildren() || !Rows.Children(Node->KeyValue()).empty());
+    Node->SetHasChildren(!T->DBOptionsData()->CheckHasChildren() || !ByParent.Children(Node->KeyValue()).empty());
   return Result;
 }
 
@@ -332,7 +332,7 @@ void TcxDBTreeListLoader::SmartLoadStructure() {
   LoadChildren(T->RootValue(), nullptr);
   // The path down to the dataset's current row, so that its node exists.
   if (SameText(T->DBDataController()->KeyField(), T->DBDataController()->ParentField())) return;
-  const std::vector<Variant> Path = T->AncestorKeys(FRows, T->FCurrentKey);
+  const std::vector<Variant> Path = T->AncestorKeys(Rows(), T->FCurrentKey);
   for (auto It = Path.rbegin(); It != Path.rend(); ++It) {
     TcxTreeListDataNode* Node = NodeByKey(*It);
     if (!Node) return;

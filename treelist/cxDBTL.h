@@ -242,8 +242,8 @@ private:
   // A node for every row whose parent value is AValue (whatever the
   // dataset's order), under AParent (none: the top level), in dataset order.
   std::vector<TcxTreeListDataNode*> LoadChildren(const Variant& AValue, TcxTreeListNode* AParent);
-  // The tree's values of each record, read at the start of a load.
-  std::vector<TcxDBTreeListRow> FRows;
+  // The tree's values of each record, read at the start of the last load.
+  const std::vector<TcxDBTreeListRow>& Rows() const;
 };
 
 using TcxDBTreeListGetUniqueKeyValueEvent = TEvent<void(TcxCustomDBTreeList* Sender, Variant& AKeyValue)>;
@@ -385,7 +385,8 @@ private:
   Variant FRootValue = Variant(-1);
   // The dataset's current row at the last full load.
   Variant FCurrentKey;
-  // The records' key, parent and index values at the last load.
+  // The records' key, parent and index values at the last load (the loader
+  // builds from them; loads on demand read them too).
   std::vector<TcxDBTreeListRow> FLoadedRows;
   Integer FWriting = 0;
 };
