@@ -1,9 +1,6 @@
 #include "treelist/cxDBTL.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include "platform/rtl/encoding.h"
 
 #include "data/cxDBData.h"
 #include "data/cxVariants.h"
@@ -786,17 +783,15 @@ bool TcxCustomDBTreeList::PostNodeValues(TcxTreeListDataNode* ANode, Integer AIt
 void TcxCustomDBTreeList::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
   auto* Data = dynamic_cast<TcxDataChangedInfo*>(AInfo);
   // (Until the constructor put it in place, the data controller is the base's.)
-  const bool Follow = Data && FWriting == 0 && !IsLoading() && !IsDestroying() &&
+  const bool Follow = FWriting == 0 && !IsLoading() && !IsDestroying() &&
                       dynamic_cast<TcxDBTreeListDataController*>(DataController());
-  if (getenv("B74D_DEBUG"))
-    if (auto* F = dynamic_cast<TcxFocusedRecordChangedInfo*>(AInfo))
-      fprintf(stderr, "focus %d -> %d\n", F->PrevFocusedRecordIndex, F->FocusedRecordIndex);
-  if (getenv("B74D_DEBUG") && Data) {
-    fprintf(stderr, "change kind %d writing %d loading %d follow %d:", int(Data->Kind), FWriting, int(IsLoading()), int(Follow));
-    for (const auto& R : RecordRows()) fprintf(stderr, " %s/%s", StringToUTF8(VarToStr(R.Key)).c_str(), StringToUTF8(VarToStr(R.Parent)).c_str());
-    fprintf(stderr, "\n");
-  }
-  if (Follow && Data->Kind > dcRecord) {
+  // A row being inserted or edited in the dataset: building the nodes or
+  // moving the focus would end that edit; its post or cancel tells again.
+  // (The tree's own inserts write with the dataset's controls disabled.)
+  TDataSet* D = Follow ? DBDataController()->DataSet() : nullptr;
+  if (D && D->State() == dsInsert) return;
+  if (Follow && Data && Data->Kind > dcRecord && DBDataController()->GetDBProvider()->IsDataSetEditing()) return;
+  if (Follow && Data && Data->Kind > dcRecord) {
     // The records were read anew (or rows came or went): the columns take
     // their fields' editors again, and the nodes are built anew unless the
     // records still make the tree they made (the dataset also announces a
@@ -811,7 +806,7 @@ void TcxCustomDBTreeList::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
     return;
   }
   // The data controller's own edit of the dataset's row writes it itself.
-  if (Follow && DBDataController()->IsBound() && !DBDataController()->GetDBProvider()->IsDataSetEditing()) {
+  if (Follow && Data && DBDataController()->IsBound() && !DBDataController()->GetDBProvider()->IsDataSetEditing()) {
     auto* Node = dynamic_cast<TcxTreeListDataNode*>(GetNodeByRecord(Data->RecordIndex));
     bool Replaced = false;
     if (Node && Data->Kind == dcValue) {

@@ -376,9 +376,9 @@ TEST(DBTreeList, SmartRefreshRereadsOnlyAPostedRowThatKeepsItsPlace) {
     bool SameNode;
   };
   const TCase Cases[] = {
-      {true, false, true},    // only the values are read again
-      {true, true, false},    // the row moves: all is read
-      {false, false, false},  // without smart refresh every post reloads
+      {true, false, true},   // only the values are read again
+      {true, true, false},   // the row moves: all is read
+      {false, false, true},  // all is read, and the records make the same tree
   };
   for (const TCase& C : Cases) {
     TBoundTree B;
