@@ -796,13 +796,13 @@ void TcxCustomDBTreeList::ApplyDataChange(TcxUpdateControlInfo* AInfo) {
     // their fields' editors again, and the nodes are built anew unless the
     // records still make the tree they made (the dataset also announces a
     // mere jump of its cursor as a change).
-    TcxDestroyGuard Alive(this);  // the columns' handlers may free the tree
-    DataChanged();
+    // The nodes go first: no row may show a record that is no longer there.
+    TcxDestroyGuard Alive(this);  // the columns' and reload handlers may free the tree
+    const bool Keep = !HasSortedItems() && RecordsMakeTheLoadedTree();
+    if (!Keep) StructureChanged();
     if (!Alive.Alive()) return;
-    if (HasSortedItems() || !RecordsMakeTheLoadedTree())
-      StructureChanged();
-    else
-      LayoutChanged();
+    DataChanged();
+    if (Keep && Alive.Alive()) LayoutChanged();
     return;
   }
   // The data controller's own edit of the dataset's row writes it itself.
