@@ -124,6 +124,10 @@ TEST(DBTreeListBinding, ARecordInsertedByTheDataControllerIsInitialisedByTheTree
     EXPECT_EQ(Raised, 1);
     EXPECT_FALSE(HandledAtStart);
     EXPECT_EQ(B.Sql("SELECT coalesce(id, 'NULL') || ':' || coalesce(parent_id, 'NULL') FROM node WHERE name = 'new'"), C.Row);
+    // (The table's shape is read by id: a row without one is left out.)
+    if (!C.SmartLoad && !C.Handled) {
+      EXPECT_EQ(B.TreeShape(), B.TableShape());
+    }
   }
 }
 
