@@ -136,6 +136,11 @@ void TcxDBTreeListDataController::PostRecord() {
   }
 }
 
+void TcxDBTreeListDataController::InitInsertedRecord(Integer ARecordIndex) {
+  inherited::InitInsertedRecord(ARecordIndex);
+  FTreeList->InitInsertingRecord(ARecordIndex);
+}
+
 bool TcxDBTreeListDataController::LeaveRecord(Integer ARecordIndex) {
   if (ARecordIndex != GetFocusedRecordIndex() && !FControl->CanLeaveFocusedRecord()) return false;
   return inherited::LeaveRecord(ARecordIndex);
@@ -553,6 +558,27 @@ bool TcxCustomDBTreeList::DoInitInsertingRecord(TcxTreeListDataNode* ANode) {
   return Handled;
 }
 
+void TcxCustomDBTreeList::InitInsertingRecord(Integer ARecordIndex) {
+  // The tree's own records are not shifted yet: an inserted record's index
+  // still names the node it was inserted at.
+  Integer Reference = ARecordIndex;
+  if (SmartLoad() && DataController()->GetFocusedRecordIndex() >= 0) Reference = DataController()->GetFocusedRecordIndex();
+  auto* Node = dynamic_cast<TcxTreeListDataNode*>(GetNodeByRecord(Reference));
+  if (DoInitInsertingRecord(Node) || !DBOptionsData()->AutoCalcKeyValue() || SmartLoad()) return;
+  TDataSet* D = DBDataController()->DataSet();
+  TField* KeyField = D->FieldByName(DBDataController()->KeyField());
+  Variant Key;
+  GetUniqueKeyValue(0, Key);
+  if (!VarIsEmpty(Key) && KeyField->CanModify()) KeyField->SetValue(Key);
+  if (Node) D->FieldByName(DBDataController()->ParentField())->SetValue(Node->ParentValue());
+}
+
+void TcxCustomDBTreeList::RefreshDataBinding() {
+  TDataSource* Source = DBDataController()->DataSource();
+  DBDataController()->SetDataSource(nullptr);
+  DBDataController()->SetDataSource(Source);
+}
+
 bool TcxCustomDBTreeList::LocateKey(const Variant& AKey) {
   return DBDataController()->DataSet()->Locate(DBDataController()->KeyField(), AKey, TLocateOptions{});
 }
@@ -724,10 +750,17 @@ void TcxCustomDBTreeList::CopyNodes(TcxTreeListNode* ATarget, TcxTreeListNodeAtt
   const std::vector<TcxDBTreeListRow> Rows = ReadRows(Copied);
   const TRowsByParent ByParent(Rows);
   const bool CalcKeys = DBOptionsData()->AutoCalcKeyValue() && KeyField->CanModify();
+  // The branches go in the order of their parent values (list order among equals).
+  std::vector<TcxTreeListNode*> Branches = Outermost(AList);
+  std::stable_sort(Branches.begin(), Branches.end(), [](TcxTreeListNode* A, TcxTreeListNode* B) {
+    auto* DA = dynamic_cast<TcxTreeListDataNode*>(A);
+    auto* DB = dynamic_cast<TcxTreeListDataNode*>(B);
+    return DA && DB && CompareVariantValues(DA->ParentValue(), DB->ParentValue()) < 0;
+  });
   WriteDataSet([&](TDataSet*) {
     Integer Offset = 0;
     std::vector<bool> Copying(Rows.size(), false);
-    for (TcxTreeListNode* N : Outermost(AList)) {
+    for (TcxTreeListNode* N : Branches) {
       auto* Node = dynamic_cast<TcxTreeListDataNode*>(N);
       const Integer Row = Node ? ByParent.RowOfKey(Node->KeyValue()) : -1;
       if (Row < 0) continue;

@@ -79,6 +79,9 @@ class TcxDBTreeListDataController : public TcxDBDataController {
   // A post the dataset refuses cancels the record's edit (the row and the
   // record keep their values) and passes the error on.
   void PostRecord() override;
+  // A record the dataset inserted for this controller (its append or
+  // insert) is initialised by the tree (InitInsertingRecord).
+  void InitInsertedRecord(Integer ARecordIndex) override;
 
 private:
   // Rebinds an owned data field to ANewName; the tree reloads.
@@ -284,6 +287,16 @@ class TcxCustomDBTreeList : public TcxCustomDataTreeList {
   // Raises OnInitInsertingRecord (handled starts false): a handled new row
   // takes no key and parent from the tree.
   virtual bool DoInitInsertingRecord(TcxTreeListDataNode* ANode);
+  // Initialises the dataset's row of a record the data controller inserts
+  // at ARecordIndex. The reference node is that record index's node (an
+  // appended record has none; with SmartLoad the focused record's node).
+  // Unless DoInitInsertingRecord handles it, under AutoCalcKeyValue without
+  // SmartLoad the row takes GetUniqueKeyValue(0) as key and the reference
+  // node's parent value: a sibling of the node it was inserted at.
+  void InitInsertingRecord(Integer ARecordIndex);
+  // Detaches the data source and attaches it again: every record is read
+  // anew from the dataset and the tree is built from them.
+  void RefreshDataBinding() override;
 
   // ---- Changes written to the dataset ----
   // Moves write the new parent of every moved row, copies insert the
@@ -302,7 +315,8 @@ class TcxCustomDBTreeList : public TcxCustomDataTreeList {
   // A node removed while bound goes as DeleteNodes does, rows and all;
   // rebuilding the nodes or destroying the tree deletes no row.
   void DeleteNode(TcxTreeListNode* ANode) override;
-  // Copies the branches (each once) as children or siblings of ATarget.
+  // Copies the branches (each once, in the order of their parent values)
+  // as children or siblings of ATarget.
   void CopyNodes(TcxTreeListNode* ATarget, TcxTreeListNodeAttachMode AMode, std::vector<TcxTreeListNode*> AList);
   // The row of ANode gets AParentValue (one row; no transaction of its own).
   void MoveNodeRecord(TcxTreeListDataNode* ANode, const Variant& AParentValue);
