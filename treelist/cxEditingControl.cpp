@@ -447,11 +447,8 @@ std::unique_ptr<TcxCustomDataController> TcxEditingControl::CreateDataController
 }
 
 void TcxEditingControl::ReplaceDataController(std::unique_ptr<TcxCustomDataController> AValue) {
-  // The new controller is the control's before it takes the settings: the
-  // notices its Assign sends reach a control that already answers it (the
-  // control casts its controller to its own class).
-  std::unique_ptr<TcxCustomDataController> Old = std::exchange(FDataController, std::move(AValue));
-  if (Old) FDataController->Assign(Old.get());
+  if (FDataController) AValue->Assign(FDataController.get());
+  FDataController = std::move(AValue);
 }
 
 // The data controller takes an action only while the control (or its open
