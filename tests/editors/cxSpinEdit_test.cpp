@@ -792,18 +792,30 @@ TEST(SpinEditControl, IntegerBoundsAreRoundedForStepsAndValidationAlike) {
   EXPECT_FALSE(spin->ValidateEdit(false));
 }
 
+// A focused spin editor on a shown form under the test clock, and the
+// centre of its up button (where a held press is made).
+struct TFocusedSpin {
+  TDecimalPointScope locale;
+  TTestClock clock;
+  TTestForm window{200, 80};
+  TcxSpinEdit* spin = nullptr;
+  TPoint centre;
+  explicit TFocusedSpin(bool AUseCtrlIncrement = false) {
+    EnsureGuiRuntime();
+    spin = window.Place<TcxSpinEdit>(10, 10, 120, 24);
+    if (AUseCtrlIncrement) static_cast<TcxCustomSpinEditProperties*>(spin->Properties())->SetUseCtrlIncrement(true);
+    window.Form->Show();
+    spin->SetFocus();
+    Application->ProcessMessages();
+    const TRect r = spin->GetViewInfo()->Button(skUp)->Bounds;
+    centre = TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  }
+};
+
 // Another key ends a held button's press: its auto-repeat stops at once.
 TEST(SpinEditControl, AnotherKeyStopsAHeldButton) {
-  TDecimalPointScope locale;
-  EnsureGuiRuntime();
-  TTestClock clock;
-  TTestForm window(200, 80);
-  auto* spin = window.Place<TcxSpinEdit>(10, 10, 120, 24);
-  window.Form->Show();
-  spin->SetFocus();
-  Application->ProcessMessages();
-  const TRect r = spin->GetViewInfo()->Button(skUp)->Bounds;
-  const TPoint centre{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  TFocusedSpin f;
+  auto& [locale, clock, window, spin, centre] = f;
   TestMousePress(spin->Handle(), centre);
   Application->ProcessMessages();
   clock.Advance(500);  // the first repeat after 400 ms, the next 100 ms later
@@ -820,16 +832,8 @@ TEST(SpinEditControl, AnotherKeyStopsAHeldButton) {
 // A step by key lets go of a mouse capture the editor holds (a button held
 // down by the mouse).
 TEST(SpinEditControl, AKeyStepReleasesTheMouseCapture) {
-  TDecimalPointScope locale;
-  EnsureGuiRuntime();
-  TTestClock clock;
-  TTestForm window(200, 80);
-  auto* spin = window.Place<TcxSpinEdit>(10, 10, 120, 24);
-  window.Form->Show();
-  spin->SetFocus();
-  Application->ProcessMessages();
-  const TRect r = spin->GetViewInfo()->Button(skUp)->Bounds;
-  const TPoint centre{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  TFocusedSpin f;
+  auto& [locale, clock, window, spin, centre] = f;
   TestMousePress(spin->Handle(), centre);
   Application->ProcessMessages();
   ASSERT_TRUE(spin->HasMouseCapture());
@@ -845,16 +849,8 @@ TEST(SpinEditControl, AKeyStepReleasesTheMouseCapture) {
 // is released, so coming back over the button (the mouse button still down)
 // steps no more.
 TEST(SpinEditControl, AHeldButtonMovedOffStopsForGood) {
-  TDecimalPointScope locale;
-  EnsureGuiRuntime();
-  TTestClock clock;
-  TTestForm window(200, 80);
-  auto* spin = window.Place<TcxSpinEdit>(10, 10, 120, 24);
-  window.Form->Show();
-  spin->SetFocus();
-  Application->ProcessMessages();
-  const TRect r = spin->GetViewInfo()->Button(skUp)->Bounds;
-  const TPoint centre{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  TFocusedSpin f;
+  auto& [locale, clock, window, spin, centre] = f;
   TestMousePress(spin->Handle(), centre);
   Application->ProcessMessages();
   clock.Advance(500);
@@ -903,17 +899,8 @@ TEST(SpinEditControl, LeavingTheFocusEndsAHeldButton) {
 // Under UseCtrlIncrement an arrow or page key without Ctrl is a key like any
 // other: it ends a held button's press and auto-repeat.
 TEST(SpinEditControl, AStepKeyWithoutCtrlUnderCtrlIncrementStopsAHeldButton) {
-  TDecimalPointScope locale;
-  EnsureGuiRuntime();
-  TTestClock clock;
-  TTestForm window(200, 80);
-  auto* spin = window.Place<TcxSpinEdit>(10, 10, 120, 24);
-  static_cast<TcxCustomSpinEditProperties*>(spin->Properties())->SetUseCtrlIncrement(true);
-  window.Form->Show();
-  spin->SetFocus();
-  Application->ProcessMessages();
-  const TRect r = spin->GetViewInfo()->Button(skUp)->Bounds;
-  const TPoint centre{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  TFocusedSpin f(/*AUseCtrlIncrement=*/true);
+  auto& [locale, clock, window, spin, centre] = f;
   for (const Word key : {VK_UP, VK_DOWN, VK_PRIOR, VK_NEXT}) {
     SCOPED_TRACE(key);
     spin->SetValue(Variant(Int64(0)));
